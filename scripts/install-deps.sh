@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the build, the program and the tests need.
+# Only packages that are missing are installed; run as root (or with sudo).
+set -euo pipefail
+
+BUILD_PKGS=(
+  build-essential cmake ninja-build ccache pkg-config git
+  qt6-base-dev qt6-base-dev-tools libqt6sql6 libqt6sql6-sqlite libqt6sql6-psql
+  libqt6sql6-mysql libqt6sql6-ibase libqt6sql6-odbc libqt6svg6-dev
+  libgl-dev libxkbcommon-dev
+  libgtest-dev libgmock-dev googletest
+  libsqlite3-dev sqlite3 libzip-dev libgraphviz-dev libgif-dev unixodbc-dev
+  fonts-dejavu-core
+)
+# Servers for the live tests (started on loopback by scripts/live-servers.sh).
+LIVE_PKGS=(
+  postgresql mariadb-server mariadb-client firebird3.0-server-core firebird3.0-utils
+)
+
+want=("${BUILD_PKGS[@]}")
+if [ "${1:-}" = "--with-servers" ]; then want+=("${LIVE_PKGS[@]}"); fi
+
+missing=()
+for p in "${want[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if [ ${#missing[@]} -eq 0 ]; then exit 0; fi
+
+SUDO=""
+if [ "$(id -u)" != "0" ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+echo "Installing: ${missing[*]}"
+$SUDO apt-get update -qq
+# Firebird's package asks for a SYSDBA password through debconf; the embedded
+# engine the tests use needs none, so let it take its default.
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

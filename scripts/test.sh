@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is missing (servers included), builds, starts PostgreSQL, MariaDB
+# and Firebird on loopback for the live tests, and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+SRC=$(pwd)
+BUILD=${TARVIK_BUILD_DIR:-$SRC/build}
+t0=$(date +%s)
+bash scripts/install-deps.sh --with-servers
+t1=$(date +%s)
+bash scripts/build.sh -DTARVIK_TESTS=ON
+t2=$(date +%s)
+
+# shellcheck source=live-servers.sh
+source scripts/live-servers.sh
+live_servers_start
+trap live_servers_stop EXIT
+
+rc=0
+ctest --test-dir "$BUILD" -j "$(nproc)" --output-on-failure || rc=$?
+t3=$(date +%s)
+echo "Times: install $((t1-t0)) s, build $((t2-t1)) s, tests $((t3-t2)) s"
+exit $rc

@@ -1,0 +1,32 @@
+#include "TestSupport.h"
+
+#include <QFile>
+#include <stdexcept>
+
+namespace testsupport {
+
+TempDir::TempDir() : m_dir(std::make_unique<QTemporaryDir>())
+{
+    if (!m_dir->isValid())
+        throw std::runtime_error("cannot create a temporary folder");
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+QString sourceDir() { return QStringLiteral(TARVIK_SOURCE_DIR); }
+QString appDir() { return QStringLiteral(TARVIK_APP_DIR); }
+
+} // namespace testsupport

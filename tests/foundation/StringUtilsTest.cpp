@@ -109,6 +109,7 @@ TEST(StringUtils, SplitTextAndSplitIntoStrings)
         QStringList strings;  // SplitIntoStrings
     } cases[] = {
         {"a;b;", ";", {"a", "b", ""}, {"a", "b", ""}},
+        {"a,b,", ",", {"a", "b", ""}, {"a", "b", ""}},
         {"", ";", {}, {}},
         {"a", ";", {"a"}, {"a"}},
         {";", ";", {"", ""}, {"", ""}},

@@ -1,6 +1,7 @@
 #include "model/SLDatatypes.h"
 
 #include "foundation/StringUtils.h"
+#include "foundation/TaggedText.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -548,6 +549,24 @@ void TSLDatatypes::FindConversionTarget(int definitionId, const QString& sourceN
     GetDefaultDefinition(def);
     message = QStringLiteral("No exact match found for source data type \"") + sourceName
         + QStringLiteral("\". Overall default data type will be used:\"") + def.ListName + QStringLiteral("\".");
+}
+
+QString TSLDatatypes::GetDefinitionXML(int index) const
+{
+    TDefRec def;
+    GetDefinitionAt(index, def);
+    return WriteXMLBlock(QStringLiteral("DATATYPEDEF"),
+                         WriteXMLTag(QStringLiteral("LISTNAME"), def.ListName)
+                             + WriteXMLTag(QStringLiteral("PHYSNAME"), def.PhysName)
+                             + WriteXMLTag(QStringLiteral("TYPEGROUP"), def.TypeGroup));
+}
+
+QString TSLDatatypes::GetDefinitionsXML() const
+{
+    QString result;
+    for (int i = 0; i < size(); ++i)
+        result += GetDefinitionXML(i);
+    return result;
 }
 
 void TSLDatatypes::SetListNameAt(int index, const QString& name)

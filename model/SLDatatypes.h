@@ -3,19 +3,15 @@
 // data type of another target becomes.
 #pragma once
 
+#include "foundation/BRNException.h"
+
 #include <QString>
 #include <QStringList>
 
-#include <stdexcept>
-
 // Errors of data type lists (unknown names, bad indexes, unreadable files).
-class EDataTypeError : public std::runtime_error {
+class EDataTypeError : public EBRNException {
 public:
-    explicit EDataTypeError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString& message() const { return m_message; }
-private:
-    QString m_message;
+    using EBRNException::EBRNException;
 };
 
 // Capability bits of a definition: what its templates accept.

@@ -3,21 +3,16 @@
 // loaded in full.
 #pragma once
 
+#include "foundation/BRNException.h"
 #include "model/TargetType.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <stdexcept>
-
 // A target that the list does not hold.
-class ETargetDatabaseError : public std::runtime_error {
+class ETargetDatabaseError : public EBRNException {
 public:
-    explicit ETargetDatabaseError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString& message() const { return m_message; }
-private:
-    QString m_message;
+    using EBRNException::EBRNException;
 };
 
 // One entry. Id is cut to 30 characters, names, family and driver key to 40.

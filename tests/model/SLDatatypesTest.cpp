@@ -62,7 +62,7 @@ TEST(SLDatatypes, LoadingDropsHeaderAndBlankLinesAndBuildsIndexes)
         types.GetDefinitionAt(8, def);
         FAIL() << "no error";
     } catch (const EDataTypeError& e) {
-        EXPECT_EQ(e.message(), QString("List index out of bounds (8)."));
+        EXPECT_EQ(e.Message(), QString("List index out of bounds (8)."));
     }
 }
 
@@ -133,7 +133,7 @@ TEST(SLDatatypes, SavingWritesSixteenColumnsGroupedByTypeGroup)
         types.SaveToFile(out);
         FAIL() << "no error";
     } catch (const EDataTypeError& e) {
-        EXPECT_EQ(e.message(), QString("Unknown string for typegroup in data types file."));
+        EXPECT_EQ(e.Message(), QString("Unknown string for typegroup in data types file."));
     }
     EXPECT_EQ(testsupport::readBytes(out), expected);
 }
@@ -171,7 +171,7 @@ TEST(SLDatatypes, LookupsAndDefaults)
         types.GetDefinitionByName("nothing", def);
         FAIL() << "no error";
     } catch (const EDataTypeError& e) {
-        EXPECT_EQ(e.message(), QString("Data type with list name \"nothing\" not found."));
+        EXPECT_EQ(e.Message(), QString("Data type with list name \"nothing\" not found."));
     }
     EXPECT_THROW(types.GetDefinitionByListName("int", def), EDataTypeError);
 

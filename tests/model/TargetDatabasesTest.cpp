@@ -63,19 +63,19 @@ TEST_F(TargetDatabasesTest, ScanSortedWithDefaults)
         list.GetInfo(7);
         FAIL() << "no error";
     } catch (const ETargetDatabaseError& e) {
-        EXPECT_EQ(e.message(), QString("Target DBMS not found. Index out of bounds."));
+        EXPECT_EQ(e.Message(), QString("Target DBMS not found. Index out of bounds."));
     }
     try {
         list.GetInfoById("nope");
         FAIL() << "no error";
     } catch (const ETargetDatabaseError& e) {
-        EXPECT_EQ(e.message(), QString("Unable to find target DBMS with id \"nope\"."));
+        EXPECT_EQ(e.Message(), QString("Unable to find target DBMS with id \"nope\"."));
     }
     try {
         list.GetInfoByName("nope");
         FAIL() << "no error";
     } catch (const ETargetDatabaseError& e) {
-        EXPECT_EQ(e.message(), QString("Unable to find target DBMS with name \"nope\"."));
+        EXPECT_EQ(e.Message(), QString("Unable to find target DBMS with name \"nope\"."));
     }
 }
 

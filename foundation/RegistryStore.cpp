@@ -7,6 +7,7 @@
 #include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 #include <mutex>
 #include <vector>
@@ -193,7 +194,12 @@ struct RegistryStore::Impl {
     {
         root = regstore_Node();
         damage.clear();
-        const QString text = QString::fromUtf8(bytes);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = decoder.decode(bytes);
+        if (decoder.hasError()) {
+            damage = QStringLiteral("The settings file \"%1\" is damaged (it is not UTF-8 text).").arg(fileName);
+            return;
+        }
         const QStringList lines = text.split(QLatin1Char('\n'));
         regstore_Node* current = nullptr;
         bool headerSeen = false;

@@ -351,6 +351,9 @@ TEST_F(FileUtilsTest, FindTextInFile)
         EXPECT_EQ(FindTextInFile(path("big"), QString::fromLatin1(c.text), c.start), c.expected)
             << c.text << " from " << c.start;
     EXPECT_EQ(FindTextInFile(path("missing"), QStringLiteral("x"), 0), -1);
+    writeBytes(path("q"), "a?b\xe9");
+    EXPECT_EQ(FindTextInFile(path("q"), QStringLiteral("\u4e2d"), 0), -1); // not "?"
+    EXPECT_EQ(FindTextInFile(path("q"), QStringLiteral("b\u00e9"), 0), 2);
 }
 
 // --- file lists -------------------------------------------------------------------------------
@@ -360,6 +363,7 @@ TEST_F(FileUtilsTest, FileLists)
     touch(QStringLiteral("b.xml"));
     touch(QStringLiteral("A.XML"));
     touch(QStringLiteral("c.txt"));
+    touch(QStringLiteral("noext"));
     touch(QStringLiteral(".hidden.xml"));
     touch(QStringLiteral("sub1/x.xml"));
     touch(QStringLiteral("sub1/deep/y.xml"));
@@ -379,6 +383,9 @@ TEST_F(FileUtilsTest, FileLists)
     list.clear();
     ListFilesOnly(folder(), QStringLiteral("*.xml"), list);
     EXPECT_EQ(relative(list), QStringList({".hidden.xml", "A.XML", "b.xml"}));
+    list.clear();
+    ListFilesOnly(folder(), QStringLiteral("*.*"), list); // every file, as on the original platform
+    EXPECT_EQ(relative(list), QStringList({".hidden.xml", "A.XML", "b.xml", "c.txt", "noext"}));
     list = QStringList(QStringLiteral("kept"));
     ListFilesOnly(folder(), QStringLiteral("?.txt"), list);
     EXPECT_EQ(relative(list), QStringList({"kept", "c.txt"}));

@@ -348,7 +348,9 @@ struct RegistryStore::Impl {
         QByteArray out = QByteArray(regstore_Header) + '\n';
         writeNode(out, root, QString(), true);
         QSaveFile f(fileName);
-        if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !f.commit())
+        // Private to the user, as the user's part of a registry is.
+        if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+            || f.write(out) != out.size() || !f.commit())
             throw ERegistryError(QStringLiteral("The settings file \"%1\" cannot be written: %2")
                                      .arg(fileName, f.errorString()));
         stamp = regstore_StampOf(fileName);

@@ -114,15 +114,21 @@ TEST(FileNames, MakeProjectFileName)
     EXPECT_EQ(MakeProjectFileName(QStringLiteral("Shop"), QStringLiteral("/Work/"), QStringLiteral(".tvkproj"),
                                   QStringLiteral(".TVK"), false),
               QStringLiteral("/Work/Shop.tvk"));
-    // What SplitProjectFileName takes apart, MakeProjectFileName puts together.
-    for (const char* file : {"/Work/Shop/Shop.tvkproj", "/Work/Other/Shop.tvkproj", "/Work/Shop.tvk"}) {
+    // What SplitProjectFileName takes apart, MakeProjectFileName puts together; a
+    // folder-based project outside a folder of its name gets such a folder.
+    struct Case { const char* file; const char* made; };
+    const Case cases[] = {
+        {"/Work/Shop/Shop.tvkproj", "/Work/Shop/Shop.tvkproj"},
+        {"/Work/Shop.tvk", "/Work/Shop.tvk"},
+        {"/Work/Other/Shop.tvkproj", "/Work/Other/Shop/Shop.tvkproj"},
+    };
+    for (const Case& c : cases) {
         QString name, location;
-        const QString f = QString::fromUtf8(file);
+        const QString f = QString::fromUtf8(c.file);
         SplitProjectFileName(f, QStringLiteral(".tvkproj"), name, location);
-        const bool folderBased = HasFileExt(f, QStringLiteral(".tvkproj"));
-        const QString made = MakeProjectFileName(name, location, QStringLiteral(".tvkproj"),
-                                                 QStringLiteral(".tvk"), folderBased);
-        EXPECT_TRUE(made == f || !folderBased || f.endsWith(QStringLiteral("Other/Shop.tvkproj"))) << file;
+        EXPECT_EQ(MakeProjectFileName(name, location, QStringLiteral(".tvkproj"), QStringLiteral(".tvk"),
+                                      HasFileExt(f, QStringLiteral(".tvkproj"))),
+                  QString::fromUtf8(c.made));
     }
 }
 

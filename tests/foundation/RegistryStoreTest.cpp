@@ -50,6 +50,8 @@ TEST_F(RegistryStoreTest, RoundTripsAllTypesAcrossAReload)
     EXPECT_EQ(s.subKeys(QStringLiteral("SOFTWARE")),
               QStringList({QStringLiteral("Brennholt"), QStringLiteral("Empty%Key]")}));
     EXPECT_EQ(s.valueNames(regtest_Key).size(), 7);
+    EXPECT_EQ(QFile::permissions(file()), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                              | QFileDevice::WriteUser);
 }
 
 TEST_F(RegistryStoreTest, ReadingAnotherTypeOrAMissingValueRaises)

@@ -12,7 +12,7 @@
 #include <QStandardPaths>
 #include <QUuid>
 
-#include <thread>
+#include <limits>
 
 namespace {
 
@@ -312,6 +312,7 @@ TEST_F(FileUtilsTest, ReadFileRange)
         {5, 1000, QStringLiteral("56789\u00e9")},
         {11, 20, QString()},
         {10, 10, QStringLiteral("\u00e9")},
+        {1, std::numeric_limits<qint64>::max(), QStringLiteral("123456789\u00e9")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadFileRange(path("f"), c.from, c.to), c.text) << c.from << ".." << c.to;

@@ -369,11 +369,16 @@ struct RegistryStore::Impl {
         load();
         if (!damage.isEmpty())
             throw ERegistryError(damage);
-        bool changed = false;
-        auto result = change(changed);
-        if (changed)
-            save();
-        return result;
+        try {
+            bool changed = false;
+            auto result = change(changed);
+            if (changed)
+                save();
+            return result;
+        } catch (...) {
+            loaded = false; // the cache may hold a change that never reached the file
+            throw;
+        }
     }
 
     // --- tree ---------------------------------------------------------------

@@ -41,6 +41,41 @@ bool sqlsp_StartsWithUpper(const QString& s, QLatin1StringView prefix)
 const QLatin1StringView sqlsp_SetTerm("SET TERM ");
 const QLatin1StringView sqlsp_Delimiter("DELIMITER ");
 
+bool sqlsp_IsLineComment(const TBRNToken& t)
+{
+    return t.Kind == tkComment && t.Text.startsWith(QLatin1String("//"));
+}
+
+// A dropped comment still separates the tokens around it; a line comment
+// leaves its line break.
+TBRNToken sqlsp_CommentAsWhitespace(const TBRNToken& t)
+{
+    QString text = QStringLiteral(" ");
+    if (t.Text.startsWith(QLatin1String("//"))) {
+        qsizetype k = t.Text.size();
+        while (k > 2 && (t.Text.at(k - 1) == u'\r' || t.Text.at(k - 1) == u'\n'))
+            --k;
+        if (k < t.Text.size())
+            text = t.Text.mid(k);
+    }
+    return TBRNToken{text, tkWhitespace};
+}
+
+bool sqlsp_IsDelimiterLine(const QString& line)
+{
+    return sqlsp_StartsWithUpper(sqlsp_Trim(line), sqlsp_Delimiter);
+}
+
+// The first word after "DELIMITER ".
+QString sqlsp_DelimiterWord(const QString& line)
+{
+    const QString rest = sqlsp_Trim(sqlsp_Trim(line).mid(sqlsp_Delimiter.size()));
+    qsizetype k = 0;
+    while (k < rest.size() && rest.at(k).unicode() > 32)
+        ++k;
+    return rest.left(k);
+}
+
 } // namespace
 
 TBRNSQLScriptParser::TBRNSQLScriptParser(std::shared_ptr<TBRNTokenizer> tokenizer)
@@ -134,14 +169,22 @@ void TBRNSQLScriptParser::Parse(const QString& text)
     if (!Tokenizer)
         throw std::runtime_error("Tokenizer is not defined");
 
-    const TBRNTokenDynArray tokens =
-        Tokenizer->Tokenize(text, Compact ? unsigned(TBRNTokenizer::DropComments) : 0u);
+    TBRNTokenDynArray tokens = Tokenizer->Tokenize(text, 0);
+    if (Compact) {
+        // Comments are dropped, but still separate what stands around them; a
+        // line comment keeps its line break. With a terminator text, line
+        // comments stay: "//" may be the terminator or follow "DELIMITER ".
+        for (TBRNToken& t : tokens) {
+            if (t.Kind != tkComment || (TerminatorStyle == tsTerminator && sqlsp_IsLineComment(t)))
+                continue;
+            t = sqlsp_CommentAsWhitespace(t);
+        }
+    }
 
     QString current = PendingText;
-    if (TerminatorStyle == tsTerminator && !sqlsp_HasLineBreak(current)
-        && sqlsp_StartsWithUpper(sqlsp_Trim(current), sqlsp_Delimiter)) {
+    if (TerminatorStyle == tsTerminator && !sqlsp_HasLineBreak(current) && sqlsp_IsDelimiterLine(current)) {
         // A "DELIMITER x" line at the end of the last piece.
-        Terminator = sqlsp_Trim(sqlsp_Trim(current).mid(sqlsp_Delimiter.size()));
+        Terminator = sqlsp_DelimiterWord(current);
         current.clear();
     }
     if (!current.isEmpty())
@@ -163,7 +206,12 @@ void TBRNSQLScriptParser::Parse(const QString& text)
             found = first.Text.compare(QLatin1String("GO"), Qt::CaseInsensitive) == 0;
             break;
         case tsTerminator:
-            if (!sqlsp_IsSpaceOrEnd(first)) {
+            if (sqlsp_IsLineComment(first)) {
+                // The tokenizer reads a "//" terminator as a line comment; what
+                // follows it on the line stays a comment.
+                found = Terminator.startsWith(QLatin1String("//"))
+                        && first.Text.startsWith(Terminator, Qt::CaseInsensitive);
+            } else if (!sqlsp_IsSpaceOrEnd(first)) {
                 // A terminator the tokenizer cuts into several tokens ("$$") is
                 // collected from the tokens that follow without whitespace.
                 QString w = first.Text;
@@ -214,15 +262,14 @@ void TBRNSQLScriptParser::Parse(const QString& text)
                 appendToken(current, tokens, i);
         } else if (token.Kind == tkEnd) {
             break;
-        } else if (TerminatorStyle == tsTerminator
+        } else if (TerminatorStyle == tsTerminator && sqlsp_HasLineBreak(token.Text)
                    && (token.Kind == tkWhitespace || token.Kind == tkComment)
-                   && sqlsp_HasLineBreak(token.Text)
-                   && sqlsp_StartsWithUpper(sqlsp_Trim(current), sqlsp_Delimiter)) {
+                   && sqlsp_IsDelimiterLine(token.Kind == tkComment ? current + token.Text : current)) {
             // "DELIMITER x" is a directive of its own line: it ends at the line
             // break, as the command-line clients read it.
-            Terminator = sqlsp_Trim(sqlsp_Trim(current).mid(sqlsp_Delimiter.size()));
+            Terminator = sqlsp_DelimiterWord(token.Kind == tkComment ? current + token.Text : current);
             current.clear();
-        } else if (Compact && token.Kind == tkWhitespace) {
+        } else if (Compact && (token.Kind == tkWhitespace || token.Kind == tkComment)) {
             if (!current.isEmpty())
                 current = sqlsp_Trim(current) + QLatin1Char(' ');
         } else {

@@ -258,7 +258,9 @@ QString ProtectLiterals(const QString& text, QChar quote, QStringList& literals)
     }
     pass1 += QStringView(text).mid(pos);
 
-    // Bracketed texts, not nested.
+    // Bracketed texts, not nested. A bracketed text that spans a quoted
+    // literal is stored as written, with that literal put back in it, so that
+    // restoring gives the text back.
     QString result;
     pos = 0;
     for (;;) {
@@ -268,7 +270,7 @@ QString ProtectLiterals(const QString& text, QChar quote, QStringList& literals)
         const qsizetype end = pass1.indexOf(QLatin1Char(']'), start + 1);
         if (end < 0)
             break;
-        literals.append(pass1.mid(start, end - start + 1));
+        literals.append(RestoreLiterals(pass1.mid(start, end - start + 1), literals));
         result += QStringView(pass1).mid(pos, start - pos);
         result += QStringLiteral("%s") + QString::number(literals.size() - 1) + QLatin1Char('%');
         pos = end + 1;

@@ -35,7 +35,7 @@ TQtCanvas::TQtCanvas(QPaintDevice* device)
 
 TQtCanvas::~TQtCanvas()
 {
-    if (m_own)
+    if (m_own && m_own->isActive())
         m_own->end();
 }
 
@@ -53,7 +53,9 @@ void TQtCanvas::Line(TPoint from, TPoint to)
     applyPenAndBrush(false);
     if (from == to)
         return;
-    // The end pixel is left out: shorten axis-parallel lines by one pixel.
+    // The end pixel is left out: axis-parallel lines (frames, gradient columns)
+    // are shortened by one pixel; a slanted line keeps both ends, as Qt may
+    // draw it in either direction.
     QPoint a(from.X, from.Y), b(to.X, to.Y);
     if (from.X == to.X)
         b.ry() += to.Y > from.Y ? -1 : 1;

@@ -39,7 +39,8 @@ QPen ToQPen(const TPen& pen)
     p.setWidth(pen.Width <= 1 ? 1 : pen.Width);
     p.setCosmetic(pen.Width <= 1);
     p.setJoinStyle(Qt::MiterJoin);
-    p.setCapStyle(Qt::FlatCap);
+    // A one-pixel line covers both its end points; thick lines end flat.
+    p.setCapStyle(pen.Width <= 1 ? Qt::SquareCap : Qt::FlatCap);
     switch (pen.Style) {
     case psDash: p.setStyle(Qt::DashLine); break;
     case psDot: p.setStyle(Qt::DotLine); break;

@@ -9,8 +9,6 @@
 #include <QImage>
 #include <QPainter>
 
-namespace {
-
 class TextDrawer : public ::testing::Test {
 protected:
     void SetUp() override
@@ -49,8 +47,6 @@ protected:
     int width = -1;
     int height = -1;
 };
-
-} // namespace
 
 TEST_F(TextDrawer, BoldRunAndFontRestored)
 {
@@ -254,8 +250,9 @@ TEST(TextDrawerRoutines, DrawsOnAnImage)
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 200; ++x) {
             const QColor c = img.pixelColor(x, y);
-            if (x >= w)
+            if (x >= w) {
                 EXPECT_EQ(c, QColor(Qt::white)) << x << "," << y;
+            }
             reddish += c.red() > 200 && c.green() < 100;
         }
     EXPECT_GT(reddish, 10);

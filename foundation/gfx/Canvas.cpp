@@ -5,6 +5,9 @@
 #include <QFontMetrics>
 #include <QImage>
 
+#include <optional>
+#include <utility>
+
 TCanvas::~TCanvas() = default;
 
 void TCanvas::LineTo(int x, int y)
@@ -22,6 +25,10 @@ TSize TCanvas::TextExtent(const QString& text)
 TSize GfxMeasureText(const TFont& font, const QString& text)
 {
     static QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
-    const QFontMetrics fm(ToQFont(font), &scratch);
+    // Text is mostly measured in one font many times over: keep its metrics.
+    thread_local std::optional<std::pair<TFont, QFontMetrics>> last;
+    if (!last || !(last->first == font))
+        last.emplace(font, QFontMetrics(ToQFont(font), &scratch));
+    const QFontMetrics& fm = last->second;
     return TSize{fm.horizontalAdvance(text), fm.height()};
 }

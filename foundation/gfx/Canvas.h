@@ -12,6 +12,8 @@
 
 #include <vector>
 
+class QImage;
+
 class TCanvas {
 public:
     virtual ~TCanvas();
@@ -31,6 +33,8 @@ public:
     virtual void Ellipse(const TRect& rect) = 0;
     // Fills the rectangle with the brush, no outline.
     virtual void FillRect(const TRect& rect) = 0;
+    // The image stretched over the rectangle.
+    virtual void StretchDraw(const TRect& rect, const QImage& image) = 0;
 
     // Text with its top-left corner at (x, y), in the font; the background of
     // the text is filled with the brush unless the brush is clear.

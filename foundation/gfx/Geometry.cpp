@@ -82,3 +82,14 @@ TRect InsetRectForPen(const TRect& rect, const TPen& pen)
     default: return rect;
     }
 }
+
+TPoint CenterFormPosition(const TRect& area, int width, int height)
+{
+    return TPoint{std::max(0, area.Left + (area.Width() - width) / 2),
+                  std::max(0, area.Top + (area.Height() - height) / 2)};
+}
+
+int CenterHorizontallyLeft(int parentWidth, int width)
+{
+    return std::max(0, (parentWidth - width) / 2);
+}

@@ -21,3 +21,11 @@ bool RectsNear(const TRect& rect1, const TRect& rect2);
 int GetPenWidth(const TPen& pen);
 // The rectangle inside the border a pen of width 1 to 4 draws.
 TRect InsetRectForPen(const TRect& rect, const TPen& pen);
+
+// Placement helpers for the windows and controls of the user interface:
+// the top-left corner that centres a window of Width x Height in Area (the
+// screen, or the client area of the main window or of the parent), never
+// left of or above 0; the left edge that centres a control horizontally in a
+// parent of ParentWidth, never below 0.
+TPoint CenterFormPosition(const TRect& area, int width, int height);
+int CenterHorizontallyLeft(int parentWidth, int width);

@@ -57,6 +57,11 @@ int GetFontHeight(const TFont& font)
     return GfxMeasureText(font, QStringLiteral("W")).cy;
 }
 
+int ButtonWidthForCaption(const TFont& font, const QString& caption)
+{
+    return GetTextWidth(font, caption) + 32;
+}
+
 TSize GetTextExtent(TCanvas& canvas, const TFont& font, const QString& text)
 {
     const TFont saved = canvas.Font;

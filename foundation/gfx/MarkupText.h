@@ -10,6 +10,8 @@
 // The width of Text and the height of "W" in the font, on a scratch surface.
 int GetTextWidth(const TFont& font, const QString& text);
 int GetFontHeight(const TFont& font);
+// The width a button takes for its caption: the caption's width in the font plus 32.
+int ButtonWidthForCaption(const TFont& font, const QString& caption);
 // (width of Text, height of "W") on the canvas in the font; the canvas font is restored.
 TSize GetTextExtent(TCanvas& canvas, const TFont& font, const QString& text);
 

@@ -3,6 +3,7 @@
 #include "foundation/gfx/QtGfx.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
@@ -100,6 +101,12 @@ void TQtCanvas::FillRect(const TRect& rect)
         return;
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_painter->fillRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()), ToQBrush(Brush));
+}
+
+void TQtCanvas::StretchDraw(const TRect& rect, const QImage& image)
+{
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter->drawImage(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()), image);
 }
 
 void TQtCanvas::TextRect(const TRect& clip, int x, int y, const QString& text)

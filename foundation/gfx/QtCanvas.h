@@ -24,6 +24,7 @@ public:
     void RoundRect(const TRect& rect, int cornerWidth, int cornerHeight) override;
     void Ellipse(const TRect& rect) override;
     void FillRect(const TRect& rect) override;
+    void StretchDraw(const TRect& rect, const QImage& image) override;
     void TextRect(const TRect& clip, int x, int y, const QString& text) override;
     TSize TextExtent(const QString& text) override;
     void SetClipRoundRect(const TRect& rect, int cornerWidth, int cornerHeight) override;

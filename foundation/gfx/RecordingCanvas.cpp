@@ -1,5 +1,7 @@
 #include "foundation/gfx/RecordingCanvas.h"
 
+#include <QImage>
+
 TCanvasOp TRecordingCanvas::make(TCanvasOpKind kind) const
 {
     TCanvasOp op;
@@ -57,6 +59,14 @@ void TRecordingCanvas::FillRect(const TRect& rect)
 {
     TCanvasOp op = make(TCanvasOpKind::FillRect);
     op.Rect = rect;
+    Ops.push_back(op);
+}
+
+void TRecordingCanvas::StretchDraw(const TRect& rect, const QImage& image)
+{
+    TCanvasOp op = make(TCanvasOpKind::Image);
+    op.Rect = rect;
+    op.ImageSize = image.size();
     Ops.push_back(op);
 }
 

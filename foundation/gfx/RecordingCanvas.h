@@ -4,14 +4,17 @@
 
 #include "foundation/gfx/Canvas.h"
 
+#include <QSize>
+
 #include <vector>
 
-enum class TCanvasOpKind { Line, Polygon, Rectangle, RoundRect, Ellipse, FillRect, Text, ClipRoundRect, ClearClip };
+enum class TCanvasOpKind { Line, Polygon, Rectangle, RoundRect, Ellipse, FillRect, Image, Text, ClipRoundRect, ClearClip };
 
 struct TCanvasOp {
     TCanvasOpKind Kind = TCanvasOpKind::Line;
     std::vector<TPoint> Points;   // Line: from, to; Polygon: its corners; Text: its top-left corner
-    TRect Rect;                   // rectangle shapes; Text: the clip rectangle
+    TRect Rect;                   // rectangle shapes and images; Text: the clip rectangle
+    QSize ImageSize;              // Image: the size of the image drawn
     int CornerWidth = 0;
     int CornerHeight = 0;
     QString Text;
@@ -30,6 +33,7 @@ public:
     void RoundRect(const TRect& rect, int cornerWidth, int cornerHeight) override;
     void Ellipse(const TRect& rect) override;
     void FillRect(const TRect& rect) override;
+    void StretchDraw(const TRect& rect, const QImage& image) override;
     void TextRect(const TRect& clip, int x, int y, const QString& text) override;
     void SetClipRoundRect(const TRect& rect, int cornerWidth, int cornerHeight) override;
     void ClearClip() override;

@@ -17,6 +17,9 @@ TEST(QtCanvas, RectanglesAndLinesLeaveOutRightAndBottom)
         c.Rectangle(TRect{10, 10, 20, 20});
         c.Brush.Color = clBlue;
         c.FillRect(TRect{25, 25, 30, 30});
+        QImage green(2, 2, QImage::Format_RGB32);
+        green.fill(Qt::green);
+        c.StretchDraw(TRect{30, 0, 40, 5}, green);
         c.MoveTo(0, 35);
         c.LineTo(10, 35);
     }
@@ -27,6 +30,9 @@ TEST(QtCanvas, RectanglesAndLinesLeaveOutRightAndBottom)
     EXPECT_EQ(img.pixelColor(25, 25), QColor(Qt::blue));
     EXPECT_EQ(img.pixelColor(29, 29), QColor(Qt::blue));
     EXPECT_EQ(img.pixelColor(30, 30), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(30, 0), QColor(Qt::green));
+    EXPECT_EQ(img.pixelColor(39, 4), QColor(Qt::green));
+    EXPECT_EQ(img.pixelColor(35, 5), QColor(Qt::white));
     EXPECT_EQ(img.pixelColor(9, 35), QColor(Qt::black));
     EXPECT_EQ(img.pixelColor(10, 35), QColor(Qt::white));
 }

@@ -61,3 +61,11 @@ TEST(Geometry, PenWidthAndInset)
         EXPECT_EQ(GetPenWidth(p), c.style == psClear ? 0 : c.width);
     }
 }
+
+TEST(Geometry, PlacementNeverNegative)
+{
+    EXPECT_EQ(CenterFormPosition(TRect{0, 0, 1000, 800}, 400, 200), (TPoint{300, 300}));
+    EXPECT_EQ(CenterFormPosition(TRect{0, 0, 300, 100}, 400, 200), (TPoint{0, 0}));
+    EXPECT_EQ(CenterHorizontallyLeft(100, 40), 30);
+    EXPECT_EQ(CenterHorizontallyLeft(30, 40), 0);
+}

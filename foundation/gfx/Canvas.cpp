@@ -5,9 +5,6 @@
 #include <QFontMetrics>
 #include <QImage>
 
-#include <optional>
-#include <utility>
-
 TCanvas::~TCanvas() = default;
 
 void TCanvas::LineTo(int x, int y)
@@ -25,10 +22,6 @@ TSize TCanvas::TextExtent(const QString& text)
 TSize GfxMeasureText(const TFont& font, const QString& text)
 {
     static QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
-    // Text is mostly measured in one font many times over: keep its metrics.
-    thread_local std::optional<std::pair<TFont, QFontMetrics>> last;
-    if (!last || !(last->first == font))
-        last.emplace(font, QFontMetrics(ToQFont(font), &scratch));
-    const QFontMetrics& fm = last->second;
+    const QFontMetrics fm(ToQFont(font), &scratch);
     return TSize{fm.horizontalAdvance(text), fm.height()};
 }

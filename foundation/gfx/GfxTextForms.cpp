@@ -195,6 +195,16 @@ void SetContrastFontColor(TFont& font, TColor background, bool asLink, bool unde
         font.Style |= fsUnderline;
 }
 
+bool ApplyMainFont(TFont& font, const TFont& mainFont)
+{
+    if (FontToText(font) == FontToText(mainFont))
+        return false;
+    const TFont before = font;
+    font.Name = mainFont.Name;
+    font.Size = mainFont.Size;
+    return !(font == before);
+}
+
 void GetIconTitleFont(TFont& font)
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))

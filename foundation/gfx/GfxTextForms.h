@@ -42,6 +42,11 @@ QString FontStyleToCSSDecoration(TFontStyles style);  // "underline", "line-thro
 // so, else the link blue for a link or black; Underline adds underline.
 void SetContrastFontColor(TFont& font, TColor background, bool asLink, bool underline);
 
+// The step a dialog's fonts go through to follow the main window's font: a
+// font whose text form differs from the main font's takes its name and size,
+// keeping its own style and colour. True when the font changed.
+bool ApplyMainFont(TFont& font, const TFont& mainFont);
+
 // Gives the font the desktop's title font (the application font on this
 // system); nothing when there is no GUI application.
 void GetIconTitleFont(TFont& font);

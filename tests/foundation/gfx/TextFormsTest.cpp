@@ -161,3 +161,22 @@ TEST(TextForms, ContrastFontColourAndTitleFont)
     EXPECT_FALSE(t.Name.isEmpty());
     EXPECT_GT(t.Size, 0);
 }
+
+TEST(TextForms, ApplyMainFontKeepsStyleAndColour)
+{
+    TFont main;
+    main.Name = "DejaVu Sans";
+    main.Size = 11;
+    TFont dialog;
+    dialog.Name = "Tahoma";
+    dialog.Size = 8;
+    dialog.Style = fsBold;
+    dialog.Color = clRed;
+    EXPECT_TRUE(ApplyMainFont(dialog, main));
+    EXPECT_EQ(dialog.Name, QString("DejaVu Sans"));
+    EXPECT_EQ(dialog.Size, 11);
+    EXPECT_EQ(dialog.Style, fsBold);
+    EXPECT_EQ(dialog.Color, clRed);
+    TFont same = main;
+    EXPECT_FALSE(ApplyMainFont(same, main));
+}

@@ -157,8 +157,10 @@ TEST(SQLScriptParser, RandomInputs)
         ASSERT_NO_THROW(parser.Parse(script.mid(cut)));
         for (const QString& s : parser.Statements) {
             EXPECT_FALSE(s.isEmpty());
-            if (parser.Compact)
-                EXPECT_EQ(s, s.trimmed()) << script.toStdString();
+            if (parser.Compact && !s.isEmpty()) {
+                EXPECT_GT(s.front().unicode(), 32) << script.toStdString();
+                EXPECT_GT(s.back().unicode(), 32) << script.toStdString();
+            }
         }
     }
 }

@@ -169,7 +169,8 @@ void TBRNSQLScriptParser::Parse(const QString& text)
     if (!Tokenizer)
         throw std::runtime_error("Tokenizer is not defined");
 
-    TBRNTokenDynArray tokens = Tokenizer->Tokenize(text, 0);
+    // "--" comments are SQL's own: a terminator in them ends nothing.
+    TBRNTokenDynArray tokens = Tokenizer->Tokenize(text, TBRNTokenizer::DashComments);
     if (Compact) {
         // Comments are dropped, but still separate what stands around them; a
         // line comment keeps its line break. With a terminator text, line

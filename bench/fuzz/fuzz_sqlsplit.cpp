@@ -22,7 +22,7 @@ namespace {
 void fuzz_run(const QString& text, uint8_t control)
 {
     static TBRNTokenizer tokenizer;
-    tokenizer.Tokenize(text, control & 0x7F);
+    tokenizer.Tokenize(text, control);
 
     static const char* const terminators[] = {";", "$$", "GO", "^", "//", "/", "", "END"};
     auto parser = TBRNSQLScriptParser::CreateWithTokenizer();

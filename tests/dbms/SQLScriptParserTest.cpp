@@ -29,6 +29,8 @@ TEST(SQLScriptParser, TableOfCases)
         {"semicolons", P::tsSemicolon, true, ";", "a; b;", {"a", "b"}, "", ";"},
         {"rest is pending", P::tsSemicolon, true, ";", "a; b", {"a"}, "b", ";"},
         {"no terminator at all", P::tsSemicolon, true, ";", "  select\n 1  ", {}, "select 1", ";"},
+        {"dash comments", P::tsSemicolon, true, ";", "-- a; 'b\nc -- d;\n;", {"c"}, "", ";"},
+        {"dash comments kept", P::tsSemicolon, false, ";", "-- a; b\nc; -- d;\n", {"-- a; b\nc"}, "-- d;", ";"},
         {"comments separate words", P::tsSemicolon, true, ";", "a/*x*/b// y\nc;", {"a b c"}, "", ";"},
         {"quoted and commented terminators", P::tsSemicolon, true, ";", "x = ';' /* ; */ y; // ;\nz;",
          {"x = ';' y", "z"}, "", ";"},

@@ -23,6 +23,13 @@ void fuzz_run(const QString& text, uint8_t control)
 {
     static TBRNTokenizer tokenizer;
     tokenizer.Tokenize(text, control);
+    // Nothing is lost: the token texts give the input back (an unterminated
+    // quoted text gains its closing quote).
+    QString joined;
+    for (const TBRNToken& t : tokenizer.Tokenize(text, control & TBRNTokenizer::DashComments))
+        joined += t.Text;
+    if (joined != text && !(joined.size() == text.size() + 1 && joined.startsWith(text)))
+        __builtin_trap();
 
     static const char* const terminators[] = {";", "$$", "GO", "^", "//", "/", "", "END"};
     auto parser = TBRNSQLScriptParser::CreateWithTokenizer();

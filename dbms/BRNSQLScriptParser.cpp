@@ -33,9 +33,19 @@ bool sqlsp_HasLineBreak(const QString& s)
     return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'));
 }
 
+// The text in upper case (letters a-z) begins with the prefix.
 bool sqlsp_StartsWithUpper(const QString& s, QLatin1StringView prefix)
 {
-    return s.startsWith(prefix, Qt::CaseInsensitive);
+    if (s.size() < prefix.size())
+        return false;
+    for (qsizetype i = 0; i < prefix.size(); ++i) {
+        char16_t c = s.at(i).unicode();
+        if (c >= 'a' && c <= 'z')
+            c -= 32;
+        if (c != char16_t(uchar(prefix.at(i).toLatin1())))
+            return false;
+    }
+    return true;
 }
 
 const QLatin1StringView sqlsp_SetTerm("SET TERM ");

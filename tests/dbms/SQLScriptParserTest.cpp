@@ -139,7 +139,7 @@ TEST(SQLScriptParser, WithoutTokenizerRaises)
 }
 
 // No input of any shape breaks the splitter; compact statements are trimmed
-// and never empty, and feeding a script in pieces loses no statement text.
+// and never empty, also when the script comes in two pieces.
 TEST(SQLScriptParser, RandomInputs)
 {
     std::mt19937 rng(4711);

@@ -178,7 +178,7 @@ QString GetUpdateCheckURL()
     return QString::fromLatin1(UpdatePagesAddress) + GetUpdatePageName();
 }
 
-QString ObjectIdPrefix() { return objid_state().idPrefix; }
+QString GetObjectIdPrefix() { return objid_state().idPrefix; }
 int SessionsCounter() { return objid_state().sessionsCounter; }
 int SessionRandom() { return objid_state().sessionRandom; }
 int RunningCounter() { return objid_state().runningCounter; }

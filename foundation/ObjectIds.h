@@ -50,7 +50,7 @@ QString GetUpdateCheckURL();
 inline constexpr const char* UpdatePagesAddress = "https://www.brennholt.example/tarvik/updates/";
 
 // Module state, for the start-up code and tests.
-QString ObjectIdPrefix();
+QString GetObjectIdPrefix();
 int SessionsCounter();
 int SessionRandom();
 int RunningCounter();

@@ -12,8 +12,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace {
-
 // A fixed clock, fixed random numbers, a fixed machine and a registry of its own.
 class ObjectIdsTest : public ::testing::Test {
 protected:
@@ -44,8 +42,6 @@ protected:
     QByteArray m_machine = QByteArrayLiteral("0123456789abcdef0123456789abcdef\n");
 };
 
-} // namespace
-
 TEST_F(ObjectIdsTest, TimestampTexts)
 {
     EXPECT_EQ(FormatTimestamp(m_now), QStringLiteral("20230305 13:45:30.123000"));
@@ -61,7 +57,7 @@ TEST_F(ObjectIdsTest, IdLayoutAndRunningCounterWrap)
     EXPECT_EQ(SessionsCounter(), 1);   // first start on this machine
     EXPECT_EQ(StoredCounter(), 1);
     EXPECT_EQ(SessionRandom(), 4711);
-    const QString prefix = ObjectIdPrefix();
+    const QString prefix = GetObjectIdPrefix();
     ASSERT_EQ(prefix.size(), 16);
     EXPECT_EQ(prefix, prefix.toUpper());
     EXPECT_EQ(prefix, GetMachineId());
@@ -115,7 +111,7 @@ TEST_F(ObjectIdsTest, MachineIdentification)
     m_machine.clear();
     EXPECT_EQ(GetMachineId(), QString());
     InitObjectIdGenerator();
-    EXPECT_EQ(ObjectIdPrefix(), QStringLiteral("2023030513453012"));
+    EXPECT_EQ(GetObjectIdPrefix(), QStringLiteral("2023030513453012"));
 
     // The real machine gives the same text twice (or none at all).
     SetMachineIdSource(nullptr);

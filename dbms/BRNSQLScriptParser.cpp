@@ -33,9 +33,19 @@ bool sqlsp_HasLineBreak(const QString& s)
     return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'));
 }
 
-bool sqlsp_StartsWithUpper(const QString& s, QLatin1StringView prefix)
+// The text in upper case (letters a-z) begins with the prefix.
+bool sqlsp_StartsWithUpper(QStringView s, QLatin1StringView prefix)
 {
-    return s.startsWith(prefix, Qt::CaseInsensitive);
+    if (s.size() < prefix.size())
+        return false;
+    for (qsizetype i = 0; i < prefix.size(); ++i) {
+        char16_t c = s.at(i).unicode();
+        if (c >= 'a' && c <= 'z')
+            c -= 32;
+        if (c != char16_t(uchar(prefix.at(i).toLatin1())))
+            return false;
+    }
+    return true;
 }
 
 const QLatin1StringView sqlsp_SetTerm("SET TERM ");
@@ -61,9 +71,32 @@ TBRNToken sqlsp_CommentAsWhitespace(const TBRNToken& t)
     return TBRNToken{text, tkWhitespace};
 }
 
+// The text without its leading blanks and control characters begins with the
+// prefix (upper-casing a-z); no copy of a long statement is made.
+bool sqlsp_TrimmedStartsWith(const QString& s, QLatin1StringView prefix)
+{
+    qsizetype b = 0;
+    while (b < s.size() && s.at(b).unicode() <= 32)
+        ++b;
+    return sqlsp_StartsWithUpper(QStringView(s).mid(b), prefix);
+}
+
 bool sqlsp_IsDelimiterLine(const QString& line)
 {
-    return sqlsp_StartsWithUpper(sqlsp_Trim(line), sqlsp_Delimiter);
+    return sqlsp_TrimmedStartsWith(line, sqlsp_Delimiter);
+}
+
+// Trim(s) followed by one blank, in place: a statement is never copied whole
+// for each blank of compact mode.
+void sqlsp_TrimAndBlank(QString& s)
+{
+    qsizetype e = s.size();
+    while (e > 0 && s.at(e - 1).unicode() <= 32)
+        --e;
+    s.truncate(e);
+    if (!s.isEmpty() && s.front().unicode() <= 32)
+        s = sqlsp_Trim(s);
+    s += QLatin1Char(' ');
 }
 
 // The first word after "DELIMITER ".
@@ -169,7 +202,8 @@ void TBRNSQLScriptParser::Parse(const QString& text)
     if (!Tokenizer)
         throw std::runtime_error("Tokenizer is not defined");
 
-    TBRNTokenDynArray tokens = Tokenizer->Tokenize(text, 0);
+    // "--" comments are SQL's own: a terminator in them ends nothing.
+    TBRNTokenDynArray tokens = Tokenizer->Tokenize(text, TBRNTokenizer::DashComments);
     if (Compact) {
         // Comments are dropped, but still separate what stands around them; a
         // line comment keeps its line break. With a terminator text, line
@@ -242,7 +276,7 @@ void TBRNSQLScriptParser::Parse(const QString& text)
                 }
                 found = tokens.at(j).Kind == tkWhitespace || current.endsWith(QLatin1Char('\n'));
                 if (!found && !current.isEmpty())
-                    current = sqlsp_Trim(current) + QLatin1Char(' ');
+                    sqlsp_TrimAndBlank(current);
                 // Goes on with the last token read (not whitespace unless found).
                 i = j;
             }
@@ -264,6 +298,7 @@ void TBRNSQLScriptParser::Parse(const QString& text)
             break;
         } else if (TerminatorStyle == tsTerminator && sqlsp_HasLineBreak(token.Text)
                    && (token.Kind == tkWhitespace || token.Kind == tkComment)
+                   && sqlsp_TrimmedStartsWith(current, QLatin1StringView("DELIMITER"))
                    && sqlsp_IsDelimiterLine(token.Kind == tkComment ? current + token.Text : current)) {
             // "DELIMITER x" is a directive of its own line: it ends at the line
             // break, as the command-line clients read it.
@@ -271,7 +306,7 @@ void TBRNSQLScriptParser::Parse(const QString& text)
             current.clear();
         } else if (Compact && (token.Kind == tkWhitespace || token.Kind == tkComment)) {
             if (!current.isEmpty())
-                current = sqlsp_Trim(current) + QLatin1Char(' ');
+                sqlsp_TrimAndBlank(current);
         } else {
             appendToken(current, tokens, i);
         }

@@ -1,7 +1,7 @@
 // Splits the text of an SQL script into its statements.
 //
 // Works on the tokens of TBRNTokenizer, so a terminator inside a quoted text
-// or a block or "//" comment never ends a statement. A script may be fed in
+// or a block, "//" or "--" comment never ends a statement. A script may be fed in
 // pieces: the text after the last terminator is kept in PendingText and put in
 // front of the next text parsed.
 #pragma once

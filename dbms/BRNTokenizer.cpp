@@ -412,7 +412,17 @@ void TBRNTokenizer::TokenizeToArray(const QString& text, unsigned options, TBRNT
             continue;
         }
         TBRNToken token;
-        state->NextToken(stream, first, token, *this);
+        bool dashComment = false;
+        if ((options & DashComments) && c == '-') {
+            const int c2 = stream.Read();
+            if (c2 != -1)
+                stream.StepBack();
+            dashComment = c2 == '-';
+        }
+        if (dashComment)
+            m_commentState->TBRNCommentState::NextToken(stream, first, token, *this);
+        else
+            state->NextToken(stream, first, token, *this);
         if (state == m_quoteState.get() && (options & UnquoteTexts))
             token.Text = m_quoteState->Unquote(token.Text, first);
 

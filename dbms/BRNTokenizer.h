@@ -172,6 +172,7 @@ public:
         CollapseWhitespace = 16,  // whitespace becomes one blank; a run of them one token
         OneNumberKind = 32,       // numbers come back as tkNumber
         UnquoteTexts = 64,        // quoted texts come back without their quotes
+        DashComments = 128,       // "--" starts a comment to the end of the line (SQL)
     };
 
     TBRNTokenizer();

@@ -410,8 +410,9 @@ int IndexOfToken(const QStringList& tokens, const QString& word, int start)
 
 int IndexOfTokenContaining(const QStringList& tokens, const QString& text, int start)
 {
+    const QString upper = sqltx_Upper(text);
     for (qsizetype i = qMax(start, 0); i < tokens.size(); ++i)
-        if (sqltx_Upper(tokens.at(i)).contains(sqltx_Upper(text)))
+        if (sqltx_Upper(tokens.at(i)).contains(upper))
             return int(i);
     return -1;
 }

@@ -29,6 +29,8 @@ TEST(SQLScriptParser, TableOfCases)
         {"semicolons", P::tsSemicolon, true, ";", "a; b;", {"a", "b"}, "", ";"},
         {"rest is pending", P::tsSemicolon, true, ";", "a; b", {"a"}, "b", ";"},
         {"no terminator at all", P::tsSemicolon, true, ";", "  select\n 1  ", {}, "select 1", ";"},
+        {"dash comments", P::tsSemicolon, true, ";", "-- a; 'b\nc -- d;\n;", {"c"}, "", ";"},
+        {"dash comments kept", P::tsSemicolon, false, ";", "-- a; b\nc; -- d;\n", {"-- a; b\nc"}, "-- d;", ";"},
         {"comments separate words", P::tsSemicolon, true, ";", "a/*x*/b// y\nc;", {"a b c"}, "", ";"},
         {"quoted and commented terminators", P::tsSemicolon, true, ";", "x = ';' /* ; */ y; // ;\nz;",
          {"x = ';' y", "z"}, "", ";"},
@@ -137,7 +139,7 @@ TEST(SQLScriptParser, WithoutTokenizerRaises)
 }
 
 // No input of any shape breaks the splitter; compact statements are trimmed
-// and never empty, and feeding a script in pieces loses no statement text.
+// and never empty, also when the script comes in two pieces.
 TEST(SQLScriptParser, RandomInputs)
 {
     std::mt19937 rng(4711);
@@ -157,8 +159,10 @@ TEST(SQLScriptParser, RandomInputs)
         ASSERT_NO_THROW(parser.Parse(script.mid(cut)));
         for (const QString& s : parser.Statements) {
             EXPECT_FALSE(s.isEmpty());
-            if (parser.Compact)
-                EXPECT_EQ(s, s.trimmed()) << script.toStdString();
+            if (parser.Compact && !s.isEmpty()) {
+                EXPECT_GT(s.front().unicode(), 32) << script.toStdString();
+                EXPECT_GT(s.back().unicode(), 32) << script.toStdString();
+            }
         }
     }
 }

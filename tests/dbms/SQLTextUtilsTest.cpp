@@ -296,8 +296,9 @@ TEST(SQLTextUtils, RandomInputs)
             text += alphabet.at(rng() % alphabet.size());
         QStringList literals;
         const QString p = ProtectLiterals(text, u'\'', literals);
-        if (!text.contains(QLatin1String("%s"), Qt::CaseInsensitive))
+        if (!text.contains(QLatin1String("%s"), Qt::CaseInsensitive)) {
             EXPECT_EQ(RestoreLiterals(p, literals), text) << text.toStdString();
+        }
         const TBRNDataTypeText dt = ParseDataTypeTextParts(text);
         Q_UNUSED(dt);
         QStringList tokens;

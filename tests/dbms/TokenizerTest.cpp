@@ -65,6 +65,10 @@ TEST(Tokenizer, TableOfCases)
         {"1.2.3", "1.2.3", 0, {T("1.2", tkFloat), T(".3", tkFloat), End}},
         {"5.", "5.", 0, {T("5.", tkFloat), End}},
         {"--", "--", 0, {T("-", tkSymbol), T("-", tkSymbol), End}},
+        {"dash comment", "a-b --x; y\r\n-1 -", TBRNTokenizer::DashComments,
+         {T("a-b", tkWord), T(" ", tkWhitespace), T("--x; y", tkComment), T("\r\n", tkWhitespace), T("-1", tkInteger),
+          T(" ", tkWhitespace), T("-", tkSymbol), End}},
+        {"dash comment at the end", "--", TBRNTokenizer::DashComments, {T("--", tkComment), End}},
         {"-. gives back the dot", "-.x", 0, {T("-", tkSymbol), T(".", tkSymbol), T("x", tkWord), End}},
         {"lone dot", "a.b", 0, {T("a", tkWord), T(".", tkSymbol), T("b", tkWord), End}},
         {"=> is two symbols", "=>", 0, {T("=", tkSymbol), T(">", tkSymbol), End}},
@@ -164,7 +168,7 @@ TEST(Tokenizer, RandomInputsLoseNothing)
             const unsigned pick = rng() % 20;
             input += pick == 0 ? QChar(char16_t(rng() % 0x3000)) : alphabet.at(rng() % alphabet.size());
         }
-        const unsigned options = rng() % 128;
+        const unsigned options = rng() % 256;
         const TBRNTokenDynArray tokens = tokenizer.Tokenize(input, options);
         if (!(options & TBRNTokenizer::NoEndToken)) {
             ASSERT_FALSE(tokens.isEmpty());

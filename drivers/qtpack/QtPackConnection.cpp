@@ -181,10 +181,6 @@ void TQtPackConnection::Commit()
 {
     if (!m_inTransaction || !Connected())
         return;
-    // Open statements would keep locks (SQLite refuses to commit then).
-    for (TQtPackDataSet* ds : m_dataSets)
-        if (ds->m_query && !ds->m_active)
-            ds->releaseQuery();
     QSqlDatabase db = Database();
     if (!db.commit())
         throw EDBError(QStringLiteral("Cannot commit the transaction: %1").arg(ErrorText(db.lastError())));
@@ -195,9 +191,6 @@ void TQtPackConnection::Rollback()
 {
     if (!m_inTransaction || !Connected())
         return;
-    for (TQtPackDataSet* ds : m_dataSets)
-        if (ds->m_query && !ds->m_active)
-            ds->releaseQuery();
     m_inTransaction = false;
     QSqlDatabase db = Database();
     if (!db.rollback())

@@ -7,6 +7,13 @@
 
 namespace {
 
+QStringList qtpacktest_Warnings;
+void qtpacktest_CollectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        qtpacktest_Warnings << message;
+}
+
 class QtPackSQLiteTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -252,6 +259,8 @@ TEST_F(QtPackSQLiteTest, ConnectionsHaveUniqueNamesAndAreRemovedOnClose)
     EXPECT_NE(other.ConnectionName(), conn.ConnectionName());
     EXPECT_TRUE(QSqlDatabase::contains(other.ConnectionName()));
     const QString name = other.ConnectionName();
+    qtpacktest_Warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(qtpacktest_CollectWarnings);
     {
         TQtPackDataSet ds(&other);
         ds.SQL = QStringList{QStringLiteral("SELECT * FROM t")};
@@ -260,6 +269,9 @@ TEST_F(QtPackSQLiteTest, ConnectionsHaveUniqueNamesAndAreRemovedOnClose)
         EXPECT_FALSE(ds.Active());
         EXPECT_THROW(ds.Open(), EDBError);
     }
+    qInstallMessageHandler(previous);
+    // Removing the connection found nothing still using it.
+    EXPECT_TRUE(qtpacktest_Warnings.isEmpty()) << qtpacktest_Warnings.join(QStringLiteral("; ")).toStdString();
     EXPECT_FALSE(QSqlDatabase::contains(name));
     EXPECT_FALSE(other.Connected());
     other.Open();

@@ -343,6 +343,13 @@ bool GetNextXMLTagName(const QString& text, int& position, QString& tagName)
             gathered.clear();
         } else if (inTag) {
             if (c == QLatin1Char('>')) {
+                // The scan starts one character before the position, so an
+                // empty tag "<>" whose ">" is at the position would be found
+                // again and again: go on behind it.
+                if (int(i + 1) == position && gathered.isEmpty()) {
+                    inTag = false;
+                    continue;
+                }
                 tagName = gathered;
                 position = int(i + 1);
                 return true;

@@ -190,6 +190,11 @@ QByteArray TaggedTextToBytes(const QString& text)
     return r.toLatin1();
 }
 
+QString DecodeXMLCharRefs(const QString& text)
+{
+    return tagtext_decodeCharRefs(text);
+}
+
 QString XMLEscape(const QString& text)
 {
     QString r;

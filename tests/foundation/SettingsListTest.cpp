@@ -194,3 +194,23 @@ TEST(SettingsList, MalformedTaggedTextNeverHangsOrCrashes)
         EXPECT_NO_THROW(list.LoadFromXML(text));
     }
 }
+
+TEST(SettingsList, TaggedFormThroughAFileKeepsEveryCharacter)
+{
+    testsupport::TempDir dir;
+    TBRNSettingsList list;
+    list.SetValue(QString::fromUtf8("\u0394elta"), QString::fromUtf8("\u20ac 5 & \u00e9"));
+    list.SetValue(QStringLiteral("plain"), QStringLiteral("x"));
+    const QString path = dir.file(QStringLiteral("s.xml"));
+    WriteXMLFile(list.GetAsXML(QStringLiteral("SETTINGS")), path);
+    const QByteArray bytes = testsupport::readBytes(path);
+    EXPECT_TRUE(bytes.contains("\r\n<&#916;ELTA>&#8364; 5 &amp; \xe9</&#916;ELTA>"));
+    const QString text = QString::fromLatin1(bytes);
+    int pos = 0;
+    TBRNSettingsList back;
+    back.LoadFromXML(GetXMLTagValue(QStringLiteral("SETTINGS"), pos, text));
+    EXPECT_EQ(back.GetCount(), 2);
+    EXPECT_EQ(back.GetName(0), QString::fromUtf8("\u0394ELTA"));
+    EXPECT_EQ(back.GetValue(QString::fromUtf8("\u0394elta")), QString::fromUtf8("\u20ac 5 & \u00e9"));
+    EXPECT_EQ(back.GetValue(QStringLiteral("PLAIN")), QStringLiteral("x"));
+}

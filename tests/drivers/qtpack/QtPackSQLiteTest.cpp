@@ -199,6 +199,26 @@ TEST_F(QtPackSQLiteTest, ParametersFollowTheTextAndKeepValues)
     EXPECT_EQ(ds.Fields()[0]->Value().toInt(), 42);
 }
 
+TEST_F(QtPackSQLiteTest, ColonTextsOutsideParameters)
+{
+    insert(1, QStringLiteral("10:30"));
+    TQtPackDataSet ds(&conn);
+    const char* statements[] = {
+        "SELECT Name FROM t /* at 10:30 */ WHERE Name = '10:30'",           // no parameters: as written
+        "SELECT Name FROM t WHERE Name = '10:30' AND id = :id",             // quoted colon
+        "SELECT Name FROM t -- not before 10:30\nWHERE id = :id",           // colon in a comment
+    };
+    for (const char* sql : statements) {
+        ds.SQL = QStringList{QString::fromLatin1(sql)};
+        ds.RefreshParams();
+        if (TDBParam* p = ds.Params.FindParam(QStringLiteral("id")))
+            p->Value = 1;
+        ds.Open();
+        EXPECT_FALSE(ds.Eof()) << sql;
+        EXPECT_EQ(ds.Fields()[0]->AsString(), QStringLiteral("10:30"));
+    }
+}
+
 TEST_F(QtPackSQLiteTest, TransactionsCommitAndRollBack)
 {
     conn.StartTransaction();

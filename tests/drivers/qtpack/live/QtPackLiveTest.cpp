@@ -113,6 +113,21 @@ TEST(QtPackLiveTest, PostgreSQL)
     ds.Params.ParamByName(QStringLiteral("n"))->Value = 2;
     ds.Open();
     EXPECT_EQ(ds.FindField(QStringLiteral("V"))->Value().toInt(), 7);
+    // An array slice is no parameter of ours, but Qt's plugin would number it
+    // as one: refused with a clear message instead of binding values wrongly.
+    ds.SQL = QStringList{QStringLiteral("SELECT (ARRAY[1,2,3])[1:2] AS a, :n AS n")};
+    ds.RefreshParams();
+    ds.Params.ParamByName(QStringLiteral("n"))->Value = 2;
+    try {
+        ds.Open();
+        ADD_FAILURE() << "no error";
+    } catch (const EDBError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral(":2"))) << e.what();
+    }
+    // Without parameters the same text runs as written.
+    ds.SQL = QStringList{QStringLiteral("SELECT array_length((ARRAY[1,2,3])[1:2], 1) AS a")};
+    ds.Open();
+    EXPECT_EQ(ds.Fields()[0]->Value().toInt(), 2);
 }
 
 TEST(QtPackLiveTest, MariaDB)

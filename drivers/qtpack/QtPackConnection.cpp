@@ -8,6 +8,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QRegularExpression>
 
 #include <atomic>
 
@@ -336,7 +337,11 @@ void TQtPackDataSet::run(bool wantRows)
         releaseQuery();
         throw EDBError(message);
     }
-    m_rowsAffected = m_query->numRowsAffected();
+    // DDL changes no rows (and some plugins warn when asked).
+    static const QRegularExpression ddl(
+        QStringLiteral("^\\s*(CREATE|ALTER|DROP|RECREATE|GRANT|REVOKE|COMMENT)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    m_rowsAffected = ddl.match(text).hasMatch() ? 0 : m_query->numRowsAffected();
     if (!wantRows || !m_query->isSelect()) {
         releaseQuery();
         if (wantRows)

@@ -119,8 +119,10 @@ bool fileutil_SameFile(const QString& a, const QString& b)
 void fileutil_List(const QString& folder, const QString& mask, QDir::Filters filters, QStringList& list)
 {
     QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    // "*.*" stands for every name, also one without a dot.
+    const QString filter = mask == QLatin1String("*.*") ? QStringLiteral("*") : mask;
     const QStringList names =
-        dir.entryList(QStringList(mask), filters, QDir::Name | QDir::IgnoreCase);
+        dir.entryList(QStringList(filter), filters, QDir::Name | QDir::IgnoreCase);
     for (const QString& name : names)
         list << folder + name;
 }
@@ -397,7 +399,7 @@ QString ReadFileRange(const QString& fileName, qint64 from, qint64 to)
         throw EFileError(QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, f.errorString()));
     if (from >= f.size())
         return QString();
-    const qint64 count = std::min(to - from + 1, f.size() - from);
+    const qint64 count = std::min(to - from, f.size() - 1 - from) + 1;
     if (!f.seek(from))
         throw EFileError(QStringLiteral("Cannot read file \"%1\": %2").arg(fileName, f.errorString()));
     const QByteArray bytes = f.read(count);
@@ -410,6 +412,10 @@ qint64 FindTextInFile(const QString& fileName, const QString& text, qint64 start
 {
     if (!QFileInfo::exists(fileName))
         return -1;
+    // A character Latin-1 cannot hold never occurs in the file's bytes.
+    for (QChar c : text)
+        if (c.unicode() > 0xff)
+            return -1;
     const QByteArray needle = text.toLatin1();
     if (needle.isEmpty())
         return -1;

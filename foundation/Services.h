@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class TUserServices {
 public:
@@ -14,6 +15,14 @@ public:
     // The one shared progress window.
     virtual void ShowProgress(const QString& caption, int percent);
     virtual void HideProgress();
+    // Name filter: 0 when the term is empty or blank, 1 when it matches the
+    // name, -1 when not. A term is a ";"-separated list of name masks ("*" any
+    // characters, "?" one, compared ignoring case), any one of which may
+    // match. A term whose text behind its first character begins with
+    // "LABEL:" (any case) matches the label list instead with the masks behind
+    // "LABEL:" (-1 without a list or when no label matches).
+    // Headless: the same rules (see NameFilter.cpp).
+    virtual int MatchFilter(const QString& name, const QString& filterTerm, const QStringList* labels);
 };
 
 // The registered services (never null). SetUserServices(nullptr) restores the
@@ -22,3 +31,14 @@ TUserServices& UserServices();
 void SetUserServices(TUserServices* services);
 
 inline bool AskYesNo(const QString& question) { return UserServices().AskYesNo(question); }
+
+inline int MatchFilter(const QString& name, const QString& filterTerm, const QStringList* labels = nullptr)
+{
+    return UserServices().MatchFilter(name, filterTerm, labels);
+}
+// True when the include filter is empty or matches the name and the exclude
+// filter does not match it.
+inline bool PassesFilter(const QString& name, const QString& includeFilter, const QString& excludeFilter)
+{
+    return MatchFilter(name, includeFilter) != -1 && MatchFilter(name, excludeFilter) != 1;
+}

@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 #include <climits>
+#include <set>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -45,6 +50,8 @@ TEST_F(RegistryStoreTest, RoundTripsAllTypesAcrossAReload)
     EXPECT_EQ(s.subKeys(QStringLiteral("SOFTWARE")),
               QStringList({QStringLiteral("Brennholt"), QStringLiteral("Empty%Key]")}));
     EXPECT_EQ(s.valueNames(regtest_Key).size(), 7);
+    EXPECT_EQ(QFile::permissions(file()), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                              | QFileDevice::WriteUser);
 }
 
 TEST_F(RegistryStoreTest, ReadingAnotherTypeOrAMissingValueRaises)
@@ -106,6 +113,15 @@ TEST_F(RegistryStoreTest, IncrementCountsAndWraps)
     EXPECT_EQ(b.incrementInteger(key, QStringLiteral("sessionscounter"), 61000), 0);
     a.writeString(key, QStringLiteral("text"), QStringLiteral("1"));
     EXPECT_THROW(a.incrementInteger(key, QStringLiteral("text")), ERegistryError);
+    // A change that fails half-way leaves neither the file nor the cache changed.
+    EXPECT_THROW(a.modifyInteger(key, QStringLiteral("fresh"),
+                                 [](std::optional<int>) -> int { throw ERegistryError(QStringLiteral("no")); }),
+                 ERegistryError);
+    EXPECT_FALSE(a.valueExists(key, QStringLiteral("fresh")));
+    EXPECT_THROW(a.modifyInteger(key + QStringLiteral("\\New"), QStringLiteral("n"),
+                                 [](std::optional<int>) -> int { throw ERegistryError(QStringLiteral("no")); }),
+                 ERegistryError);
+    EXPECT_FALSE(a.keyExists(key + QStringLiteral("\\New")));
 }
 
 TEST_F(RegistryStoreTest, DamagedFileRaisesAndIsNeverOverwritten)
@@ -120,6 +136,7 @@ TEST_F(RegistryStoreTest, DamagedFileRaisesAndIsNeverOverwritten)
         "Tarvik registry 1\n[Key\n",
         "Tarvik registry 1\n[Key\\%zz]\n",
         QByteArray("\x00\xff\x13garbage", 10),
+        "Tarvik registry 1\n[Key\xff]\n",
     };
     for (const QByteArray& bad : cases) {
         SCOPED_TRACE(bad.toStdString());
@@ -164,6 +181,63 @@ TEST_F(RegistryStoreTest, OpenedKeyCreatesTheKeyAndReadsFlags)
     EXPECT_TRUE(key.readBool(QStringLiteral("snaptogrid")));
     RegistryKey noCreate(s, QStringLiteral("SOFTWARE\\Other"), false);
     EXPECT_FALSE(s.keyExists(QStringLiteral("SOFTWARE\\Other")));
+}
+
+TEST_F(RegistryStoreTest, ConcurrentIncrementsNeverHandOutTheSameNumber)
+{
+    constexpr int threads = 4, rounds = 25;
+    std::vector<std::vector<int>> got(threads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            RegistryStore own(file()); // as another program would: its own cache on the same file
+            for (int i = 0; i < rounds; ++i) {
+                got[t].push_back(own.incrementInteger(regtest_Key, QStringLiteral("counter")));
+                own.writeInteger(regtest_Key, QStringLiteral("thread%1").arg(t), i);
+            }
+        });
+    }
+    for (auto& w : workers)
+        w.join();
+    std::set<int> all;
+    for (const auto& g : got)
+        all.insert(g.begin(), g.end());
+    EXPECT_EQ(all.size(), size_t(threads * rounds));
+    RegistryStore check(file());
+    EXPECT_EQ(check.readInteger(regtest_Key, QStringLiteral("counter")), threads * rounds);
+    for (int t = 0; t < threads; ++t)
+        EXPECT_EQ(check.readInteger(regtest_Key, QStringLiteral("thread%1").arg(t)), rounds - 1);
+}
+
+// Run by the next test in child processes: increments a counter in the given file.
+TEST(RegistryStoreChild, Increment)
+{
+    const QString file = qEnvironmentVariable("TARVIK_REGTEST_FILE");
+    if (file.isEmpty())
+        GTEST_SKIP() << "run by ProcessesShareTheFile";
+    RegistryStore store(file);
+    for (int i = 0; i < 30; ++i)
+        store.incrementInteger(regtest_Key, QStringLiteral("counter"));
+}
+
+TEST_F(RegistryStoreTest, ProcessesShareTheFile)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TARVIK_REGTEST_FILE"), file());
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int i = 0; i < 3; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=RegistryStoreChild.Increment")});
+        children.push_back(std::move(p));
+    }
+    for (auto& p : children) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
+    }
+    RegistryStore store(file());
+    EXPECT_EQ(store.readInteger(regtest_Key, QStringLiteral("counter")), 90);
 }
 
 TEST(RegistryStoreInstance, UsesTheUsersConfigFolder)

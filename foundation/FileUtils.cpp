@@ -399,7 +399,7 @@ QString ReadFileRange(const QString& fileName, qint64 from, qint64 to)
         throw EFileError(QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, f.errorString()));
     if (from >= f.size())
         return QString();
-    const qint64 count = std::min(to - from + 1, f.size() - from);
+    const qint64 count = std::min(to - from, f.size() - 1 - from) + 1;
     if (!f.seek(from))
         throw EFileError(QStringLiteral("Cannot read file \"%1\": %2").arg(fileName, f.errorString()));
     const QByteArray bytes = f.read(count);

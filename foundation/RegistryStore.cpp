@@ -26,9 +26,8 @@
 // text values are quoted; inside the quotes "\\", "\"", "\n", "\r", "\t" and
 // "\xHH" (other control characters) are escapes.
 
-namespace {
-
-const char* const regstore_Header = "Tarvik registry 1";
+// Types of the store's content; named, as a member of RegistryStore::Impl uses them.
+namespace regstore_detail {
 
 struct regstore_Value {
     QString name;
@@ -58,6 +57,24 @@ struct regstore_Node {
         return nullptr;
     }
 };
+
+struct regstore_Stamp {
+    bool exists = false;
+    qint64 size = 0;
+    qint64 mtimeNs = 0;
+    quint64 inode = 0;
+    bool operator==(const regstore_Stamp&) const = default;
+};
+
+} // namespace regstore_detail
+
+namespace {
+
+using regstore_detail::regstore_Node;
+using regstore_detail::regstore_Stamp;
+using regstore_detail::regstore_Value;
+
+const char* const regstore_Header = "Tarvik registry 1";
 
 QStringList regstore_SplitKey(const QString& key)
 {
@@ -156,14 +173,6 @@ bool regstore_Unquote(const QString& line, qsizetype& pos, QString& out)
     }
     return false;
 }
-
-struct regstore_Stamp {
-    bool exists = false;
-    qint64 size = 0;
-    qint64 mtimeNs = 0;
-    quint64 inode = 0;
-    bool operator==(const regstore_Stamp&) const = default;
-};
 
 regstore_Stamp regstore_StampOf(const QString& fileName)
 {
@@ -339,7 +348,9 @@ struct RegistryStore::Impl {
         QByteArray out = QByteArray(regstore_Header) + '\n';
         writeNode(out, root, QString(), true);
         QSaveFile f(fileName);
-        if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !f.commit())
+        // Private to the user, as the user's part of a registry is.
+        if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+            || f.write(out) != out.size() || !f.commit())
             throw ERegistryError(QStringLiteral("The settings file \"%1\" cannot be written: %2")
                                      .arg(fileName, f.errorString()));
         stamp = regstore_StampOf(fileName);
@@ -358,11 +369,16 @@ struct RegistryStore::Impl {
         load();
         if (!damage.isEmpty())
             throw ERegistryError(damage);
-        bool changed = false;
-        auto result = change(changed);
-        if (changed)
-            save();
-        return result;
+        try {
+            bool changed = false;
+            auto result = change(changed);
+            if (changed)
+                save();
+            return result;
+        } catch (...) {
+            loaded = false; // the cache may hold a change that never reached the file
+            throw;
+        }
     }
 
     // --- tree ---------------------------------------------------------------

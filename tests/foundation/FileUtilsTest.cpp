@@ -12,12 +12,10 @@
 #include <QStandardPaths>
 #include <QUuid>
 
-#include <thread>
+#include <limits>
 
 namespace {
 
-using testsupport::readBytes;
-using testsupport::writeBytes;
 
 class FileUtilsTest : public ::testing::Test {
 protected:
@@ -27,7 +25,7 @@ protected:
     void touch(const QString& name, const QByteArray& data = "x") const
     {
         QDir().mkpath(QFileInfo(path(name)).absolutePath());
-        writeBytes(path(name), data);
+        testsupport::writeBytes(path(name), data);
     }
     QStringList relative(const QStringList& list) const
     {
@@ -116,15 +114,21 @@ TEST(FileNames, MakeProjectFileName)
     EXPECT_EQ(MakeProjectFileName(QStringLiteral("Shop"), QStringLiteral("/Work/"), QStringLiteral(".tvkproj"),
                                   QStringLiteral(".TVK"), false),
               QStringLiteral("/Work/Shop.tvk"));
-    // What SplitProjectFileName takes apart, MakeProjectFileName puts together.
-    for (const char* file : {"/Work/Shop/Shop.tvkproj", "/Work/Other/Shop.tvkproj", "/Work/Shop.tvk"}) {
+    // What SplitProjectFileName takes apart, MakeProjectFileName puts together; a
+    // folder-based project outside a folder of its name gets such a folder.
+    struct Case { const char* file; const char* made; };
+    const Case cases[] = {
+        {"/Work/Shop/Shop.tvkproj", "/Work/Shop/Shop.tvkproj"},
+        {"/Work/Shop.tvk", "/Work/Shop.tvk"},
+        {"/Work/Other/Shop.tvkproj", "/Work/Other/Shop/Shop.tvkproj"},
+    };
+    for (const Case& c : cases) {
         QString name, location;
-        const QString f = QString::fromUtf8(file);
+        const QString f = QString::fromUtf8(c.file);
         SplitProjectFileName(f, QStringLiteral(".tvkproj"), name, location);
-        const bool folderBased = HasFileExt(f, QStringLiteral(".tvkproj"));
-        const QString made = MakeProjectFileName(name, location, QStringLiteral(".tvkproj"),
-                                                 QStringLiteral(".tvk"), folderBased);
-        EXPECT_TRUE(made == f || !folderBased || f.endsWith(QStringLiteral("Other/Shop.tvkproj"))) << file;
+        EXPECT_EQ(MakeProjectFileName(name, location, QStringLiteral(".tvkproj"), QStringLiteral(".tvk"),
+                                      HasFileExt(f, QStringLiteral(".tvkproj"))),
+                  QString::fromUtf8(c.made));
     }
 }
 
@@ -185,7 +189,7 @@ TEST_F(FileUtilsTest, LoadTextFileEndsEveryLineWithCrLf)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.toStdString());
-        writeBytes(path("t.txt"), c.bytes);
+        testsupport::writeBytes(path("t.txt"), c.bytes);
         EXPECT_EQ(LoadTextFile(path("t.txt")), c.text);
     }
     EXPECT_EQ(LoadTextFile(path("missing.txt")), QString());
@@ -197,7 +201,7 @@ TEST_F(FileUtilsTest, WriteTextFileOnlyIfChangedKeepsTheFileUntouched)
     const QString f = path("entity.xml");
     QStringList list;
     WriteTextFile(QStringLiteral("<A>1</A>"), f, true, &list);
-    EXPECT_EQ(readBytes(f), QByteArray("<A>1</A>\r\n"));
+    EXPECT_EQ(testsupport::readBytes(f), QByteArray("<A>1</A>\r\n"));
     const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
     {
         QFile file(f);
@@ -207,14 +211,14 @@ TEST_F(FileUtilsTest, WriteTextFileOnlyIfChangedKeepsTheFileUntouched)
     WriteTextFile(QStringLiteral("<A>1</A>"), f, true, &list);
     EXPECT_EQ(QFileInfo(f).lastModified(), old);
     WriteTextFile(QStringLiteral("<A>2</A>"), f, true, &list);
-    EXPECT_EQ(readBytes(f), QByteArray("<A>2</A>\r\n"));
+    EXPECT_EQ(testsupport::readBytes(f), QByteArray("<A>2</A>\r\n"));
     EXPECT_NE(QFileInfo(f).lastModified(), old);
     WriteTextFile(QStringLiteral("<A>2</A>"), f, false, nullptr);
     EXPECT_EQ(list, QStringList({f, f, f}));
 
     // Latin-1 on disk; text Latin-1 cannot hold is kept whole.
     WriteTextFile(QStringLiteral("caf\u00e9"), f);
-    EXPECT_EQ(readBytes(f), QByteArray("caf\xe9\r\n"));
+    EXPECT_EQ(testsupport::readBytes(f), QByteArray("caf\xe9\r\n"));
     WriteTextFile(QStringLiteral("\u4e2d\u00e9"), f);
     EXPECT_EQ(LoadTextFile(f), QStringLiteral("\u4e2d\u00e9\r\n"));
 
@@ -223,9 +227,9 @@ TEST_F(FileUtilsTest, WriteTextFileOnlyIfChangedKeepsTheFileUntouched)
 
 TEST_F(FileUtilsTest, CopyTextFileAndEmptyFile)
 {
-    writeBytes(path("a.txt"), "one\ntwo\rthree");
+    testsupport::writeBytes(path("a.txt"), "one\ntwo\rthree");
     CopyTextFile(path("a.txt"), path("b.txt"));
-    EXPECT_EQ(readBytes(path("b.txt")), QByteArray("one\r\ntwo\r\nthree\r\n"));
+    EXPECT_EQ(testsupport::readBytes(path("b.txt")), QByteArray("one\r\ntwo\r\nthree\r\n"));
     EXPECT_THROW(CopyTextFile(path("missing.txt"), path("c.txt")), EFileError);
     EXPECT_FALSE(QFile::exists(path("c.txt")));
     CreateEmptyFile(path("b.txt"));
@@ -235,8 +239,8 @@ TEST_F(FileUtilsTest, CopyTextFileAndEmptyFile)
 
 TEST_F(FileUtilsTest, CopyFileAsk)
 {
-    writeBytes(path("src"), "source bytes");
-    writeBytes(path("dst"), "old");
+    testsupport::writeBytes(path("src"), "source bytes");
+    testsupport::writeBytes(path("dst"), "old");
     try {
         CopyFileAsk(path("missing"), path("dst"), false);
         ADD_FAILURE();
@@ -246,37 +250,37 @@ TEST_F(FileUtilsTest, CopyFileAsk)
     {
         fileutiltest_Answer no(false);
         EXPECT_FALSE(CopyFileAsk(path("src"), path("dst"), true));
-        EXPECT_EQ(readBytes(path("dst")), QByteArray("old"));
+        EXPECT_EQ(testsupport::readBytes(path("dst")), QByteArray("old"));
         EXPECT_EQ(no.questions,
                   QStringList(QStringLiteral("The destination file %1 does already exist. Overwrite?").arg(path("dst"))));
         EXPECT_TRUE(CopyFileAsk(path("src"), path("new"), true)); // nothing to overwrite: no question
         EXPECT_EQ(no.questions.size(), 1);
-        EXPECT_EQ(readBytes(path("new")), QByteArray("source bytes"));
+        EXPECT_EQ(testsupport::readBytes(path("new")), QByteArray("source bytes"));
     }
     {
         fileutiltest_Answer yes(true);
         EXPECT_TRUE(CopyFileAsk(path("src"), path("dst"), true));
-        EXPECT_EQ(readBytes(path("dst")), QByteArray("source bytes"));
+        EXPECT_EQ(testsupport::readBytes(path("dst")), QByteArray("source bytes"));
     }
     {
         fileutiltest_Answer never(false);
-        writeBytes(path("dst"), "old");
+        testsupport::writeBytes(path("dst"), "old");
         EXPECT_TRUE(CopyFileAsk(path("src"), path("dst"), false));
-        EXPECT_EQ(readBytes(path("dst")), QByteArray("source bytes"));
+        EXPECT_EQ(testsupport::readBytes(path("dst")), QByteArray("source bytes"));
         EXPECT_TRUE(never.questions.isEmpty());
     }
     // Larger than one buffer, with every byte value.
     QByteArray big;
     for (int i = 0; i < 200000; ++i)
         big.append(char(i * 7));
-    writeBytes(path("big"), big);
+    testsupport::writeBytes(path("big"), big);
     EXPECT_TRUE(CopyFileAsk(path("big"), path("big2"), false));
-    EXPECT_EQ(readBytes(path("big2")), big);
+    EXPECT_EQ(testsupport::readBytes(path("big2")), big);
 }
 
 TEST_F(FileUtilsTest, CopyFileAskOntoItselfKeepsTheFile)
 {
-    writeBytes(path("model.tvk"), "precious");
+    testsupport::writeBytes(path("model.tvk"), "precious");
     QDir().mkdir(path("sub"));
     QFile::link(path("model.tvk"), path("link.tvk"));
     const QString spellings[] = {
@@ -290,7 +294,7 @@ TEST_F(FileUtilsTest, CopyFileAskOntoItselfKeepsTheFile)
             SCOPED_TRACE(dest.toStdString());
             fileutiltest_Answer yes(true);
             EXPECT_THROW(CopyFileAsk(path("model.tvk"), dest, ask), EFileError);
-            EXPECT_EQ(readBytes(path("model.tvk")), QByteArray("precious"));
+            EXPECT_EQ(testsupport::readBytes(path("model.tvk")), QByteArray("precious"));
             EXPECT_TRUE(yes.questions.isEmpty());
         }
     }
@@ -299,7 +303,7 @@ TEST_F(FileUtilsTest, CopyFileAskOntoItselfKeepsTheFile)
 
 TEST_F(FileUtilsTest, ReadFileRange)
 {
-    writeBytes(path("f"), "0123456789\xe9");
+    testsupport::writeBytes(path("f"), "0123456789\xe9");
     struct Case { qint64 from, to; QString text; };
     const Case cases[] = {
         {0, 0, QStringLiteral("0")},
@@ -308,6 +312,7 @@ TEST_F(FileUtilsTest, ReadFileRange)
         {5, 1000, QStringLiteral("56789\u00e9")},
         {11, 20, QString()},
         {10, 10, QStringLiteral("\u00e9")},
+        {1, std::numeric_limits<qint64>::max(), QStringLiteral("123456789\u00e9")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadFileRange(path("f"), c.from, c.to), c.text) << c.from << ".." << c.to;
@@ -329,7 +334,7 @@ TEST_F(FileUtilsTest, FindTextInFile)
     put(3000, "aaab");              // begins inside a partial match of "aab"
     put(4095, "XY");                // ends exactly on a boundary
     put(5990, "TAIL");              // near the end of the last, partial block
-    writeBytes(path("big"), data);
+    testsupport::writeBytes(path("big"), data);
     struct Case { const char* text; qint64 start; qint64 expected; };
     const Case cases[] = {
         {"NEEDLE", 0, 2045},
@@ -351,7 +356,7 @@ TEST_F(FileUtilsTest, FindTextInFile)
         EXPECT_EQ(FindTextInFile(path("big"), QString::fromLatin1(c.text), c.start), c.expected)
             << c.text << " from " << c.start;
     EXPECT_EQ(FindTextInFile(path("missing"), QStringLiteral("x"), 0), -1);
-    writeBytes(path("q"), "a?b\xe9");
+    testsupport::writeBytes(path("q"), "a?b\xe9");
     EXPECT_EQ(FindTextInFile(path("q"), QStringLiteral("\u4e2d"), 0), -1); // not "?"
     EXPECT_EQ(FindTextInFile(path("q"), QStringLiteral("b\u00e9"), 0), 2);
 }
@@ -495,11 +500,11 @@ TEST_F(FileAssociationTest, WritesMimeTypeAndDesktopEntryForTheCurrentUser)
     EXPECT_EQ(FileAssociationMimeType(QStringLiteral("Tarvik Project File")),
               QStringLiteral("application/x-tarvik-project-file"));
 
-    const QString mime = QString::fromUtf8(readBytes(dataHome + QStringLiteral("/mime/packages/tarvik-project-file.xml")));
+    const QString mime = QString::fromUtf8(testsupport::readBytes(dataHome + QStringLiteral("/mime/packages/tarvik-project-file.xml")));
     EXPECT_TRUE(mime.contains(QStringLiteral("<mime-type type=\"application/x-tarvik-project-file\">")));
     EXPECT_TRUE(mime.contains(QStringLiteral("<glob pattern=\"*.tvk\"/>")));
     const QString desktop =
-        QString::fromUtf8(readBytes(dataHome + QStringLiteral("/applications/tarvik-folder-based-project.desktop")));
+        QString::fromUtf8(testsupport::readBytes(dataHome + QStringLiteral("/applications/tarvik-folder-based-project.desktop")));
     EXPECT_TRUE(desktop.startsWith(QStringLiteral("[Desktop Entry]\n")));
     EXPECT_TRUE(desktop.contains(QStringLiteral("MimeType=application/x-tarvik-folder-based-project;\n")));
     EXPECT_TRUE(desktop.contains(QStringLiteral("Exec=\"") + QCoreApplication::applicationFilePath()

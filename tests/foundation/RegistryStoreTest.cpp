@@ -50,6 +50,8 @@ TEST_F(RegistryStoreTest, RoundTripsAllTypesAcrossAReload)
     EXPECT_EQ(s.subKeys(QStringLiteral("SOFTWARE")),
               QStringList({QStringLiteral("Brennholt"), QStringLiteral("Empty%Key]")}));
     EXPECT_EQ(s.valueNames(regtest_Key).size(), 7);
+    EXPECT_EQ(QFile::permissions(file()), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                              | QFileDevice::WriteUser);
 }
 
 TEST_F(RegistryStoreTest, ReadingAnotherTypeOrAMissingValueRaises)
@@ -111,6 +113,15 @@ TEST_F(RegistryStoreTest, IncrementCountsAndWraps)
     EXPECT_EQ(b.incrementInteger(key, QStringLiteral("sessionscounter"), 61000), 0);
     a.writeString(key, QStringLiteral("text"), QStringLiteral("1"));
     EXPECT_THROW(a.incrementInteger(key, QStringLiteral("text")), ERegistryError);
+    // A change that fails half-way leaves neither the file nor the cache changed.
+    EXPECT_THROW(a.modifyInteger(key, QStringLiteral("fresh"),
+                                 [](std::optional<int>) -> int { throw ERegistryError(QStringLiteral("no")); }),
+                 ERegistryError);
+    EXPECT_FALSE(a.valueExists(key, QStringLiteral("fresh")));
+    EXPECT_THROW(a.modifyInteger(key + QStringLiteral("\\New"), QStringLiteral("n"),
+                                 [](std::optional<int>) -> int { throw ERegistryError(QStringLiteral("no")); }),
+                 ERegistryError);
+    EXPECT_FALSE(a.keyExists(key + QStringLiteral("\\New")));
 }
 
 TEST_F(RegistryStoreTest, DamagedFileRaisesAndIsNeverOverwritten)

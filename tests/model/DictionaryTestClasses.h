@@ -5,6 +5,7 @@
 // with target definitions, and puts everything back afterwards.
 #pragma once
 
+#include "foundation/BRNException.h"
 #include "model/zDataDictionary.h"
 #include "model/zTrigger.h"
 

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace dbconntest {
 
 // A driver that records which loaders and steps run.
 class dbconntest_Connection : public TDBConnection {
@@ -45,6 +45,11 @@ TBRNDataDictionary* dbconntest_Dictionary()
     return reinterpret_cast<TBRNDataDictionary*>(&dummy);
 }
 
+} // namespace dbconntest
+
+using dbconntest::dbconntest_Connection;
+using dbconntest::dbconntest_Dictionary;
+
 class DBConnectionTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -73,8 +78,6 @@ protected:
 
     testsupport::TempDir m_app;
 };
-
-} // namespace
 
 TEST_F(DBConnectionTest, SetDBIDLoadsTheDefinitionOnce)
 {

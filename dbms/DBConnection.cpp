@@ -182,6 +182,11 @@ QString TDBConnection::QuoteTableNameForDML(const QString& tableName) const
     return quoted.join(QLatin1Char('.'));
 }
 
+bool TDBConnection::IsTableToLoad(const QString& key) const
+{
+    return TablesToLoad.contains(key, Qt::CaseInsensitive);
+}
+
 bool TDBConnection::ImportOptionOn(const QString& name) const
 {
     return ImportOptions.GetValue(name) != QLatin1String("0");

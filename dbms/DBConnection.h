@@ -122,6 +122,8 @@ public:
     // DML delimiters takes only plain identifiers. Raises for an empty name
     // or a name that cannot be written safely.
     QString QuoteTableNameForDML(const QString& tableName) const;
+    // Whether "schema.table" (or "table") is one of TablesToLoad, ignoring case.
+    bool IsTableToLoad(const QString& key) const;
     // The import switch: false only when the option holds "0".
     bool ImportOptionOn(const QString& name) const;
     // The text form of ConnectionParameters for storing: every "Password"

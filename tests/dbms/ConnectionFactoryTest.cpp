@@ -9,12 +9,16 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace connfactorytest {
 
 class connfactorytest_Connection : public TDBConnection {
 public:
     QString Key;
 };
+
+} // namespace connfactorytest
+
+using connfactorytest::connfactorytest_Connection;
 
 class ConnectionFactoryTest : public ::testing::Test {
 protected:
@@ -34,6 +38,8 @@ protected:
     }
     void TearDown() override { ResetDBConnectionClasses(); }
 };
+
+namespace {
 
 QString connfactorytest_ErrorOf(const QString& key)
 {

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace connstmt {
 
 struct connstmt_Log {
     QStringList Opened;
@@ -115,6 +115,11 @@ private:
     connstmt_Log* m_log;
 };
 
+} // namespace connstmt
+
+using connstmt::connstmt_Connection;
+using connstmt::connstmt_Log;
+
 class ConnectionStatementsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -138,8 +143,6 @@ protected:
     connstmt_Log m_log;
     std::unique_ptr<connstmt_Connection> m_connection;
 };
-
-} // namespace
 
 TEST_F(ConnectionStatementsTest, DefaultQueryAndNewQuery)
 {

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace dbconntest {
 
 // A driver that records which loaders and steps run.
 class dbconntest_Connection : public TDBConnection {
@@ -45,6 +45,11 @@ TBRNDataDictionary* dbconntest_Dictionary()
     return reinterpret_cast<TBRNDataDictionary*>(&dummy);
 }
 
+} // namespace dbconntest
+
+using dbconntest::dbconntest_Connection;
+using dbconntest::dbconntest_Dictionary;
+
 class DBConnectionTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -73,8 +78,6 @@ protected:
 
     testsupport::TempDir m_app;
 };
-
-} // namespace
 
 TEST_F(DBConnectionTest, SetDBIDLoadsTheDefinitionOnce)
 {
@@ -153,6 +156,27 @@ TEST_F(DBConnectionTest, ReverseEngineerFrame)
     f.SetDBID(QStringLiteral("brackets"));
     EXPECT_TRUE(f.ReverseEngineer(dbconntest_Dictionary(), QStringLiteral("/tmp/x.sql")));
     EXPECT_EQ(f.Calls, (QStringList{"file:/tmp/x.sql", "clearschemas", "postprocess", "rebuild"}));
+
+    // A failing load passes to the caller; nothing after it runs.
+    struct Failing : dbconntest_Connection {
+        void LoadFromSQLFile(TBRNDataDictionary*, const QString&) override
+        {
+            throw EBRNException(QStringLiteral("Cannot open file"));
+        }
+    } g;
+    g.SetDBID(QStringLiteral("brackets"));
+    EXPECT_THROW(g.ReverseEngineer(dbconntest_Dictionary(), QStringLiteral("x.sql")), EBRNException);
+    EXPECT_TRUE(g.Calls.isEmpty());
+}
+
+TEST_F(DBConnectionTest, TablesToLoad)
+{
+    dbconntest_Connection c;
+    c.TablesToLoad = QStringList{QStringLiteral("dbo.Orders"), QStringLiteral("Loose")};
+    EXPECT_TRUE(c.IsTableToLoad(QStringLiteral("DBO.orders")));
+    EXPECT_TRUE(c.IsTableToLoad(QStringLiteral("loose")));
+    EXPECT_FALSE(c.IsTableToLoad(QStringLiteral("Orders")));
+    EXPECT_FALSE(c.IsTableToLoad(QStringLiteral("sales.Loose")));
 }
 
 // The fixed loading order; only "0" switches a step off.

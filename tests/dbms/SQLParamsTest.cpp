@@ -60,8 +60,9 @@ TEST(SQLParamNamesTest, RandomInputNeverCrashesAndKeepsNonParameterText)
         }
         seed = seed * 1103515245u + 12345u;
         const TSQLParamText r = ParseSQLParams(s);
-        if (r.Names.isEmpty() && !s.contains(QLatin1Char('\'')) && !s.contains(QLatin1Char('"')))
+        if (r.Names.isEmpty() && !s.contains(QLatin1Char('\'')) && !s.contains(QLatin1Char('"'))) {
             EXPECT_EQ(r.Text, s);
+        }
     }
 }
 

@@ -1,0 +1,334 @@
+#include "foundation/IniFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace {
+
+// Removes blanks and control characters from both ends.
+QString inifile_Trim(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QStringList inifile_SplitLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            lines.append(text.mid(start, i - start));
+            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+} // namespace
+
+bool TIniFile::ParseInteger(const QString& text, int* value)
+{
+    if (text.isEmpty())
+        return false;
+    qsizetype i = 0;
+    bool negative = false;
+    if (text.at(0) == QLatin1Char('+') || text.at(0) == QLatin1Char('-')) {
+        negative = text.at(0) == QLatin1Char('-');
+        i = 1;
+    }
+    if (i >= text.size())
+        return false;
+    qint64 result = 0;
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        result = result * 10 + (c.unicode() - '0');
+        if (result > qint64(2147483648LL))
+            return false;
+    }
+    if (negative)
+        result = -result;
+    if (result > 2147483647LL || result < -2147483648LL)
+        return false;
+    if (value)
+        *value = int(result);
+    return true;
+}
+
+bool TIniFile::LoadFromFile(const QString& fileName, QString* error)
+{
+    Clear();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = QStringLiteral("Cannot read file \"%1\": %2").arg(fileName, file.errorString());
+        return false;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    SetText(text);
+    return true;
+}
+
+bool TIniFile::SaveToFile(const QString& fileName, QString* error) const
+{
+    const QString text = GetText();
+    bool latin1 = true;
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF) {
+            latin1 = false;
+            break;
+        }
+    }
+    const QByteArray bytes = latin1 ? text.toLatin1() : text.toUtf8();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+void TIniFile::SetText(const QString& text)
+{
+    m_lines.clear();
+    const QStringList lines = inifile_SplitLines(text);
+    m_lines.reserve(lines.size());
+    for (const QString& line : lines) {
+        TLine l;
+        l.Text = line;
+        m_lines.push_back(l);
+    }
+    Rebuild();
+}
+
+QString TIniFile::GetText() const
+{
+    QString text;
+    for (const TLine& line : m_lines) {
+        text += line.Text;
+        text += QLatin1String("\r\n");
+    }
+    return text;
+}
+
+void TIniFile::Clear()
+{
+    m_lines.clear();
+    m_sections.clear();
+}
+
+void TIniFile::Rebuild()
+{
+    m_sections.clear();
+    int current = -1;
+    for (int i = 0; i < int(m_lines.size()); ++i) {
+        TLine& line = m_lines[size_t(i)];
+        line.Kind = 0;
+        line.Name.clear();
+        line.Value.clear();
+        line.Section = -1;
+        const QString trimmed = inifile_Trim(line.Text);
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';'))) {
+            line.Section = current;
+            continue;
+        }
+        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']')) && trimmed.size() >= 2) {
+            const QString name = inifile_Trim(trimmed.mid(1, trimmed.size() - 2));
+            current = FindSection(name);
+            if (current < 0) {
+                TSection section;
+                section.Name = name;
+                section.HeaderLine = i;
+                m_sections.push_back(section);
+                current = int(m_sections.size()) - 1;
+            }
+            line.Kind = 1;
+            line.Name = name;
+            line.Section = current;
+            continue;
+        }
+        line.Section = current;
+        const qsizetype eq = trimmed.indexOf(QLatin1Char('='));
+        if (current < 0 || eq < 0)
+            continue;
+        line.Kind = 2;
+        line.Name = inifile_Trim(trimmed.left(eq));
+        line.Value = inifile_Trim(trimmed.mid(eq + 1));
+        m_sections[size_t(current)].Lines.push_back(i);
+    }
+}
+
+int TIniFile::FindSection(const QString& name) const
+{
+    for (int i = 0; i < int(m_sections.size()); ++i)
+        if (m_sections[size_t(i)].Name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int TIniFile::FindKeyLine(int section, const QString& key) const
+{
+    if (section < 0)
+        return -1;
+    for (int index : m_sections[size_t(section)].Lines)
+        if (m_lines[size_t(index)].Name.compare(key, Qt::CaseInsensitive) == 0)
+            return index;
+    return -1;
+}
+
+QStringList TIniFile::Sections() const
+{
+    QStringList result;
+    for (const TSection& s : m_sections)
+        result.append(s.Name);
+    return result;
+}
+
+QStringList TIniFile::Keys(const QString& section) const
+{
+    QStringList result;
+    const int s = FindSection(section);
+    if (s < 0)
+        return result;
+    for (int index : m_sections[size_t(s)].Lines) {
+        const QString& name = m_lines[size_t(index)].Name;
+        if (!result.contains(name, Qt::CaseInsensitive))
+            result.append(name);
+    }
+    return result;
+}
+
+bool TIniFile::SectionExists(const QString& section) const
+{
+    return FindSection(section) >= 0;
+}
+
+bool TIniFile::ValueExists(const QString& section, const QString& key) const
+{
+    return FindKeyLine(FindSection(section), key) >= 0;
+}
+
+QString TIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    const int line = FindKeyLine(FindSection(section), key);
+    return line < 0 ? defaultValue : m_lines[size_t(line)].Value;
+}
+
+int TIniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const
+{
+    const int line = FindKeyLine(FindSection(section), key);
+    int value = 0;
+    if (line < 0 || !ParseInteger(m_lines[size_t(line)].Value, &value))
+        return defaultValue;
+    return value;
+}
+
+bool TIniFile::ReadBool(const QString& section, const QString& key, bool defaultValue) const
+{
+    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
+{
+    // A value holds no line break: a break would end the value and turn the
+    // rest into lines of its own.
+    QString stored = value;
+    stored.replace(QLatin1String("\r\n"), QLatin1String("#13#10"));
+    stored.replace(QLatin1Char('\r'), QLatin1String("#13#10"));
+    stored.replace(QLatin1Char('\n'), QLatin1String("#13#10"));
+
+    const int s = FindSection(section);
+    if (s < 0) {
+        if (!m_lines.empty() && !inifile_Trim(m_lines.back().Text).isEmpty())
+            m_lines.push_back(TLine{});
+        TLine header;
+        header.Text = QLatin1Char('[') + section + QLatin1Char(']');
+        m_lines.push_back(header);
+        TLine line;
+        line.Text = key + QLatin1Char('=') + stored;
+        m_lines.push_back(line);
+        Rebuild();
+        return;
+    }
+    const int existing = FindKeyLine(s, key);
+    if (existing >= 0) {
+        TLine& line = m_lines[size_t(existing)];
+        line.Text = line.Name + QLatin1Char('=') + stored;
+        Rebuild();
+        return;
+    }
+    // After the last non-blank line of the section's first copy.
+    int insertAt = m_sections[size_t(s)].HeaderLine + 1;
+    for (int i = insertAt; i < int(m_lines.size()); ++i) {
+        const TLine& line = m_lines[size_t(i)];
+        if (line.Kind == 1)
+            break;
+        if (!inifile_Trim(line.Text).isEmpty())
+            insertAt = i + 1;
+    }
+    TLine line;
+    line.Text = key + QLatin1Char('=') + stored;
+    m_lines.insert(m_lines.begin() + insertAt, line);
+    Rebuild();
+}
+
+void TIniFile::WriteInteger(const QString& section, const QString& key, int value)
+{
+    WriteString(section, key, QString::number(value));
+}
+
+void TIniFile::WriteBool(const QString& section, const QString& key, bool value)
+{
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QStringList TIniFile::Duplicates() const
+{
+    QStringList result;
+    std::vector<bool> seenHeader(m_sections.size(), false);
+    for (int i = 0; i < int(m_lines.size()); ++i) {
+        const TLine& line = m_lines[size_t(i)];
+        if (line.Kind != 1)
+            continue;
+        if (seenHeader[size_t(line.Section)])
+            result.append(QStringLiteral("line %1: section [%2] repeated").arg(i + 1).arg(line.Name));
+        seenHeader[size_t(line.Section)] = true;
+    }
+    for (const TSection& s : m_sections) {
+        QStringList seen;
+        for (int index : s.Lines) {
+            const QString& name = m_lines[size_t(index)].Name;
+            if (seen.contains(name, Qt::CaseInsensitive))
+                result.append(QStringLiteral("line %1: key %2 repeated in section [%3]").arg(index + 1).arg(name, s.Name));
+            else
+                seen.append(name);
+        }
+    }
+    return result;
+}

@@ -1,0 +1,432 @@
+#include "foundation/TaggedText.h"
+
+#include "foundation/BRNException.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <exception>
+#include <vector>
+
+namespace {
+
+// Upper-cases the letters a-z only.
+QString tagtext_upperAscii(const QString& s)
+{
+    QString r = s;
+    for (QChar& c : r) {
+        const char16_t u = c.unicode();
+        if (u >= 'a' && u <= 'z')
+            c = QChar(u - 32);
+    }
+    return r;
+}
+
+char16_t tagtext_foldAscii(char16_t u) { return (u >= 'A' && u <= 'Z') ? char16_t(u + 32) : u; }
+
+// 0-based index of `needle` in `text` at or after `from`, comparing the letters
+// a-z without regard to case and everything else exactly; -1 when absent.
+qsizetype tagtext_indexOfAscii(const QString& text, const QString& needle, qsizetype from)
+{
+    if (needle.isEmpty())
+        return -1;
+    if (from < 0)
+        from = 0;
+    // Qt's case-insensitive search finds a superset of the ASCII-only matches;
+    // each candidate is checked again.
+    for (;;) {
+        const qsizetype p = text.indexOf(needle, from, Qt::CaseInsensitive);
+        if (p < 0)
+            return -1;
+        bool same = true;
+        for (qsizetype i = 0; i < needle.size(); ++i) {
+            if (tagtext_foldAscii(text.at(p + i).unicode()) != tagtext_foldAscii(needle.at(i).unicode())) {
+                same = false;
+                break;
+            }
+        }
+        if (same)
+            return p;
+        from = p + 1;
+    }
+}
+
+QString tagtext_replaceAllAscii(QString text, const QString& what, const QString& with)
+{
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype p = tagtext_indexOfAscii(text, what, from);
+        if (p < 0)
+            return text;
+        text.replace(p, what.size(), with);
+        from = p + with.size();
+    }
+}
+
+// Decodes "&#N;" for the code points above Latin-1 that XMLEscape writes.
+QString tagtext_decodeCharRefs(const QString& text)
+{
+    if (!text.contains(QLatin1String("&#")))
+        return text;
+    QString r;
+    r.reserve(text.size());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < n && text.at(i + 1) == QLatin1Char('#')) {
+            qsizetype j = i + 2;
+            quint64 code = 0;
+            while (j < n && j - (i + 2) < 8 && text.at(j).isDigit() && text.at(j).unicode() < 128) {
+                code = code * 10 + (text.at(j).unicode() - '0');
+                ++j;
+            }
+            if (j > i + 2 && j < n && text.at(j) == QLatin1Char(';') && code > 255 && code <= 0x10FFFF) {
+                if (code <= 0xFFFF) {
+                    r.append(QChar(char16_t(code)));
+                } else {
+                    const char32_t cp = char32_t(code);
+                    r.append(QChar(QChar::highSurrogate(cp)));
+                    r.append(QChar(QChar::lowSurrogate(cp)));
+                }
+                i = j + 1;
+                continue;
+            }
+        }
+        r.append(text.at(i));
+        ++i;
+    }
+    return r;
+}
+
+void tagtext_appendCharRef(QString& out, uint code)
+{
+    out += QLatin1String("&#") + QString::number(code) + QLatin1Char(';');
+}
+
+QString tagtext_trimValue(QString value)
+{
+    const QLatin1String crlf("\r\n");
+    if (!value.isEmpty()) {
+        while (value.startsWith(crlf))
+            value.remove(0, 2);
+        while (value.endsWith(crlf))
+            value.chop(2);
+    }
+    if (!value.isEmpty()) {
+        while (value.startsWith(QLatin1Char('\n')))
+            value.remove(0, 1);
+        while (value.endsWith(QLatin1Char('\n')))
+            value.chop(1);
+    }
+    return value;
+}
+
+// Streams a file from an offset and matches two byte patterns in it; every
+// occurrence counts, also one that begins inside a partial match or straddles
+// a block boundary.
+class TagTextPatternMatcher {
+public:
+    explicit TagTextPatternMatcher(const QByteArray& pattern) : m_pattern(pattern), m_fail(pattern.size(), 0)
+    {
+        for (qsizetype i = 1, k = 0; i < m_pattern.size(); ++i) {
+            while (k > 0 && m_pattern[i] != m_pattern[k])
+                k = m_fail[k - 1];
+            if (m_pattern[i] == m_pattern[k])
+                ++k;
+            m_fail[i] = k;
+        }
+    }
+    // Feeds one byte; true when a whole occurrence ends with it.
+    bool Feed(char c)
+    {
+        while (m_state > 0 && m_pattern[m_state] != c)
+            m_state = m_fail[m_state - 1];
+        if (m_pattern[m_state] == c)
+            ++m_state;
+        if (m_state == m_pattern.size()) {
+            m_state = m_fail[m_state - 1];
+            return true;
+        }
+        return false;
+    }
+    qsizetype Size() const { return m_pattern.size(); }
+
+private:
+    QByteArray m_pattern;
+    std::vector<qsizetype> m_fail;
+    qsizetype m_state = 0;
+};
+
+constexpr qint64 TagTextBlockSize = 2048;
+
+} // namespace
+
+QByteArray TaggedTextToBytes(const QString& text)
+{
+    bool plain = true;
+    for (QChar c : text) {
+        if (c.unicode() > 255) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain)
+        return text.toLatin1();
+    QString r;
+    r.reserve(text.size() + 16);
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() <= 255) {
+            r.append(c);
+        } else if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            tagtext_appendCharRef(r, QChar::surrogateToUcs4(c, text.at(i + 1)));
+            ++i;
+        } else {
+            tagtext_appendCharRef(r, c.unicode());
+        }
+    }
+    return r.toLatin1();
+}
+
+QString XMLEscape(const QString& text)
+{
+    QString r;
+    r.reserve(text.size() + 8);
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        switch (c.unicode()) {
+        case '&': r += QLatin1String("&amp;"); break;
+        case '>': r += QLatin1String("&gt;"); break;
+        case '<': r += QLatin1String("&lt;"); break;
+        case '"': r += QLatin1String("&quot;"); break;
+        case 0: r += QLatin1Char(' '); break;
+        default:
+            if (c.unicode() <= 255) {
+                r += c;
+            } else if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+                tagtext_appendCharRef(r, QChar::surrogateToUcs4(c, text.at(i + 1)));
+                ++i;
+            } else {
+                tagtext_appendCharRef(r, c.unicode());
+            }
+        }
+    }
+    return r;
+}
+
+QString XMLUnescape(const QString& text)
+{
+    if (!text.contains(QLatin1Char('&')))
+        return text;
+    QString r = tagtext_decodeCharRefs(text);
+    r = tagtext_replaceAllAscii(r, QStringLiteral("&quot;"), QStringLiteral("\""));
+    r = tagtext_replaceAllAscii(r, QStringLiteral("&lt;"), QStringLiteral("<"));
+    r = tagtext_replaceAllAscii(r, QStringLiteral("&gt;"), QStringLiteral(">"));
+    r = tagtext_replaceAllAscii(r, QStringLiteral("&amp;"), QStringLiteral("&"));
+    return r;
+}
+
+QString WriteXMLTag(const QString& name, const QString& value)
+{
+    const QString n = tagtext_upperAscii(name);
+    return QLatin1String("\r\n<") + n + QLatin1Char('>') + XMLEscape(value) + QLatin1String("</") + n
+        + QLatin1Char('>');
+}
+
+QString WriteXMLBlock(const QString& name, const QString& text)
+{
+    return QLatin1String("\r\n<") + name + QLatin1Char('>') + text + QLatin1String("\r\n</") + name
+        + QLatin1Char('>');
+}
+
+QString GetXMLTagValue(const QString& name, int& position, const QString& text, const QString& defaultValue)
+{
+    try {
+        const QString n = tagtext_upperAscii(name);
+        const QString open = QLatin1Char('<') + n + QLatin1Char('>');
+        const QString close = QLatin1String("</") + n + QLatin1Char('>');
+        const qsizetype from = position < 1 ? 0 : qsizetype(position) - 1;
+        if (from >= text.size())
+            return defaultValue;
+        const qsizetype p = tagtext_indexOfAscii(text, open, from);
+        if (p < 0)
+            return defaultValue;
+        const qsizetype c = tagtext_indexOfAscii(text, close, p);
+        if (c < 0)
+            return QString();
+        const qsizetype valueStart = p + open.size();
+        position = int(c + close.size() + 1);
+        if (c <= valueStart)
+            return QString();
+        return tagtext_trimValue(text.mid(valueStart, c - valueStart));
+    } catch (const std::exception& e) {
+        throw EBRNException(QStringLiteral("Error reading element \"") + name + QStringLiteral("\" from XML: ")
+                            + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+QString ReadXMLTag(const QString& name, int& position, const QString& text, const QString& defaultValue)
+{
+    return XMLUnescape(GetXMLTagValue(name, position, text, defaultValue));
+}
+
+QString ReadXMLTag(const QString& name, const QString& text, const QString& defaultValue)
+{
+    int position = 1;
+    return ReadXMLTag(name, position, text, defaultValue);
+}
+
+bool FindXMLTagValue(const QString& name, int& position, const QString& text, QString& value)
+{
+    value = GetXMLTagValue(name, position, text, QString());
+    return !value.isEmpty();
+}
+
+void ReplaceXMLTagValue(const QString& name, int& position, const QString& text, QString& result,
+                        const QString& newValue)
+{
+    result = text;
+    try {
+        const QString n = tagtext_upperAscii(name);
+        const QString open = QLatin1Char('<') + n + QLatin1Char('>');
+        const QString close = QLatin1String("</") + n + QLatin1Char('>');
+        const qsizetype from = position < 1 ? 0 : qsizetype(position) - 1;
+        const qsizetype p = tagtext_indexOfAscii(text, open, from);
+        if (p < 0)
+            return;
+        const qsizetype c = tagtext_indexOfAscii(text, close, p);
+        if (c < 0)
+            return;
+        position = int(c + close.size() + 1);
+        result = text.left(p + open.size()) + XMLEscape(newValue) + text.mid(c);
+    } catch (const std::exception& e) {
+        throw EBRNException(QStringLiteral("Error ReplaceValueInXML \"") + name + QStringLiteral("\": ")
+                            + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+QString RemoveXMLTag(const QString& name, const QString& text)
+{
+    QString result = text;
+    const QString n = tagtext_upperAscii(name);
+    const QString open = QLatin1Char('<') + n + QLatin1Char('>');
+    const QString close = QLatin1String("</") + n + QLatin1Char('>');
+    for (;;) {
+        const qsizetype p = tagtext_indexOfAscii(result, open, 0);
+        if (p < 0)
+            break;
+        const qsizetype c = tagtext_indexOfAscii(result, close, p);
+        if (c < 0)
+            break;
+        result.remove(p, c + close.size() - p);
+        if (result.mid(p, 2) == QLatin1String("\r\n"))
+            result.remove(p, 2);
+    }
+    return result;
+}
+
+bool GetNextXMLTagName(const QString& text, int& position, QString& tagName)
+{
+    tagName.clear();
+    qsizetype i = qsizetype(position) - 2; // the character at position - 1, 0-based
+    if (i < 0)
+        i = 0;
+    bool inTag = false;
+    QString gathered;
+    for (const qsizetype n = text.size(); i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('<')) {
+            inTag = true;
+            gathered.clear();
+        } else if (inTag) {
+            if (c == QLatin1Char('>')) {
+                tagName = gathered;
+                position = int(i + 1);
+                return true;
+            }
+            gathered.append(c);
+        }
+    }
+    return false;
+}
+
+QString TrimLineBreaks(const QString& text)
+{
+    auto isBreak = [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char(' '); };
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && isBreak(text.at(b)))
+        ++b;
+    while (e > b && isBreak(text.at(e - 1)))
+        --e;
+    return text.mid(b, e - b);
+}
+
+bool FindXMLElementInFile(const QString& fileName, qint64& startOffset, qint64& endOffset, const QString& tag)
+{
+    if (!QFileInfo(fileName).isFile())
+        throw EBRNException(QStringLiteral("File \"") + fileName + QStringLiteral("\" does not exist."));
+    if (tag.isEmpty())
+        throw EBRNException(QStringLiteral("Tag may not be empty."));
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EBRNException(QStringLiteral("Unable to open file \"") + fileName + QStringLiteral("\": ")
+                            + file.errorString());
+    const QByteArray tagBytes = TaggedTextToBytes(tag);
+    TagTextPatternMatcher open("<" + tagBytes + ">");
+    TagTextPatternMatcher close("</" + tagBytes + ">");
+
+    qint64 offset = startOffset < 0 ? 0 : startOffset;
+    if (!file.seek(offset))
+        return false;
+    qint64 contentStart = -1;
+    int depth = 0;
+    for (;;) {
+        const QByteArray block = file.read(TagTextBlockSize);
+        if (block.isEmpty())
+            return false;
+        for (qsizetype i = 0; i < block.size(); ++i) {
+            const char c = block.at(i);
+            const qint64 at = offset + i;
+            const bool openEnds = open.Feed(c);
+            const bool closeEnds = contentStart >= 0 ? close.Feed(c) : false;
+            if (contentStart < 0) {
+                if (openEnds) {
+                    contentStart = at + 1;
+                    depth = 1;
+                }
+            } else if (openEnds) {
+                ++depth;
+            } else if (closeEnds) {
+                if (--depth == 0) {
+                    startOffset = contentStart;
+                    endOffset = at - close.Size();
+                    return true;
+                }
+            }
+        }
+        offset += block.size();
+    }
+}
+
+void WriteXMLFile(const QString& text, const QString& fileName, bool onlyIfChanged, QStringList* fileList)
+{
+    const QByteArray bytes = TaggedTextToBytes(QLatin1String(XMLFileHeader) + text + QLatin1String("\r\n"));
+    bool write = true;
+    if (onlyIfChanged) {
+        QFile old(fileName);
+        if (old.exists() && old.size() == bytes.size() && old.open(QIODevice::ReadOnly))
+            write = old.readAll() != bytes;
+    }
+    if (write) {
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            throw EBRNException(QStringLiteral("Unable to write file \"") + fileName + QStringLiteral("\": ")
+                                + file.errorString());
+    }
+    if (fileList)
+        fileList->append(fileName);
+}

@@ -1,0 +1,80 @@
+// Tagged text: the element format of everything the program stores as text
+// (projects, model objects, packages, settings lists). It looks like XML but is
+// read by searching for an element's opening tag and the next closing tag.
+//
+//   "\r\n<NAME>value</NAME>"            a value element (tag names upper case)
+//   "\r\n<NAME>" children "\r\n</NAME>"  a block of elements
+//
+// Positions are 1-based character positions; a position below 1 counts as 1.
+// After a successful read the position points behind the closing tag, so
+// reading the same name again yields the next element of that name.
+// Tags are found ignoring the case of the letters a-z.
+//
+// Files are Latin-1; a character outside Latin-1 is kept as "&#N;" (N its
+// code point in decimal) and turned back into the character when a value is
+// unescaped, so nothing is lost.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The first line of every tagged-text file.
+inline constexpr const char* XMLFileHeader = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>";
+
+// "&" -> "&amp;", ">" -> "&gt;", "<" -> "&lt;", "\"" -> "&quot;", NUL -> blank,
+// characters outside Latin-1 -> "&#N;".
+QString XMLEscape(const QString& text);
+// Undoes XMLEscape ("&#N;" first, then "&quot;", "&lt;", "&gt;", "&amp;" each
+// found ignoring case).
+QString XMLUnescape(const QString& text);
+
+// "\r\n<" + upper-cased name + ">" + XMLEscape(value) + "</" + upper-cased name + ">"
+QString WriteXMLTag(const QString& name, const QString& value);
+// "\r\n<" + name + ">" + text + "\r\n</" + name + ">"; name as given, text not escaped.
+QString WriteXMLBlock(const QString& name, const QString& text);
+
+// The raw value of the first element `name` at or after `position`. A missing
+// opening tag gives `defaultValue`, a missing closing tag gives ""; in both cases
+// the position is left unchanged. Surrounding CR LF pairs, then lone LFs, are
+// trimmed from the value.
+QString GetXMLTagValue(const QString& name, int& position, const QString& text,
+                       const QString& defaultValue = QString());
+// GetXMLTagValue followed by XMLUnescape (of the default too).
+QString ReadXMLTag(const QString& name, int& position, const QString& text,
+                   const QString& defaultValue = QString());
+// ReadXMLTag from the start of the text.
+QString ReadXMLTag(const QString& name, const QString& text, const QString& defaultValue = QString());
+// value := GetXMLTagValue(name, position, text, "") (raw); true when value is not empty.
+bool FindXMLTagValue(const QString& name, int& position, const QString& text, QString& value);
+// result := text with the value of the first element `name` at or after
+// `position` replaced by XMLEscape(newValue); text unchanged when there is none.
+void ReplaceXMLTagValue(const QString& name, int& position, const QString& text, QString& result,
+                        const QString& newValue);
+// The text without any element `name` (a CR LF left behind a removed element goes too).
+QString RemoveXMLTag(const QString& name, const QString& text);
+// The next tag name from `position` on ("/NAME" for a closing tag). Returns true
+// and sets `position` to the tag's ">" when a complete tag was found; otherwise
+// tagName is "" and the position is unchanged. A tag "<>" gives the empty name
+// and true.
+bool GetNextXMLTagName(const QString& text, int& position, QString& tagName);
+// Removes CR, LF and blanks from both ends.
+QString TrimLineBreaks(const QString& text);
+
+// The byte range (0-based, both ends included) of the content of the first
+// element `tag` at or after byte `startOffset` of a file. Tags are matched
+// exactly as given and nested elements of the same name are counted. Returns
+// false, offsets unchanged, when there is no complete element. Raises for a
+// missing file or an empty tag. The file is read in blocks of 2048 bytes.
+bool FindXMLElementInFile(const QString& fileName, qint64& startOffset, qint64& endOffset,
+                          const QString& tag);
+
+// Writes XMLFileHeader + text + "\r\n" as Latin-1 (see TaggedTextToBytes),
+// atomically. With onlyIfChanged an identical file is left untouched. The file
+// name is added to fileList (when given) in both cases. Raises when the file
+// cannot be written.
+void WriteXMLFile(const QString& text, const QString& fileName, bool onlyIfChanged = false,
+                  QStringList* fileList = nullptr);
+
+// The Latin-1 bytes of a tagged text; characters outside Latin-1 become "&#N;".
+QByteArray TaggedTextToBytes(const QString& text);

@@ -1,0 +1,205 @@
+#include "foundation/zSettingsList.h"
+
+#include "foundation/BRNException.h"
+#include "foundation/TaggedText.h"
+
+namespace {
+
+// The name part of a "name=value" line: the text before the first "=", "" without one.
+QString settings_lineName(const QString& line)
+{
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    return eq < 0 ? QString() : line.left(eq);
+}
+
+// The value of `name` in "name=value" lines: the text after the first "=" of the
+// first line whose name matches ignoring case; "" for the empty name.
+QString settings_linesValue(const QStringList& lines, const QString& name)
+{
+    if (name.isEmpty())
+        return QString();
+    for (const QString& line : lines) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq >= 0 && QStringView(line).left(eq).compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
+    }
+    return QString();
+}
+
+// "1", or "yes" with the letters a-z in any case.
+bool settings_isOneOrYes(const QString& s)
+{
+    if (s == QLatin1String("1"))
+        return true;
+    if (s.size() != 3)
+        return false;
+    const char16_t a = s.at(0).unicode(), b = s.at(1).unicode(), c = s.at(2).unicode();
+    return (a == 'y' || a == 'Y') && (b == 'e' || b == 'E') && (c == 's' || c == 'S');
+}
+
+QStringList settings_split(const QString& text, QChar separator)
+{
+    if (text.isEmpty())
+        return {};
+    return text.split(separator, Qt::KeepEmptyParts);
+}
+
+} // namespace
+
+void TBRNSettingsList::Clear()
+{
+    m_names.clear();
+    m_values.clear();
+}
+
+QString TBRNSettingsList::GetAsXML(const QString& tag) const
+{
+    QString elements;
+    for (qsizetype i = 0; i < m_names.size(); ++i)
+        elements += WriteXMLTag(m_names.at(i), m_values.at(i));
+    return WriteXMLBlock(tag, elements);
+}
+
+void TBRNSettingsList::LoadFromXML(const QString& text)
+{
+    // Collect the opening tags first, then read each one's value from the start
+    // of the text. An element with the empty name ("<>") is a setting like any
+    // other: the walk goes on behind it.
+    QStringList names;
+    int position = 0;
+    QString tagName;
+    while (GetNextXMLTagName(text, position, tagName)) {
+        if (!tagName.startsWith(QLatin1Char('/')))
+            names.append(tagName);
+    }
+    for (const QString& name : names) {
+        int from = 0;
+        InternalSetValue(name, ReadXMLTag(name, from, text, QString()));
+    }
+}
+
+QString TBRNSettingsList::GetName(int index) const
+{
+    if (index < 0)
+        throw EBRNException(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return index < m_names.size() ? m_names.at(index) : QString();
+}
+
+int TBRNSettingsList::IndexOf(const QString& name) const
+{
+    for (qsizetype i = 0; i < m_names.size(); ++i)
+        if (m_names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+void TBRNSettingsList::SetName(int index, const QString& name)
+{
+    if (index < 0 || index >= m_names.size())
+        throw EBRNException(QStringLiteral("List index out of bounds (%1)").arg(index));
+    m_names[index] = name;
+}
+
+QString TBRNSettingsList::GetValue(const QString& name) const
+{
+    const int i = IndexOf(name);
+    return i < 0 ? QString() : m_values.at(i);
+}
+
+void TBRNSettingsList::InternalSetValue(const QString& name, const QString& value)
+{
+    const int i = IndexOf(name);
+    if (i < 0) {
+        if (OnBeforeChange)
+            OnBeforeChange(this, name, QString(), value);
+        m_names.append(name);
+        m_values.append(value);
+        if (OnAfterChange)
+            OnAfterChange(this, name, QString(), value);
+        return;
+    }
+    const QString old = m_values.at(i);
+    const bool changed = old != value;
+    if (changed && OnBeforeChange)
+        OnBeforeChange(this, name, old, value);
+    m_values[i] = value;
+    if (changed) {
+        if (OnAfterChange)
+            OnAfterChange(this, name, old, value);
+        if (OnChange)
+            OnChange(this);
+    }
+}
+
+void TBRNSettingsList::Assign(const TBRNSettingsList* source)
+{
+    Clear();
+    if (source && source != this) {
+        m_names = source->m_names;
+        m_values = source->m_values;
+    }
+}
+
+void TBRNSettingsList::Assign(const QStringList& source)
+{
+    Clear();
+    LoadFromStrings(source);
+}
+
+void TBRNSettingsList::LoadFromStrings(const QStringList& strings)
+{
+    for (const QString& line : strings) {
+        const QString name = settings_lineName(line);
+        InternalSetValue(name, settings_linesValue(strings, name));
+    }
+}
+
+void TBRNSettingsList::AddSettings(const TBRNSettingsList& other)
+{
+    if (&other == this)
+        return;
+    for (qsizetype i = 0; i < other.m_names.size(); ++i)
+        InternalSetValue(other.m_names.at(i), other.GetValue(other.m_names.at(i)));
+}
+
+QString TBRNSettingsList::GetAsText() const
+{
+    QString text;
+    for (qsizetype i = 0; i < m_names.size(); ++i)
+        text += m_names.at(i) + QLatin1Char('=') + m_values.at(i) + QLatin1Char(';');
+    text.chop(1);
+    return text;
+}
+
+void TBRNSettingsList::SetAsText(const QString& text)
+{
+    LoadFromStrings(settings_split(text, QLatin1Char(';')));
+}
+
+void TBRNSettingsList::GetValues(QStringList& strings) const
+{
+    strings.append(m_values);
+}
+
+void TBRNSettingsList::Delete(const QString& name)
+{
+    const int i = IndexOf(name);
+    if (i >= 0) {
+        m_names.removeAt(i);
+        m_values.removeAt(i);
+    }
+}
+
+bool TBRNSettingsList::GetBool(const QString& name) const
+{
+    return settings_isOneOrYes(GetValue(name));
+}
+
+QString GetSettingFromText(const QString& text, const QString& name)
+{
+    if (text.isEmpty())
+        return QString();
+    TBRNSettingsList list;
+    list.SetAsText(text);
+    return list.GetValue(name);
+}

@@ -1,0 +1,678 @@
+#include "model/SLDatatypes.h"
+
+#include "foundation/StringUtils.h"
+#include "foundation/TaggedText.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+const QString TSLDatatypes::FileHeader = QStringLiteral(
+    "List Name;PhysName;PhysExtra;PhysAutoNumber;TypeGroup;DefLength;DefPrecision;"
+    "Is Default Data Type;EnableAutoNumber;IsAutoNumber;FKPhysName;MaxLength;Synonyms;"
+    "DefinitionID;ViewInDomainOnly;CreateAsType");
+
+namespace {
+
+// Leading sign and digits after leading blanks; 0 when there are none.
+int sldt_ReadInteger(const QString& text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text.at(i) == QLatin1Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    qint64 value = 0;
+    for (; i < n && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i) {
+        value = value * 10 + (text.at(i).unicode() - '0');
+        if (value > 2147483647LL)
+            value = 2147483647LL;
+    }
+    return int(negative ? -value : value);
+}
+
+bool sldt_IsBlank(const QString& text)
+{
+    return text.trimmed().isEmpty();
+}
+
+// The placeholders of a template, in the order in which they are replaced
+// (longer ones before the shorter ones that they begin with).
+enum sldt_Placeholder {
+    sldtItems, sldtP, sldtL, sldtSegmentSize, sldtDtOpt, sldtArrayOptions, sldtRecordElements,
+    sldtSubType, sldtS, sldtI, sldtUnsigned, sldtZeroFill, sldtAllowZeroLength, sldtExpression,
+    sldtCharacterSet, sldtCollation, sldtCount
+};
+
+const char* const sldt_PlaceholderTexts[sldtCount] = {
+    "%ITEMS", "%P", "%L", "%SEGMENTSIZE", "%DTOPT", "%ARRAYOPTIONS", "%RECORDELEMENTS",
+    "%SUBTYPE", "%S", "%I", "%UNSIGNED", "%ZEROFILL", "%ALLOWZEROLENGTH", "%EXPRESSION",
+    "%CHARACTERSET", "%COLLATION"};
+
+bool sldt_HasValue(int placeholder, const TDataTypeValues& v)
+{
+    switch (placeholder) {
+    case sldtP: return v.Precision > 0;
+    case sldtL: return v.Length != QLatin1String("0") && !sldt_IsBlank(v.Length);
+    case sldtItems: return !v.Items.isEmpty();
+    case sldtSubType: return !v.SubType.isEmpty();
+    case sldtS: return v.Seed != 0;
+    case sldtI: return v.Increment != 0;
+    case sldtUnsigned: return v.Unsigned;
+    case sldtZeroFill: return v.ZeroFill;
+    case sldtAllowZeroLength: return v.AllowZeroLength;
+    case sldtExpression: return !v.Expression.isEmpty();
+    case sldtCharacterSet: return !v.CharacterSet.isEmpty();
+    case sldtCollation: return !v.Collation.isEmpty();
+    case sldtSegmentSize: return !v.SegmentSize.isEmpty();
+    case sldtDtOpt: return !v.DataTypeOptions.isEmpty();
+    case sldtArrayOptions: return !v.ArrayOptions.isEmpty();
+    case sldtRecordElements: return !v.RecordElements.isEmpty();
+    }
+    return false;
+}
+
+QString sldt_ValueText(int placeholder, const TDataTypeValues& v)
+{
+    switch (placeholder) {
+    case sldtItems: return v.Items;
+    case sldtP: return QString::number(v.Precision);
+    case sldtL: return v.Length;
+    case sldtSegmentSize: return QStringLiteral("SEGMENT SIZE ") + v.SegmentSize;
+    case sldtDtOpt: return v.DataTypeOptions;
+    case sldtArrayOptions: return v.ArrayOptions;
+    case sldtRecordElements: return v.RecordElements;
+    case sldtSubType: return QStringLiteral("SUB_TYPE ") + v.SubType;
+    case sldtS: return QString::number(v.Seed);
+    case sldtI: return QString::number(v.Increment);
+    case sldtUnsigned: return QStringLiteral("UNSIGNED");
+    case sldtZeroFill: return QStringLiteral("ZEROFILL");
+    case sldtAllowZeroLength: return QStringLiteral("True");
+    case sldtExpression: return v.Expression;
+    case sldtCharacterSet: return QStringLiteral("CHARACTER SET ") + v.CharacterSet;
+    case sldtCollation: return QStringLiteral("COLLATE ") + v.Collation;
+    }
+    return QString();
+}
+
+// The placeholder that starts at a position (without regard to case), -1 when none.
+int sldt_PlaceholderAt(const QString& text, qsizetype pos)
+{
+    if (text.at(pos) != QLatin1Char('%'))
+        return -1;
+    for (int p = 0; p < sldtCount; ++p) {
+        const QLatin1String ph(sldt_PlaceholderTexts[p]);
+        if (QStringView(text).mid(pos, ph.size()).compare(ph, Qt::CaseInsensitive) == 0)
+            return p;
+    }
+    return -1;
+}
+
+// Fills one literal piece of a template: placeholders are replaced in a single
+// pass (values are not scanned again) and "~[", "~]" become brackets. With
+// hasValue set, tells whether a placeholder written in upper case has a value.
+QString sldt_FillLiteral(const QString& text, const TDataTypeValues& values, bool& hasValue)
+{
+    QString result;
+    result.reserve(text.size());
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        const int p = sldt_PlaceholderAt(text, i);
+        if (p >= 0) {
+            const QLatin1String ph(sldt_PlaceholderTexts[p]);
+            if (QStringView(text).mid(i, ph.size()) == ph && sldt_HasValue(p, values))
+                hasValue = true;
+            result += sldt_ValueText(p, values);
+            i += ph.size();
+            continue;
+        }
+        if (text.at(i) == QLatin1Char('~') && i + 1 < n
+            && (text.at(i + 1) == QLatin1Char('[') || text.at(i + 1) == QLatin1Char(']'))) {
+            result += text.at(i + 1);
+            i += 2;
+            continue;
+        }
+        result += text.at(i);
+        ++i;
+    }
+    return result;
+}
+
+bool sldt_IsEscaped(const QString& text, qsizetype pos)
+{
+    return pos > 0 && text.at(pos - 1) == QLatin1Char('~');
+}
+
+unsigned sldt_Capabilities(const TDefRec& d)
+{
+    unsigned bits = 0;
+    if (d.PhysName.contains(QLatin1String("%L"))) bits |= dtcLength;
+    if (d.PhysName.contains(QLatin1String("%P"))) bits |= dtcPrecision;
+    if (d.PhysExtra.contains(QLatin1String("%ZEROFILL"))) bits |= dtcZeroFill;
+    if (d.PhysExtra.contains(QLatin1String("%UNSIGNED"))) bits |= dtcUnsigned;
+    if (d.PhysAutoNumber.contains(QLatin1String("%S"))) bits |= dtcSeed;
+    if (d.PhysAutoNumber.contains(QLatin1String("%I"))) bits |= dtcIncrement;
+    if (d.PhysName.contains(QLatin1String("%ITEMS"))) bits |= dtcItems;
+    if (d.EnableAutoNumber) bits |= dtcAutoNumber;
+    if (d.PhysExtra.contains(QLatin1String("%ALLOWZEROLENGTH"))) bits |= dtcAllowZeroLength;
+    if (d.PhysName.contains(QLatin1String("%EXPRESSION")) || d.PhysExtra.contains(QLatin1String("%EXPRESSION")))
+        bits |= dtcExpression;
+    if (d.PhysExtra.contains(QLatin1String("%CHARACTERSET"))) bits |= dtcCharacterSet;
+    if (d.PhysExtra.contains(QLatin1String("%SUBTYPE"))) bits |= dtcSubType;
+    if (d.PhysExtra.contains(QLatin1String("%SEGMENTSIZE"))) bits |= dtcSegmentSize;
+    if (d.PhysExtra.contains(QLatin1String("%DTOPT"))) bits |= dtcDataTypeOptions;
+    if (d.PhysExtra.contains(QLatin1String("%ARRAYOPTIONS"))) bits |= dtcArrayOptions;
+    if (d.PhysExtra.contains(QLatin1String("%COLLATION"))) bits |= dtcCollation;
+    return bits;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// File
+
+void TSLDatatypes::LoadFromFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EDataTypeError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EDataTypeError(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+
+    QStringList lines = TextToLines(text);
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        if (i == 0 && lines.at(0).startsWith(QLatin1Char('L')))
+            lines.removeAt(0);
+        else if (sldt_IsBlank(lines.at(i)))
+            lines.removeAt(i);
+    }
+    QStringList::operator=(lines);
+
+    Capabilities = 0;
+    ListNameIndex.clear();
+    TDefRec def;
+    for (const QString& line : std::as_const(*this)) {
+        ParseDefinition(line, def);
+        ListNameIndex.append(def.ListName);
+    }
+    for (const QString& name : std::as_const(ListNameIndex))
+        Capabilities |= GetCapabilities(name);
+
+    NamesAndSynonyms.clear();
+    HasMatchTexts = false;
+    for (const QString& line : std::as_const(*this)) {
+        ParseDefinition(line, def);
+        if (!def.MatchText.trimmed().isEmpty())
+            HasMatchTexts = true;
+        NamesAndSynonyms.append(def.ListName);
+        if (!def.Synonyms.trimmed().isEmpty())
+            NamesAndSynonyms.append(def.Synonyms.split(QLatin1Char(',')));
+    }
+    DefaultIndex = -1;
+}
+
+void TSLDatatypes::SaveToFile(const QString& fileName) const
+{
+    QString text = FileHeader + QLatin1String("\r\n");
+    int previousGroup = -1;
+    TDefRec def;
+    for (const QString& line : *this) {
+        ParseDefinition(line, def);
+        const int group = TypeGroupFromText(def.TypeGroup);
+        if (group != previousGroup)
+            text += QLatin1String("\r\n");
+        previousGroup = group;
+        text += FormatDefinition(def) + QLatin1String("\r\n");
+    }
+    bool latin1 = true;
+    for (const QChar c : std::as_const(text))
+        if (c.unicode() > 0xFF) {
+            latin1 = false;
+            break;
+        }
+    const QByteArray bytes = latin1 ? text.toLatin1() : text.toUtf8();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw EDataTypeError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+}
+
+// ---------------------------------------------------------------------------
+// Lines and records
+
+void TSLDatatypes::ParseDefinition(const QString& line, TDefRec& def)
+{
+    const QStringList c = line.split(QLatin1Char(';'));
+    auto col = [&c](int i) { return i < c.size() ? c.at(i) : QString(); };
+    def.ListName = col(0);
+    def.PhysName = col(1);
+    def.PhysExtra = col(2);
+    def.PhysAutoNumber = col(3);
+    def.TypeGroup = col(4);
+    def.DefLength = sldt_ReadInteger(col(5));
+    def.DefPrecision = sldt_ReadInteger(col(6));
+    def.IsDefault = IsOneOrYes(col(7));
+    def.EnableAutoNumber = IsOneOrYes(col(8));
+    def.IsAutoNumber = IsOneOrYes(col(9));
+    def.FKPhysName = col(10);
+    def.MaxLength = sldt_ReadInteger(col(11));
+    def.Synonyms = col(12);
+    def.DefinitionID = sldt_ReadInteger(col(13));
+    def.ViewInDomainOnly = IsOneOrYes(col(14));
+    def.CreateAsType = IsOneOrYes(col(15));
+    def.MatchText = col(16);
+}
+
+QString TSLDatatypes::FormatDefinition(const TDefRec& d)
+{
+    const QStringList c = {
+        d.ListName, d.PhysName, d.PhysExtra, d.PhysAutoNumber, d.TypeGroup,
+        QString::number(d.DefLength), QString::number(d.DefPrecision), BoolTo01(d.IsDefault),
+        BoolTo01(d.EnableAutoNumber), BoolTo01(d.IsAutoNumber), d.FKPhysName,
+        QString::number(d.MaxLength), d.Synonyms, QString::number(d.DefinitionID),
+        BoolTo01(d.ViewInDomainOnly), BoolTo01(d.CreateAsType)};
+    return c.join(QLatin1Char(';'));
+}
+
+void TSLDatatypes::GetDefinitionAt(int index, TDefRec& def) const
+{
+    if (index < 0 || index >= size())
+        throw EDataTypeError(QStringLiteral("List index out of bounds (%1).").arg(index));
+    ParseDefinition(at(index), def);
+}
+
+int TSLDatatypes::IndexOfListName(const QString& name) const
+{
+    for (int i = 0; i < ListNameIndex.size(); ++i)
+        if (ListNameIndex.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int TSLDatatypes::IndexOfNameOrSynonym(const QString& text) const
+{
+    for (int i = 0; i < size(); ++i)
+        if (at(i).section(QLatin1Char(';'), 0, 0).compare(text, Qt::CaseInsensitive) == 0)
+            return i;
+    TDefRec def;
+    for (int i = 0; i < size(); ++i) {
+        ParseDefinition(at(i), def);
+        if (def.Synonyms.isEmpty())
+            continue;
+        const QStringList synonyms = def.Synonyms.split(QLatin1Char(','));
+        for (const QString& s : synonyms)
+            if (s.compare(text, Qt::CaseInsensitive) == 0)
+                return i;
+    }
+    return -1;
+}
+
+QString TSLDatatypes::FindListNameBySynonym(const QString& text) const
+{
+    TDefRec def;
+    for (const QString& line : *this) {
+        ParseDefinition(line, def);
+        if (def.Synonyms.isEmpty())
+            continue;
+        const QStringList synonyms = def.Synonyms.split(QLatin1Char(','));
+        for (const QString& s : synonyms)
+            if (s.compare(text, Qt::CaseInsensitive) == 0)
+                return def.ListName;
+    }
+    return QString();
+}
+
+int TSLDatatypes::IndexOfDefinitionID(int id) const
+{
+    TDefRec def;
+    for (int i = 0; i < size(); ++i) {
+        ParseDefinition(at(i), def);
+        if (def.DefinitionID == id)
+            return i;
+    }
+    return -1;
+}
+
+bool TSLDatatypes::FindDefinition(const QString& name, TDefRec& def) const
+{
+    const int index = IndexOfListName(name);
+    if (index < 0 || index >= size())
+        return false;
+    ParseDefinition(at(index), def);
+    return true;
+}
+
+void TSLDatatypes::GetDefinitionByListName(const QString& name, TDefRec& def) const
+{
+    if (!FindDefinition(name, def))
+        throw EDataTypeError(QStringLiteral("Data type with list name \"%1\" not found.").arg(name));
+}
+
+void TSLDatatypes::GetDefinitionByName(const QString& name, TDefRec& def) const
+{
+    if (FindDefinition(name, def))
+        return;
+    const QString listName = FindListNameBySynonym(name);
+    if (listName.isEmpty() || !FindDefinition(listName, def))
+        throw EDataTypeError(QStringLiteral("Data type with list name \"%1\" not found.").arg(name));
+}
+
+void TSLDatatypes::GetDefaultDefinition(TDefRec& def)
+{
+    if (DefaultIndex >= 0 && DefaultIndex < size()) {
+        ParseDefinition(at(DefaultIndex), def);
+        return;
+    }
+    for (int i = 0; i < size(); ++i) {
+        TDefRec d;
+        ParseDefinition(at(i), d);
+        if (d.IsDefault) {
+            DefaultIndex = i;
+            def = d;
+            return;
+        }
+    }
+    def = TDefRec();
+}
+
+void TSLDatatypes::SetDefaultDataType(const QString& name)
+{
+    TDefRec def;
+    for (int i = 0; i < size(); ++i) {
+        ParseDefinition(at(i), def);
+        def.IsDefault = def.ListName.compare(name, Qt::CaseInsensitive) == 0;
+        (*this)[i] = FormatDefinition(def);
+    }
+    DefaultIndex = -1;
+}
+
+void TSLDatatypes::GetListNames(QStringList& list) const
+{
+    TDefRec def;
+    for (const QString& line : *this) {
+        ParseDefinition(line, def);
+        list.append(def.ListName);
+    }
+}
+
+void TSLDatatypes::GetNonDomainOnlyNames(QStringList& list) const
+{
+    TDefRec def;
+    for (const QString& line : *this) {
+        ParseDefinition(line, def);
+        if (!def.ViewInDomainOnly)
+            list.append(def.ListName);
+    }
+}
+
+QString TSLDatatypes::GetNamesText(bool all) const
+{
+    QStringList names;
+    if (all)
+        GetListNames(names);
+    else
+        GetNonDomainOnlyNames(names);
+    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    QStringList unique;
+    for (const QString& n : std::as_const(names))
+        if (unique.isEmpty() || unique.last().compare(n, Qt::CaseInsensitive) != 0)
+            unique.append(n);
+    return unique.join(QLatin1Char(','));
+}
+
+QString TSLDatatypes::GetAutoNumberTypeName() const
+{
+    QString result;
+    TDefRec def;
+    for (const QString& line : *this) {
+        ParseDefinition(line, def);
+        if (def.IsAutoNumber)
+            result = def.ListName;
+    }
+    return result;
+}
+
+bool TSLDatatypes::IsNumericType(const QString& name) const
+{
+    TDefRec def;
+    if (!FindDefinition(name, def))
+        return false;
+    const int group = TypeGroupFromText(def.TypeGroup);
+    return group == tgExactNumeric || group == tgApproximateNumeric;
+}
+
+bool TSLDatatypes::IsCreateAsType(const QString& name) const
+{
+    TDefRec def;
+    return FindDefinition(name, def) && def.CreateAsType;
+}
+
+unsigned TSLDatatypes::CapabilitiesOf(const TDefRec& def)
+{
+    return sldt_Capabilities(def);
+}
+
+unsigned TSLDatatypes::GetCapabilities(const QString& name) const
+{
+    TDefRec def;
+    return FindDefinition(name, def) ? sldt_Capabilities(def) : 0;
+}
+
+bool TSLDatatypes::HasLength(const QString& name) const
+{
+    TDefRec def;
+    if (!FindDefinition(name, def))
+        return false;
+    TDataTypeValues v;
+    v.Length = QStringLiteral("0");
+    return FillDataTypeTemplate(def.PhysName, v, false).contains(QLatin1Char('0'));
+}
+
+bool TSLDatatypes::ShowsZeroPrecision(const QString& name, const QString& length) const
+{
+    TDefRec def;
+    if (!FindDefinition(name, def) || !def.PhysName.contains(QLatin1String("%P")))
+        return false;
+    TDataTypeValues v;
+    v.Length = length;
+    return FillDataTypeTemplate(def.PhysName, v, false).contains(QLatin1String(",0"));
+}
+
+// Values are inserted without being scanned again, so brackets inside array
+// options or expressions need no protection here.
+QString TSLDatatypes::BuildPhysicalText(bool withAutoNumber, const QString& name, const TDataTypeValues& values) const
+{
+    TDefRec def;
+    if (!FindDefinition(name, def))
+        return QString();
+    QString result = FillDataTypeTemplate(def.PhysName, values, false);
+    if (!sldt_IsBlank(def.PhysExtra))
+        result += FillDataTypeTemplate(def.PhysExtra, values, false);
+    if (withAutoNumber && !sldt_IsBlank(def.PhysAutoNumber))
+        result += FillDataTypeTemplate(def.PhysAutoNumber, values, false);
+    return result;
+}
+
+QString TSLDatatypes::BuildAutoNumberText(bool withAutoNumber, const QString& name, const TDataTypeValues& values) const
+{
+    TDefRec def;
+    if (!FindDefinition(name, def) || !withAutoNumber || sldt_IsBlank(def.PhysAutoNumber))
+        return QString();
+    return FillDataTypeTemplate(def.PhysAutoNumber, values, false);
+}
+
+QString TSLDatatypes::BuildPhysicalName(const QString& name, const TDataTypeValues& values) const
+{
+    TDefRec def;
+    if (!FindDefinition(name, def))
+        return QString();
+    const QString result = FillDataTypeTemplate(def.PhysName, values, false);
+    return result == QLatin1String("AS") ? def.ListName : result;
+}
+
+void TSLDatatypes::FindConversionTarget(int definitionId, const QString& sourceName, TDefRec& def, QString& message)
+{
+    message.clear();
+    if (definitionId > 0) {
+        const int index = IndexOfDefinitionID(definitionId);
+        if (index >= 0) {
+            ParseDefinition(at(index), def);
+            return;
+        }
+    }
+    if (FindDefinition(sourceName, def))
+        return;
+    const QString bySynonym = FindListNameBySynonym(sourceName);
+    if (!bySynonym.isEmpty() && FindDefinition(bySynonym, def))
+        return;
+    QStringList family;
+    if (GetGenericTypeFamily(sourceName, family)) {
+        for (const QString& name : std::as_const(family))
+            if (IndexOfListName(name) >= 0 && FindDefinition(name, def))
+                return;
+    }
+    GetDefaultDefinition(def);
+    message = QStringLiteral("No exact match found for source data type \"") + sourceName
+        + QStringLiteral("\". Overall default data type will be used:\"") + def.ListName + QStringLiteral("\".");
+}
+
+QString TSLDatatypes::GetDefinitionXML(int index) const
+{
+    TDefRec def;
+    GetDefinitionAt(index, def);
+    return WriteXMLBlock(QStringLiteral("DATATYPEDEF"),
+                         WriteXMLTag(QStringLiteral("LISTNAME"), def.ListName)
+                             + WriteXMLTag(QStringLiteral("PHYSNAME"), def.PhysName)
+                             + WriteXMLTag(QStringLiteral("TYPEGROUP"), def.TypeGroup));
+}
+
+QString TSLDatatypes::GetDefinitionsXML() const
+{
+    QString result;
+    for (int i = 0; i < size(); ++i)
+        result += GetDefinitionXML(i);
+    return result;
+}
+
+void TSLDatatypes::SetListNameAt(int index, const QString& name)
+{
+    if (index < 0 || index >= ListNameIndex.size())
+        throw EDataTypeError(QStringLiteral("List index out of bounds (%1).").arg(index));
+    ListNameIndex[index] = name;
+}
+
+void TSLDatatypes::DeleteDefinition(int index)
+{
+    if (index < 0 || index >= size())
+        throw EDataTypeError(QStringLiteral("List index out of bounds (%1).").arg(index));
+    removeAt(index);
+    if (index < ListNameIndex.size())
+        ListNameIndex.removeAt(index);
+    DefaultIndex = -1;
+}
+
+// ---------------------------------------------------------------------------
+// Type groups, templates, families
+
+const QStringList& TSLDatatypes::TypeGroupNames()
+{
+    static const QStringList names = {
+        QStringLiteral("Unknown"), QStringLiteral("Exact Numeric"), QStringLiteral("Approximate Numeric"),
+        QStringLiteral("String"), QStringLiteral("Date and Time"), QStringLiteral("Binary"),
+        QStringLiteral("Autonumber"), QStringLiteral("Set"), QStringLiteral("Boolean"),
+        QStringLiteral("Others"), QStringLiteral("Computed By"), QStringLiteral("Record")};
+    return names;
+}
+
+int TSLDatatypes::TypeGroupFromText(const QString& text)
+{
+    const int index = int(TypeGroupNames().indexOf(text));
+    if (index < 0)
+        throw EDataTypeError(QStringLiteral("Unknown string for typegroup in data types file."));
+    return index;
+}
+
+QString TSLDatatypes::FillDataTypeTemplate(const QString& templ, const TDataTypeValues& values, bool nested)
+{
+    if (templ.isEmpty())
+        return QString();
+    QString result;
+    bool hasValue = false;
+    const qsizetype n = templ.size();
+    qsizetype literalStart = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        if (templ.at(i) != QLatin1Char('[') || sldt_IsEscaped(templ, i)) {
+            ++i;
+            continue;
+        }
+        // An unescaped "[" opens a group; find its matching "]".
+        int depth = 0;
+        qsizetype close = -1;
+        for (qsizetype j = i + 1; j < n; ++j) {
+            const QChar c = templ.at(j);
+            if (sldt_IsEscaped(templ, j))
+                continue;
+            if (c == QLatin1Char('['))
+                ++depth;
+            else if (c == QLatin1Char(']')) {
+                if (depth == 0) {
+                    close = j;
+                    break;
+                }
+                --depth;
+            }
+        }
+        if (close < 0)
+            break; // no complete group: the rest is plain text
+        result += sldt_FillLiteral(templ.mid(literalStart, i - literalStart), values, hasValue);
+        result += FillDataTypeTemplate(templ.mid(i + 1, close - i - 1), values, true);
+        i = close + 1;
+        literalStart = i;
+    }
+    result += sldt_FillLiteral(templ.mid(literalStart), values, hasValue);
+    if (nested && !hasValue)
+        return QString();
+    return result;
+}
+
+bool TSLDatatypes::GetGenericTypeFamily(const QString& sourceName, QStringList& list)
+{
+    static const QList<QStringList> families = {
+        {"INTEGER", "INT", "INT2", "INT4", "INT8", "TINYINT", "MEDIUMINT", "SMALLINT", "BIGINT", "LARGEINT"},
+        {"VARCHAR2", "VARCHAR", "CHAR", "NVARCHAR", "NCHAR", "TEXT", "TXT", "STRING", "CHARACTER",
+         "CHAR VARYING", "CHARACTER VARYING", "LONGTEXT", "MEMO", "NTEXT"},
+        {"BLOB", "CLOB", "NCLOB", "BINARY", "VARBINARY", "BINARY VARYING", "LONGBINARY", "IMAGE", "LONG",
+         "LONG RAW", "BYTES", "VARBYTES"},
+        {"BOOLEAN", "BOOL", "BIT", "INTEGER", "INT", "TINYINT", "CHAR"},
+        {"DATETIME", "DATE", "TIME", "TIMESTAMP", "TIME WITH TIMEZONE", "TIMESTAMP WITH TIMEZONE",
+         "DATE WITH TIMEZONE", "DATETIME WITH TIMEZONE", "SMALLDATETIME", "YEAR"},
+        {"COUNTER", "SERIAL", "AUTONUMBER", "SERIAL8", "AUTOINC", "AUTOINCREMENT", "IDENTITY", "INTEGER",
+         "INT", "INT8", "INT4", "INT2", "TINYINT"},
+        {"NUMERIC", "DECIMAL", "NUMBER", "DEC", "DOUBLE", "DOUBLE PRECISION", "FLOAT", "FLOAT4", "FLOAT8",
+         "REAL", "MONEY", "SMALLMONEY", "CURRENCY", "CURDOUBLE"},
+    };
+    const QString upper = sourceName.toUpper();
+    for (const QStringList& family : families) {
+        if (family.contains(upper)) {
+            list.append(family);
+            return true;
+        }
+    }
+    return false;
+}

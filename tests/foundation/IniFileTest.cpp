@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
+#include "foundation/IniFile.h"
+
+namespace {
+
+TIniFile iniFromText(const char* text)
+{
+    TIniFile ini;
+    ini.SetText(QString::fromLatin1(text));
+    return ini;
+}
+
+} // namespace
+
+TEST(IniFile, ReadingRules)
+{
+    const TIniFile ini = iniFromText(
+        "ignored=before any section\r\n"
+        "  [ General ]  \r\n"
+        "\tdbmsname =  My DB  \n"
+        "; comment=not a key\n"
+        "  ;indented comment=also skipped\n"
+        "template=SELECT 1; -- not a comment\r"
+        "eq=a=b=c\n"
+        "noequals\n"
+        "empty=\n"
+        "quoted=\"x\"\n"
+        "first=1\n"
+        "FIRST=2\n"
+        "\n"
+        "[other]\n"
+        "dbmsname=other\n"
+        "[GENERAL]\n"
+        "later=yes\n");
+
+    struct Case { const char* section; const char* key; const char* expected; };
+    const Case cases[] = {
+        {"general", "DBMSNAME", "My DB"},
+        {"general", "template", "SELECT 1; -- not a comment"},
+        {"general", "eq", "a=b=c"},
+        {"general", "empty", ""},
+        {"general", "quoted", "\"x\""},
+        {"general", "first", "1"},
+        {"general", "later", "yes"},
+        {"other", "dbmsname", "other"},
+        {"general", "ignored", "<default>"},
+        {"general", "noequals", "<default>"},
+        {"general", "comment", "<default>"},
+        {"general", ";indented comment", "<default>"},
+        {"missing", "dbmsname", "<default>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ini.ReadString(c.section, c.key, "<default>"), QString(c.expected)) << c.section << "/" << c.key;
+
+    EXPECT_TRUE(ini.ValueExists("General", "empty"));
+    EXPECT_FALSE(ini.ValueExists("General", "ignored"));
+    EXPECT_EQ(ini.Sections(), QStringList({"General", "other"}));
+    EXPECT_EQ(ini.Keys("general"), QStringList({"dbmsname", "template", "eq", "empty", "quoted", "first", "later"}));
+    const QStringList dups = ini.Duplicates();
+    ASSERT_EQ(dups.size(), 2);
+    EXPECT_TRUE(dups[0].contains("GENERAL"));
+    EXPECT_TRUE(dups[1].contains("FIRST"));
+}
+
+TEST(IniFile, IntegersAndSwitches)
+{
+    const TIniFile ini = iniFromText(
+        "[s]\non=1\noff=0\nnegative=-3\nplus=+7\nword=yes\nblank=\nmixed=12abc\nhex=0x10\nhuge=99999999999\n");
+    struct Case { const char* key; int defaultValue; int integer; bool switchValue; };
+    const Case cases[] = {
+        {"on", 5, 1, true},
+        {"off", 5, 0, false},
+        {"negative", 5, -3, true},
+        {"plus", 5, 7, true},
+        // Not an integer: counts as absent, also for a switch.
+        {"word", 5, 5, true},
+        {"blank", 0, 0, false},
+        {"mixed", 0, 0, false},
+        {"hex", 1, 1, true},
+        {"huge", 0, 0, false},
+        {"absent", 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ini.ReadInteger("S", c.key, c.defaultValue), c.integer) << c.key;
+        EXPECT_EQ(ini.ReadBool("S", c.key, c.defaultValue != 0), c.switchValue) << c.key;
+    }
+}
+
+TEST(IniFile, WritingChangesOnlyTheKeysWritten)
+{
+    TIniFile ini = iniFromText(
+        "; header comment\r\n"
+        "[general]\r\n"
+        "DbmsName=old\r\n"
+        "unknown=kept\r\n"
+        "\r\n"
+        "[supported]\r\n"
+        "enableviews=0\r\n");
+    ini.WriteString("GENERAL", "dbmsname", "new");
+    ini.WriteString("general", "familyname", "fam");
+    ini.WriteBool("supported", "enableviews", true);
+    ini.WriteInteger("namelengths", "maxtablenamelength", 64);
+    ini.WriteString("sqlcommands", "SQLCreateTable", "CREATE TABLE x\r\n(a)");
+    EXPECT_EQ(ini.GetText(), QString(
+        "; header comment\r\n"
+        "[general]\r\n"
+        "DbmsName=new\r\n"
+        "unknown=kept\r\n"
+        "familyname=fam\r\n"
+        "\r\n"
+        "[supported]\r\n"
+        "enableviews=1\r\n"
+        "\r\n"
+        "[namelengths]\r\n"
+        "maxtablenamelength=64\r\n"
+        "\r\n"
+        "[sqlcommands]\r\n"
+        "SQLCreateTable=CREATE TABLE x#13#10(a)\r\n"));
+}
+
+TEST(IniFile, FileRoundTripAndErrors)
+{
+    testsupport::TempDir dir;
+    TIniFile ini;
+    QString error;
+    EXPECT_FALSE(ini.LoadFromFile(dir.file("missing.def"), &error));
+    EXPECT_TRUE(error.contains("missing.def"));
+    EXPECT_TRUE(ini.Sections().isEmpty());
+
+    ini.WriteString("general", "dbmsname", QString::fromUtf8("Caf\xc3\xa9"));
+    ASSERT_TRUE(ini.SaveToFile(dir.file("a.def"), &error)) << error.toStdString();
+    // Latin-1 on disk when every character fits.
+    EXPECT_EQ(testsupport::readBytes(dir.file("a.def")), QByteArray("[general]\r\ndbmsname=Caf\xe9\r\n"));
+    TIniFile back;
+    ASSERT_TRUE(back.LoadFromFile(dir.file("a.def")));
+    EXPECT_EQ(back.ReadString("general", "dbmsname", ""), QString::fromUtf8("Caf\xc3\xa9"));
+
+    // A character outside Latin-1 is kept (UTF-8 on disk).
+    ini.WriteString("general", "dbmsname", QString::fromUtf8("\xe2\x82\xac DB"));
+    ASSERT_TRUE(ini.SaveToFile(dir.file("b.def")));
+    ASSERT_TRUE(back.LoadFromFile(dir.file("b.def")));
+    EXPECT_EQ(back.ReadString("general", "dbmsname", ""), QString::fromUtf8("\xe2\x82\xac DB"));
+
+    // A file that cannot be written leaves no half-written file behind.
+    EXPECT_FALSE(ini.SaveToFile(dir.file("no/such/folder/c.def"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}

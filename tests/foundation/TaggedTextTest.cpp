@@ -1,0 +1,238 @@
+#include "foundation/BRNException.h"
+#include "foundation/TaggedText.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+TEST(TaggedText, EscapeAndWriteRoundTrip)
+{
+    const QString value = QStringLiteral("a<b & \"c\"");
+    const QString element = WriteXMLTag(QStringLiteral("Name"), value);
+    EXPECT_EQ(element, QStringLiteral("\r\n<NAME>a&lt;b &amp; &quot;c&quot;</NAME>"));
+    int pos = 0;
+    EXPECT_EQ(ReadXMLTag(QStringLiteral("name"), pos, element, QString()), value);
+    EXPECT_EQ(pos, element.size() + 1);
+
+    EXPECT_EQ(XMLUnescape(QStringLiteral("&amp;lt;")), QStringLiteral("&lt;"));
+    EXPECT_EQ(XMLUnescape(QStringLiteral("&AMP;&Quot;&LT;&gt;")), QStringLiteral("&\"<>"));
+    EXPECT_EQ(XMLEscape(QString(QChar(0)) + QStringLiteral("x'")), QStringLiteral(" x'"));
+    EXPECT_EQ(WriteXMLBlock(QStringLiteral("Block"), QStringLiteral("<A>1</A>")),
+              QStringLiteral("\r\n<Block><A>1</A>\r\n</Block>"));
+}
+
+TEST(TaggedText, CharactersOutsideLatin1SurviveAsReferences)
+{
+    // Greek, a euro sign, a character outside the basic plane, and literal text
+    // that looks like a reference.
+    const QString value = QString::fromUtf8("\u03b1\u20ac \U0001F600 &#300; \u00e9");
+    const QString element = WriteXMLTag(QStringLiteral("V"), value);
+    EXPECT_EQ(element, QStringLiteral("\r\n<V>&#945;&#8364; &#128512; &amp;#300; \u00e9</V>"));
+    EXPECT_TRUE(TaggedTextToBytes(element) == element.toLatin1());
+    EXPECT_EQ(ReadXMLTag(QStringLiteral("V"), element), value);
+    // Tag names and block text outside values are kept by the file encoding too.
+    EXPECT_EQ(TaggedTextToBytes(QString::fromUtf8("<\u0394>")), QByteArray("<&#916;>"));
+    // Malformed or Latin-1 references are left as they are.
+    EXPECT_EQ(XMLUnescape(QStringLiteral("&#65; &#; &#99999999999; &#300")),
+              QStringLiteral("&#65; &#; &#99999999999; &#300"));
+}
+
+TEST(TaggedText, ValueTrimming)
+{
+    struct Case { const char* text; const char* value; };
+    const Case cases[] = {
+        {"<A>\r\n\r\nx\r\n</A>", "x"},
+        {"<A>\n  x \n</A>", "  x "},
+        {"<A></A>", ""},
+        {"<A>\r\n\n\r\nx</A>", "\r\nx"},     // CR LF pairs first, then lone LFs
+        {"<A>\n\r\nx\r\r\n</A>", "\r\nx\r"},
+        {"<A> \r\nx\t</A>", " \r\nx\t"},
+        {"<A>\r\n</A>", ""},
+        {"<a><A>x</A></A>", "<A>x"},        // nesting is not counted in memory
+    };
+    for (const Case& c : cases) {
+        int pos = 1;
+        EXPECT_EQ(GetXMLTagValue(QStringLiteral("A"), pos, QString::fromLatin1(c.text), QStringLiteral("d")),
+                  QString::fromLatin1(c.value)) << c.text;
+    }
+    int pos = 0;
+    const QString empty = QStringLiteral("x<A></A>y");
+    EXPECT_EQ(GetXMLTagValue(QStringLiteral("A"), pos, empty, QStringLiteral("d")), QString());
+    EXPECT_EQ(empty.mid(pos - 1), QStringLiteral("y"));
+}
+
+TEST(TaggedText, MissingTagsAndSequentialReads)
+{
+    const QString text = QStringLiteral("<B>1</B><b>2</b><B>3");
+    int pos = 0;
+    EXPECT_EQ(ReadXMLTag(QStringLiteral("B"), pos, text, QStringLiteral("d")), QStringLiteral("1"));
+    EXPECT_EQ(ReadXMLTag(QStringLiteral("B"), pos, text, QStringLiteral("d")), QStringLiteral("2"));
+    const int before = pos;
+    // Opening tag without closing tag: "" and the position stays.
+    EXPECT_EQ(ReadXMLTag(QStringLiteral("B"), pos, text, QStringLiteral("d")), QString());
+    EXPECT_EQ(pos, before);
+    // No opening tag: the default (unescaped too) and the position stays.
+    EXPECT_EQ(ReadXMLTag(QStringLiteral("C"), pos, text, QStringLiteral("&lt;d")), QStringLiteral("<d"));
+    EXPECT_EQ(pos, before);
+    // Positions past the end or far below 1.
+    int far = 1000;
+    EXPECT_EQ(ReadXMLTag(QStringLiteral("B"), far, text, QStringLiteral("d")), QStringLiteral("d"));
+    int negative = -5;
+    EXPECT_EQ(ReadXMLTag(QStringLiteral("B"), negative, text), QStringLiteral("1"));
+
+    QString value;
+    int p = 1;
+    EXPECT_TRUE(FindXMLTagValue(QStringLiteral("b"), p, text, value));
+    EXPECT_EQ(value, QStringLiteral("1"));
+    p = 1;
+    EXPECT_FALSE(FindXMLTagValue(QStringLiteral("X"), p, text, value));
+    EXPECT_EQ(value, QString());
+
+    // Truncated texts never crash.
+    for (const char* broken : {"<", "<B", "<B>", "</B>", "<B></", "<B>x</B", "><<>>", ""}) {
+        int q = 0;
+        EXPECT_NO_THROW(ReadXMLTag(QStringLiteral("B"), q, QString::fromLatin1(broken), QStringLiteral("d")));
+    }
+}
+
+TEST(TaggedText, LettersOutsideAsciiKeepTheirCase)
+{
+    // Only a-z are compared ignoring case.
+    const QString text = QString::fromUtf8("<\u00c9>x</\u00c9>");
+    int pos = 0;
+    EXPECT_EQ(ReadXMLTag(QString::fromUtf8("\u00e9"), pos, text, QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_EQ(ReadXMLTag(QString::fromUtf8("\u00c9"), pos, text, QStringLiteral("d")), QStringLiteral("x"));
+}
+
+TEST(TaggedText, ReplaceAndRemove)
+{
+    const QString text = QStringLiteral("<a>\r\nold\r\n</a><A>two</A>");
+    QString result;
+    int pos = 0;
+    ReplaceXMLTagValue(QStringLiteral("A"), pos, text, result, QStringLiteral("n<w"));
+    EXPECT_EQ(result, QStringLiteral("<a>n&lt;w</a><A>two</A>"));
+    EXPECT_EQ(pos, 15);
+    ReplaceXMLTagValue(QStringLiteral("A"), pos, text, result, QStringLiteral("2"));
+    EXPECT_EQ(result, QStringLiteral("<a>\r\nold\r\n</a><A>2</A>"));
+    const int kept = pos;
+    ReplaceXMLTagValue(QStringLiteral("A"), pos, text, result, QStringLiteral("3"));
+    EXPECT_EQ(result, text);
+    EXPECT_EQ(pos, kept);
+
+    EXPECT_EQ(RemoveXMLTag(QStringLiteral("B"), QStringLiteral("<A>1</A>\r\n<B>2</B>\r\n<C>3</C>")),
+              QStringLiteral("<A>1</A>\r\n<C>3</C>"));
+    EXPECT_EQ(RemoveXMLTag(QStringLiteral("b"), QStringLiteral("<B>1</B>\r\n<b>2</b>x<B>open")),
+              QStringLiteral("x<B>open"));
+    EXPECT_EQ(TrimLineBreaks(QStringLiteral(" \r\n a\tb \n\r")), QStringLiteral("a\tb"));
+}
+
+TEST(TaggedText, NextTagName)
+{
+    const QString text = QStringLiteral("<A>1</A><B>");
+    int pos = 0;
+    QString name;
+    QStringList names;
+    while (GetNextXMLTagName(text, pos, name))
+        names << name;
+    EXPECT_EQ(names, QStringList({"A", "/A", "B"}));
+    EXPECT_EQ(name, QString());
+    EXPECT_EQ(pos, 11);
+
+    // A stray ">" and an unfinished tag; "<>" is a tag with the empty name.
+    int p = 0;
+    names.clear();
+    while (GetNextXMLTagName(QStringLiteral("x>y<<A><>z<B"), p, name))
+        names << name;
+    EXPECT_EQ(names, QStringList({"A", ""}));
+}
+
+namespace {
+
+// Writes `before` bytes of filler, then `element`, then filler.
+QString taggedtest_writeFile(const testsupport::TempDir& dir, qsizetype before, const QByteArray& element)
+{
+    const QString path = dir.file(QStringLiteral("big.xml"));
+    testsupport::writeBytes(path, QByteArray(before, 'x') + element + QByteArray(3000, 'y'));
+    return path;
+}
+
+} // namespace
+
+TEST(TaggedText, FindElementInFileAcrossBlocks)
+{
+    testsupport::TempDir dir;
+    const QByteArray element = "<VERSION>ab<VERSION>c</VERSION>d</VERSION>";
+    // Opening and closing tags straddle the 2048-byte boundary at every offset.
+    for (qsizetype before : {0, 2040, 2042, 2044, 2046, 2047, 2048, 2030, 2020, 4090}) {
+        const QString path = taggedtest_writeFile(dir, before, element);
+        qint64 start = 0, end = 0;
+        ASSERT_TRUE(FindXMLElementInFile(path, start, end, QStringLiteral("VERSION"))) << before;
+        EXPECT_EQ(start, before + 9);
+        EXPECT_EQ(testsupport::readBytes(path).mid(start, end - start + 1), QByteArray("ab<VERSION>c</VERSION>d"));
+    }
+    // A partial match right before a real one.
+    const QString path = taggedtest_writeFile(dir, 2045, "<<A<A>z</A</A>");
+    qint64 start = 0, end = 0;
+    ASSERT_TRUE(FindXMLElementInFile(path, start, end, QStringLiteral("A")));
+    EXPECT_EQ(start, 2045 + 6);
+    EXPECT_EQ(end, 2045 + 9);   // "z</A"
+
+    // Empty content, search from an offset, exact case, unclosed element.
+    testsupport::writeBytes(path, "<E></E><E>2</E><e>3</e><F>x");
+    start = 0;
+    ASSERT_TRUE(FindXMLElementInFile(path, start, end, QStringLiteral("E")));
+    EXPECT_EQ(start, 3);
+    EXPECT_EQ(end, 2);
+    start = 4;
+    ASSERT_TRUE(FindXMLElementInFile(path, start, end, QStringLiteral("E")));
+    EXPECT_EQ(start, 10);
+    EXPECT_EQ(end, 10);
+    start = 16;
+    EXPECT_FALSE(FindXMLElementInFile(path, start, end, QStringLiteral("E")));
+    EXPECT_EQ(start, 16);
+    EXPECT_FALSE(FindXMLElementInFile(path, start, end, QStringLiteral("F")));
+    EXPECT_EQ(start, 16);
+
+    try {
+        FindXMLElementInFile(dir.file(QStringLiteral("none.xml")), start, end, QStringLiteral("E"));
+        ADD_FAILURE();
+    } catch (const EBRNException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("File \"") + dir.file(QStringLiteral("none.xml")) + QStringLiteral("\" does not exist."));
+    }
+    try {
+        FindXMLElementInFile(path, start, end, QString());
+        ADD_FAILURE();
+    } catch (const EBRNException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Tag may not be empty."));
+    }
+}
+
+TEST(TaggedText, WriteFile)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("a.xml"));
+    QStringList files;
+    const QString text = WriteXMLTag(QStringLiteral("N"), QString::fromUtf8("\u00e9\u0394"));
+    WriteXMLFile(text, path, true, &files);
+    EXPECT_EQ(testsupport::readBytes(path),
+              QByteArray("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<N>\xe9&#916;</N>\r\n"));
+    EXPECT_EQ(files, QStringList({path}));
+
+    // Unchanged text with onlyIfChanged leaves the file alone (a marker in its
+    // time stamp shows it); a different text rewrites it.
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const QDateTime old = QDateTime::fromSecsSinceEpoch(1000000000);
+    ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    f.close();
+    WriteXMLFile(text, path, true, &files);
+    EXPECT_EQ(QFileInfo(path).lastModified(), old);
+    EXPECT_EQ(files.size(), 2);
+    WriteXMLFile(text + QStringLiteral("x"), path, true, nullptr);
+    EXPECT_NE(QFileInfo(path).lastModified(), old);
+
+    EXPECT_THROW(WriteXMLFile(text, dir.file(QStringLiteral("no/such/folder/a.xml"))), EBRNException);
+}

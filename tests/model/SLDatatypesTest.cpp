@@ -1,0 +1,376 @@
+#include <gtest/gtest.h>
+
+#include "model/SLDatatypes.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+const char* const kSampleTyp =
+    "List Name;PhysName;PhysExtra;PhysAutoNumber;TypeGroup;DefLength;DefPrecision;Is Default Data Type;"
+    "EnableAutoNumber;IsAutoNumber;FKPhysName;MaxLength;Synonyms;DefinitionID;ViewInDomainOnly;CreateAsType\r\n"
+    "\r\n"
+    "INTEGER;INTEGER;[ %UNSIGNED][ %ZEROFILL];[ IDENTITY(%S,%I)];Exact Numeric;0;0;0;1;0;INTEGER;0;INT, INT4;103;0;0\r\n"
+    "NUMERIC;NUMERIC[(%L[,%P])];;;Exact Numeric;10;2;0;0;0;NUMERIC;0;;106;0;0\n"
+    "   \t \n"
+    "\n"
+    "VARCHAR;VARCHAR(%L);[ %CHARACTERSET][ %COLLATION];;String;50;0;1;0;0;VARCHAR;4000;CHARACTER VARYING;302;0;0\r"
+    "TEXT;TEXT;;;String;0;0;yes;0;0;TEXT;0;;305;1;0;TEXT*\r\n"
+    "SERIAL;SERIAL;;;Autonumber;0;0;0;1;1;INTEGER;0;;602;0;0\r\n"
+    "BIGSERIAL;BIGSERIAL;;;Autonumber;0;0;0;1;1;BIGINT;0;;603;0;0\r\n"
+    "MYENUM;ENUM(%ITEMS);;;Set;0;0;0;0;0;MYENUM;0;;701;0;1\r\n"
+    "ASIS;AS;;;Others\r\n";
+
+struct TypFile {
+    testsupport::TempDir dir;
+    QString path;
+    explicit TypFile(const QByteArray& bytes, const QString& name = "t.typ") : path(dir.file(name))
+    {
+        testsupport::writeBytes(path, bytes);
+    }
+};
+
+} // namespace
+
+TEST(SLDatatypes, LoadingDropsHeaderAndBlankLinesAndBuildsIndexes)
+{
+    TypFile f(kSampleTyp);
+    TSLDatatypes types;
+    types.LoadFromFile(f.path);
+    ASSERT_EQ(types.size(), 8);
+    EXPECT_EQ(types.ListNameIndex,
+              QStringList({"INTEGER", "NUMERIC", "VARCHAR", "TEXT", "SERIAL", "BIGSERIAL", "MYENUM", "ASIS"}));
+    // Synonyms are cut at "," without trimming.
+    EXPECT_EQ(types.NamesAndSynonyms.mid(0, 4), QStringList({"INTEGER", "INT", " INT4", "NUMERIC"}));
+    EXPECT_TRUE(types.HasMatchTexts);
+    EXPECT_EQ(types.DefaultIndex, -1);
+    EXPECT_EQ(types.Capabilities, unsigned(dtcLength | dtcPrecision | dtcZeroFill | dtcUnsigned | dtcSeed
+                                           | dtcIncrement | dtcItems | dtcAutoNumber | dtcCharacterSet
+                                           | dtcCollation));
+
+    TDefRec def;
+    types.GetDefinitionAt(3, def);
+    EXPECT_TRUE(def.IsDefault); // "yes" reads as true
+    EXPECT_TRUE(def.ViewInDomainOnly);
+    EXPECT_EQ(def.MatchText, QString("TEXT*"));
+    // A short line: missing columns are empty, 0 or false.
+    types.GetDefinitionAt(7, def);
+    EXPECT_EQ(def.TypeGroup, QString("Others"));
+    EXPECT_EQ(def.FKPhysName, QString());
+    EXPECT_EQ(def.DefinitionID, 0);
+    EXPECT_FALSE(def.IsDefault);
+    try {
+        types.GetDefinitionAt(8, def);
+        FAIL() << "no error";
+    } catch (const EDataTypeError& e) {
+        EXPECT_EQ(e.Message(), QString("List index out of bounds (8)."));
+    }
+}
+
+TEST(SLDatatypes, HeaderIsRecognisedOnlyByItsLeadingL)
+{
+    // Without a header a first type whose name begins with "L" is lost; a
+    // header is kept as a line when it does not begin with "L".
+    struct Case { const char* text; QStringList names; };
+    const Case cases[] = {
+        {"LONG;LONG;;;String\r\nDATE;DATE;;;Date and Time\r\n", {"DATE"}},
+        {"DATE;DATE;;;Date and Time\r\nLONG;LONG;;;String\r\n", {"DATE", "LONG"}},
+        {"list Name;PhysName\r\nDATE;DATE;;;Date and Time\r\n", {"list Name", "DATE"}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        TypFile f(c.text);
+        TSLDatatypes types;
+        types.LoadFromFile(f.path);
+        EXPECT_EQ(types.ListNameIndex, c.names) << c.text;
+    }
+}
+
+TEST(SLDatatypes, NumbersInColumnsNeverFail)
+{
+    TDefRec def;
+    TSLDatatypes::ParseDefinition("X;X;;;String;12abc; -3;YES;1;0;;abc;;+7;0;1;extra;ignored", def);
+    EXPECT_EQ(def.DefLength, 12);
+    EXPECT_EQ(def.DefPrecision, -3);
+    EXPECT_EQ(def.MaxLength, 0);
+    EXPECT_EQ(def.DefinitionID, 7);
+    EXPECT_TRUE(def.IsDefault);
+    EXPECT_TRUE(def.CreateAsType);
+    EXPECT_EQ(def.MatchText, QString("extra"));
+    EXPECT_EQ(TSLDatatypes::FormatDefinition(def), QString("X;X;;;String;12;-3;1;1;0;;0;;7;0;1"));
+}
+
+TEST(SLDatatypes, SavingWritesSixteenColumnsGroupedByTypeGroup)
+{
+    TypFile f(kSampleTyp);
+    TSLDatatypes types;
+    types.LoadFromFile(f.path);
+    types.DeleteDefinition(types.size() - 1); // keep the file small
+    const QString out = f.dir.file("out.typ");
+    types.SaveToFile(out);
+    const QByteArray expected =
+        TSLDatatypes::FileHeader.toLatin1() + "\r\n"
+        "\r\n"
+        "INTEGER;INTEGER;[ %UNSIGNED][ %ZEROFILL];[ IDENTITY(%S,%I)];Exact Numeric;0;0;0;1;0;INTEGER;0;INT, INT4;103;0;0\r\n"
+        "NUMERIC;NUMERIC[(%L[,%P])];;;Exact Numeric;10;2;0;0;0;NUMERIC;0;;106;0;0\r\n"
+        "\r\n"
+        "VARCHAR;VARCHAR(%L);[ %CHARACTERSET][ %COLLATION];;String;50;0;1;0;0;VARCHAR;4000;CHARACTER VARYING;302;0;0\r\n"
+        "TEXT;TEXT;;;String;0;0;1;0;0;TEXT;0;;305;1;0\r\n"
+        "\r\n"
+        "SERIAL;SERIAL;;;Autonumber;0;0;0;1;1;INTEGER;0;;602;0;0\r\n"
+        "BIGSERIAL;BIGSERIAL;;;Autonumber;0;0;0;1;1;BIGINT;0;;603;0;0\r\n"
+        "\r\n"
+        "MYENUM;ENUM(%ITEMS);;;Set;0;0;0;0;0;MYENUM;0;;701;0;1\r\n";
+    EXPECT_EQ(testsupport::readBytes(out), expected);
+
+    // The written file loads back to the same definitions.
+    TSLDatatypes back;
+    back.LoadFromFile(out);
+    EXPECT_EQ(back.ListNameIndex, types.ListNameIndex);
+
+    // An unknown type group raises and leaves the old file as it was.
+    types.append("BAD;BAD;;;NoSuchGroup;0;0;0;0;0;;0;;0;0;0");
+    try {
+        types.SaveToFile(out);
+        FAIL() << "no error";
+    } catch (const EDataTypeError& e) {
+        EXPECT_EQ(e.Message(), QString("Unknown string for typegroup in data types file."));
+    }
+    EXPECT_EQ(testsupport::readBytes(out), expected);
+}
+
+TEST(SLDatatypes, MissingFileRaisesAndKeepsTheList)
+{
+    TypFile f(kSampleTyp);
+    TSLDatatypes types;
+    types.LoadFromFile(f.path);
+    EXPECT_THROW(types.LoadFromFile(f.dir.file("missing.typ")), EDataTypeError);
+    EXPECT_EQ(types.size(), 8);
+    EXPECT_EQ(types.ListNameIndex.size(), 8);
+}
+
+TEST(SLDatatypes, LookupsAndDefaults)
+{
+    TypFile f(kSampleTyp);
+    TSLDatatypes types;
+    types.LoadFromFile(f.path);
+
+    EXPECT_EQ(types.IndexOfListName("varchar"), 2);
+    EXPECT_EQ(types.IndexOfListName("INT"), -1);
+    EXPECT_EQ(types.IndexOfNameOrSynonym("int"), 0);
+    EXPECT_EQ(types.IndexOfNameOrSynonym("INT4"), -1); // the synonym is " INT4"
+    EXPECT_EQ(types.IndexOfNameOrSynonym("character varying"), 2);
+    EXPECT_EQ(types.FindListNameBySynonym("Int"), QString("INTEGER"));
+    EXPECT_EQ(types.FindListNameBySynonym("INTEGER"), QString());
+    EXPECT_EQ(types.IndexOfDefinitionID(302), 2);
+    EXPECT_EQ(types.IndexOfDefinitionID(999), -1);
+
+    TDefRec def;
+    types.GetDefinitionByName("int", def);
+    EXPECT_EQ(def.ListName, QString("INTEGER"));
+    try {
+        types.GetDefinitionByName("nothing", def);
+        FAIL() << "no error";
+    } catch (const EDataTypeError& e) {
+        EXPECT_EQ(e.Message(), QString("Data type with list name \"nothing\" not found."));
+    }
+    EXPECT_THROW(types.GetDefinitionByListName("int", def), EDataTypeError);
+
+    // Two lines flagged default: the first wins; later lines flagged
+    // autonumber: the last wins.
+    types.GetDefaultDefinition(def);
+    EXPECT_EQ(def.ListName, QString("VARCHAR"));
+    EXPECT_EQ(types.DefaultIndex, 2);
+    EXPECT_EQ(types.GetAutoNumberTypeName(), QString("BIGSERIAL"));
+
+    EXPECT_TRUE(types.IsNumericType("numeric"));
+    EXPECT_FALSE(types.IsNumericType("VARCHAR"));
+    EXPECT_FALSE(types.IsNumericType("unknown"));
+    EXPECT_TRUE(types.IsCreateAsType("MYENUM"));
+    EXPECT_EQ(types.GetCapabilities("nothing"), 0u);
+    EXPECT_EQ(types.GetCapabilities("INTEGER"), unsigned(dtcZeroFill | dtcUnsigned | dtcSeed | dtcIncrement | dtcAutoNumber));
+
+    // Setting the default rewrites every line (match texts are dropped).
+    types.SetDefaultDataType("text");
+    EXPECT_EQ(types.DefaultIndex, -1);
+    types.GetDefaultDefinition(def);
+    EXPECT_EQ(def.ListName, QString("TEXT"));
+    EXPECT_EQ(types.at(3), QString("TEXT;TEXT;;;String;0;0;1;0;0;TEXT;0;;305;1;0"));
+    types.GetDefinitionAt(2, def);
+    EXPECT_FALSE(def.IsDefault);
+
+    QStringList names;
+    types.GetNonDomainOnlyNames(names);
+    EXPECT_FALSE(names.contains("TEXT"));
+
+    // Loading another file resets the cached default.
+    TypFile other("X;X;;;String;0;0;0\r\nY;Y;;;String;0;0;1\r\n");
+    types.LoadFromFile(other.path);
+    types.GetDefaultDefinition(def);
+    EXPECT_EQ(def.ListName, QString("Y"));
+
+    TypFile unsorted("List\r\nb;b;;;String\r\nA;A;;;String\r\nc;c;;;String\r\nB;B;;;String\r\n");
+    types.LoadFromFile(unsorted.path);
+    EXPECT_EQ(types.GetNamesText(true), QString("A,b,c"));
+    types.GetDefaultDefinition(def);
+    EXPECT_EQ(def.ListName, QString()); // no default in the file
+}
+
+TEST(SLDatatypes, ListNameIndexFollowsEditsAndDeletes)
+{
+    TypFile f(kSampleTyp);
+    TSLDatatypes types;
+    types.LoadFromFile(f.path);
+    types.SetListNameAt(1, "DECIMAL");
+    EXPECT_EQ(types.IndexOfListName("decimal"), 1);
+    types.DeleteDefinition(0);
+    EXPECT_EQ(types.size(), 7);
+    EXPECT_EQ(types.IndexOfListName("DECIMAL"), 0);
+    EXPECT_THROW(types.DeleteDefinition(7), EDataTypeError);
+}
+
+TEST(SLDatatypes, FillDataTypeTemplate)
+{
+    auto values = [](const char* length, int precision) {
+        TDataTypeValues v;
+        v.Length = length;
+        v.Precision = precision;
+        return v;
+    };
+    TDataTypeValues zeroFill;
+    zeroFill.ZeroFill = true;
+    TDataTypeValues items;
+    items.Items = "'a%sb','%P[x]'"; // inserted as written, never scanned again
+    TDataTypeValues seeded;
+    seeded.Seed = 1;
+    seeded.Increment = 5;
+    TDataTypeValues prefixed;
+    prefixed.CharacterSet = "UTF8";
+    prefixed.SubType = "TEXT";
+    prefixed.SegmentSize = "80";
+    TDataTypeValues arrays;
+    arrays.ArrayOptions = "[10]";
+
+    struct Case { const char* templ; TDataTypeValues values; const char* expected; };
+    const Case cases[] = {
+        {"", values("10", 2), ""},
+        {"NUMERIC[(%L[,%P])]", values("10", 0), "NUMERIC(10)"},
+        {"NUMERIC[(%L[,%P])]", values("10", 2), "NUMERIC(10,2)"},
+        {"NUMERIC[(%L[,%P])]", values("0", 0), "NUMERIC"},
+        {"NUMERIC[(%L[,%P])]", values(" ", 0), "NUMERIC"},
+        // The outer group tests only its own placeholders.
+        {"NUMERIC[(%L[,%P])]", values("0", 2), "NUMERIC"},
+        {"VARCHAR(%l)", values("20", 0), "VARCHAR(20)"},
+        // Placeholders in lower case are replaced but give a group no value.
+        {"VARCHAR[(%l)]", values("20", 0), "VARCHAR"},
+        {"INT[ %UNSIGNED][ %ZEROFILL]", zeroFill, "INT ZEROFILL"},
+        {"ARRAY~[~]", TDataTypeValues(), "ARRAY[]"},
+        {"X[ ~[%L~]]", values("3", 0), "X [3]"},
+        {"X[ ~[%L~]]", values("0", 0), "X"},
+        {"]X[%L", values("3", 0), "]X[3"},
+        {"A[B[C]", values("3", 0), "A[B[C]"},
+        {"[ NOT NULL]", TDataTypeValues(), ""},
+        {"ENUM(%ITEMS)", items, "ENUM('a%sb','%P[x]')"},
+        {"ENUM[(%ITEMS)]", items, "ENUM('a%sb','%P[x]')"},
+        {"[ IDENTITY(%S,%I)]", seeded, " IDENTITY(1,5)"},
+        {"[ IDENTITY(%S,%I)]", TDataTypeValues(), ""},
+        // Whole placeholders: "%S" is not found inside "%SUBTYPE".
+        {"[ %SUBTYPE]", seeded, ""},
+        {"BLOB[ %SUBTYPE][ %SEGMENTSIZE][ %CHARACTERSET][ %COLLATION]", prefixed,
+         "BLOB SUB_TYPE TEXT SEGMENT SIZE 80 CHARACTER SET UTF8"},
+        {"INT[%ARRAYOPTIONS]", arrays, "INT[10]"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TSLDatatypes::FillDataTypeTemplate(c.templ, c.values, false), QString(c.expected)) << c.templ;
+    // Nested: the whole text is a group.
+    EXPECT_EQ(TSLDatatypes::FillDataTypeTemplate("(%L)", values("0", 0), true), QString());
+    EXPECT_EQ(TSLDatatypes::FillDataTypeTemplate("(%L)", values("5", 0), true), QString("(5)"));
+}
+
+TEST(SLDatatypes, TextsOfADefinition)
+{
+    TypFile f(
+        "L\r\n"
+        "INTEGER;INTEGER;[ %UNSIGNED];[ IDENTITY(%S,%I)];Exact Numeric\r\n"
+        "NUMERIC;NUMERIC[(%L[,%P])];;;Exact Numeric\r\n"
+        "DECIMAL;DECIMAL(%L,%P);;;Exact Numeric\r\n"
+        "VARCHAR;VARCHAR(%L);;;String\r\n"
+        "ARR;INT;[%ARRAYOPTIONS];;Others\r\n"
+        "CALC;AS;[ (%EXPRESSION)];;Computed By\r\n");
+    TSLDatatypes types;
+    types.LoadFromFile(f.path);
+    TDataTypeValues v;
+    v.Seed = 1;
+    v.Increment = 1;
+    v.Unsigned = true;
+    EXPECT_EQ(types.BuildPhysicalText(true, "integer", v), QString("INTEGER UNSIGNED IDENTITY(1,1)"));
+    EXPECT_EQ(types.BuildPhysicalText(false, "INTEGER", v), QString("INTEGER UNSIGNED"));
+    EXPECT_EQ(types.BuildAutoNumberText(true, "INTEGER", v), QString(" IDENTITY(1,1)"));
+    EXPECT_EQ(types.BuildAutoNumberText(false, "INTEGER", v), QString());
+    EXPECT_EQ(types.BuildPhysicalText(true, "unknown", v), QString());
+
+    TDataTypeValues arr;
+    arr.ArrayOptions = "[10]";
+    EXPECT_EQ(types.BuildPhysicalText(false, "ARR", arr), QString("INT[10]"));
+    TDataTypeValues expr;
+    expr.Expression = "a[1] + b ~! c";
+    EXPECT_EQ(types.BuildPhysicalText(false, "CALC", expr), QString("AS (a[1] + b ~! c)"));
+    EXPECT_EQ(types.BuildPhysicalName("CALC", expr), QString("CALC"));
+    EXPECT_EQ(types.BuildPhysicalName("VARCHAR", TDataTypeValues()), QString("VARCHAR(0)"));
+
+    EXPECT_TRUE(types.HasLength("VARCHAR"));
+    EXPECT_FALSE(types.HasLength("NUMERIC")); // the optional length disappears at "0"
+    EXPECT_TRUE(types.HasLength("DECIMAL"));
+    EXPECT_FALSE(types.HasLength("unknown"));
+    EXPECT_TRUE(types.ShowsZeroPrecision("DECIMAL", "10"));
+    EXPECT_FALSE(types.ShowsZeroPrecision("NUMERIC", "10"));
+    EXPECT_FALSE(types.ShowsZeroPrecision("VARCHAR", "10"));
+}
+
+TEST(SLDatatypes, ConversionTarget)
+{
+    TypFile f(
+        "L\r\n"
+        "INTEGER;INTEGER;;;Exact Numeric;0;0;0;0;0;;0;;103\r\n"
+        "VARCHAR2;VARCHAR2(%L);;;String;0;0;1;0;0;;0;CHARACTER VARYING;302\r\n"
+        "DATE;DATE;;;Date and Time;0;0;0;0;0;;0;;401\r\n");
+    TSLDatatypes types;
+    types.LoadFromFile(f.path);
+    struct Case { int id; const char* source; const char* expected; bool message; };
+    const Case cases[] = {
+        {302, "whatever", "VARCHAR2", false},   // by identifier
+        {999, "date", "DATE", false},           // unknown identifier: by list name
+        {0, "character varying", "VARCHAR2", false}, // by synonym
+        {-1, "INT", "INTEGER", false},          // by generic family
+        {-1, "boolean", "INTEGER", false},      // BOOLEAN, BOOL, BIT missing: INTEGER
+        {-1, "TIMESTAMP", "DATE", false},
+        {-1, "GEOMETRY", "VARCHAR2", true},     // no family: the default
+    };
+    for (const Case& c : cases) {
+        TDefRec def;
+        QString message = "stale";
+        types.FindConversionTarget(c.id, c.source, def, message);
+        EXPECT_EQ(def.ListName, QString(c.expected)) << c.source;
+        EXPECT_EQ(!message.isEmpty(), c.message) << c.source;
+    }
+    TDefRec def;
+    QString message;
+    types.FindConversionTarget(-1, "GEOMETRY", def, message);
+    EXPECT_EQ(message, QString("No exact match found for source data type \"GEOMETRY\". "
+                               "Overall default data type will be used:\"VARCHAR2\"."));
+
+    QStringList family;
+    EXPECT_TRUE(TSLDatatypes::GetGenericTypeFamily("int", family));
+    EXPECT_EQ(family.first(), QString("INTEGER")); // INT belongs to the first family that holds it
+    EXPECT_EQ(family.size(), 10);
+    family.clear();
+    EXPECT_FALSE(TSLDatatypes::GetGenericTypeFamily("GEOMETRY", family));
+    EXPECT_TRUE(family.isEmpty());
+}
+
+TEST(SLDatatypes, TypeGroups)
+{
+    EXPECT_EQ(TSLDatatypes::TypeGroupFromText("Unknown"), 0);
+    EXPECT_EQ(TSLDatatypes::TypeGroupFromText("Record"), 11);
+    EXPECT_EQ(TSLDatatypes::TypeGroupNames().size(), 12);
+    EXPECT_THROW(TSLDatatypes::TypeGroupFromText("string"), EDataTypeError);
+}

@@ -406,59 +406,54 @@ void TBRNDatabaseSettings::SaveDefinition()
             throw EDatabaseDefinitionError(QString::fromLatin1(dbset_NotFound).arg(ID));
         path = GetDefinitionsFolder() + ID + QStringLiteral(".def");
     }
+    // Lines that are no keys of ours (comments, other keys) stay in the file;
+    // a file that exists but cannot be read is not replaced by a new one.
     TIniFile ini;
-    ini.LoadFromFile(path); // a new file starts empty
-
-    for (const TDefinitionKey& k : DefinitionKeys()) {
-        const QString section = QLatin1String(k.Section);
-        const QString key = QLatin1String(k.Key);
-        switch (k.Type) {
-        case dkText:
-        case dkTextBlankDefault:
-        case dkChoiceText:
-            ini.WriteString(section, key, this->*std::get<QString TBRNDatabaseSettings::*>(k.Member));
-            break;
-        case dkParameterText: {
-            // The import set is written as it was read, so that its choice
-            // groups survive; the other two as their settings text.
-            QString text = this->*std::get<QString TBRNDatabaseSettings::*>(k.Member);
-            if (key == QLatin1String("fedbparams"))
-                text = FEDBParams.GetAsText();
-            else if (key == QLatin1String("moddbparams"))
-                text = MODDBParams.GetAsText();
-            ini.WriteString(section, key, text);
-            break;
-        }
-        case dkLineBreakText:
-            ini.WriteString(section, key, dbset_EncodeLineBreaks(this->*std::get<QString TBRNDatabaseSettings::*>(k.Member)));
-            break;
-        case dkSwitch:
-            ini.WriteBool(section, key, this->*std::get<bool TBRNDatabaseSettings::*>(k.Member));
-            break;
-        case dkInteger:
-        case dkByte:
-            ini.WriteInteger(section, key, this->*std::get<int TBRNDatabaseSettings::*>(k.Member));
-            break;
-        case dkList:
-            ini.WriteString(section, key, (this->*std::get<QStringList TBRNDatabaseSettings::*>(k.Member)).join(QLatin1Char(';')));
-            break;
-        case dkCaseMode: {
-            const int mode = this->*std::get<int TBRNDatabaseSettings::*>(k.Member);
-            const QStringList captions = CaseModeTexts();
-            ini.WriteString(section, key, mode >= 0 && mode < captions.size() ? captions.at(mode) : captions.at(0));
-            break;
-        }
-        case dkPrefixKinds:
-            ini.WriteString(section, key, PrefixKindsToText(this->*std::get<unsigned TBRNDatabaseSettings::*>(k.Member)));
-            break;
-        case dkRefIntRules:
-            ini.WriteString(section, key, RefIntRulesToText(this->*std::get<unsigned TBRNDatabaseSettings::*>(k.Member)));
-            break;
-        }
-    }
     QString error;
+    if (QFileInfo::exists(path) && !ini.LoadFromFile(path, &error))
+        throw EDatabaseDefinitionError(error);
+
+    for (const TDefinitionKey& k : DefinitionKeys())
+        ini.WriteString(QLatin1String(k.Section), QLatin1String(k.Key), KeyValueText(k));
     if (!ini.SaveToFile(path, &error))
         throw EDatabaseDefinitionError(error);
+}
+
+QString TBRNDatabaseSettings::KeyValueText(const TDefinitionKey& k) const
+{
+    switch (k.Type) {
+    case dkText:
+    case dkTextBlankDefault:
+    case dkChoiceText:
+        return this->*std::get<QString TBRNDatabaseSettings::*>(k.Member);
+    case dkParameterText:
+        // The import set is written as it was read, so that its choice groups
+        // survive; the other two as their settings text.
+        if (std::get<QString TBRNDatabaseSettings::*>(k.Member) == &TBRNDatabaseSettings::fedbparams)
+            return FEDBParams.GetAsText();
+        if (std::get<QString TBRNDatabaseSettings::*>(k.Member) == &TBRNDatabaseSettings::moddbparams)
+            return MODDBParams.GetAsText();
+        return this->*std::get<QString TBRNDatabaseSettings::*>(k.Member);
+    case dkLineBreakText:
+        return dbset_EncodeLineBreaks(this->*std::get<QString TBRNDatabaseSettings::*>(k.Member));
+    case dkSwitch:
+        return BoolTo01(this->*std::get<bool TBRNDatabaseSettings::*>(k.Member));
+    case dkInteger:
+    case dkByte:
+        return QString::number(this->*std::get<int TBRNDatabaseSettings::*>(k.Member));
+    case dkList:
+        return (this->*std::get<QStringList TBRNDatabaseSettings::*>(k.Member)).join(QLatin1Char(';'));
+    case dkCaseMode: {
+        const int mode = this->*std::get<int TBRNDatabaseSettings::*>(k.Member);
+        const QStringList captions = CaseModeTexts();
+        return mode >= 0 && mode < captions.size() ? captions.at(mode) : captions.at(0);
+    }
+    case dkPrefixKinds:
+        return PrefixKindsToText(this->*std::get<unsigned TBRNDatabaseSettings::*>(k.Member));
+    case dkRefIntRules:
+        return RefIntRulesToText(this->*std::get<unsigned TBRNDatabaseSettings::*>(k.Member));
+    }
+    return QString();
 }
 
 void TBRNDatabaseSettings::LoadReservedWords()

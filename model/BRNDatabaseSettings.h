@@ -79,6 +79,8 @@ public:
     void SaveDefinition();
     // Load the word lists from the files named by reservedwordsfile and keywordsfile.
     void LoadReservedWords();
+    // The value of a key as SaveDefinition writes it.
+    QString KeyValueText(const TDefinitionKey& key) const;
     void LoadKeywords();
 
     QString QuoteDDLName(const QString& name) const;

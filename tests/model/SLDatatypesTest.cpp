@@ -374,3 +374,15 @@ TEST(SLDatatypes, TypeGroups)
     EXPECT_EQ(TSLDatatypes::TypeGroupNames().size(), 12);
     EXPECT_THROW(TSLDatatypes::TypeGroupFromText("string"), EDataTypeError);
 }
+
+TEST(SLDatatypes, DefinitionElements)
+{
+    TypFile f("L\r\nA&B;VARCHAR(%L)<x>;;;String\r\nC;C;;;Others\r\n");
+    TSLDatatypes types;
+    types.LoadFromFile(f.path);
+    EXPECT_EQ(types.GetDefinitionXML(0),
+              QString("\r\n<DATATYPEDEF>\r\n<LISTNAME>A&amp;B</LISTNAME>\r\n<PHYSNAME>VARCHAR(%L)&lt;x&gt;</PHYSNAME>"
+                      "\r\n<TYPEGROUP>String</TYPEGROUP>\r\n</DATATYPEDEF>"));
+    EXPECT_EQ(types.GetDefinitionsXML(), types.GetDefinitionXML(0) + types.GetDefinitionXML(1));
+    EXPECT_THROW(types.GetDefinitionXML(2), EDataTypeError);
+}

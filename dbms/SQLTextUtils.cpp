@@ -1,0 +1,696 @@
+#include "dbms/SQLTextUtils.h"
+
+namespace {
+
+QChar sqltx_UpperAscii(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') ? QChar(u - 32) : c;
+}
+
+// Upper-casing changes only the letters a-z.
+QString sqltx_Upper(const QString& s)
+{
+    QString r = s;
+    for (QChar& c : r)
+        c = sqltx_UpperAscii(c);
+    return r;
+}
+
+bool sqltx_SameText(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (sqltx_UpperAscii(a.at(i)) != sqltx_UpperAscii(b.at(i)))
+            return false;
+    return true;
+}
+
+// Blanks and control characters at both ends.
+QString sqltx_Trim(const QString& s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b).unicode() <= 32)
+        ++b;
+    while (e > b && s.at(e - 1).unicode() <= 32)
+        --e;
+    return s.mid(b, e - b);
+}
+
+// Blanks, CRs and LFs at both ends (tabs stay).
+QString sqltx_TrimBlanks(const QString& s)
+{
+    auto isBlank = [](QChar c) { return c == u' ' || c == u'\r' || c == u'\n'; };
+    qsizetype b = 0, e = s.size();
+    while (b < e && isBlank(s.at(b)))
+        ++b;
+    while (e > b && isBlank(s.at(e - 1)))
+        --e;
+    return s.mid(b, e - b);
+}
+
+// A whole number: an optional sign and digits, within the range of int.
+bool sqltx_ToInt(const QString& s, int& value)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < s.size() && (s.at(i) == u'-' || s.at(i) == u'+')) {
+        negative = s.at(i) == u'-';
+        ++i;
+    }
+    if (i >= s.size())
+        return false;
+    qint64 v = 0;
+    for (; i < s.size(); ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+        if (v > qint64(2147483648LL))
+            return false;
+    }
+    if (negative)
+        v = -v;
+    if (v > 2147483647LL || v < -2147483648LL)
+        return false;
+    value = int(v);
+    return true;
+}
+
+int sqltx_ToIntDef(const QString& s, int def)
+{
+    int v = def;
+    return sqltx_ToInt(s, v) ? v : def;
+}
+
+bool sqltx_IsWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+// Cut into lines at CR LF, LF or CR; a line break at the very end adds no
+// empty line.
+QStringList sqltx_SplitLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n') {
+            lines.append(text.mid(start, i - start));
+            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+QString sqltx_JoinLines(const QStringList& lines)
+{
+    QString r;
+    for (const QString& l : lines)
+        r += l + QStringLiteral("\r\n");
+    return r;
+}
+
+// The first "REM " that starts a word, from the position; -1 when none.
+qsizetype sqltx_IndexOfRem(const QString& upperLine, qsizetype from = 0)
+{
+    for (qsizetype k = upperLine.indexOf(QLatin1String("REM "), from); k >= 0;
+         k = upperLine.indexOf(QLatin1String("REM "), k + 1)) {
+        if (k == 0 || !sqltx_IsWordChar(upperLine.at(k - 1)))
+            return k;
+    }
+    return -1;
+}
+
+bool sqltx_IsSeparator(QChar c)
+{
+    switch (c.unicode()) {
+    case ' ': case '(': case ')': case ',': case ';': case '>': case '<': case '=':
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Column data-type text
+
+TBRNDataTypeText ParseDataTypeTextParts(const QString& typeText)
+{
+    QStringList literals;
+    const QString protectedText = ProtectLiterals(sqltx_Trim(typeText), QLatin1Char('\''), literals);
+    QStringList tokens;
+    TokenizeSQL(protectedText, tokens);
+    for (QString& t : tokens)
+        t = RestoreLiterals(t, literals);
+
+    TBRNDataTypeText r;
+    r.Name = UnquoteIdentifier(sqltx_Upper(tokens.value(0)));
+
+    const int open = NextTokenIndex(tokens, 0);
+    if (tokens.size() > 1 && open >= 0 && tokens.at(open) == QLatin1String("(")) {
+        if (r.Name == QLatin1String("ENUM") || r.Name == QLatin1String("SET")) {
+            QStringList items;
+            for (int k = open + 1; k < tokens.size(); ++k) {
+                const QString& t = tokens.at(k);
+                if (t == QLatin1String(")"))
+                    break;
+                if (IsBlankToken(t) || t == QLatin1String(","))
+                    continue;
+                items.append(t);
+            }
+            r.Items = items.join(QLatin1Char(','));
+        } else {
+            const int len = NextTokenIndex(tokens, open);
+            if (len >= 0 && tokens.at(len) != QLatin1String(")")) {
+                r.Length = tokens.at(len);
+                const int comma = NextTokenIndex(tokens, len);
+                if (comma >= 0 && tokens.at(comma) == QLatin1String(",")) {
+                    const int prec = NextTokenIndex(tokens, comma);
+                    if (prec >= 0)
+                        r.Precision = sqltx_ToIntDef(tokens.at(prec), 0);
+                }
+            }
+        }
+    }
+
+    if (IndexOfToken(tokens, QStringLiteral("AUTO_INCREMENT")) >= 0) {
+        r.AutoNumber = true;
+    } else if (const int id = IndexOfToken(tokens, QStringLiteral("IDENTITY")); id >= 0) {
+        r.AutoNumber = true;
+        const int paren = NextTokenIndex(tokens, id);
+        if (paren >= 0 && tokens.at(paren) == QLatin1String("(")) {
+            const int seed = NextTokenIndex(tokens, paren);
+            if (seed >= 0) {
+                r.Seed = sqltx_ToIntDef(tokens.at(seed), 0);
+                const int comma = NextTokenIndex(tokens, seed);
+                if (comma >= 0 && tokens.at(comma) == QLatin1String(",")) {
+                    const int inc = NextTokenIndex(tokens, comma);
+                    if (inc >= 0)
+                        r.Increment = sqltx_ToIntDef(tokens.at(inc), 1);
+                }
+            }
+        }
+    }
+    r.ZeroFill = IndexOfToken(tokens, QStringLiteral("ZEROFILL")) >= 0;
+    r.Unsigned = IndexOfToken(tokens, QStringLiteral("UNSIGNED")) >= 0;
+    return r;
+}
+
+QString UnquoteIdentifier(const QString& text)
+{
+    QString s = text;
+    auto enclosed = [&s](QChar open, QChar close) {
+        return s.size() >= 2 && s.front() == open && s.back() == close;
+    };
+    if (enclosed(u'"', u'"'))
+        s = s.mid(1, s.size() - 2);
+    if (enclosed(u'\'', u'\''))
+        s = s.mid(1, s.size() - 2);
+    if (enclosed(u'[', u']')) {
+        s = s.mid(1, s.size() - 2);
+        s.remove(QLatin1Char('['));
+        s.remove(QLatin1Char(']'));
+    }
+    s.replace(QLatin1String("\".\""), QLatin1String("."));
+    s.replace(QLatin1String("'.'"), QLatin1String("."));
+    return s;
+}
+
+QString ProtectLiterals(const QString& text, QChar quote, QStringList& literals)
+{
+    // Quoted literals: a doubled quote inside stays part of the literal.
+    QString pass1;
+    qsizetype pos = 0;
+    const qsizetype n = text.size();
+    for (;;) {
+        const qsizetype start = text.indexOf(quote, pos);
+        if (start < 0)
+            break;
+        qsizetype k = start + 1;
+        bool complete = false;
+        while (k < n) {
+            if (text.at(k) == quote) {
+                if (k + 1 < n && text.at(k + 1) == quote) {
+                    k += 2;
+                    continue;
+                }
+                complete = true;
+                break;
+            }
+            ++k;
+        }
+        if (!complete)
+            break;
+        literals.append(text.mid(start, k - start + 1));
+        pass1 += QStringView(text).mid(pos, start - pos);
+        pass1 += QStringLiteral("%s") + QString::number(literals.size() - 1) + QLatin1Char('%');
+        pos = k + 1;
+    }
+    pass1 += QStringView(text).mid(pos);
+
+    // Bracketed texts, not nested. A bracketed text that spans a quoted
+    // literal is stored as written, with that literal put back in it, so that
+    // restoring gives the text back.
+    QString result;
+    pos = 0;
+    for (;;) {
+        const qsizetype start = pass1.indexOf(QLatin1Char('['), pos);
+        if (start < 0)
+            break;
+        const qsizetype end = pass1.indexOf(QLatin1Char(']'), start + 1);
+        if (end < 0)
+            break;
+        literals.append(RestoreLiterals(pass1.mid(start, end - start + 1), literals));
+        result += QStringView(pass1).mid(pos, start - pos);
+        result += QStringLiteral("%s") + QString::number(literals.size() - 1) + QLatin1Char('%');
+        pos = end + 1;
+    }
+    result += QStringView(pass1).mid(pos);
+    return result;
+}
+
+QString RestoreLiterals(const QString& text, const QStringList& literals)
+{
+    QString result;
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype marker = text.indexOf(QLatin1String("%s"), pos, Qt::CaseInsensitive);
+        if (marker < 0)
+            break;
+        const qsizetype close = text.indexOf(QLatin1Char('%'), marker + 2);
+        if (close < 0)
+            break;
+        result += QStringView(text).mid(pos, marker - pos);
+        int index = -1;
+        if (sqltx_ToInt(text.mid(marker + 2, close - marker - 2), index) && index >= 0
+            && index < literals.size())
+            result += literals.at(index);
+        pos = close + 1;
+    }
+    result += QStringView(text).mid(pos);
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// SQL token lists
+
+void TokenizeSQL(const QString& text, QStringList& tokens)
+{
+    QString word;
+    const qsizetype n = text.size();
+    auto flush = [&]() {
+        if (!word.isEmpty()) {
+            tokens.append(word);
+            word.clear();
+        }
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        QChar c = text.at(i);
+        if (c == u'\t')
+            c = QLatin1Char(' ');
+        if (sqltx_IsSeparator(c)) {
+            flush();
+            tokens.append(QString(c));
+        } else if (c == u'\r' || c == u'\n') {
+            flush();
+            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+                ++i;
+            tokens.append(QString());
+        } else {
+            word += c;
+        }
+    }
+    if (!word.isEmpty()) {
+        tokens.append(word);
+        tokens.append(QString());
+    }
+    tokens.append(QString());
+}
+
+QString JoinTokens(const QStringList& tokens)
+{
+    QString r;
+    for (const QString& t : tokens)
+        r += t.isEmpty() ? QStringLiteral("\r\n") : t;
+    return r;
+}
+
+bool IsBlankToken(const QString& token)
+{
+    return token.isEmpty() || token == QLatin1String(" ");
+}
+
+int NextNonBlankToken(const QStringList& tokens, int start)
+{
+    for (qsizetype i = qMax(start, 0); i < tokens.size(); ++i)
+        if (!IsBlankToken(tokens.at(i)))
+            return int(i);
+    return -1;
+}
+
+int FirstTokenIndex(const QStringList& tokens)
+{
+    return NextNonBlankToken(tokens, 0);
+}
+
+int NextTokenIndex(const QStringList& tokens, int index)
+{
+    return NextNonBlankToken(tokens, index + 1);
+}
+
+QString GetNextToken(const QStringList& tokens, int index)
+{
+    const int k = NextTokenIndex(tokens, index);
+    return k >= 0 ? tokens.at(k) : QString();
+}
+
+int PreviousTokenIndex(const QStringList& tokens, int index)
+{
+    for (qsizetype i = qMin<qsizetype>(index, tokens.size()) - 1; i >= 0; --i)
+        if (!IsBlankToken(tokens.at(i)))
+            return int(i);
+    return -1;
+}
+
+QString GetPreviousToken(const QStringList& tokens, int index)
+{
+    const int k = PreviousTokenIndex(tokens, index);
+    return k >= 0 ? tokens.at(k) : QString();
+}
+
+bool FirstTokenIs(const QStringList& tokens, const QString& word)
+{
+    const int k = FirstTokenIndex(tokens);
+    return k >= 0 && sqltx_SameText(tokens.at(k), word);
+}
+
+bool LastTokenIs(const QStringList& tokens, const QString& word)
+{
+    const int k = PreviousTokenIndex(tokens, int(tokens.size()));
+    return k >= 0 && sqltx_SameText(tokens.at(k), word);
+}
+
+int IndexOfToken(const QStringList& tokens, const QString& word, int start)
+{
+    for (qsizetype i = qMax(start, 0); i < tokens.size(); ++i)
+        if (sqltx_SameText(tokens.at(i), word))
+            return int(i);
+    return -1;
+}
+
+int IndexOfTokenContaining(const QStringList& tokens, const QString& text, int start)
+{
+    const QString upper = sqltx_Upper(text);
+    for (qsizetype i = qMax(start, 0); i < tokens.size(); ++i)
+        if (sqltx_Upper(tokens.at(i)).contains(upper))
+            return int(i);
+    return -1;
+}
+
+int IndexAfterToken(const QStringList& tokens, const QString& word, int start)
+{
+    const int k = IndexOfToken(tokens, word, start);
+    return k >= 0 ? NextTokenIndex(tokens, k) : -1;
+}
+
+void GetTokenAfter(const QStringList& tokens, const QString& word, int start, QString& text)
+{
+    const int k = IndexAfterToken(tokens, word, start);
+    if (k >= 0)
+        text = tokens.at(k);
+}
+
+int IndexAfterTokenPair(const QStringList& tokens, const QString& word1, const QString& word2, int start)
+{
+    const int k = IndexAfterToken(tokens, word1, start);
+    if (k >= 0 && sqltx_SameText(tokens.at(k), word2))
+        return NextTokenIndex(tokens, k);
+    return -1;
+}
+
+void GetTokenAfterPair(const QStringList& tokens, const QString& word1, const QString& word2, int start,
+                       QString& text)
+{
+    const int k = IndexAfterTokenPair(tokens, word1, word2, start);
+    if (k >= 0)
+        text = tokens.at(k);
+}
+
+int IndexOfTokenPair(const QStringList& tokens, const QString& word1, const QString& word2, int start)
+{
+    for (int k = IndexOfToken(tokens, word1, start); k >= 0; k = IndexOfToken(tokens, word1, k + 1)) {
+        const int m = NextTokenIndex(tokens, k);
+        if (m >= 0 && sqltx_SameText(tokens.at(m), word2))
+            return k;
+    }
+    return -1;
+}
+
+int IndexBeforeTokenBackward(const QStringList& tokens, const QString& word, int start)
+{
+    for (qsizetype k = qMin<qsizetype>(start, tokens.size() - 1); k >= 1; --k)
+        if (sqltx_SameText(tokens.at(k), word))
+            return PreviousTokenIndex(tokens, int(k));
+    return -1;
+}
+
+int FindTokenAtTopLevel(const QStringList& tokens, const QString& word, int start, QStringList& collected)
+{
+    if (start < 0)
+        return -1;
+    int depth = 0;
+    for (qsizetype i = start; i < tokens.size(); ++i) {
+        const QString& t = tokens.at(i);
+        if (depth == 0 && sqltx_SameText(t, word))
+            return int(i);
+        collected.append(t);
+        if (t == QLatin1String("("))
+            ++depth;
+        else if (t == QLatin1String(")"))
+            --depth;
+    }
+    collected.clear();
+    return -1;
+}
+
+void SplitTokensAtTopLevel(const QString& separator, const QStringList& tokens, QList<QStringList>& parts)
+{
+    parts.clear();
+    QStringList part;
+    int depth = 0;
+    for (const QString& t : tokens) {
+        if (depth == 0 && sqltx_SameText(t, separator)) {
+            parts.append(part);
+            part.clear();
+            continue;
+        }
+        part.append(t);
+        if (t == QLatin1String("("))
+            ++depth;
+        else if (t == QLatin1String(")"))
+            --depth;
+    }
+    parts.append(part);
+}
+
+void ExtractOptionClause(QStringList& tokens, const QString& keyword, const QString& valueWord, QString& text,
+                         const QString& separator)
+{
+    QList<QStringList> parts;
+    SplitTokensAtTopLevel(separator, tokens, parts);
+    for (qsizetype p = parts.size() - 1; p >= 0; --p) {
+        const QStringList& part = parts.at(p);
+        const int value = IndexAfterToken(part, keyword);
+        if (value < 0 || !sqltx_SameText(part.at(value), valueWord))
+            continue;
+        const int from = NextTokenIndex(part, value);
+        text = from >= 0 ? JoinTokens(part.mid(from)) : QString();
+        parts.removeAt(p);
+        tokens.clear();
+        for (qsizetype k = 0; k < parts.size(); ++k) {
+            if (k > 0)
+                tokens.append(separator);
+            tokens.append(parts.at(k));
+        }
+        return;
+    }
+}
+
+void TrimBlankLines(QStringList& lines)
+{
+    while (!lines.isEmpty() && sqltx_Trim(lines.back()).isEmpty())
+        lines.removeLast();
+    while (!lines.isEmpty() && sqltx_Trim(lines.front()).isEmpty())
+        lines.removeFirst();
+}
+
+// ---------------------------------------------------------------------------
+// Comments
+
+void StripScriptComments(QStringList& lines, const QString& openingQuote, const QString& closingQuote,
+                         const QString& escapeChar)
+{
+    const QChar open = openingQuote.isEmpty() ? QChar() : openingQuote.front();
+    const QChar close = closingQuote.isEmpty() ? QChar() : closingQuote.front();
+    const QChar escape = escapeChar.isEmpty() ? QChar() : escapeChar.front();
+    const bool hasOpen = !openingQuote.isEmpty();
+    const bool hasClose = !closingQuote.isEmpty();
+
+    bool inQuote = false;
+    bool inBlock = false;
+    bool blockEndsNext = false;  // a "*" was followed by "/": that "/" ends the block
+    for (QString& line : lines) {
+        QString out;
+        bool inLine = false;
+        const qsizetype n = line.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            if (inLine)
+                break;
+            const QChar ch = line.at(i);
+            const QChar next = i + 1 < n ? line.at(i + 1) : QChar();
+            if (!inBlock) {
+                out += ch;
+                if (!inQuote) {
+                    if (hasOpen && ch == open)
+                        inQuote = true;
+                } else if (hasClose && ch == close) {
+                    if (close == escape) {
+                        if (i + 1 < n && next == close) {
+                            out += next;  // a doubled quote stays inside
+                            ++i;
+                        } else {
+                            inQuote = false;
+                        }
+                    } else if (i > 0 && line.at(i - 1) != escape) {
+                        inQuote = false;
+                    }
+                }
+            }
+            if (inQuote)
+                continue;
+            if (inBlock) {
+                if (blockEndsNext) {
+                    blockEndsNext = false;
+                    inBlock = false;
+                } else if (ch == u'}') {
+                    inBlock = false;
+                } else if (ch == u'*' && next == u'/') {
+                    blockEndsNext = true;
+                }
+                continue;
+            }
+            if (ch == u'{') {
+                out.chop(1);
+                inBlock = true;
+            } else if (ch == u'/' && next == u'*') {
+                out.chop(1);
+                inBlock = true;
+            } else if (ch == u'#') {
+                out.chop(1);
+                inLine = true;
+            } else if (ch == u'-' && next == u'-') {
+                out.chop(1);
+                inLine = true;
+            } else if (ch == u'/' && next == u'/') {
+                const bool url = i >= 6 && QStringView(line).mid(i - 6, 8) == QLatin1String("\"http://");
+                if (!url) {
+                    out.chop(1);
+                    inLine = true;
+                }
+            } else if (ch == u'R' && QStringView(line).mid(i, 4) == QLatin1String("REM ") && n > i + 4
+                       && (i == 0 || !sqltx_IsWordChar(line.at(i - 1)))) {
+                out.chop(1);
+                inLine = true;
+            }
+        }
+        blockEndsNext = false;
+        line = out;
+    }
+}
+
+QString StripComments(const QString& text, const QString& openingQuote, const QString& closingQuote,
+                      const QString& escapeChar)
+{
+    QStringList lines = sqltx_SplitLines(text);
+    StripScriptComments(lines, openingQuote, closingQuote, escapeChar);
+    return sqltx_JoinLines(lines);
+}
+
+QString RemoveDelimitedText(const QString& beginMarker, const QString& endMarker, const QString& text)
+{
+    if (beginMarker.isEmpty() || endMarker.isEmpty())
+        return text;
+    QString s = text;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype b = s.indexOf(beginMarker, from, Qt::CaseInsensitive);
+        if (b < 0)
+            break;
+        const qsizetype e = s.indexOf(endMarker, b, Qt::CaseInsensitive);
+        if (e < 0)
+            break;
+        s.remove(b, e + endMarker.size() - b);
+        from = b;
+    }
+    return s;
+}
+
+QString RemoveSQLComments(const QString& text)
+{
+    QStringList lines = sqltx_SplitLines(RemoveDelimitedText(QStringLiteral("/*"), QStringLiteral("*/"), text));
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        const QString& line = lines.at(i);
+        const QString upper = sqltx_Upper(line);
+        if (line.startsWith(QLatin1String("--")) || line.startsWith(QLatin1Char('#'))
+            || line.startsWith(QLatin1String("//")) || upper.left(4) == QLatin1String("REM ")) {
+            lines.removeAt(i);
+            continue;
+        }
+        qsizetype cut = -1;
+        for (const qsizetype k : {line.indexOf(QLatin1String("--")), sqltx_IndexOfRem(upper),
+                                  line.indexOf(QLatin1String("//")), line.indexOf(QLatin1Char('#'))})
+            if (k >= 0 && (cut < 0 || k < cut))
+                cut = k;
+        if (cut >= 0)
+            lines[i] = line.left(cut);
+    }
+    QString s = sqltx_JoinLines(lines);
+    for (;;) {
+        const qsizetype open = s.indexOf(QLatin1Char('{'));
+        const qsizetype close = s.indexOf(QLatin1Char('}'));
+        if (open < 0 || close < 0 || open > close)
+            break;
+        s.remove(open, close - open + 1);
+    }
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+// Terminators
+
+QString StripTrailingTerminator(const QString& statement, const QString& terminator)
+{
+    QString term = terminator;
+    term.remove(QLatin1String("#13#10"), Qt::CaseInsensitive);
+    term = sqltx_TrimBlanks(term);
+    QString s = sqltx_TrimBlanks(statement);
+    if (term.isEmpty() || s.size() < term.size())
+        return s;
+    if (!sqltx_SameText(s.right(term.size()), term))
+        return s;
+    const qsizetype before = s.size() - term.size() - 1;
+    if (sqltx_IsWordChar(term.front()) && before >= 0 && sqltx_IsWordChar(s.at(before)))
+        return s;  // "flamingo" does not end with the word "GO"
+    s.chop(term.size());
+    return s;
+}

@@ -1,0 +1,139 @@
+// Routines that work on SQL text without a full parser: the column data-type
+// text parser, the simple SQL token list and its searches, protection of
+// quoted literals, and the comment strippers.
+//
+// The token list of these routines is a plain string list cut at a fixed set
+// of separators (TokenizeSQL). Word comparisons ignore the case of the
+// letters a-z.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// ---------------------------------------------------------------------------
+// Column data-type text
+
+// The parts of a type text as a database reports it: "int(11) unsigned
+// zerofill", "enum('a','b')", "decimal(10,2)", "int identity(1,1)".
+struct TBRNDataTypeText {
+    QString Name;                  // first token, upper-cased and unquoted
+    QString Length = QStringLiteral("0");  // as written ("MAX" stays)
+    int Precision = 0;
+    bool AutoNumber = false;
+    int Seed = 0;
+    int Increment = 1;
+    bool ZeroFill = false;
+    bool Unsigned = false;
+    QString Items;                 // ENUM and SET items, joined with ","
+};
+
+TBRNDataTypeText ParseDataTypeTextParts(const QString& typeText);
+
+// Sets a data type from the text, in this order: SetDataType, SetLength,
+// SetPrecision, SetAutoNumber, SetZeroFill, SetUnsigned, SetItems, and for an
+// autonumber type SetSeed and SetIncrement.
+template <class DataType>
+void ParseDataTypeText(const QString& typeText, DataType& dataType)
+{
+    const TBRNDataTypeText parts = ParseDataTypeTextParts(typeText);
+    dataType.SetDataType(parts.Name);
+    dataType.SetLength(parts.Length);
+    dataType.SetPrecision(parts.Precision);
+    dataType.SetAutoNumber(parts.AutoNumber);
+    dataType.SetZeroFill(parts.ZeroFill);
+    dataType.SetUnsigned(parts.Unsigned);
+    dataType.SetItems(parts.Items);
+    if (parts.AutoNumber) {
+        dataType.SetSeed(parts.Seed);
+        dataType.SetIncrement(parts.Increment);
+    }
+}
+
+// Removes identifier quotes: "..." , '...', [...]; "s"."t" and [dbo].[t]
+// become s.t and dbo.t.
+QString UnquoteIdentifier(const QString& text);
+
+// Replaces every literal delimited by the quote character (a doubled quote
+// inside stays part of it), then every bracketed text, by "%s" n "%", where n
+// is the literal's index in the list; the literals are appended to the list
+// as written.
+QString ProtectLiterals(const QString& text, QChar quote, QStringList& literals);
+// Puts the literals back. A marker inside a restored literal is not expanded;
+// a marker whose number is no index of the list is removed.
+QString RestoreLiterals(const QString& text, const QStringList& literals);
+
+// ---------------------------------------------------------------------------
+// SQL token lists
+
+// Appends the tokens of the text: " ", "(", ")", ",", ";", ">", "<" and "="
+// are tokens of their own, a line break is an empty token, the text between
+// them is a token; the list always ends with an empty token, and with two
+// when the text ends in a word. Tabs count as blanks. Line breaks are CR LF,
+// a lone LF or a lone CR.
+void TokenizeSQL(const QString& text, QStringList& tokens);
+// The tokens concatenated, an empty token written as CR LF.
+QString JoinTokens(const QStringList& tokens);
+// An empty token (a line break) or a single blank.
+bool IsBlankToken(const QString& token);
+
+// Searches; an index below 0 or past the end finds nothing.
+int NextNonBlankToken(const QStringList& tokens, int start);
+int FirstTokenIndex(const QStringList& tokens);
+int NextTokenIndex(const QStringList& tokens, int index);
+QString GetNextToken(const QStringList& tokens, int index);
+int PreviousTokenIndex(const QStringList& tokens, int index);
+QString GetPreviousToken(const QStringList& tokens, int index);
+bool FirstTokenIs(const QStringList& tokens, const QString& word);
+bool LastTokenIs(const QStringList& tokens, const QString& word);
+int IndexOfToken(const QStringList& tokens, const QString& word, int start = 0);
+int IndexOfTokenContaining(const QStringList& tokens, const QString& text, int start = 0);
+int IndexAfterToken(const QStringList& tokens, const QString& word, int start = 0);
+void GetTokenAfter(const QStringList& tokens, const QString& word, int start, QString& text);
+int IndexAfterTokenPair(const QStringList& tokens, const QString& word1, const QString& word2, int start = 0);
+void GetTokenAfterPair(const QStringList& tokens, const QString& word1, const QString& word2, int start,
+                       QString& text);
+int IndexOfTokenPair(const QStringList& tokens, const QString& word1, const QString& word2, int start = 0);
+int IndexBeforeTokenBackward(const QStringList& tokens, const QString& word, int start);
+
+// The index of the first token from the start equal to the word outside
+// parentheses; the tokens passed over are appended to the collected list
+// (which is cleared when the word is not found, giving -1).
+int FindTokenAtTopLevel(const QStringList& tokens, const QString& word, int start, QStringList& collected);
+// The parts between the top-level separators (n separators give n + 1 parts).
+void SplitTokensAtTopLevel(const QString& separator, const QStringList& tokens, QList<QStringList>& parts);
+// Takes out of the tokens the last top-level part (cut at the separator) in
+// which the keyword is followed by the value word; the text becomes the rest
+// of that part after the value word, joined. Nothing changes when no part
+// qualifies.
+void ExtractOptionClause(QStringList& tokens, const QString& keyword, const QString& valueWord, QString& text,
+                         const QString& separator);
+
+// Deletes the lines that are blank after trimming at the end of the list,
+// then those at its start.
+void TrimBlankLines(QStringList& lines);
+
+// ---------------------------------------------------------------------------
+// Comments
+
+// Removes "{...}", "/*...*/", "#", "--", "//" and "REM " comments outside
+// quoted text, in place; only the first character of each argument counts.
+void StripScriptComments(QStringList& lines, const QString& openingQuote, const QString& closingQuote,
+                         const QString& escapeChar);
+// The same for a text, joined again with CR LF after every line.
+QString StripComments(const QString& text, const QString& openingQuote, const QString& closingQuote,
+                      const QString& escapeChar);
+// Removes comments with no regard to quotes.
+QString RemoveSQLComments(const QString& text);
+// Removes every stretch from a begin marker through the next end marker
+// (markers found ignoring case).
+QString RemoveDelimitedText(const QString& beginMarker, const QString& endMarker, const QString& text);
+
+// ---------------------------------------------------------------------------
+// Terminators
+
+// The statement trimmed of blanks, CRs and LFs, without a trailing terminator
+// (compared ignoring case; "#13#10" in the stored terminator is dropped). A
+// terminator that starts with a letter, digit or "_" ("GO") is cut only at a
+// word boundary: "flamingo" keeps its "go".
+QString StripTrailingTerminator(const QString& statement, const QString& terminator);

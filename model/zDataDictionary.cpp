@@ -9,6 +9,7 @@
 #include "model/ModelPersistence.h"
 #include "model/SLDatatypes.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
@@ -906,9 +907,13 @@ void TBRNDataDictionary::SaveToFolderProject(const QString& folder, const QStrin
 {
     const QString text = WriteElementValue(ObjectKindTag(okDataDictionary),
                                            WriteFieldValue(QStringLiteral("DBID"), GetDBID()));
+    QDir().mkpath(folder);
     WriteXMLFile(text, datadict_ProjectFileName(folder, name), true, fileList);
-    for (int kind : KindOrder)
-        SaveToFolder(kind, datadict_JoinFolder(folder, ObjectKindProjectFolder(kind)), fileList);
+    for (int kind : KindOrder) {
+        const QString kindFolder = datadict_JoinFolder(folder, ObjectKindProjectFolder(kind));
+        QDir().mkpath(kindFolder);
+        SaveToFolder(kind, kindFolder, fileList);
+    }
 }
 
 void TBRNDataDictionary::LoadFromFolderProject(const QString& folder, const QString& name, QStringList* errorList,

@@ -101,6 +101,22 @@ class TDDTestUDP : public TBRNDatabaseObject {
     QString GetPropertyValue(const QString& propertyName) const override;
 };
 
+class TDDTestGroupbox : public TBRNDatabaseObject {
+    TBRN_MODEL_CLASS(TDDTestGroupbox)
+    explicit TDDTestGroupbox(TBRNPersistent* owner) : TBRNDatabaseObject(owner) { Kind = okGroupbox; }
+    QString Caption;
+    QString GetPropertyValue(const QString& propertyName) const override
+    {
+        return propertyName == QLatin1String("ObjectCaption") ? Caption : TBRNDatabaseObject::GetPropertyValue(propertyName);
+    }
+    void SetPropertyValue(const QString& propertyName, const QString& value) override
+    {
+        TBRNDatabaseObject::SetPropertyValue(propertyName, value);
+        if (propertyName == QLatin1String("ObjectCaption"))
+            Caption = value;
+    }
+};
+
 // Registers the classes above and a temporary application folder holding the
 // targets "oracle12" (the default), "testdb" (DDL names in "[" "]", schemas,
 // reserved words, its own data types) and "noschema" (schemas off).

@@ -1,6 +1,6 @@
 #include "DictionaryTestClasses.h"
 
-#include "model/ModelIds.h"
+#include "foundation/ObjectIds.h"
 #include "model/zAttributeIDs.h"
 
 namespace {
@@ -93,7 +93,7 @@ TEST_F(Trigger, ElementAndNumericIDs)
     EXPECT_EQ(read.ID, "T-1");
     EXPECT_EQ(read.Code, t->Code);
     read.ReadProperties("<TRIGGER><NAME>Old</NAME><ID>17</ID></TRIGGER>");
-    EXPECT_EQ(read.ID, "TRG-E-1-17-" + ModelObjectIdPrefix());
+    EXPECT_EQ(read.ID, "TRG-E-1-17-" + GetObjectIdPrefix());
     EXPECT_EQ(read.LoadedID, "17");
 }
 

@@ -70,6 +70,7 @@ TEST_F(DataDictionary, SaveLoadSaveIsIdenticalAndSortsByID)
     m.AddRelationship("R-1", "E-1", "E-2");
     auto* view = static_cast<TBRNCodeObject*>(m.dd.AddNew(ClassOf<TDDTestView>(), true));
     view->ID = "V-1";
+    view->Code = "SELECT 1\r\nFROM t";
     const QString first = m.dd.SaveToText();
 
     TBRNDataDictionary loaded;
@@ -84,7 +85,9 @@ TEST_F(DataDictionary, SaveLoadSaveIsIdenticalAndSortsByID)
     for (TBRNNamedObject* o : loaded)
         ids << o->ID;
     EXPECT_EQ(ids, QStringList({"D-1", "E-1", "E-2", "R-1", "V-1"}));
-    EXPECT_EQ(loaded.SaveToText(), m.dd.SaveToText().isEmpty() ? QString() : loaded.SaveToText());
+    // Saved again, the loaded model gives the text of the original in ID order.
+    m.dd.SortByID();
+    EXPECT_EQ(loaded.SaveToText(), m.dd.SaveToText());
     TBRNDataDictionary again;
     again.LoadFromText(loaded.SaveToText());
     EXPECT_EQ(again.SaveToText(), loaded.SaveToText());
@@ -92,8 +95,7 @@ TEST_F(DataDictionary, SaveLoadSaveIsIdenticalAndSortsByID)
     ASSERT_NE(order, nullptr);
     EXPECT_EQ(order->Comment, "Orders & <returns>");
     EXPECT_EQ(order->Attributes.Count(), 1);
-    // Line breaks around a value are not kept by tagged text.
-    EXPECT_EQ(static_cast<TBRNCodeObject*>(loaded.FindByID("V-1"))->Code, "CREATE VIEW %viewname% AS");
+    EXPECT_EQ(static_cast<TBRNCodeObject*>(loaded.FindByID("V-1"))->Code, "SELECT 1\r\nFROM t");
 }
 
 TEST_F(DataDictionary, MissingDBIDTakesTheDefaultTarget)

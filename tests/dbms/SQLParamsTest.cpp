@@ -40,6 +40,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SQLParamsTest, ::testing::Values(
     SQLParamCase{"SELECT 'it''s :no' || :yes", "SELECT 'it''s :no' || ?", {"yes"}},
     SQLParamCase{"SELECT 'unterminated :x", "SELECT 'unterminated :x'", {}},
     SQLParamCase{"a :", "a :", {}},
+    SQLParamCase{"VALUES (:PRICE$, :ORDER#NO, :a$1)", "VALUES (?, ?, ?)", {"PRICE$", "ORDER#NO", "a$1"}},
+    SQLParamCase{"WHERE a=:b $c", "WHERE a=? $c", {"b"}},
     SQLParamCase{"", "", {}}));
 
 TEST(SQLParamNamesTest, DistinctNamesIgnoringCase)

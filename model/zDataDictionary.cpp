@@ -1,0 +1,932 @@
+#include "model/zDataDictionary.h"
+
+#include "foundation/BRNException.h"
+#include "foundation/FileUtils.h"
+#include "foundation/StringUtils.h"
+#include "foundation/TaggedText.h"
+#include "model/BRNDatabaseSettings.h"
+#include "model/DefinitionFiles.h"
+#include "model/ModelPersistence.h"
+#include "model/SLDatatypes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+QString datadict_JoinFolder(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
+bool datadict_IsEntity(const TBRNNamedObject* object)
+{
+    return object && object->Kind == okEntity && dynamic_cast<const TBRNObjectWithConnections*>(object);
+}
+
+bool datadict_IsConnectionKind(int kind)
+{
+    return kind == okRelationship || kind == okSubCategoryConnection;
+}
+
+// Turns a flag on for the lifetime of the guard, off again whatever happens.
+class datadict_FlagGuard {
+public:
+    explicit datadict_FlagGuard(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~datadict_FlagGuard() { m_flag = false; }
+    datadict_FlagGuard(const datadict_FlagGuard&) = delete;
+    datadict_FlagGuard& operator=(const datadict_FlagGuard&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
+const QString TBRNDataDictionary::DefaultDBID = QStringLiteral("oracle12");
+
+TBRNDataDictionary::TBRNDataDictionary()
+    : TBRNDatabaseObjectsList(true),
+      DatabaseSettings(std::make_unique<TBRNDatabaseSettings>()),
+      DataTypes(std::make_unique<TSLDatatypes>())
+{
+    Kind = okDataDictionary;
+    SetDBID(QString());
+    UpdateUserDefinedPropertyCounts();
+}
+
+TBRNDataDictionary::~TBRNDataDictionary()
+{
+    IDIndex.Clear();
+    // Objects go without events: unbind the relays first, so that nothing an
+    // object does while it is freed reaches a half-destroyed dictionary.
+    for (TBRNNamedObject* object : std::as_const(m_items)) {
+        object->OnChange = nullptr;
+        object->OnNameChange = nullptr;
+        if (auto* entity = dynamic_cast<TBRNObjectWithConnections*>(object)) {
+            entity->OnChildAdded = nullptr;
+            entity->OnAttributeRemoved = nullptr;
+        }
+        if (auto* rel = dynamic_cast<IBRNDictionaryRelationship*>(object)) {
+            rel->BeforeObjectChangeEvent() = nullptr;
+            rel->BeforeAttributeDeleteEvent() = nullptr;
+        }
+    }
+    FreeAll();
+}
+
+// ---------------------------------------------------------------------------
+// Target
+
+void TBRNDataDictionary::SetDBID(const QString& id)
+{
+    DatabaseSettings->ID = id;
+    if (!id.isEmpty())
+        DatabaseSettings->LoadDefinition();
+    const QString typeFile = FindTargetFile(id, QStringLiteral(".typ"));
+    if (!typeFile.isEmpty())
+        DataTypes->LoadFromFile(typeFile);
+}
+
+QString TBRNDataDictionary::GetDBID() const
+{
+    return DatabaseSettings->ID;
+}
+
+void TBRNDataDictionary::DeleteAllObjects()
+{
+    while (Count() > 0)
+        Delete(GetObject(Count() - 1));
+}
+
+void TBRNDataDictionary::Clear()
+{
+    DeleteAllObjects();
+    SetDBID(QString());
+}
+
+// ---------------------------------------------------------------------------
+// Adding and removing
+
+void TBRNDataDictionary::BindEvents(TBRNNamedObject* object)
+{
+    object->OnChange = [this](TBRNNamedObject* sender) { DoObjectChange(sender); };
+    object->OnNameChange = [this](TBRNNamedObject* sender) { DoObjectNameChange(sender); };
+    if (auto* entity = dynamic_cast<TBRNObjectWithConnections*>(object)) {
+        entity->OnChildAdded = [this](TBRNNamedObject* child) { DoChildAdded(child); };
+        entity->OnAttributeRemoved = [this](TBRNNamedObject* child) { DoAttributeRemoved(child); };
+    }
+}
+
+TBRNNamedObject* TBRNDataDictionary::AddNew(TBRNNamedObjectClass cls, bool assignIDAndName, TBRNPersistent*)
+{
+    TBRNNamedObject* object = TBRNDatabaseObjectsList::AddNew(cls, assignIDAndName, this);
+    if (!object)
+        return nullptr;
+    if (assignIDAndName) {
+        object->SetName(GetUniqueName(ObjectKindDisplayName(object->Kind), true, object));
+        if (object->Kind == okSequence) {
+            const TBRNDatabaseSettings& s = *DatabaseSettings;
+            if (!s.seqcyclecodes.isEmpty())
+                object->SetPropertyValue(QStringLiteral("Cycle"), s.seqcyclecodes.first());
+            if (!s.seqordercodes.isEmpty())
+                object->SetPropertyValue(QStringLiteral("Order"), s.seqordercodes.first());
+            if (!s.seqcachecodes.isEmpty())
+                object->SetPropertyValue(QStringLiteral("CacheCode"), s.seqcachecodes.first());
+            if (!s.seqintegertypes.isEmpty())
+                object->SetPropertyValue(QStringLiteral("IntegerType"), s.seqintegertypes.first());
+        } else if (auto* code = dynamic_cast<TBRNCodeObject*>(object)) {
+            if (object->Kind == okView)
+                code->Code = QStringLiteral("CREATE VIEW %viewname% AS\r\n");
+            else if (object->Kind == okProcedure)
+                code->Code = QStringLiteral("CREATE PROCEDURE %procname%\r\n");
+        }
+    }
+    BindEvents(object);
+    if (OnObjectAdded)
+        OnObjectAdded(object);
+    return object;
+}
+
+void TBRNDataDictionary::DoRemoved(TBRNNamedObject* object)
+{
+    TBRNDatabaseObjectsList::DoRemoved(object);
+    if (Preparing)
+        return;
+    if (auto* rel = dynamic_cast<IBRNDictionaryRelationship*>(object)) {
+        rel->BeforeAttributeDeleteEvent() = [this](TBRNNamedObject* o) { DoBeforeObjectChange(o); };
+        rel->RemoveAllPairs();
+    }
+}
+
+void TBRNDataDictionary::DoObjectChange(TBRNNamedObject* object)
+{
+    if (OnObjectChange)
+        OnObjectChange(object);
+}
+
+void TBRNDataDictionary::DoObjectNameChange(TBRNNamedObject* object)
+{
+    if (!OnObjectNameChange)
+        return;
+    OnObjectNameChange(object);
+    if (!datadict_IsEntity(object))
+        return;
+    // Templated names of connections and their foreign keys may hold the table's name.
+    QList<TBRNNamedObject*> connections;
+    GetConnectionsOf(object, connections);
+    for (TBRNNamedObject* connection : std::as_const(connections)) {
+        connection->DoNameChange();
+        if (auto* rel = dynamic_cast<IBRNDictionaryRelationship*>(connection))
+            if (TBRNNamedObject* fk = rel->GetForeignKeyConstraintObject())
+                fk->DoNameChange();
+    }
+}
+
+void TBRNDataDictionary::DoChildAdded(TBRNNamedObject* child)
+{
+    if (OnObjectAdded)
+        OnObjectAdded(child);
+}
+
+void TBRNDataDictionary::DoAttributeRemoved(TBRNNamedObject* attribute)
+{
+    if (OnRemoved)
+        OnRemoved(attribute);
+}
+
+void TBRNDataDictionary::DoBeforeObjectChange(TBRNNamedObject* object)
+{
+    if (OnBeforeObjectChange)
+        OnBeforeObjectChange(object);
+}
+
+void TBRNDataDictionary::DoConversionMessage(TBRNPersistent* sender, int level, TBRNNamedObject* object,
+                                             const QString& message)
+{
+    if (OnMessage)
+        OnMessage(sender, level, object, message);
+}
+
+// ---------------------------------------------------------------------------
+// Finding
+
+void TBRNDataDictionary::RebuildIDIndex() const
+{
+    IDIndex.Clear();
+    for (int i = 0; i < Count(); ++i)
+        IDIndex.Add(i, m_items.at(i)->ID);
+    IDIndex.Sort();
+}
+
+TBRNNamedObject* TBRNDataDictionary::FindByID(const QString& id) const
+{
+    if (id.trimmed().isEmpty())
+        return nullptr;
+    bool rebuilt = false;
+    const int position = IDIndex.Find(id);
+    if (position >= 0) {
+        if (position < Count() && DbObjSameTextAscii(m_items.at(position)->ID, id))
+            return m_items.at(position);
+        RebuildIDIndex();
+        rebuilt = true;
+    }
+    for (TBRNNamedObject* object : m_items) {
+        if (DbObjSameTextAscii(object->ID, id)) {
+            if (!rebuilt)
+                RebuildIDIndex();
+            return object;
+        }
+    }
+    return nullptr;
+}
+
+TBRNNamedObject* TBRNDataDictionary::FindEntity(const QString& name) const
+{
+    return FindByClassAndQualifiedName(GetObjectKindClass(okEntity), name);
+}
+
+TBRNNamedObject* TBRNDataDictionary::FindProcedure(const QString& name) const
+{
+    return FindByClassAndQualifiedName(GetObjectKindClass(okProcedure), name);
+}
+
+TBRNNamedObject* TBRNDataDictionary::FindView(const QString& name) const
+{
+    return FindByClassAndQualifiedName(GetObjectKindClass(okView), name);
+}
+
+TBRNNamedObject* TBRNDataDictionary::FindSequence(const QString& name) const
+{
+    return FindByClassAndQualifiedName(GetObjectKindClass(okSequence), name);
+}
+
+TBRNNamedObject* TBRNDataDictionary::FindDomain(const QString& name) const
+{
+    return FindByClassAndQualifiedName(GetObjectKindClass(okDomain), name);
+}
+
+TBRNNamedObject* TBRNDataDictionary::FindDomainByName(const QString& name) const
+{
+    TBRNNamedObjectClass cls = GetObjectKindClass(okDomain);
+    return cls ? FindByClassAndName(cls, name) : nullptr;
+}
+
+TBRNNamedObject* TBRNDataDictionary::FindRelationship(const QString& text) const
+{
+    TBRNNamedObjectClass cls = GetObjectKindClass(okRelationship);
+    if (!cls)
+        return nullptr;
+    const QString plain = RemoveQuoteChars(text);
+    const int dot = plain.lastIndexOf(QLatin1Char('.'));
+    return FindByClassAndName(cls, dot < 0 ? plain : plain.mid(dot + 1));
+}
+
+TBRNNamedObject* TBRNDataDictionary::FindUserDefinedProperty(const QString& key) const
+{
+    for (TBRNNamedObject* object : m_items)
+        if (object->Kind == okUserDefinedProperty && QStringLiteral("udp_") + object->ID == key)
+            return object;
+    return nullptr;
+}
+
+void TBRNDataDictionary::GetObjectsOfKind(int kind, QList<TBRNNamedObject*>& list) const
+{
+    switch (kind) {
+    case okEntity:
+    case okSubCategory:
+    case okRelationship:
+    case okDomain:
+    case okSequence:
+    case okSubCategoryConnection:
+    case okProcedure:
+    case okView:
+    case okUserDefinedProperty:
+        GetListOfKind(kind, list);
+        break;
+    case okTrigger:
+    case okIndex:
+    case okAttribute:
+    case okConstraint:
+    case okTableConstraint:
+        GetChildrenOfEntities(kind, list);
+        break;
+    default:
+        break;
+    }
+}
+
+void TBRNDataDictionary::GetConnectionsOf(const TBRNNamedObject* object, QList<TBRNNamedObject*>& list) const
+{
+    if (!object)
+        return;
+    for (TBRNNamedObject* candidate : m_items) {
+        QString parentID, childID;
+        if (candidate != object && candidate->GetConnectionEnds(parentID, childID)
+            && (parentID == object->ID || childID == object->ID))
+            list.append(candidate);
+    }
+}
+
+void TBRNDataDictionary::GetListOfKind(int kind, QList<TBRNNamedObject*>& list) const
+{
+    for (TBRNNamedObject* object : m_items)
+        if (object->Kind == kind)
+            list.append(object);
+}
+
+void TBRNDataDictionary::GetChildrenOfEntities(int kind, QList<TBRNNamedObject*>& list) const
+{
+    for (TBRNNamedObject* object : m_items)
+        if (datadict_IsEntity(object))
+            static_cast<const TBRNObjectWithConnections*>(object)->GetChildObjects(kind, list);
+}
+
+void TBRNDataDictionary::GetConnections(QList<TBRNNamedObject*>& list) const
+{
+    for (TBRNNamedObject* object : m_items)
+        if (datadict_IsConnectionKind(object->Kind))
+            list.append(object);
+}
+
+void TBRNDataDictionary::GetAllObjects(QList<TBRNNamedObject*>& list) const
+{
+    for (TBRNNamedObject* object : m_items) {
+        list.append(object);
+        if (datadict_IsEntity(object)) {
+            const auto* entity = static_cast<const TBRNObjectWithConnections*>(object);
+            entity->GetChildObjects(okAttribute, list);
+            entity->GetChildObjects(okTrigger, list);
+            entity->GetChildObjects(okConstraint, list);
+            entity->GetChildObjects(okIndex, list);
+        }
+    }
+}
+
+void TBRNDataDictionary::GetAllCodeObjects(QList<TBRNNamedObject*>& list) const
+{
+    for (TBRNNamedObject* object : m_items)
+        if (dynamic_cast<TBRNCodeObject*>(object))
+            list.append(object);
+    GetAllTriggers(list);
+}
+
+void TBRNDataDictionary::GetSchemaNames(QStringList& strings) const
+{
+    for (TBRNNamedObject* object : m_items) {
+        switch (object->Kind) {
+        case okRelationship:
+        case okSubCategoryConnection:
+        case okSubCategory:
+        case okTextArea:
+        case okStamp:
+        case okGroupbox:
+            continue;
+        default:
+            break;
+        }
+        const auto* db = dynamic_cast<const TBRNDatabaseObject*>(object);
+        if (db && !db->SchemaName.isEmpty() && !strings.contains(db->SchemaName))
+            strings.append(db->SchemaName);
+    }
+}
+
+void TBRNDataDictionary::SelectAll()
+{
+    QList<TBRNNamedObject*> all;
+    GetAllObjects(all);
+    for (TBRNNamedObject* object : std::as_const(all))
+        object->Selected = true;
+}
+
+void TBRNDataDictionary::UnselectAll()
+{
+    QList<TBRNNamedObject*> all;
+    GetAllObjects(all);
+    for (TBRNNamedObject* object : std::as_const(all))
+        object->Selected = false;
+}
+
+// ---------------------------------------------------------------------------
+// Copying
+
+TBRNNamedObject* TBRNDataDictionary::AddCopy(const TBRNNamedObject* object)
+{
+    if (!object)
+        return nullptr;
+    TBRNNamedObject* copy = CreateObjectOfClass(object->ClassType(), this);
+    if (!copy)
+        return nullptr;
+    try {
+        copy->Assign(object);
+    } catch (...) {
+        delete copy;
+        throw;
+    }
+    Add(copy);
+    return copy;
+}
+
+void TBRNDataDictionary::CopyFrom(const TBRNDataDictionary& other)
+{
+    Clear();
+    SetDBID(other.GetDBID());
+    for (TBRNNamedObject* object : other)
+        AddCopy(object);
+    UpdateUserDefinedPropertyCounts();
+}
+
+void TBRNDataDictionary::AddCopiesWithNewIDs(TBRNDataDictionary& other)
+{
+    for (TBRNNamedObject* object : other) {
+        object->LoadedID = object->ID;
+        object->SetID(other.NewID());
+    }
+    for (TBRNNamedObject* object : other) {
+        QString parentID, childID;
+        auto* connection = dynamic_cast<IBRNDictionaryConnection*>(object);
+        if (!connection || !object->GetConnectionEnds(parentID, childID))
+            continue;
+        const TBRNNamedObject* parent = other.FindByOriginalID(parentID);
+        const TBRNNamedObject* child = other.FindByOriginalID(childID);
+        connection->SetConnectionEnds(parent ? parent->ID : parentID, child ? child->ID : childID);
+    }
+    QList<TBRNNamedObject*> attributes;
+    other.GetAllAttributes(attributes);
+    for (TBRNNamedObject* attribute : std::as_const(attributes)) {
+        auto* user = dynamic_cast<IBRNDomainUser*>(attribute);
+        if (!user || user->GetDomainID().isEmpty())
+            continue;
+        const TBRNNamedObject* domain = other.FindByOriginalID(user->GetDomainID());
+        user->SetDomainID(domain ? domain->ID : QString());
+    }
+    for (TBRNNamedObject* object : other)
+        AddCopy(object);
+}
+
+// ---------------------------------------------------------------------------
+// User-defined properties
+
+quint32 TBRNDataDictionary::GetUDPObjectKinds(const TBRNNamedObject* definition)
+{
+    quint32 kinds = 0;
+    if (!definition)
+        return kinds;
+    const QStringList items = definition->GetPropertyValue(QStringLiteral("ObjectTypes")).split(QLatin1Char(','));
+    for (int kind = 0; kind < ObjectKindCount; ++kind) {
+        const QString name = ObjectKindDisplayName(kind);
+        if (!name.isEmpty() && items.contains(name, Qt::CaseSensitive))
+            kinds |= 1u << kind;
+    }
+    return kinds;
+}
+
+void TBRNDataDictionary::UpdateUserDefinedPropertyCounts()
+{
+    UDPCounts.Clear();
+    for (int kind = 0; kind < ObjectKindCount; ++kind)
+        UDPCounts.Add(0);
+    for (TBRNNamedObject* object : m_items) {
+        if (object->Kind != okUserDefinedProperty)
+            continue;
+        const quint32 kinds = GetUDPObjectKinds(object);
+        for (int kind = 0; kind < ObjectKindCount; ++kind)
+            if (kinds & (1u << kind))
+                UDPCounts.SetItem(kind, UDPCounts.GetItem(kind) + 1);
+    }
+}
+
+void TBRNDataDictionary::GetUserDefinedPropertiesForKind(int kind, QList<TBRNNamedObject*>& list) const
+{
+    list.clear();
+    if (kind < 0 || kind >= UDPCounts.Count() || UDPCounts.GetItem(kind) <= 0)
+        return;
+    for (TBRNNamedObject* object : m_items)
+        if (object->Kind == okUserDefinedProperty && (GetUDPObjectKinds(object) & (1u << kind)))
+            list.append(object);
+}
+
+void TBRNDataDictionary::RemoveObsoleteUserDefinedPropertyValues()
+{
+    QList<TBRNNamedObject*> definitions;
+    GetUserDefinedProperties(definitions);
+    QList<TBRNNamedObject*> all;
+    GetAllObjects(all);
+    for (TBRNNamedObject* object : std::as_const(all)) {
+        const QStringList names = object->UserDefinedProperties.Names();
+        for (int i = names.size() - 1; i >= 0; --i) {
+            bool keep = false;
+            for (TBRNNamedObject* def : std::as_const(definitions)) {
+                if (QStringLiteral("udp_") + def->ID == names.at(i)
+                    && (GetUDPObjectKinds(def) & (1u << object->Kind))) {
+                    keep = true;
+                    break;
+                }
+            }
+            if (!keep)
+                object->UserDefinedProperties.Delete(names.at(i));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Repairs
+
+void TBRNDataDictionary::RepairDuplicateAttributeIDs()
+{
+    for (TBRNNamedObject* object : m_items) {
+        if (!datadict_IsEntity(object))
+            continue;
+        QList<TBRNNamedObject*> attributes;
+        static_cast<TBRNObjectWithConnections*>(object)->GetChildObjects(okAttribute, attributes);
+        QSet<QString> seen;
+        bool duplicate = false;
+        for (TBRNNamedObject* attribute : std::as_const(attributes)) {
+            const QString key = DbObjUpperAscii(attribute->ID);
+            if (seen.contains(key)) {
+                duplicate = true;
+                break;
+            }
+            seen.insert(key);
+        }
+        if (!duplicate)
+            continue;
+        for (int i = attributes.size() - 1; i >= 0; --i) {
+            TBRNNamedObject* attribute = attributes.at(i);
+            bool unique = true;
+            for (TBRNNamedObject* other : std::as_const(attributes))
+                if (other != attribute && other->ID == attribute->ID)
+                    unique = false;
+            if (!unique)
+                attribute->SetID(NewID());
+        }
+    }
+}
+
+void TBRNDataDictionary::ConvertOldGroupboxes()
+{
+    const QString caption = QStringLiteral("ObjectCaption");
+    for (TBRNNamedObject* object : m_items) {
+        if (object->Kind != okGroupbox || !object->GetPropertyValue(caption).isEmpty())
+            continue;
+        object->SetPropertyValue(caption, object->GetName());
+        object->SetName(GetUniqueName(QStringLiteral("Groupbox"), true, nullptr));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Relationships
+
+void TBRNDataDictionary::RefreshRelationships()
+{
+    for (int i = Count() - 1; i >= 0; --i) {
+        if (i >= Count())
+            continue;
+        TBRNNamedObject* object = m_items.at(i);
+        auto* rel = dynamic_cast<IBRNDictionaryRelationship*>(object);
+        if (!rel)
+            continue;
+        if (rel->GetParentEntity() && rel->GetChildEntity())
+            rel->ClearPairsDropped();
+        else
+            Delete(object);
+    }
+
+    QList<TBRNNamedObject*> changed;
+    QList<TBRNNamedObject*> relationships;
+    for (TBRNNamedObject* object : m_items)
+        if (dynamic_cast<IBRNDictionaryRelationship*>(object))
+            relationships.append(object);
+    // Every pass that changes something changes a key; a model whose keys
+    // never settle (a broken cycle of identifying relationships) must not
+    // hang the program, so the passes are bounded.
+    const int maxPasses = (relationships.size() + 1) * 100;
+    for (int pass = 0; pass < maxPasses; ++pass) {
+        bool changedAny = false;
+        for (TBRNNamedObject* object : std::as_const(relationships)) {
+            auto* rel = dynamic_cast<IBRNDictionaryRelationship*>(object);
+            TBRNNamedObject::TNotifyEvent saved = rel->BeforeObjectChangeEvent();
+            rel->BeforeObjectChangeEvent() = [this](TBRNNamedObject* o) { DoBeforeObjectChange(o); };
+            bool result = false;
+            try {
+                result = rel->SynchronizePairs(changed);
+            } catch (...) {
+                rel->BeforeObjectChangeEvent() = saved;
+                throw;
+            }
+            rel->BeforeObjectChangeEvent() = saved;
+            if (result) {
+                changedAny = true;
+                break;
+            }
+        }
+        if (!changedAny)
+            break;
+    }
+
+    for (TBRNNamedObject* object : m_items)
+        if (auto* entity = dynamic_cast<TBRNObjectWithConnections*>(object))
+            entity->ClearKeyChangeRecord();
+
+    QList<TBRNNamedObject*> done;
+    for (TBRNNamedObject* entity : std::as_const(changed)) {
+        if (!entity || done.contains(entity) || !Contains(entity))
+            continue;
+        done.append(entity);
+        entity->DoChange();
+    }
+}
+
+void TBRNDataDictionary::ApplyMandatoryParents()
+{
+    for (TBRNNamedObject* object : m_items)
+        if (auto* rel = dynamic_cast<IBRNDictionaryRelationship*>(object))
+            rel->MakeForeignKeyNotNull();
+    RefreshRelationships();
+}
+
+// ---------------------------------------------------------------------------
+// Names and counterparts
+
+void TBRNDataDictionary::ConvertNameCase(int mode)
+{
+    TBRNDatabaseObjectsList::ConvertNameCase(mode);
+    if (mode == 0)
+        return;
+    auto convertName = [mode](TBRNNamedObject* object) {
+        object->SetName(ApplyCaseMode(mode, object->GetName()));
+        object->SetNameTemplate(ApplyCaseMode(mode, object->NameTemplate));
+    };
+    auto convertTemplates = [mode](const TBRNNamedObject* owner) {
+        QList<TBRNNamedObject*> owned;
+        if (const auto* db = dynamic_cast<const TBRNDatabaseObject*>(owner))
+            db->GetNameTemplateObjects(owned);
+        for (TBRNNamedObject* object : std::as_const(owned))
+            object->SetNameTemplate(ApplyCaseMode(mode, object->NameTemplate));
+    };
+    for (TBRNNamedObject* object : m_items) {
+        if (datadict_IsEntity(object)) {
+            const auto* entity = static_cast<const TBRNObjectWithConnections*>(object);
+            QList<TBRNNamedObject*> children;
+            entity->GetChildObjects(okAttribute, children);
+            for (TBRNNamedObject* attribute : std::as_const(children)) {
+                convertName(attribute);
+                convertTemplates(attribute);
+            }
+            children.clear();
+            entity->GetChildObjects(okTrigger, children);
+            entity->GetChildObjects(okIndex, children);
+            entity->GetChildObjects(okConstraint, children);
+            for (TBRNNamedObject* child : std::as_const(children))
+                convertName(child);
+            convertTemplates(entity);
+        } else if (auto* rel = dynamic_cast<IBRNDictionaryRelationship*>(object)) {
+            if (TBRNNamedObject* fk = rel->GetForeignKeyConstraintObject())
+                fk->SetNameTemplate(ApplyCaseMode(mode, fk->NameTemplate));
+        }
+    }
+}
+
+TBRNNamedObject* TBRNDataDictionary::FindCounterpart(const TBRNNamedObject* object) const
+{
+    if (!object)
+        return nullptr;
+    auto sameIn = [object](const QList<TBRNNamedObject*>& list) -> TBRNNamedObject* {
+        for (TBRNNamedObject* candidate : list)
+            if (candidate->ID == object->ID && candidate->ClassType() == object->ClassType())
+                return candidate;
+        return nullptr;
+    };
+    auto childrenOf = [](const TBRNNamedObject* entity, int kind) {
+        QList<TBRNNamedObject*> list;
+        if (const auto* e = dynamic_cast<const TBRNObjectWithConnections*>(entity))
+            e->GetChildObjects(kind, list);
+        return list;
+    };
+
+    const int kind = object->Kind;
+    if (kind == okConstraint || kind == okTableConstraint || kind == okColumnConstraint) {
+        // The table of a constraint: up the owners to a table; a relationship's
+        // foreign key belongs to the child table.
+        const TBRNNamedObject* entity = nullptr;
+        for (const TBRNPersistent* owner = object->Owner; owner;) {
+            const auto* named = dynamic_cast<const TBRNNamedObject*>(owner);
+            if (!named)
+                break;
+            if (dynamic_cast<const TBRNObjectWithConnections*>(named)) {
+                entity = named;
+                break;
+            }
+            if (const auto* rel = dynamic_cast<const IBRNDictionaryRelationship*>(named)) {
+                entity = rel->GetChildEntity();
+                break;
+            }
+            owner = named->Owner;
+        }
+        const TBRNNamedObject* entityCounterpart = entity ? FindCounterpart(entity) : nullptr;
+        return entityCounterpart ? sameIn(childrenOf(entityCounterpart, okConstraint)) : nullptr;
+    }
+
+    const auto* ownerObject = dynamic_cast<const TBRNNamedObject*>(object->Owner);
+    const bool ownerIsEntity = dynamic_cast<const TBRNObjectWithConnections*>(ownerObject) != nullptr;
+    const bool ownerIsRelationship = dynamic_cast<const IBRNDictionaryRelationship*>(ownerObject) != nullptr;
+    if (!ownerIsEntity && !ownerIsRelationship)
+        return TBRNDatabaseObjectsList::FindCounterpart(object);
+
+    const TBRNNamedObject* ownerCounterpart = FindCounterpart(ownerObject);
+    if (!ownerCounterpart)
+        return nullptr;
+    if (ownerIsEntity) {
+        if (kind == okAttribute || kind == okIndex || kind == okTrigger)
+            return sameIn(childrenOf(ownerCounterpart, kind));
+        return nullptr;
+    }
+    QList<TBRNNamedObject*> pairs;
+    if (const auto* rel = dynamic_cast<const IBRNDictionaryRelationship*>(ownerCounterpart))
+        rel->GetPairObjects(pairs);
+    return sameIn(pairs);
+}
+
+// ---------------------------------------------------------------------------
+// Persistence
+
+QString TBRNDataDictionary::SaveClassToText(TBRNNamedObjectClass cls, const QString& tag) const
+{
+    QString inner;
+    for (TBRNNamedObject* object : m_items) {
+        if (!object->IsClass(cls))
+            continue;
+        inner += object->WriteElement();
+        if (OnSaveProgress)
+            OnSaveProgress(const_cast<TBRNDataDictionary*>(this), 1);
+    }
+    return WriteElementValue(tag, inner);
+}
+
+QString TBRNDataDictionary::SaveKindToText(int kind) const
+{
+    // Objects are written by the class registered for their kind; while no
+    // class is registered, by their kind number.
+    if (TBRNNamedObjectClass cls = GetObjectKindClass(kind))
+        return SaveClassToText(cls, ObjectKindListTag(kind));
+    QString inner;
+    for (TBRNNamedObject* object : m_items) {
+        if (object->Kind != kind)
+            continue;
+        inner += object->WriteElement();
+        if (OnSaveProgress)
+            OnSaveProgress(const_cast<TBRNDataDictionary*>(this), 1);
+    }
+    return WriteElementValue(ObjectKindListTag(kind), inner);
+}
+
+QString TBRNDataDictionary::SaveToText() const
+{
+    QString inner = WriteFieldValue(QStringLiteral("DBID"), GetDBID());
+    for (int kind : SaveOrder)
+        inner += SaveKindToText(kind);
+    return WriteElementValue(ObjectKindTag(okDataDictionary), inner);
+}
+
+void TBRNDataDictionary::LoadFromText(const QString& text)
+{
+    datadict_FlagGuard loading(Loading);
+    int position = 1;
+    QString dbid;
+    ReadFieldValue(QStringLiteral("DBID"), position, text, dbid, DefaultDBID);
+    SetDBID(dbid);
+    LoadObjects(text, false, false);
+    RepairDuplicateAttributeIDs();
+    ConvertOldGroupboxes();
+    RefreshRelationships();
+    UpdateUserDefinedPropertyCounts();
+}
+
+void TBRNDataDictionary::LoadObjects(const QString& text, bool asNew, bool keepMapping)
+{
+    QStringList readIDs;
+    QStringList givenIDs;
+    for (int kind : KindOrder) {
+        if (asNew && !keepMapping && datadict_IsConnectionKind(kind))
+            continue;
+        // Elements are read inside the kind's list block when there is one, so
+        // that an element of the same tag nested in another object is never
+        // taken for a top-level object.
+        const QString tag = ObjectKindTag(kind);
+        const QString listTag = ObjectKindListTag(kind);
+        QString source = text;
+        int blockPosition = 1;
+        QString block;
+        if (FindXMLTagValue(listTag, blockPosition, text, block))
+            source = block;
+        else if (text.contains(QLatin1Char('<') + listTag + QLatin1Char('>')))
+            continue; // the kind's list block is empty
+        const TBRNNamedObjectClass cls = GetObjectKindClass(kind);
+        int position = 1;
+        QString element;
+        while (ReadNextElement(tag, position, source, element)) {
+            if (!cls)
+                throw EBRNException(QStringLiteral("Unable to read objects of the kind \"%1\": the kind has no class.")
+                                        .arg(ObjectKindDisplayName(kind)));
+            if (OnProgress)
+                OnProgress(this, element.size());
+            TBRNNamedObject* object = AddNew(cls, false);
+            if (!object)
+                throw EBRNException(QStringLiteral("Unable to create an object of the kind \"%1\".")
+                                        .arg(ObjectKindDisplayName(kind)));
+            try {
+                object->ReadProperties(element);
+            } catch (...) {
+                // A half-read object is not left in the model.
+                Delete(object);
+                throw;
+            }
+            if (keepMapping) {
+                readIDs.append(object->ID);
+                QString parentID, childID;
+                auto* connection = dynamic_cast<IBRNDictionaryConnection*>(object);
+                if (connection && datadict_IsConnectionKind(kind) && object->GetConnectionEnds(parentID, childID)) {
+                    const int pr = readIDs.indexOf(parentID);
+                    const int c = readIDs.indexOf(childID);
+                    if (pr >= 0 && c >= 0 && pr < givenIDs.size() && c < givenIDs.size()) {
+                        const TBRNNamedObject* parent = FindByID(givenIDs.at(pr));
+                        const TBRNNamedObject* child = FindByID(givenIDs.at(c));
+                        auto isEnd = [](const TBRNNamedObject* o) {
+                            return o && (o->Kind == okEntity || o->Kind == okSubCategory);
+                        };
+                        if (isEnd(parent) && isEnd(child))
+                            connection->SetConnectionEnds(givenIDs.at(pr), givenIDs.at(c));
+                    }
+                }
+            }
+            if (OnObjectLoaded)
+                OnObjectLoaded(this, object, element);
+            if (asNew) {
+                object->SetName(GetUniqueName(object->GetName(), false, object));
+                object->SetID(NewID());
+                if (OnNewObjectLoaded)
+                    OnNewObjectLoaded(object);
+            }
+            if (keepMapping)
+                givenIDs.append(object->ID);
+        }
+    }
+    if (!asNew)
+        SortByID();
+}
+
+void TBRNDataDictionary::SaveToFolder(int kind, const QString& folder, QStringList* fileList)
+{
+    // Files are named by object ID: a name can hold anything, an ID cannot
+    // lead out of the folder, and two objects never share a file.
+    TBRNDatabaseObjectsList::SaveToFolder(kind, folder, fileList);
+}
+
+void TBRNDataDictionary::DoObjectSavedToFolder(TBRNNamedObject*)
+{
+    if (OnSaveProgress)
+        OnSaveProgress(this, 1);
+}
+
+namespace {
+
+QString datadict_ProjectFileName(const QString& folder, const QString& name)
+{
+    QString base = RemoveInvalidFileNameChars(name);
+    if (base.trimmed().isEmpty())
+        base = QStringLiteral("_");
+    return datadict_JoinFolder(folder, base + QStringLiteral(".dds"));
+}
+
+} // namespace
+
+void TBRNDataDictionary::SaveToFolderProject(const QString& folder, const QString& name, QStringList* fileList)
+{
+    const QString text = WriteElementValue(ObjectKindTag(okDataDictionary),
+                                           WriteFieldValue(QStringLiteral("DBID"), GetDBID()));
+    QDir().mkpath(folder);
+    WriteXMLFile(text, datadict_ProjectFileName(folder, name), true, fileList);
+    for (int kind : KindOrder) {
+        const QString kindFolder = datadict_JoinFolder(folder, ObjectKindProjectFolder(kind));
+        QDir().mkpath(kindFolder);
+        SaveToFolder(kind, kindFolder, fileList);
+    }
+}
+
+void TBRNDataDictionary::LoadFromFolderProject(const QString& folder, const QString& name, QStringList* errorList,
+                                               QStringList* loadedList)
+{
+    const QString fileName = datadict_ProjectFileName(folder, name);
+    const QString text = QFileInfo(fileName).isFile() ? LoadTextFile(fileName) : QString();
+    int position = 1;
+    QString dbid;
+    ReadFieldValue(QStringLiteral("DBID"), position, text, dbid, DefaultDBID);
+    SetDBID(dbid);
+    if (loadedList)
+        loadedList->append(fileName);
+    for (int kind : KindOrder)
+        LoadFromFolder(kind, datadict_JoinFolder(folder, ObjectKindProjectFolder(kind)), errorList, loadedList);
+}

@@ -1,0 +1,569 @@
+#include "model/zDataType.h"
+
+#include "foundation/BRNException.h"
+#include "foundation/StringUtils.h"
+#include "foundation/TaggedText.h"
+#include "model/ModelPersistence.h"
+
+#include <limits>
+
+namespace {
+
+struct datatype_Capability {
+    const char* Property;
+    unsigned Bit;
+};
+
+// The capability bit behind each property.
+constexpr datatype_Capability datatype_Capabilities[] = {
+    {"LENGTH", dtcLength},           {"PRECISION", dtcPrecision},     {"ZEROFILL", dtcZeroFill},
+    {"UNSIGNED", dtcUnsigned},       {"SEED", dtcSeed},               {"INCREMENT", dtcIncrement},
+    {"ITEMS", dtcItems},             {"AUTONUMBER", dtcAutoNumber},   {"EXPRESSION", dtcExpression},
+    {"CHARACTERSET", dtcCharacterSet}, {"SUBTYPE", dtcSubType},       {"SEGMENTSIZE", dtcSegmentSize},
+    {"DTOPTIONS", dtcDataTypeOptions}, {"ARRAYOPTIONS", dtcArrayOptions}, {"COLLATION", dtcCollation},
+};
+
+// A number as the element stores it: 0 for a text that is not a whole number.
+int datatype_ReadInt(const QString& text)
+{
+    return StrToIntSafe(text.trimmed());
+}
+
+bool datatype_ReadFlag(const QString& text)
+{
+    return text == QLatin1String("1") || text.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
+}
+
+bool datatype_IsYes(const QString& text)
+{
+    return text.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
+}
+
+QString datatype_YesNo(bool value)
+{
+    return value ? QStringLiteral("Yes") : QStringLiteral("No");
+}
+
+const char* const datatype_NoDefinitions =
+    "Cannot validate datatype(s). Please ensure that the database type file(*.typ) located in the definitions "
+    "folder of your installation folder is valid.";
+
+} // namespace
+
+int TBRNDataType::LeadingInteger(const QString& text)
+{
+    int i = 0;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    qint64 value = 0;
+    for (; i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 128; ++i) {
+        value = value * 10 + (text.at(i).unicode() - '0');
+        if (value > std::numeric_limits<int>::max())
+            value = qint64(std::numeric_limits<int>::max()) + 1;
+    }
+    if (negative)
+        value = -value;
+    return int(qBound(qint64(std::numeric_limits<int>::min()), value, qint64(std::numeric_limits<int>::max())));
+}
+
+TBRNDataType::TBRNDataType(TBRNPersistent* owner) : TBRNDatabaseObject(owner)
+{
+    if (TSLDatatypes* list = GetDataTypes(); list && !list->isEmpty()) {
+        TDefRec def;
+        list->GetDefaultDefinition(def);
+        ListName = def.ListName;
+        ApplyDefinitionDefaults();
+    }
+}
+
+void TBRNDataType::Assign(const TBRNPersistent* source)
+{
+    TBRNDatabaseObject::Assign(source);
+    const auto* other = dynamic_cast<const TBRNDataType*>(source);
+    if (!other || other == this)
+        return;
+    Precision = other->Precision;
+    Seed = other->Seed;
+    Increment = other->Increment;
+    Unsigned = other->Unsigned;
+    ZeroFill = other->ZeroFill;
+    AllowZeroLength = other->AllowZeroLength;
+    AutoNumber = other->AutoNumber;
+    Length = other->Length;
+    Items = other->Items;
+    Expression = other->Expression;
+    CharacterSet = other->CharacterSet;
+    Collation = other->Collation;
+    SubType = other->SubType;
+    SegmentSize = other->SegmentSize;
+    DTOptions = other->DTOptions;
+    ArrayOptions = other->ArrayOptions;
+    RecordElements = other->RecordElements;
+    ListName = other->ListName;
+    PhysNameCache = other->PhysNameCache;
+}
+
+void TBRNDataType::ReportMessage(int level, const QString& message, const TBRNModelMessageEvent& callback)
+{
+    if (callback) {
+        callback(this, level, dynamic_cast<TBRNNamedObject*>(Owner), message);
+        return;
+    }
+    if (level == mlError)
+        throw EBRNException(message);
+}
+
+// ---------------------------------------------------------------------------
+// Values
+
+void TBRNDataType::SetDataType(const QString& name)
+{
+    if (name == ListName)
+        return;
+    const TSLDatatypes* list = GetDataTypes();
+    const int index = list ? list->IndexOfNameOrSynonym(name) : -1;
+    if (index >= 0) {
+        TDefRec def;
+        list->GetDefinitionAt(index, def);
+        ListName = def.ListName;
+    } else {
+        ListName = name;
+    }
+    DoChange();
+}
+
+void TBRNDataType::SetLength(const QString& value) { SetField(Length, value); }
+void TBRNDataType::SetPrecision(int value) { SetField(Precision, value); }
+void TBRNDataType::SetSeed(int value) { SetField(Seed, value); }
+void TBRNDataType::SetIncrement(int value) { SetField(Increment, value); }
+void TBRNDataType::SetUnsigned(bool value) { SetField(Unsigned, value); }
+void TBRNDataType::SetZeroFill(bool value) { SetField(ZeroFill, value); }
+void TBRNDataType::SetAutoNumber(bool value) { SetField(AutoNumber, value); }
+void TBRNDataType::SetAllowZeroLength(bool value) { SetField(AllowZeroLength, value); }
+void TBRNDataType::SetItems(const QString& value) { SetField(Items, value); }
+void TBRNDataType::SetExpression(const QString& value) { SetField(Expression, value); }
+void TBRNDataType::SetCharacterSet(const QString& value) { SetField(CharacterSet, value); }
+void TBRNDataType::SetCollation(const QString& value) { SetField(Collation, value); }
+void TBRNDataType::SetSubType(const QString& value) { SetField(SubType, value); }
+void TBRNDataType::SetSegmentSize(const QString& value) { SetField(SegmentSize, value); }
+void TBRNDataType::SetDTOptions(const QString& value) { SetField(DTOptions, value); }
+void TBRNDataType::SetArrayOptions(const QString& value) { SetField(ArrayOptions, value); }
+
+void TBRNDataType::SetRecordElements(const QString& value)
+{
+    RecordElements = value;
+}
+
+void TBRNDataType::ApplyDefinitionDefaults()
+{
+    const TSLDatatypes* list = GetDataTypes();
+    if (!list)
+        return;
+    if (list->IndexOfListName(ListName) >= 0) {
+        TDefRec def;
+        list->GetDefinitionByListName(ListName, def);
+        Length = QString::number(def.DefLength);
+        Precision = def.DefPrecision;
+    }
+    Seed = 1;
+    Increment = 1;
+    Unsigned = false;
+    ZeroFill = false;
+    AllowZeroLength = false;
+    AutoNumber = false;
+    Items.clear();
+    Expression.clear();
+    CharacterSet.clear();
+    Collation.clear();
+    SubType.clear();
+    SegmentSize.clear();
+    DTOptions.clear();
+    ArrayOptions.clear();
+    // The cached physical name follows the new values.
+    DoChange();
+}
+
+bool TBRNDataType::GetDefinition(TDefRec& def) const
+{
+    const TSLDatatypes* list = GetDataTypes();
+    if (!list || list->IndexOfListName(ListName) < 0)
+        return false;
+    list->GetDefinitionByListName(ListName, def);
+    return true;
+}
+
+TDataTypeValues TBRNDataType::GetValues() const
+{
+    TDataTypeValues v;
+    v.Length = Length;
+    v.Precision = Precision;
+    v.Seed = Seed;
+    v.Increment = Increment;
+    v.Unsigned = Unsigned;
+    v.ZeroFill = ZeroFill;
+    v.AllowZeroLength = AllowZeroLength;
+    v.Items = Items;
+    v.Expression = Expression;
+    v.CharacterSet = CharacterSet;
+    v.Collation = Collation;
+    v.SubType = SubType;
+    v.SegmentSize = SegmentSize;
+    v.DataTypeOptions = DTOptions;
+    v.ArrayOptions = ArrayOptions;
+    v.RecordElements = RecordElements;
+    return v;
+}
+
+QString TBRNDataType::GetPhysicalText() const
+{
+    const TSLDatatypes* list = GetDataTypes();
+    return list ? list->BuildPhysicalText(AutoNumber, ListName, GetValues()) : QString();
+}
+
+QString TBRNDataType::GetAutoNumberText() const
+{
+    const TSLDatatypes* list = GetDataTypes();
+    return list ? list->BuildAutoNumberText(AutoNumber, ListName, GetValues()) : QString();
+}
+
+QString TBRNDataType::GetPhysicalName() const
+{
+    const TSLDatatypes* list = GetDataTypes();
+    return list ? list->BuildPhysicalName(ListName, GetValues()) : QString();
+}
+
+bool TBRNDataType::HasLength() const
+{
+    const TSLDatatypes* list = GetDataTypes();
+    return list && list->HasLength(ListName);
+}
+
+bool TBRNDataType::ShowsZeroPrecision() const
+{
+    const TSLDatatypes* list = GetDataTypes();
+    return list && list->ShowsZeroPrecision(ListName, Length);
+}
+
+int TBRNDataType::GetTypeGroup() const
+{
+    TDefRec def;
+    if (!GetDefinition(def))
+        return tgUnknown;
+    const int index = TSLDatatypes::TypeGroupNames().indexOf(def.TypeGroup);
+    return index < 0 ? tgUnknown : index;
+}
+
+void TBRNDataType::MatchPhysicalText()
+{
+    const TSLDatatypes* list = GetDataTypes();
+    if (!list || !list->HasMatchTexts)
+        return;
+    const QString physical = GetPhysicalName().toUpper();
+    for (int i = 0; i < list->size(); ++i) {
+        TDefRec def;
+        list->GetDefinitionAt(i, def);
+        if (!def.MatchText.isEmpty() && def.MatchText.toUpper() == physical) {
+            SetDataType(def.ListName);
+            return;
+        }
+    }
+}
+
+void TBRNDataType::DoChange()
+{
+    TDefRec def;
+    PhysNameCache = GetDefinition(def) ? TSLDatatypes::FillDataTypeTemplate(def.PhysName, GetValues(), false)
+                                       : QString();
+}
+
+// ---------------------------------------------------------------------------
+// Properties
+
+QString TBRNDataType::GetPropertyValue(const QString& propertyName) const
+{
+    const QString name = DbObjUpperAscii(propertyName);
+    if (name == QLatin1String("DATATYPE"))
+        return ListName;
+    if (name == QLatin1String("LENGTH"))
+        return Length;
+    if (name == QLatin1String("PRECISION"))
+        return QString::number(Precision);
+    if (name == QLatin1String("SEED"))
+        return QString::number(Seed);
+    if (name == QLatin1String("INCREMENT"))
+        return QString::number(Increment);
+    if (name == QLatin1String("AUTONUMBER"))
+        return datatype_YesNo(AutoNumber);
+    if (name == QLatin1String("ITEMS"))
+        return Items;
+    if (name == QLatin1String("UNSIGNED"))
+        return datatype_YesNo(Unsigned);
+    if (name == QLatin1String("ZEROFILL"))
+        return datatype_YesNo(ZeroFill);
+    if (name == QLatin1String("EXPRESSION"))
+        return Expression;
+    if (name == QLatin1String("CHARACTERSET"))
+        return CharacterSet;
+    if (name == QLatin1String("COLLATION"))
+        return Collation;
+    if (name == QLatin1String("SUBTYPE"))
+        return SubType;
+    if (name == QLatin1String("SEGMENTSIZE"))
+        return SegmentSize;
+    if (name == QLatin1String("DTOPTIONS"))
+        return DTOptions;
+    if (name == QLatin1String("ARRAYOPTIONS"))
+        return ArrayOptions;
+    if (name == QLatin1String("RECORDELEMENTS"))
+        return RecordElements;
+    if (name == QLatin1String("PHYSNAME"))
+        return PhysNameCache;
+    return QString();
+}
+
+void TBRNDataType::SetPropertyValue(const QString& propertyName, const QString& value)
+{
+    const QString name = DbObjUpperAscii(propertyName);
+    if (name == QLatin1String("DATATYPE")) {
+        if (value != ListName) {
+            SetDataType(value);
+            ApplyDefinitionDefaults();
+        }
+    } else if (name == QLatin1String("LENGTH")) {
+        SetLength(value);
+    } else if (name == QLatin1String("PRECISION")) {
+        SetPrecision(LeadingInteger(value));
+    } else if (name == QLatin1String("SEED")) {
+        SetSeed(LeadingInteger(value));
+    } else if (name == QLatin1String("INCREMENT")) {
+        SetIncrement(LeadingInteger(value));
+    } else if (name == QLatin1String("AUTONUMBER")) {
+        SetAutoNumber(datatype_IsYes(value));
+    } else if (name == QLatin1String("ITEMS")) {
+        SetItems(value);
+    } else if (name == QLatin1String("UNSIGNED")) {
+        SetUnsigned(datatype_IsYes(value));
+    } else if (name == QLatin1String("ZEROFILL")) {
+        SetZeroFill(datatype_IsYes(value));
+    } else if (name == QLatin1String("EXPRESSION")) {
+        SetExpression(value);
+    } else if (name == QLatin1String("CHARACTERSET")) {
+        SetCharacterSet(value);
+    } else if (name == QLatin1String("COLLATION")) {
+        SetCollation(value);
+    } else if (name == QLatin1String("SUBTYPE")) {
+        SetSubType(value);
+    } else if (name == QLatin1String("SEGMENTSIZE")) {
+        SetSegmentSize(value);
+    } else if (name == QLatin1String("DTOPTIONS")) {
+        SetDTOptions(value);
+    } else if (name == QLatin1String("ARRAYOPTIONS")) {
+        SetArrayOptions(value);
+    } else if (name == QLatin1String("RECORDELEMENTS")) {
+        SetRecordElements(value);
+    }
+}
+
+int TBRNDataType::GetPropertyAccess(const QString& propertyName) const
+{
+    const TSLDatatypes* list = GetDataTypes();
+    if (!list)
+        return 0;
+    const QString name = DbObjUpperAscii(propertyName);
+    for (const datatype_Capability& c : datatype_Capabilities) {
+        if (name != QLatin1String(c.Property))
+            continue;
+        if (!(list->Capabilities & c.Bit))
+            return 2;
+        return (list->GetCapabilities(ListName) & c.Bit) ? 0 : 1;
+    }
+    return 0;
+}
+
+void TBRNDataType::ValidatePropertyValue(const QString& propertyName, const QString& value)
+{
+    const TSLDatatypes* list = GetDataTypes();
+    if (!list)
+        return;
+    const QString name = DbObjUpperAscii(propertyName);
+    const unsigned caps = list->GetCapabilities(ListName);
+    TDefRec def;
+    const bool known = GetDefinition(def);
+    const int number = LeadingInteger(value);
+    if (name == QLatin1String("LENGTH")) {
+        if ((caps & dtcLength) && !value.isEmpty() && IsAllDigits(value)) {
+            if (known && def.MaxLength > 0 && def.MaxLength < number)
+                ReportMessage(mlError, QStringLiteral("Length for data type \"%1\" exceeds max length.").arg(ListName));
+            if (number == 0 && HasLength())
+                ReportMessage(mlError, QStringLiteral("Length is required for data type \"%1\".").arg(ListName));
+        }
+    } else if (name == QLatin1String("PRECISION")) {
+        if (caps & dtcPrecision) {
+            if (number < 0)
+                ReportMessage(mlError, QStringLiteral("Precision may not be less than zero."));
+            if (number == 0 && ShowsZeroPrecision())
+                ReportMessage(mlError, QStringLiteral("Precision is required for data type \"%1\".").arg(ListName));
+        }
+    } else if (name == QLatin1String("ITEMS")) {
+        if ((caps & dtcItems) && GetTypeGroup() == tgSet && value.trimmed().isEmpty())
+            ReportMessage(mlError,
+                          QStringLiteral("At least one item is required for data type \"%1\".").arg(ListName));
+    } else if (name == QLatin1String("INCREMENT")) {
+        if ((caps & dtcIncrement) && number == 0)
+            ReportMessage(mlError, QStringLiteral("Increment can not be zero for data type \"%1\".").arg(ListName));
+    } else if (name == QLatin1String("DATATYPE")) {
+        if (list->IndexOfListName(value) < 0)
+            ReportMessage(mlError,
+                          QStringLiteral("Data type \"%1\" does not exist in list of data types.").arg(value));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Check
+
+bool TBRNDataType::Check(int, const TBRNModelMessageEvent& callback)
+{
+    TSLDatatypes* list = GetDataTypes();
+    if (!list)
+        return true;
+    if (list->isEmpty())
+        throw EBRNException(QString::fromLatin1(datatype_NoDefinitions));
+
+    // 1. An unknown type becomes the type it converts to.
+    if (list->IndexOfListName(ListName) < 0) {
+        TDefRec target;
+        QString message;
+        list->FindConversionTarget(-1, ListName, target, message);
+        SetDataType(target.ListName);
+        if (!message.isEmpty())
+            ReportMessage(mlWarning, message, callback);
+    }
+    // 2. The definition, or the list's first when the name is still unknown.
+    TDefRec def;
+    if (!GetDefinition(def))
+        list->GetDefinitionAt(0, def);
+    // 3.
+    const unsigned caps = list->IndexOfListName(ListName) >= 0 ? list->GetCapabilities(ListName) : 0u;
+    const int lengthValue = LeadingInteger(Length);
+    const QString& n = ListName;
+
+    if ((caps & dtcItems) && GetTypeGroup() == tgSet && Items.trimmed().isEmpty())
+        ReportMessage(mlError, QStringLiteral("At least one item is required for data type \"%1\".").arg(n), callback);
+    if (lengthValue > 0 && (caps & dtcLength) && def.MaxLength > 0 && def.MaxLength < lengthValue)
+        ReportMessage(mlError, QStringLiteral("Length for data type \"%1\" exceeds max length.").arg(n), callback);
+    if (lengthValue < 0 && (caps & dtcLength))
+        ReportMessage(mlError, QStringLiteral("Length may not be less than zero."), callback);
+    if ((caps & dtcPrecision) && Precision < 0)
+        ReportMessage(mlError, QStringLiteral("Precision may not be less than zero."), callback);
+    if ((caps & dtcIncrement) && AutoNumber && Increment == 0)
+        ReportMessage(mlError, QStringLiteral("Increment can not be zero for data type \"%1\".").arg(n), callback);
+    if (!(caps & dtcUnsigned) && Unsigned) {
+        ReportMessage(mlError,
+                      QStringLiteral("Unsigned not allowed for data type \"%1\". Unsigned set to false.").arg(n),
+                      callback);
+        SetUnsigned(false);
+    }
+    if (!(caps & dtcZeroFill) && ZeroFill) {
+        ReportMessage(mlError,
+                      QStringLiteral("Zerofill not allowed for data type \"%1\". Zerofill set to false.").arg(n),
+                      callback);
+        SetZeroFill(false);
+    }
+    if (!(caps & dtcAutoNumber) && AutoNumber) {
+        ReportMessage(mlError,
+                      QStringLiteral("Identity not allowed for data type \"%1\". Identity set to false.").arg(n),
+                      callback);
+        SetAutoNumber(false);
+    }
+    if (!(caps & dtcLength) && Length != QLatin1String("0")) {
+        ReportMessage(mlError,
+                      QStringLiteral("No length allowed for data type \"%1\". Length set to zero.").arg(n), callback);
+        SetLength(QStringLiteral("0"));
+    }
+    if (!(caps & dtcPrecision) && Precision != 0) {
+        ReportMessage(mlError,
+                      QStringLiteral("No precision allowed for data type \"%1\". Precision set to zero.").arg(n),
+                      callback);
+        SetPrecision(0);
+    }
+    if (!(caps & dtcItems) && !Items.isEmpty()) {
+        ReportMessage(mlError, QStringLiteral("No items allowed for data type \"%1\". Items deleted.").arg(n),
+                      callback);
+        SetItems(QString());
+    }
+    if (Length == QLatin1String("0") && (caps & dtcLength) && !def.PhysName.contains(QLatin1String("[(%L"))
+        && !def.PhysName.contains(QLatin1String("[%L")))
+        ReportMessage(mlError, QStringLiteral("Length is required for data type \"%1\".").arg(n), callback);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Element
+
+QString TBRNDataType::WriteElement(const QString&) const
+{
+    QString p = WriteFieldValue(QStringLiteral("DTLISTNAME"), ListName);
+    if (Length != QLatin1String("0"))
+        p += WriteFieldValue(QStringLiteral("LE"), Length);
+    if (Precision != 0)
+        p += WriteFieldValue(QStringLiteral("PR"), QString::number(Precision));
+    p += WriteFieldValue(QStringLiteral("SD"), QString::number(Seed));
+    p += WriteFieldValue(QStringLiteral("INC"), QString::number(Increment));
+    if (Unsigned)
+        p += WriteFieldValue(QStringLiteral("UNS"), QStringLiteral("1"));
+    if (ZeroFill)
+        p += WriteFieldValue(QStringLiteral("ZF"), QStringLiteral("1"));
+    if (AllowZeroLength)
+        p += WriteFieldValue(QStringLiteral("AZL"), QStringLiteral("1"));
+    if (!Items.isEmpty())
+        p += WriteFieldValue(QStringLiteral("ITMS"), Items);
+    if (AutoNumber)
+        p += WriteFieldValue(QStringLiteral("AN"), QStringLiteral("1"));
+    const std::pair<const char*, const QString*> texts[] = {
+        {"EXPR", &Expression}, {"CHARSET", &CharacterSet}, {"COLLATION", &Collation}, {"SUBTYPE", &SubType},
+        {"SGSIZE", &SegmentSize}, {"DTOPT", &DTOptions},   {"AROPT", &ArrayOptions},
+    };
+    for (const auto& [tag, value] : texts)
+        if (!value->isEmpty())
+            p += WriteFieldValue(QLatin1String(tag), *value);
+    return WriteElementValue(QStringLiteral("DT"), p);
+}
+
+bool TBRNDataType::ReadProperties(const QString& text)
+{
+    auto readText = [&text](const char* tag, const QString& def) {
+        int position = 1;
+        QString value;
+        ReadFieldValue(QLatin1String(tag), position, text, value, def);
+        return value;
+    };
+    auto readRaw = [&text](const char* tag, const QString& def) {
+        int position = 1;
+        QString value;
+        ReadRawFieldValue(QLatin1String(tag), position, text, value, def);
+        return value;
+    };
+    const QString zero = QStringLiteral("0");
+    ListName = readText("DTLISTNAME", QString());
+    Length = readRaw("LE", zero);
+    Precision = datatype_ReadInt(readRaw("PR", zero));
+    Seed = datatype_ReadInt(readRaw("SD", QStringLiteral("1")));
+    Increment = datatype_ReadInt(readRaw("INC", QStringLiteral("1")));
+    Unsigned = datatype_ReadFlag(readRaw("UNS", zero));
+    ZeroFill = datatype_ReadFlag(readRaw("ZF", zero));
+    AllowZeroLength = datatype_ReadFlag(readRaw("AZL", zero));
+    AutoNumber = datatype_ReadFlag(readRaw("AN", zero));
+    Items = readText("ITMS", QString());
+    Expression = readText("EXPR", QString());
+    CharacterSet = readText("CHARSET", QString());
+    Collation = readText("COLLATION", QString());
+    SubType = readText("SUBTYPE", QString());
+    SegmentSize = readText("SGSIZE", QString());
+    DTOptions = readText("DTOPT", QString());
+    ArrayOptions = readText("AROPT", QString());
+    DoChange();
+    return true;
+}

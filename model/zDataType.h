@@ -1,0 +1,105 @@
+// The data type of a column, domain or package item: the name of a definition
+// of the target's data types list and the values its templates are filled
+// with. It turns itself into DDL text through the list, checks itself against
+// its definition, answers which properties the target supports and is stored
+// as the DT element inside its owner's element.
+#pragma once
+
+#include "model/SLDatatypes.h"
+#include "model/zDatabaseObject.h"
+
+class TBRNDataType : public TBRNDatabaseObject {
+    TBRN_MODEL_CLASS(TBRNDataType)
+
+    explicit TBRNDataType(TBRNPersistent* owner);
+
+    int Precision = 0;
+    int Seed = 1;
+    int Increment = 1;
+    bool Unsigned = false;
+    bool ZeroFill = false;
+    bool AllowZeroLength = false;
+    bool AutoNumber = false;
+    // Text so that values such as "MAX" fit; "0" means no length.
+    QString Length = QStringLiteral("0");
+    QString Items;
+    QString Expression;
+    QString CharacterSet;
+    QString Collation;
+    QString SubType;
+    QString SegmentSize;
+    QString DTOptions;
+    QString ArrayOptions;
+    // Members of a record type; kept in memory only.
+    QString RecordElements;
+    // The ListName of the definition the data type names.
+    QString ListName;
+    // The definition's PhysName filled with the values; refreshed by DoChange.
+    QString PhysNameCache;
+
+    void Assign(const TBRNPersistent* source) override;
+    // As the root's, but the object named to the callback is the owner.
+    void ReportMessage(int level, const QString& message, const TBRNModelMessageEvent& callback = {}) override;
+    QString GetPropertyValue(const QString& propertyName) const override;
+    void SetPropertyValue(const QString& propertyName, const QString& value) override;
+    // 2 when no definition of the list takes the property, 1 when this one's
+    // does not, else 0.
+    int GetPropertyAccess(const QString& propertyName) const override;
+    // Raises the first problem of a new value before it is set.
+    void ValidatePropertyValue(const QString& propertyName, const QString& value) override;
+    // Checks the values against the definition, correcting what the
+    // definition cannot hold; always true.
+    bool Check(int option, const TBRNModelMessageEvent& callback = {}) override;
+    // Refreshes the cached physical name; fires no event.
+    void DoChange() override;
+
+    // The DT element (the tag argument is ignored).
+    QString WriteElement(const QString& tag = QString()) const override;
+    bool ReadProperties(const QString& text) override;
+
+    void SetDataType(const QString& name);
+    void SetLength(const QString& value);
+    void SetPrecision(int value);
+    void SetSeed(int value);
+    void SetIncrement(int value);
+    void SetUnsigned(bool value);
+    void SetZeroFill(bool value);
+    void SetAutoNumber(bool value);
+    void SetAllowZeroLength(bool value);
+    void SetItems(const QString& value);
+    void SetExpression(const QString& value);
+    void SetCharacterSet(const QString& value);
+    void SetCollation(const QString& value);
+    void SetSubType(const QString& value);
+    void SetSegmentSize(const QString& value);
+    void SetDTOptions(const QString& value);
+    void SetArrayOptions(const QString& value);
+    void SetRecordElements(const QString& value);
+    // Length and precision from the definition, every other value to its start.
+    void ApplyDefinitionDefaults();
+
+    bool GetDefinition(TDefRec& def) const;
+    TDataTypeValues GetValues() const;
+    QString GetPhysicalText() const;
+    QString GetAutoNumberText() const;
+    QString GetPhysicalName() const;
+    bool HasLength() const;
+    bool ShowsZeroPrecision() const;
+    int GetTypeGroup() const;
+    // Takes the definition whose match text equals the physical name.
+    void MatchPhysicalText();
+    void Refresh() { DoChange(); }
+
+    // The leading sign and digits of a text as an integer; 0 when none.
+    static int LeadingInteger(const QString& text);
+
+private:
+    template <class T>
+    void SetField(T& field, const T& value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        DoChange();
+    }
+};

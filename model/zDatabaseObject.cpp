@@ -1,0 +1,528 @@
+#include "model/zDatabaseObject.h"
+
+#include "foundation/StringUtils.h"
+#include "model/BRNDatabaseSettings.h"
+#include "model/ModelPersistence.h"
+#include "model/SLDatatypes.h"
+#include "model/zDataDictionary.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace {
+
+// The part of a name after its last "." (the whole name when there is none).
+QString dbobj_StripQualifier(const QString& name)
+{
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.mid(dot + 1);
+}
+
+// Line breaks of a code text as CR LF (a lone CR or LF becomes CR LF).
+QString dbobj_NormalizeLineBreaks(const QString& text)
+{
+    QString result;
+    result.reserve(text.size() + 16);
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r')) {
+            result += QLatin1String("\r\n");
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('\n')) {
+            result += QLatin1String("\r\n");
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+QString DbObjUpperAscii(const QString& text)
+{
+    QString result = text;
+    for (QChar& c : result)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 32);
+    return result;
+}
+
+bool DbObjSameTextAscii(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && DbObjUpperAscii(a) == DbObjUpperAscii(b);
+}
+
+// ---------------------------------------------------------------------------
+// TBRNDatabaseObject
+
+TBRNDatabaseObject::TBRNDatabaseObject(TBRNPersistent* owner) : TBRNNamedObject(owner) {}
+
+TBRNDatabaseObject::~TBRNDatabaseObject() = default;
+
+void TBRNDatabaseObject::Assign(const TBRNPersistent* source)
+{
+    TBRNNamedObject::Assign(source);
+    if (const auto* other = dynamic_cast<const TBRNDatabaseObject*>(source)) {
+        if (other == this)
+            return;
+        SchemaName = other->SchemaName;
+        GenerationState = other->GenerationState;
+        DiffChanged = other->DiffChanged;
+        DiffOnlyInArgument = other->DiffOnlyInArgument;
+        DiffOnlyInReceiver = other->DiffOnlyInReceiver;
+        DiffMoved = other->DiffMoved;
+        DiffInserted = other->DiffInserted;
+        Comment = other->Comment;
+        CommentState = other->CommentState;
+        Note = other->Note;
+    }
+}
+
+QString TBRNDatabaseObject::GetDescription() const
+{
+    return Comment;
+}
+
+void TBRNDatabaseObject::SetDescription(const QString& text)
+{
+    Comment = text;
+}
+
+TBRNDatabaseSettings* TBRNDatabaseObject::GetDatabaseSettings() const
+{
+    if (const auto* owner = dynamic_cast<const TBRNDatabaseObject*>(Owner))
+        return owner->GetDatabaseSettings();
+    if (auto* dd = dynamic_cast<TBRNDataDictionary*>(GetRootOwner()))
+        return dd->DatabaseSettings.get();
+    return nullptr;
+}
+
+TSLDatatypes* TBRNDatabaseObject::GetDataTypes() const
+{
+    if (const auto* owner = dynamic_cast<const TBRNDatabaseObject*>(Owner))
+        return owner->GetDataTypes();
+    if (auto* dd = dynamic_cast<TBRNDataDictionary*>(GetRootOwner()))
+        return dd->DataTypes.get();
+    return nullptr;
+}
+
+QString TBRNDatabaseObject::GetQualifiedName() const
+{
+    return SchemaName.isEmpty() ? GetName() : SchemaName + QLatin1Char('.') + GetName();
+}
+
+QString TBRNDatabaseObject::GetQuotedName() const
+{
+    const TBRNDatabaseSettings* settings = GetDatabaseSettings();
+    return settings ? settings->QuoteDDLName(GetName()) : GetName();
+}
+
+QString TBRNDatabaseObject::GetUnquotedName() const
+{
+    return TBRNDatabaseSettings::UnquoteDDLName(GetName());
+}
+
+QString TBRNDatabaseObject::GetQuotedQualifiedName() const
+{
+    const TBRNDatabaseSettings* settings = GetDatabaseSettings();
+    return settings ? settings->QuoteDDLName(GetQualifiedName()) : GetQualifiedName();
+}
+
+QString TBRNDatabaseObject::GetUnquotedQualifiedName() const
+{
+    return TBRNDatabaseSettings::UnquoteDDLName(GetQualifiedName());
+}
+
+QString TBRNDatabaseObject::GetDMLQuotedQualifiedName() const
+{
+    const TBRNDatabaseSettings* settings = GetDatabaseSettings();
+    return settings ? settings->QuoteDMLName(GetQualifiedName()) : GetQualifiedName();
+}
+
+QString TBRNDatabaseObject::GetDMLUnquotedQualifiedName() const
+{
+    return TBRNDatabaseSettings::UnquoteDMLName(GetQualifiedName());
+}
+
+QString TBRNDatabaseObject::GetDisplayName() const
+{
+    return GetUnquotedQualifiedName();
+}
+
+bool TBRNDatabaseObject::IsReservedName(const QString& name) const
+{
+    const TBRNDatabaseSettings* settings = GetDatabaseSettings();
+    return settings && !name.isEmpty() && IsReservedWord(name, settings->ReservedWords);
+}
+
+bool TBRNDatabaseObject::Check(int option, const TBRNModelMessageEvent& callback)
+{
+    const bool result = TBRNNamedObject::Check(option, callback);
+    const QString name = GetName();
+    if (IsReservedName(name))
+        ReportMessage(mlWarning, QStringLiteral("Name \"%1\" contains a reserved word.").arg(name), callback);
+    return result;
+}
+
+void TBRNDatabaseObject::ValidateNameSteps(const QString& name, const QString& caption, bool skipUniqueCheck,
+                                           bool allowEmpty, const TBRNModelMessageEvent& callback,
+                                           int maxLength, const TBRNDatabaseObjectsList* siblings,
+                                           bool qualified)
+{
+    const bool empty = name.trimmed().isEmpty();
+    if (allowEmpty && empty)
+        return;
+    if (empty)
+        ReportMessage(mlError, QStringLiteral("%1 may not be empty.").arg(caption), callback);
+    if (siblings && !skipUniqueCheck) {
+        const bool unique = qualified ? siblings->IsQualifiedNameUnique(name, this)
+                                      : siblings->IsNameUnique(name, this);
+        if (!unique)
+            ReportMessage(mlError, QStringLiteral("%1 \"%2\" is not unique.").arg(caption, name), callback);
+    }
+    if (maxLength >= 0 && dbobj_StripQualifier(name).size() > maxLength)
+        ReportMessage(mlError,
+                      QStringLiteral("%1 \"%2\" is too long. Max length is %3.").arg(caption, name).arg(maxLength),
+                      callback);
+    if (IsReservedName(name))
+        ReportMessage(mlError, QStringLiteral("%1 \"%2\" contains a reserved word.").arg(caption, name), callback);
+}
+
+void TBRNDatabaseObject::ValidateName(const QString& name, const QString& caption, bool skipUniqueCheck,
+                                      bool allowEmpty, const TBRNModelMessageEvent& callback, int maxLength,
+                                      const TBRNDatabaseObjectsList* siblings)
+{
+    ValidateNameSteps(name, caption, skipUniqueCheck, allowEmpty, callback, maxLength, siblings, false);
+}
+
+void TBRNDatabaseObject::ValidateQualifiedName(const QString& name, const QString& caption, bool skipUniqueCheck,
+                                               bool allowEmpty, const TBRNModelMessageEvent& callback,
+                                               int maxLength, const TBRNDatabaseObjectsList* siblings)
+{
+    ValidateNameSteps(name, caption, skipUniqueCheck, allowEmpty, callback, maxLength, siblings, true);
+}
+
+void TBRNDatabaseObject::GetNameTemplateObjects(QList<TBRNNamedObject*>&) const {}
+
+QString TBRNDatabaseObject::GetPropertyValue(const QString& propertyName) const
+{
+    QString result = TBRNNamedObject::GetPropertyValue(propertyName);
+    const QString name = DbObjUpperAscii(propertyName);
+    if (name == QLatin1String("OWNERNAME")) {
+        if (const auto* owner = dynamic_cast<const TBRNDatabaseObject*>(Owner))
+            result = owner->GetUnquotedQualifiedName();
+    } else if (name == QLatin1String("SCHEMANAME")) {
+        result = SchemaName;
+    } else if (name == QLatin1String("COMMENT") || name == QLatin1String("DESCRIPTION")) {
+        result = Comment;
+    } else if (name == QLatin1String("NOTE")) {
+        result = Note;
+    } else if (name == QLatin1String("POS")) {
+        result = QStringLiteral("0");
+        if (const auto* list = dynamic_cast<const TBRNNamedObjectsList*>(Owner))
+            result = QString::number(list->IndexOf(this));
+    } else if (name == QLatin1String("PHYSOBJECTDESC")) {
+        result = ObjectKindDatabaseTerm(Kind);
+    } else if (name == QLatin1String("GETNONQUOTEDQUALIFIEDNAME")) {
+        result = GetUnquotedQualifiedName();
+    } else if (propertyName.startsWith(QLatin1String("udp_")) && result.isEmpty()
+               && UserDefinedProperties.IndexOf(propertyName) < 0) {
+        // An unset user-defined property shows the default of its definition.
+        if (auto* dd = dynamic_cast<TBRNDataDictionary*>(GetRootOwner()))
+            if (TBRNNamedObject* def = dd->FindUserDefinedProperty(propertyName))
+                result = def->GetPropertyValue(QStringLiteral("DefaultValue"));
+    }
+    return result;
+}
+
+void TBRNDatabaseObject::SetPropertyValue(const QString& propertyName, const QString& value)
+{
+    TBRNNamedObject::SetPropertyValue(propertyName, value);
+    const QString name = DbObjUpperAscii(propertyName);
+    if (name == QLatin1String("SCHEMANAME")) {
+        SchemaName = value;
+    } else if (name == QLatin1String("COMMENT")) {
+        Comment = value;
+    } else if (name == QLatin1String("NOTE")) {
+        Note = value;
+    } else if (name == QLatin1String("POS")) {
+        if (auto* list = dynamic_cast<TBRNNamedObjectsList*>(Owner)) {
+            const int from = list->IndexOf(this);
+            int to = ModelStrToInt(value);
+            to = qBound(0, to, list->Count() - 1);
+            if (from >= 0 && from != to)
+                list->Move(from, to);
+        }
+    }
+}
+
+int TBRNDatabaseObject::GetPropertyAccess(const QString& propertyName) const
+{
+    if (DbObjUpperAscii(propertyName) == QLatin1String("SCHEMANAME")) {
+        // Without a target definition schemas are kept editable.
+        const TBRNDatabaseSettings* settings = GetDatabaseSettings();
+        return !settings || settings->enableschemas ? 0 : 2;
+    }
+    return TBRNNamedObject::GetPropertyAccess(propertyName);
+}
+
+QString TBRNDatabaseObject::WriteProperties() const
+{
+    return TBRNNamedObject::WriteProperties() + WriteFieldValue(QStringLiteral("SCHEMA"), SchemaName)
+           + WriteFieldValue(QStringLiteral("DESC"), Comment) + WriteFieldValue(QStringLiteral("NOTE"), Note);
+}
+
+bool TBRNDatabaseObject::ReadProperties(const QString& text)
+{
+    const bool result = TBRNNamedObject::ReadProperties(text);
+    int position = 1;
+    ReadFieldValue(QStringLiteral("SCHEMA"), position, text, SchemaName);
+    position = 1;
+    ReadFieldValue(QStringLiteral("DESC"), position, text, Comment);
+    position = 1;
+    ReadFieldValue(QStringLiteral("NOTE"), position, text, Note);
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// TBRNObjectWithConnections
+
+TBRNObjectWithConnections::TBRNObjectWithConnections(TBRNPersistent* owner) : TBRNDatabaseObject(owner) {}
+
+void TBRNObjectWithConnections::GetChildObjects(int, QList<TBRNNamedObject*>&) const {}
+
+void TBRNObjectWithConnections::ClearKeyChangeRecord() {}
+
+// ---------------------------------------------------------------------------
+// TBRNCodeObject
+
+TBRNCodeObject::TBRNCodeObject(TBRNPersistent* owner) : TBRNDatabaseObject(owner) {}
+
+void TBRNCodeObject::Assign(const TBRNPersistent* source)
+{
+    TBRNDatabaseObject::Assign(source);
+    if (const auto* other = dynamic_cast<const TBRNCodeObject*>(source); other && other != this)
+        Code = other->GetCode();
+}
+
+QString TBRNCodeObject::GetCode() const
+{
+    return Code;
+}
+
+QString TBRNCodeObject::GetPropertyValue(const QString& propertyName) const
+{
+    if (DbObjUpperAscii(propertyName) == QLatin1String("CODE"))
+        return GetCode();
+    return TBRNDatabaseObject::GetPropertyValue(propertyName);
+}
+
+void TBRNCodeObject::SetPropertyValue(const QString& propertyName, const QString& value)
+{
+    TBRNDatabaseObject::SetPropertyValue(propertyName, value);
+    if (DbObjUpperAscii(propertyName) == QLatin1String("CODE"))
+        Code = value;
+}
+
+int TBRNCodeObject::GetPropertyAccess(const QString& propertyName) const
+{
+    if (DbObjUpperAscii(propertyName) == QLatin1String("COMMENT"))
+        return 2;
+    return TBRNDatabaseObject::GetPropertyAccess(propertyName);
+}
+
+QString TBRNCodeObject::WriteProperties() const
+{
+    return TBRNDatabaseObject::WriteProperties() + WriteFieldValue(QStringLiteral("CODE"), GetCode());
+}
+
+bool TBRNCodeObject::ReadProperties(const QString& text)
+{
+    const bool result = TBRNDatabaseObject::ReadProperties(text);
+    int position = 1;
+    QString code;
+    ReadFieldValue(QStringLiteral("CODE"), position, text, code);
+    Code = dbobj_NormalizeLineBreaks(code);
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// TBRNDatabaseObjectsList
+
+TBRNDatabaseObjectsList::TBRNDatabaseObjectsList(bool ownsObjects) : TBRNNamedObjectsList(ownsObjects) {}
+
+bool TBRNDatabaseObjectsList::IsNameUnique(const QString& name, const TBRNNamedObject* except) const
+{
+    return TBRNNamedObjectsList::IsNameUnique(name, except);
+}
+
+bool TBRNDatabaseObjectsList::IsQualifiedNameUnique(const QString& name, const TBRNNamedObject* except) const
+{
+    const QString key = DbObjUpperAscii(name);
+    for (TBRNNamedObject* object : m_items) {
+        if (object == except)
+            continue;
+        if (DbObjUpperAscii(GetSortKey(object)) == key)
+            return false;
+    }
+    return true;
+}
+
+TBRNNamedObject* TBRNDatabaseObjectsList::FindByClassAndQualifiedName(TBRNNamedObjectClass cls,
+                                                                      const QString& name) const
+{
+    const QString key = DbObjUpperAscii(RemoveQuoteChars(name));
+    for (TBRNNamedObject* object : m_items) {
+        if (cls && !object->IsClass(cls))
+            continue;
+        if (GetSortKey(object) == key)
+            return object;
+    }
+    return nullptr;
+}
+
+TBRNNamedObject* TBRNDatabaseObjectsList::FindByQualifiedName(const QString& name) const
+{
+    return FindByClassAndQualifiedName(nullptr, name);
+}
+
+TBRNNamedObject* TBRNDatabaseObjectsList::FindByKindAndName(int kind, const QString& name) const
+{
+    const QString key = DbObjUpperAscii(name);
+    for (TBRNNamedObject* object : m_items)
+        if (object->Kind == kind && DbObjUpperAscii(object->GetName()) == key)
+            return object;
+    return nullptr;
+}
+
+void TBRNDatabaseObjectsList::GetObjectsOfKind(int kind, QList<TBRNNamedObject*>& list) const
+{
+    for (TBRNNamedObject* object : m_items)
+        if (object->Kind == kind)
+            list.append(object);
+}
+
+void TBRNDatabaseObjectsList::GetNamesOfKind(int kind, QStringList& strings) const
+{
+    for (TBRNNamedObject* object : m_items)
+        if (object->Kind == kind)
+            strings.append(object->GetName());
+}
+
+void TBRNDatabaseObjectsList::GetObjectsInSchema(const QString& schema, QList<TBRNNamedObject*>& list) const
+{
+    for (TBRNNamedObject* object : m_items)
+        if (const auto* db = dynamic_cast<const TBRNDatabaseObject*>(object); db && db->SchemaName == schema)
+            list.append(object);
+}
+
+void TBRNDatabaseObjectsList::GetObjectsWithDuplicateNames(QList<TBRNNamedObject*>& list) const
+{
+    QSet<QString> seen;
+    for (TBRNNamedObject* object : m_items) {
+        const QString key = DbObjUpperAscii(object->GetName());
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            continue;
+        }
+        list.append(object);
+        // The first object of the whole list that bears the name.
+        for (TBRNNamedObject* first : m_items) {
+            if (DbObjUpperAscii(first->GetName()) == key) {
+                if (!list.contains(first))
+                    list.append(first);
+                break;
+            }
+        }
+    }
+}
+
+void TBRNDatabaseObjectsList::GetDisplayNames(QStringList& strings) const
+{
+    QHash<QString, int> counts;
+    for (TBRNNamedObject* object : m_items)
+        ++counts[DbObjUpperAscii(object->GetName())];
+    bool repeats = false;
+    for (int n : std::as_const(counts))
+        repeats = repeats || n > 1;
+    if (!repeats) {
+        GetNames(strings);
+        return;
+    }
+    for (TBRNNamedObject* object : m_items) {
+        const QString name = object->GetName();
+        const auto* db = dynamic_cast<const TBRNDatabaseObject*>(object);
+        if (counts.value(DbObjUpperAscii(name)) > 1 && db && !db->SchemaName.isEmpty())
+            strings.append(name + QStringLiteral(" (") + db->SchemaName + QLatin1Char(')'));
+        else
+            strings.append(name);
+    }
+}
+
+QString TBRNDatabaseObjectsList::GetSortKey(const TBRNNamedObject* object)
+{
+    if (const auto* db = dynamic_cast<const TBRNDatabaseObject*>(object))
+        return DbObjUpperAscii(db->GetUnquotedQualifiedName());
+    return DbObjUpperAscii(object->GetName());
+}
+
+void TBRNDatabaseObjectsList::SortByQualifiedName()
+{
+    const int count = Count();
+    for (int i = 0; i < count - 1; ++i) {
+        int candidate = i;
+        QString candidateKey = GetSortKey(m_items.at(i));
+        for (int j = i + 1; j < count; ++j) {
+            const QString key = GetSortKey(m_items.at(j));
+            if (key.compare(candidateKey, Qt::CaseInsensitive) <= 0) {
+                candidate = j;
+                candidateKey = key;
+            }
+        }
+        if (candidate != i)
+            Exchange(i, candidate);
+    }
+}
+
+TBRNNamedObject* TBRNDatabaseObjectsList::FindCounterpart(const TBRNNamedObject* object) const
+{
+    if (!object)
+        return nullptr;
+    for (TBRNNamedObject* candidate : m_items)
+        if (candidate->ID == object->ID && candidate->ClassType() == object->ClassType())
+            return candidate;
+    return nullptr;
+}
+
+void TBRNDatabaseObjectsList::CheckUniqueQualifiedNames(const QString& caption, const TBRNModelMessageEvent& callback)
+{
+    QHash<QString, TBRNNamedObject*> firstByName;
+    QList<TBRNNamedObject*> reported;
+    // The list may change under a callback; walk a copy.
+    const QList<TBRNNamedObject*> items = m_items;
+    for (TBRNNamedObject* object : items) {
+        const auto* db = dynamic_cast<const TBRNDatabaseObject*>(object);
+        const QString name = db ? db->GetUnquotedQualifiedName() : object->GetName();
+        if (name.trimmed().isEmpty())
+            continue;
+        const QString key = DbObjUpperAscii(name);
+        TBRNNamedObject* first = firstByName.value(key, nullptr);
+        if (!first) {
+            firstByName.insert(key, object);
+            continue;
+        }
+        const QString message = QStringLiteral("%1 \"%2\" is not unique.").arg(caption, name);
+        if (!reported.contains(first)) {
+            reported.append(first);
+            const auto* firstDb = dynamic_cast<const TBRNDatabaseObject*>(first);
+            first->ReportMessage(mlError,
+                                 QStringLiteral("%1 \"%2\" is not unique.")
+                                     .arg(caption, firstDb ? firstDb->GetUnquotedQualifiedName() : first->GetName()),
+                                 callback);
+        }
+        reported.append(object);
+        object->ReportMessage(mlError, message, callback);
+    }
+}

@@ -1,0 +1,1050 @@
+#include "model/zNamedObject.h"
+
+#include "foundation/BRNException.h"
+#include "foundation/FileUtils.h"
+#include "model/ModelIds.h"
+#include "foundation/StringUtils.h"
+#include "foundation/TaggedText.h"
+#include "model/ModelPersistence.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+// Upper-cases only the letters a-z.
+QString namedobj_UpperAscii(const QString& text)
+{
+    QString result = text;
+    for (QChar& c : result) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 32);
+    }
+    return result;
+}
+
+bool namedobj_SameTextAscii(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && namedobj_UpperAscii(a) == namedobj_UpperAscii(b);
+}
+
+int namedobj_CompareTextAscii(const QString& a, const QString& b)
+{
+    return QString::compare(namedobj_UpperAscii(a), namedobj_UpperAscii(b), Qt::CaseSensitive);
+}
+
+// The comparison of a string list that is not case-sensitive.
+int namedobj_CompareListText(const QString& a, const QString& b)
+{
+    const int r = QString::localeAwareCompare(a.toUpper(), b.toUpper());
+    if (r != 0)
+        return r;
+    return QString::compare(a, b, Qt::CaseInsensitive);
+}
+
+QString namedobj_YesNo(bool value)
+{
+    return value ? QStringLiteral("Yes") : QStringLiteral("No");
+}
+
+// Lines of a text as a string list takes them: breaks at CR LF, CR or LF; a
+// final line break gives no empty last line.
+QStringList namedobj_TextToLines(const QString& text)
+{
+    QStringList lines;
+    QString current;
+    bool pending = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            lines.append(current);
+            current.clear();
+            pending = false;
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else {
+            current.append(c);
+            pending = true;
+        }
+    }
+    if (pending)
+        lines.append(current);
+    return lines;
+}
+
+// A file name made from an ID or a name that stays inside its folder and is
+// valid on every common file system.
+QString namedobj_CleanFileName(const QString& name)
+{
+    QString result;
+    result.reserve(name.size());
+    for (const QChar c : name) {
+        if (c.unicode() < 32 || c == QLatin1Char('/') || c == QLatin1Char('\\') ||
+            c == QLatin1Char(':') || c == QLatin1Char('*') || c == QLatin1Char('?') ||
+            c == QLatin1Char('"') || c == QLatin1Char('<') || c == QLatin1Char('>') ||
+            c == QLatin1Char('|'))
+            result.append(QLatin1Char('_'));
+        else
+            result.append(c);
+    }
+    if (result.trimmed().isEmpty() || result == QLatin1String(".") || result == QLatin1String(".."))
+        result = QLatin1Char('_') + result;
+    return result;
+}
+
+QString namedobj_JoinFolder(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Classes
+
+TBRNNamedObject* TBRNObjectClass::Create(TBRNPersistent* owner) const
+{
+    return Make ? Make(owner) : nullptr;
+}
+
+TBRNNamedObject* CreateObjectOfClass(TBRNNamedObjectClass cls, TBRNPersistent* owner)
+{
+    return cls ? cls->Create(owner) : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// TBRNNamedObject
+
+TBRNNamedObject::TBRNNamedObject(TBRNPersistent* owner)
+    : Owner(owner)
+{
+    SetID(QString());
+}
+
+TBRNNamedObject::~TBRNNamedObject() = default;
+
+void TBRNNamedObject::Assign(const TBRNPersistent* source)
+{
+    const auto* other = dynamic_cast<const TBRNNamedObject*>(source);
+    if (!other) {
+        throw EConvertError(QStringLiteral("Cannot assign a %1 to a %2.")
+                                .arg(source ? source->ClassName() : QStringLiteral("nil"),
+                                     ClassName()));
+    }
+    if (other == this)
+        return;
+    Name = other->Name;
+    Kind = other->Kind;
+    NameTemplate = other->NameTemplate;
+    Description = other->GetDescription();
+    PosNR = other->GetPosNR();
+    Deleting = other->Deleting;
+    LoadedID = other->LoadedID;
+    ID = other->ID;
+    ToDo = other->ToDo;
+    Marked = other->Marked;
+    Selected = other->Selected;
+    ExtraProperties.Assign(&other->ExtraProperties);
+    UserDefinedProperties.Assign(&other->UserDefinedProperties);
+    Labels = other->Labels;
+    AOID = other->AOID;
+    RequiresConnectionAsParent = other->RequiresConnectionAsParent;
+    RequiresConnectionAsChild = other->RequiresConnectionAsChild;
+}
+
+QString TBRNNamedObject::GetTemplatedName() const
+{
+    return NameTemplate;
+}
+
+void TBRNNamedObject::SetName(const QString& name)
+{
+    if (name == Name)
+        return;
+    Name = name.trimmed();
+    DoNameChange();
+    DoChange();
+}
+
+QString TBRNNamedObject::GetName() const
+{
+    return UseNameTemplate ? GetTemplatedName() : Name;
+}
+
+void TBRNNamedObject::SetID(const QString& id)
+{
+    if (id != ID)
+        ID = id;
+}
+
+void TBRNNamedObject::ReportMessage(int level, const QString& message,
+                                    const TBRNModelMessageEvent& callback)
+{
+    if (callback) {
+        callback(this, level, this, message);
+        return;
+    }
+    if (level == mlError)
+        throw EBRNException(message);
+}
+
+QString TBRNNamedObject::GetPropertyValue(const QString& propertyName) const
+{
+    if (propertyName.startsWith(QLatin1String("ep_")))
+        return ExtraProperties.GetValue(propertyName);
+    if (propertyName.startsWith(QLatin1String("udp_")))
+        return UserDefinedProperties.GetValue(propertyName);
+    const QString name = namedobj_UpperAscii(propertyName);
+    if (name == QLatin1String("OBJECTNAME"))
+        return GetName();
+    if (name == QLatin1String("DESCRIPTION"))
+        return GetDescription();
+    if (name == QLatin1String("NAMETEMPLATE"))
+        return NameTemplate;
+    if (name == QLatin1String("POSNR"))
+        return QString::number(GetPosNR());
+    if (name == QLatin1String("ID"))
+        return ID;
+    if (name == QLatin1String("TODO"))
+        return ToDo;
+    if (name == QLatin1String("LABELS"))
+        return Labels.join(QLatin1Char(','));
+    if (name == QLatin1String("MARKED"))
+        return namedobj_YesNo(Marked);
+    if (name == QLatin1String("SELECTED"))
+        return namedobj_YesNo(Selected);
+    return QString();
+}
+
+void TBRNNamedObject::SetPropertyValue(const QString& propertyName, const QString& value)
+{
+    if (propertyName.startsWith(QLatin1String("ep_"))) {
+        ExtraProperties.SetValue(propertyName, value);
+        return;
+    }
+    if (propertyName.startsWith(QLatin1String("udp_"))) {
+        UserDefinedProperties.SetValue(propertyName, value);
+        return;
+    }
+    const QString name = namedobj_UpperAscii(propertyName);
+    if (name == QLatin1String("OBJECTNAME")) {
+        SetName(value);
+    } else if (name == QLatin1String("DESCRIPTION")) {
+        SetDescription(value);
+    } else if (name == QLatin1String("NAMETEMPLATE")) {
+        SetNameTemplate(value);
+    } else if (name == QLatin1String("POSNR")) {
+        PosNR = ModelStrToInt(value);
+    } else if (name == QLatin1String("ID")) {
+        SetID(value);
+    } else if (name == QLatin1String("TODO")) {
+        ToDo = value;
+    } else if (name == QLatin1String("LABELS")) {
+        Labels.clear();
+        if (!value.isEmpty()) {
+            const QStringList pieces = value.split(QLatin1Char(','));
+            for (QString piece : pieces) {
+                piece.remove(QLatin1Char('['));
+                piece.remove(QLatin1Char(']'));
+                Labels.append(piece);
+            }
+        }
+    } else if (name == QLatin1String("MARKED")) {
+        Marked = namedobj_SameTextAscii(value, QStringLiteral("Yes"));
+    } else if (name == QLatin1String("SELECTED")) {
+        Selected = namedobj_SameTextAscii(value, QStringLiteral("Yes"));
+    }
+}
+
+int TBRNNamedObject::GetPropertyAccess(const QString& propertyName) const
+{
+    return namedobj_SameTextAscii(propertyName, QStringLiteral("ownername")) ? 1 : 0;
+}
+
+int TBRNNamedObject::GetPosNR() const
+{
+    return PosNR;
+}
+
+QString TBRNNamedObject::GetDescription() const
+{
+    return Description;
+}
+
+void TBRNNamedObject::SetDescription(const QString& text)
+{
+    Description = text;
+}
+
+int TBRNNamedObject::QueryOwner(int query)
+{
+    if (auto* owner = dynamic_cast<TBRNNamedObject*>(Owner))
+        return owner->QueryOwner(query);
+    return 0;
+}
+
+void TBRNNamedObject::ValidatePropertyValue(const QString&, const QString&) {}
+
+QString TBRNNamedObject::GetDisplayName() const
+{
+    return GetName();
+}
+
+void TBRNNamedObject::GetColumnTexts(QStringList&) const {}
+
+bool TBRNNamedObject::Check(int, const TBRNModelMessageEvent&)
+{
+    return true;
+}
+
+void TBRNNamedObject::DoChange()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+void TBRNNamedObject::DoNameChange()
+{
+    if (OnNameChange)
+        OnNameChange(this);
+}
+
+void TBRNNamedObject::LoadFromText(const QString& text)
+{
+    ReadProperties(text);
+    DoChange();
+}
+
+bool TBRNNamedObject::CanDelete()
+{
+    return true;
+}
+
+bool TBRNNamedObject::GetConnectionEnds(QString&, QString&) const
+{
+    return false;
+}
+
+QString TBRNNamedObject::WriteElement(const QString& tag) const
+{
+    const QString elementTag = tag.isEmpty() ? ObjectKindTag(Kind) : tag;
+    return WriteElementValue(elementTag, WriteProperties());
+}
+
+QString TBRNNamedObject::WriteProperties() const
+{
+    QString result = WriteFieldValue(QStringLiteral("NAME"), GetName());
+    if (UseNameTemplate)
+        result += WriteFieldValue(QStringLiteral("NAMETEMPLATE"), NameTemplate);
+    result += WriteFieldValue(QStringLiteral("ID"), ID);
+    if (!ToDo.isEmpty())
+        result += WriteFieldValue(QStringLiteral("TODO"), ToDo);
+    if (!AOID.isEmpty())
+        result += WriteFieldValue(QStringLiteral("AOID"), AOID);
+    if (GetPosNR() != -1)
+        result += WriteFieldValue(QStringLiteral("POSNR"), QString::number(GetPosNR()));
+    if (!Description.isEmpty())
+        result += WriteFieldValue(QStringLiteral("DESCRIPTION"), Description);
+    if (!ExtraProperties.GetAsText().trimmed().isEmpty())
+        result += WriteSettingsList(QStringLiteral("EXTRAPROPS"), ExtraProperties);
+    if (!UserDefinedProperties.GetAsText().trimmed().isEmpty())
+        result += WriteSettingsList(QStringLiteral("USERDEFPROPS"), UserDefinedProperties);
+    if (!Labels.isEmpty()) {
+        QString lines;
+        for (const QString& label : Labels)
+            lines += label + QStringLiteral("\r\n");
+        result += WriteFieldValue(QStringLiteral("OBJLABELS"), lines);
+    }
+    return result;
+}
+
+bool TBRNNamedObject::ReadProperties(const QString& text)
+{
+    QString value;
+    int pos = 1;
+    ReadFieldValue(QStringLiteral("NAME"), pos, text, value, QString());
+    SetName(value);
+
+    if (UseNameTemplate) {
+        pos = 1;
+        ReadFieldValue(QStringLiteral("NAMETEMPLATE"), pos, text, value, QString());
+        NameTemplate = value;
+    }
+
+    pos = 1;
+    try {
+        ReadRawFieldValue(QStringLiteral("ID"), pos, text, value, QString());
+    } catch (const std::exception&) {
+        value.clear();
+    }
+    LoadedID = value;
+    SetID(value);
+
+    pos = 1;
+    ReadFieldValue(QStringLiteral("TODO"), pos, text, value, QString());
+    ToDo = value;
+
+    pos = 1;
+    ReadFieldValue(QStringLiteral("DESCRIPTION"), pos, text, value, QString());
+    Description = value;
+
+    pos = 1;
+    try {
+        ReadRawFieldValue(QStringLiteral("AOID"), pos, text, value, QString());
+        value = NormalizeAOID(value);
+    } catch (const std::exception&) {
+        value.clear();
+    }
+    AOID = value;
+
+    pos = 1;
+    ReadFieldValue(QStringLiteral("POSNR"), pos, text, value, QStringLiteral("-1"));
+    PosNR = ModelStrToInt(value);
+
+    pos = 1;
+    ReadSettingsList(QStringLiteral("EXTRAPROPS"), ExtraProperties, pos, text);
+    pos = 1;
+    ReadSettingsList(QStringLiteral("USERDEFPROPS"), UserDefinedProperties, pos, text);
+
+    pos = 1;
+    ReadFieldValue(QStringLiteral("OBJLABELS"), pos, text, value, QString());
+    Labels = namedobj_TextToLines(value);
+    return true;
+}
+
+void TBRNNamedObject::SetNameTemplate(const QString& text)
+{
+    if (text == NameTemplate)
+        return;
+    NameTemplate = text.trimmed();
+    DoNameChange();
+    DoChange();
+}
+
+TBRNPersistent* TBRNNamedObject::GetRootOwner() const
+{
+    TBRNPersistent* owner = Owner;
+    while (auto* named = dynamic_cast<TBRNNamedObject*>(owner)) {
+        if (named == this)
+            break;
+        owner = named->Owner;
+    }
+    return owner;
+}
+
+bool TBRNNamedObject::AddLabel(const QString& label)
+{
+    if (label.trimmed().isEmpty())
+        return false;
+    for (const QString& existing : std::as_const(Labels)) {
+        if (QString::compare(existing, label, Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    Labels.append(label);
+    return true;
+}
+
+bool TBRNNamedObject::RemoveLabel(const QString& label)
+{
+    for (int i = 0; i < Labels.size(); ++i) {
+        if (QString::compare(Labels[i], label, Qt::CaseInsensitive) == 0) {
+            Labels.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TBRNNamedObject::HasAnyLabel(const QString& labels) const
+{
+    if (Labels.isEmpty())
+        return false;
+    const QStringList pieces = labels.split(QLatin1Char(','));
+    for (const QString& piece : pieces) {
+        for (const QString& label : Labels) {
+            if (QString::compare(piece, label, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+int CompareNamedObjectsByName(const TBRNNamedObject* a, const TBRNNamedObject* b)
+{
+    return namedobj_CompareTextAscii(a->GetName(), b->GetName());
+}
+
+bool ContainsAnyCharOf(const QString& text, const QString& chars)
+{
+    for (const QChar c : chars) {
+        if (text.contains(c))
+            return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// TBRNNamedObjectsList
+
+TBRNNamedObjectsList::TBRNNamedObjectsList(bool ownsObjects)
+    : m_ownsObjects(ownsObjects)
+{
+}
+
+TBRNNamedObjectsList::~TBRNNamedObjectsList()
+{
+    if (m_ownsObjects)
+        FreeAll();
+}
+
+int TBRNNamedObjectsList::IndexOf(const TBRNNamedObject* object) const
+{
+    for (int i = 0; i < m_items.size(); ++i) {
+        if (m_items[i] == object)
+            return i;
+    }
+    return -1;
+}
+
+void TBRNNamedObjectsList::Add(TBRNNamedObject* object)
+{
+    m_items.append(object);
+}
+
+void TBRNNamedObjectsList::Insert(int index, TBRNNamedObject* object)
+{
+    m_items.insert(index, object);
+}
+
+bool TBRNNamedObjectsList::Extract(TBRNNamedObject* object)
+{
+    const int index = IndexOf(object);
+    if (index < 0)
+        return false;
+    m_items.removeAt(index);
+    return true;
+}
+
+void TBRNNamedObjectsList::Clear()
+{
+    if (m_ownsObjects)
+        FreeAll();
+    else
+        m_items.clear();
+}
+
+void TBRNNamedObjectsList::DoRemoved(TBRNNamedObject* object)
+{
+    if (OnRemoved)
+        OnRemoved(object);
+}
+
+void TBRNNamedObjectsList::LoadFromText(const QString& text)
+{
+    if (Kind == okNone)
+        return;
+    const QString tag = ObjectKindTag(Kind);
+    int pos = 1;
+    QString element;
+    while (ReadNextElement(tag, pos, text, element)) {
+        TBRNNamedObjectClass cls = GetObjectKindClass(Kind);
+        if (!cls) {
+            throw EBRNException(QStringLiteral("No model class is registered for the element \"%1\".")
+                                    .arg(tag));
+        }
+        TBRNNamedObject* object = AddNew(cls, false, this);
+        if (object)
+            object->ReadProperties(element);
+    }
+}
+
+QString TBRNNamedObjectsList::SaveToText() const
+{
+    if (Kind == okNone)
+        return QString();
+    QString inner;
+    for (const TBRNNamedObject* object : m_items)
+        inner += object->WriteElement(QString());
+    return WriteElementValue(ObjectKindListTag(Kind), inner);
+}
+
+QString TBRNNamedObjectsList::FolderFileBaseName(const TBRNNamedObject* object) const
+{
+    return object->ID;
+}
+
+void TBRNNamedObjectsList::DoObjectSavedToFolder(TBRNNamedObject*) {}
+
+void TBRNNamedObjectsList::SaveToFolder(int kind, const QString& folder, QStringList* fileList)
+{
+    // File names taken in this run, compared ignoring case so that a folder
+    // copied to a system that ignores case still holds every object.
+    QSet<QString> taken;
+    const QList<TBRNNamedObject*> objects = m_items;
+    for (TBRNNamedObject* object : objects) {
+        if (object->Kind != kind)
+            continue;
+        const QString base = namedobj_CleanFileName(FolderFileBaseName(object));
+        QString fileName = base + QStringLiteral(".xml");
+        for (int n = 2; taken.contains(fileName.toLower()); ++n)
+            fileName = base + QLatin1Char('_') + QString::number(n) + QStringLiteral(".xml");
+        taken.insert(fileName.toLower());
+        WriteXMLFile(object->WriteElement(QString()), namedobj_JoinFolder(folder, fileName), true,
+                     fileList);
+        DoObjectSavedToFolder(object);
+    }
+}
+
+void TBRNNamedObjectsList::LoadFromFolder(int kind, const QString& folder, QStringList* errorList,
+                                          QStringList* loadedList)
+{
+    const QString tag = ObjectKindTag(kind);
+    QStringList names;
+    ListFilesOnly(namedobj_JoinFolder(folder, QString()), QStringLiteral("*.xml"), names);
+    for (const QString& fileName : names) {
+        TBRNNamedObject* object = nullptr;
+        try {
+            const QString text = LoadTextFile(fileName);
+            int pos = 1;
+            QString element;
+            if (tag.isEmpty() || !ReadNextElement(tag, pos, text, element))
+                continue;
+            TBRNNamedObjectClass cls = GetObjectKindClass(kind);
+            if (!cls) {
+                throw EBRNException(
+                    QStringLiteral("No model class is registered for the element \"%1\".").arg(tag));
+            }
+            object = AddNew(cls, false, this);
+            if (!object)
+                continue;
+            object->ReadProperties(text);
+            if (OnProgress)
+                OnProgress(this, 1);
+            if (loadedList)
+                loadedList->append(fileName);
+        } catch (const std::exception&) {
+            if (errorList)
+                errorList->append(fileName);
+            if (object && Contains(object))
+                Delete(object);
+        }
+    }
+}
+
+TBRNNamedObject* TBRNNamedObjectsList::AddNew(TBRNNamedObjectClass cls, bool assignIDAndName,
+                                              TBRNPersistent* owner)
+{
+    TBRNNamedObject* object = CreateObjectOfClass(cls, owner ? owner : this);
+    if (!object)
+        return nullptr;
+    if (assignIDAndName) {
+        object->SetID(NewID());
+        object->SetName(GetUniqueName(ObjectKindDisplayName(object->Kind), true, nullptr));
+    }
+    m_items.append(object);
+    return object;
+}
+
+TBRNNamedObject* TBRNNamedObjectsList::FindConnectionOf(const TBRNNamedObject* object) const
+{
+    QString parentID;
+    QString childID;
+    for (TBRNNamedObject* candidate : m_items) {
+        if (candidate == object || candidate->Deleting)
+            continue;
+        if (candidate->GetConnectionEnds(parentID, childID) &&
+            (parentID == object->ID || childID == object->ID))
+            return candidate;
+    }
+    return nullptr;
+}
+
+void TBRNNamedObjectsList::Delete(TBRNNamedObject* object)
+{
+    if (!object)
+        return;
+    object->Deleting = true;
+    if (OnBeforeDelete)
+        OnBeforeDelete(this, object);
+
+    // Connections that touch the object go first, one at a time.
+    while (TBRNNamedObject* connection = FindConnectionOf(object))
+        Delete(connection);
+
+    const bool wasInList = Extract(object);
+    if (OnAfterDelete)
+        OnAfterDelete(this, object);
+    DoRemoved(object);
+
+    auto findDependant = [this](const std::function<bool(TBRNNamedObject*)>& test) -> TBRNNamedObject* {
+        for (TBRNNamedObject* candidate : m_items) {
+            if (!candidate->Deleting && test(candidate))
+                return candidate;
+        }
+        return nullptr;
+    };
+
+    if (object->OwnsAttachedObjects) {
+        const QString id = object->ID;
+        while (TBRNNamedObject* attached =
+                   findDependant([&id](TBRNNamedObject* o) { return o->AOID == id; }))
+            Delete(attached);
+    }
+
+    auto isConnectionEnd = [this](const TBRNNamedObject* o, bool asParent) {
+        QString parentID;
+        QString childID;
+        for (TBRNNamedObject* candidate : m_items) {
+            if (candidate->GetConnectionEnds(parentID, childID) &&
+                (asParent ? parentID : childID) == o->ID)
+                return true;
+        }
+        return false;
+    };
+    while (TBRNNamedObject* orphan = findDependant([&](TBRNNamedObject* o) {
+               return o->RequiresConnectionAsParent && !isConnectionEnd(o, true);
+           }))
+        Delete(orphan);
+    while (TBRNNamedObject* orphan = findDependant([&](TBRNNamedObject* o) {
+               return o->RequiresConnectionAsChild && !isConnectionEnd(o, false);
+           }))
+        Delete(orphan);
+
+    // Only what this list owns is freed; an object that was not in the list
+    // belongs to someone else.
+    if (m_ownsObjects && wasInList)
+        delete object;
+}
+
+void TBRNNamedObjectsList::DeleteByID(const QString& id)
+{
+    if (TBRNNamedObject* object = FindByID(id))
+        Delete(object);
+}
+
+void TBRNNamedObjectsList::FreeAll()
+{
+    while (!m_items.isEmpty()) {
+        TBRNNamedObject* object = m_items.takeLast();
+        if (m_ownsObjects)
+            delete object;
+    }
+}
+
+bool TBRNNamedObjectsList::IsNameUnique(const QString& name, const TBRNNamedObject* except) const
+{
+    for (const TBRNNamedObject* object : m_items) {
+        if (object != except && namedobj_SameTextAscii(object->GetName(), name))
+            return false;
+    }
+    return true;
+}
+
+TBRNNamedObject* TBRNNamedObjectsList::FindByID(const QString& id) const
+{
+    for (TBRNNamedObject* object : m_items) {
+        if (namedobj_SameTextAscii(object->ID, id))
+            return object;
+    }
+    return nullptr;
+}
+
+QString TBRNNamedObjectsList::SaveClassToText(TBRNNamedObjectClass cls, const QString& tag) const
+{
+    QString inner;
+    for (const TBRNNamedObject* object : m_items) {
+        if (object->IsClass(cls))
+            inner += object->WriteElement(QString());
+    }
+    return WriteElementValue(tag, inner);
+}
+
+void TBRNNamedObjectsList::ConvertNameCase(int mode)
+{
+    if (mode == 0)
+        return;
+    const QList<TBRNNamedObject*> objects = m_items;
+    for (TBRNNamedObject* object : objects) {
+        object->SetName(ApplyCaseMode(mode, object->GetName()));
+        object->SetNameTemplate(ApplyCaseMode(mode, object->NameTemplate));
+    }
+}
+
+QString TBRNNamedObjectsList::NewID() const
+{
+    return ModelNewObjectId();
+}
+
+bool TBRNNamedObjectsList::IsIDUnique(const QString& id, const TBRNNamedObject* except) const
+{
+    for (const TBRNNamedObject* object : m_items) {
+        if (object != except && object->ID == id)
+            return false;
+    }
+    return true;
+}
+
+TBRNNamedObject* TBRNNamedObjectsList::FindByOriginalID(const QString& id) const
+{
+    TBRNNamedObject* object = FindByID(id);
+    if (object && object->ID == object->LoadedID)
+        return object;
+    for (TBRNNamedObject* candidate : m_items) {
+        if (candidate->LoadedID == id)
+            return candidate;
+    }
+    return nullptr;
+}
+
+void TBRNNamedObjectsList::ClearLoadedIDs()
+{
+    for (TBRNNamedObject* object : m_items)
+        object->LoadedID.clear();
+}
+
+TBRNNamedObject* TBRNNamedObjectsList::FindByName(const QString& name) const
+{
+    const int index = IndexOfName(name);
+    return index < 0 ? nullptr : m_items[index];
+}
+
+int TBRNNamedObjectsList::IndexOfName(const QString& name) const
+{
+    const QString upper = namedobj_UpperAscii(name);
+    for (int i = 0; i < m_items.size(); ++i) {
+        if (namedobj_UpperAscii(m_items[i]->GetName()) == upper)
+            return i;
+    }
+    return -1;
+}
+
+QString TBRNNamedObjectsList::GetUniqueName(const QString& base, bool forceNumber,
+                                            const TBRNNamedObject* except) const
+{
+    // The bare base counts as the first of its names, so an unforced base B
+    // goes on with B2, B3 ... and never gives B1.
+    int counter = 1;
+    QString candidate = forceNumber ? base + QLatin1Char('1') : base;
+    while (!IsNameUnique(candidate, except)) {
+        ++counter;
+        candidate = base + QString::number(counter);
+    }
+    return candidate;
+}
+
+QString TBRNNamedObjectsList::GetUniqueNameMaxLen(const QString& base, int maxLength,
+                                                  bool forceNumber,
+                                                  const TBRNNamedObject* except) const
+{
+    QString name = GetUniqueName(base, forceNumber, except);
+    if (maxLength <= 0)
+        return name;
+    int cut = 0;
+    while (name.size() > maxLength) {
+        // Once the whole base is cut away only the number is left; when even
+        // that is too long no shorter unique name exists, and the unique name
+        // is answered as it is.
+        if (cut >= base.size())
+            break;
+        ++cut;
+        name = GetUniqueName(base.left(base.size() - cut), forceNumber, except);
+    }
+    return name;
+}
+
+TBRNNamedObject* TBRNNamedObjectsList::FindFirstOfClass(TBRNNamedObjectClass cls) const
+{
+    return FindNextOfClass(0, cls);
+}
+
+TBRNNamedObject* TBRNNamedObjectsList::FindNextOfClass(int start, TBRNNamedObjectClass cls) const
+{
+    for (int i = std::max(0, start); i < m_items.size(); ++i) {
+        if (m_items[i]->IsClass(cls))
+            return m_items[i];
+    }
+    return nullptr;
+}
+
+TBRNNamedObject* TBRNNamedObjectsList::FindByClassAndName(TBRNNamedObjectClass cls,
+                                                          const QString& name) const
+{
+    const QString upper = namedobj_UpperAscii(name);
+    for (TBRNNamedObject* object : m_items) {
+        if (object->IsClass(cls) && namedobj_UpperAscii(object->GetName()) == upper)
+            return object;
+    }
+    return nullptr;
+}
+
+int TBRNNamedObjectsList::CountOfClass(TBRNNamedObjectClass cls) const
+{
+    int count = 0;
+    for (const TBRNNamedObject* object : m_items) {
+        if (object->IsClass(cls))
+            ++count;
+    }
+    return count;
+}
+
+void TBRNNamedObjectsList::AddObjectsOfClass(TBRNNamedObjectClass cls,
+                                             QList<TBRNNamedObject*>& list) const
+{
+    for (TBRNNamedObject* object : m_items) {
+        if (object->IsClass(cls))
+            list.append(object);
+    }
+}
+
+void TBRNNamedObjectsList::GetNames(QStringList& strings) const
+{
+    for (const TBRNNamedObject* object : m_items)
+        strings.append(object->GetName());
+}
+
+QString TBRNNamedObjectsList::GetNamesCommaText() const
+{
+    QStringList names;
+    GetNames(names);
+    return names.join(QLatin1Char(','));
+}
+
+void TBRNNamedObjectsList::AddPropertyValues(QStringList& strings, const QString& propertyName) const
+{
+    for (const TBRNNamedObject* object : m_items)
+        strings.append(object->GetPropertyValue(propertyName));
+}
+
+void TBRNNamedObjectsList::GetSortedByProperty(QList<TBRNNamedObject*>& target,
+                                               const QString& propertyName, bool ascending) const
+{
+    target.clear();
+    // A sorted list that accepts duplicates: a value equal to one present goes
+    // in front of it.
+    QList<QPair<QString, TBRNNamedObject*>> sorted;
+    for (TBRNNamedObject* object : m_items) {
+        const QString value = object->GetPropertyValue(propertyName);
+        auto it = std::lower_bound(sorted.begin(), sorted.end(), value,
+                                   [](const QPair<QString, TBRNNamedObject*>& entry, const QString& v) {
+                                       return namedobj_CompareListText(entry.first, v) < 0;
+                                   });
+        sorted.insert(it, qMakePair(value, object));
+    }
+    if (ascending) {
+        for (const auto& entry : std::as_const(sorted))
+            target.append(entry.second);
+    } else {
+        for (auto it = sorted.crbegin(); it != sorted.crend(); ++it)
+            target.append(it->second);
+    }
+}
+
+void TBRNNamedObjectsList::SelectAll()
+{
+    for (TBRNNamedObject* object : m_items)
+        object->Selected = true;
+}
+
+void TBRNNamedObjectsList::DeselectAll()
+{
+    for (TBRNNamedObject* object : m_items)
+        object->Selected = false;
+}
+
+void TBRNNamedObjectsList::GetSelected(QList<TBRNNamedObject*>& list) const
+{
+    for (TBRNNamedObject* object : m_items) {
+        if (object->Selected)
+            list.append(object);
+    }
+}
+
+int TBRNNamedObjectsList::SelectedCount() const
+{
+    int count = 0;
+    for (const TBRNNamedObject* object : m_items) {
+        if (object->Selected)
+            ++count;
+    }
+    return count;
+}
+
+void TBRNNamedObjectsList::SetAllMarked(bool value)
+{
+    for (TBRNNamedObject* object : m_items)
+        object->Marked = value;
+}
+
+void TBRNNamedObjectsList::SortByPosNR()
+{
+    for (int i = 0; i < m_items.size(); ++i) {
+        int best = i;
+        for (int j = i + 1; j < m_items.size(); ++j) {
+            if (m_items[j]->GetPosNR() < m_items[best]->GetPosNR())
+                best = j;
+        }
+        if (best != i)
+            m_items.swapItemsAt(i, best);
+    }
+}
+
+void TBRNNamedObjectsList::SortByName()
+{
+    std::stable_sort(m_items.begin(), m_items.end(),
+                     [](const TBRNNamedObject* a, const TBRNNamedObject* b) {
+                         return CompareNamedObjectsByName(a, b) < 0;
+                     });
+}
+
+void TBRNNamedObjectsList::SelectionSortByName()
+{
+    for (int i = 0; i < m_items.size(); ++i) {
+        int best = i;
+        QString bestName = m_items[i]->GetName();
+        for (int j = i + 1; j < m_items.size(); ++j) {
+            const QString name = m_items[j]->GetName();
+            if (namedobj_CompareTextAscii(name, bestName) <= 0) {
+                best = j;
+                bestName = name;
+            }
+        }
+        if (best != i)
+            m_items.swapItemsAt(i, best);
+    }
+}
+
+void TBRNNamedObjectsList::SortByID()
+{
+    if (m_items.size() > 1)
+        SortByIDRange(0, static_cast<int>(m_items.size()) - 1);
+}
+
+void TBRNNamedObjectsList::SortByIDRange(int left, int right)
+{
+    // Hoare quicksort with the middle element as pivot, IDs compared by
+    // character code.
+    int i = left;
+    do {
+        i = left;
+        int j = right;
+        const QString pivot = m_items[(left + right) / 2]->ID;
+        do {
+            while (QString::compare(m_items[i]->ID, pivot, Qt::CaseSensitive) < 0)
+                ++i;
+            while (QString::compare(m_items[j]->ID, pivot, Qt::CaseSensitive) > 0)
+                --j;
+            if (i <= j) {
+                if (i != j)
+                    m_items.swapItemsAt(i, j);
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        if (left < j)
+            SortByIDRange(left, j);
+        left = i;
+    } while (i < right);
+}

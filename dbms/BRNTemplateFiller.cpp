@@ -1,0 +1,502 @@
+#include "dbms/BRNTemplateFiller.h"
+
+#include "dbms/SQLTextUtils.h"
+#include "foundation/StringUtils.h"
+#include "model/BRNDatabaseSettings.h"
+#include "model/zDataDictionary.h"
+#include "model/zDataType.h"
+#include "model/zDatabaseObject.h"
+#include "model/zProcedure.h"
+#include "model/zSequence.h"
+#include "model/zTrigger.h"
+#include "model/zView.h"
+
+namespace {
+
+// Stands before the closing "%" of a placeholder that the template writes
+// inside a '...' literal. A private-use character: it never occurs in SQL
+// text, and DecodeTemplateText removes what is left of it.
+const QChar tfill_QuotedMark(0xE000);
+
+QString tfill_UpperAZ(const QString& text)
+{
+    QString result = text;
+    for (QChar& ch : result)
+        if (ch >= u'a' && ch <= u'z')
+            ch = QChar(ch.unicode() - 32);
+    return result;
+}
+
+QString tfill_MarkedForm(const QString& placeholder)
+{
+    if (placeholder.size() < 2 || !placeholder.endsWith(u'%'))
+        return QString();
+    return placeholder.chopped(1) + tfill_QuotedMark + u'%';
+}
+
+bool tfill_IsNameChar(QChar ch)
+{
+    return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9') || ch == u'_';
+}
+
+// Marks the placeholders that stand inside a '...' literal of the template.
+QString tfill_MarkQuotedPlaceholders(const QString& templ)
+{
+    if (!templ.contains(u'\''))
+        return templ;
+    QString result;
+    result.reserve(templ.size() + 8);
+    bool inQuote = false;
+    qsizetype i = 0;
+    while (i < templ.size()) {
+        const QChar ch = templ.at(i);
+        if (ch == u'\'') {
+            inQuote = !inQuote;
+            result += ch;
+            ++i;
+            continue;
+        }
+        if (ch == u'%') {
+            qsizetype j = i + 1;
+            while (j < templ.size() && tfill_IsNameChar(templ.at(j)))
+                ++j;
+            if (j > i + 1 && j < templ.size() && templ.at(j) == u'%') {
+                result += templ.mid(i, j - i);
+                if (inQuote)
+                    result += tfill_QuotedMark;
+                result += u'%';
+                i = j + 1;
+                continue;
+            }
+        }
+        result += ch;
+        ++i;
+    }
+    return result;
+}
+
+QString tfill_Number(int value)
+{
+    return QString::number(value);
+}
+
+// The Oracle-style MAXVALUE / MINVALUE clause of a sequence bound.
+QString tfill_OraBound(const QString& value, const QString& noWord, const QString& word)
+{
+    const QString trimmed = value.trimmed();
+    if (trimmed.isEmpty() || tfill_UpperAZ(value) == noWord)
+        return noWord;
+    return word + u' ' + value;
+}
+
+QString tfill_OraCache(const TBRNSequence* sequence)
+{
+    if (sequence->CacheCode.isEmpty())
+        return QString();
+    if (tfill_UpperAZ(sequence->CacheCode) == QLatin1String("NOCACHE"))
+        return sequence->CacheCode;
+    return sequence->CacheCode + u' ' + sequence->Cache;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Free routines
+
+QString EscapeTemplateBraces(const QString& text)
+{
+    QString result = text;
+    result.replace(u'{', QLatin1String("<#"));
+    result.replace(u'}', QLatin1String("#>"));
+    return result;
+}
+
+QString EscapeTemplateValue(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch == u'\r') {
+            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+            result += u' ';
+        } else if (ch == u'\n') {
+            result += u' ';
+        } else {
+            result += ch;
+        }
+    }
+    return EscapeTemplateBraces(result);
+}
+
+QString GetDeleteRuleText(int rule)
+{
+    switch (rule) {
+    case 1: return QStringLiteral("ON DELETE RESTRICT");
+    case 2: return QStringLiteral("ON DELETE CASCADE");
+    case 3: return QStringLiteral("ON DELETE SET NULL");
+    case 4: return QStringLiteral("ON DELETE SET DEFAULT");
+    default: return QString();
+    }
+}
+
+QString GetUpdateRuleText(int rule)
+{
+    switch (rule) {
+    case 1: return QStringLiteral("ON UPDATE RESTRICT");
+    case 2: return QStringLiteral("ON UPDATE CASCADE");
+    case 3: return QStringLiteral("ON UPDATE SET NULL");
+    case 4: return QStringLiteral("ON UPDATE SET DEFAULT");
+    default: return QString();
+    }
+}
+
+QString GetInsertTargetTable(const QString& statement)
+{
+    const QString upper = tfill_UpperAZ(statement);
+    const qsizetype p = upper.indexOf(QLatin1String("INTO "));
+    if (p < 0)
+        return QString();
+    QString collected;
+    for (qsizetype i = p + 5; i < statement.size(); ++i) {
+        const QChar ch = statement.at(i);
+        if (ch == u'(')
+            break;
+        collected += ch;
+        // "INTO name SELECT ...": the name ends before the SELECT, whatever
+        // blank, tab or line break stands before that word.
+        if (collected.size() >= 7 && tfill_UpperAZ(collected.right(6)) == QLatin1String("SELECT")) {
+            const QChar before = collected.at(collected.size() - 7);
+            if (before == u' ' || before == u'\t' || before == u'\r' || before == u'\n') {
+                collected.chop(7);
+                break;
+            }
+        }
+    }
+    return collected.trimmed();
+}
+
+QString FormatFramedComment(const QString& text, const QString& beginMark, const QString& endMark)
+{
+    if (text.trimmed().isEmpty())
+        return QString();
+    static const QString crlf = QStringLiteral("\r\n");
+    const QString rule = QString(70, u'-');
+    QString result = crlf + beginMark + u' ' + rule + u' ' + endMark + crlf;
+    for (const QString& line : TextToLines(text))
+        result += beginMark + u' ' + PadRight(line, u' ', 70) + u' ' + endMark + crlf;
+    result += beginMark + u' ' + rule + u' ' + endMark;
+    return result;
+}
+
+QString FormatLineComment(const QString& text, const QString& beginMark, const QString& endMark)
+{
+    if (text.trimmed().isEmpty())
+        return QString();
+    return QStringLiteral("\r\n") + beginMark + u' ' + text + u' ' + endMark;
+}
+
+// ---------------------------------------------------------------------------
+// TBRNTemplateFiller: steps of a fill
+
+TBRNTemplateFiller::TBRNTemplateFiller() = default;
+TBRNTemplateFiller::~TBRNTemplateFiller() = default;
+
+QString TBRNTemplateFiller::PrepareTemplate(const QString& templ) const
+{
+    QString text = templ;
+    if (text.startsWith(u'*')) {
+        if (SkipDisabled)
+            return QString();
+        text.remove(0, 1);
+    }
+    return tfill_MarkQuotedPlaceholders(text);
+}
+
+QString TBRNTemplateFiller::DecodeTemplateText(const QString& text)
+{
+    QString result = text;
+    result.remove(tfill_QuotedMark);
+    result.replace(QLatin1String("#13#10"), QLatin1String("\r\n"));
+    result.replace(QLatin1String("<#"), QLatin1String("{"));
+    result.replace(QLatin1String("#>"), QLatin1String("}"));
+    return result;
+}
+
+QString TBRNTemplateFiller::FillPlaceholder(const QString& text, const QString& placeholder, const QString& value)
+{
+    if (placeholder.isEmpty())
+        return text;
+    const QString upperText = tfill_UpperAZ(text);
+    const QString upperPlain = tfill_UpperAZ(placeholder);
+    const QString upperMarked = tfill_UpperAZ(tfill_MarkedForm(placeholder));
+    QString quotedValue = value;
+    quotedValue.replace(QLatin1String("'"), QLatin1String("''"));
+
+    QString result;
+    qsizetype firstValue = -1;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype plain = upperText.indexOf(upperPlain, from);
+        const qsizetype marked = upperMarked.isEmpty() ? -1 : upperText.indexOf(upperMarked, from);
+        if (plain < 0 && marked < 0)
+            break;
+        const bool isMarked = marked >= 0 && (plain < 0 || marked < plain);
+        const qsizetype at = isMarked ? marked : plain;
+        result += QStringView(text).mid(from, at - from);
+        if (firstValue < 0)
+            firstValue = result.size();
+        result += isMarked ? quotedValue : value;
+        from = at + (isMarked ? upperMarked.size() : upperPlain.size());
+    }
+    if (firstValue < 0)
+        return text;
+    result += QStringView(text).mid(from);
+
+    // The optional group around the first occurrence: back to a "{" with no
+    // "}" before it, on (over the value) to a "}" with no "{" before it.
+    qsizetype groupStart = -1;
+    for (qsizetype i = firstValue - 1; i >= 0; --i) {
+        if (result.at(i) == u'}')
+            break;
+        if (result.at(i) == u'{') {
+            groupStart = i;
+            break;
+        }
+    }
+    if (groupStart < 0)
+        return result;
+    qsizetype groupEnd = -1;
+    for (qsizetype i = firstValue; i < result.size(); ++i) {
+        if (result.at(i) == u'{')
+            break;
+        if (result.at(i) == u'}') {
+            groupEnd = i;
+            break;
+        }
+    }
+    if (groupEnd < 0)
+        return result;
+    if (value.isEmpty()) {
+        result.remove(groupStart, groupEnd - groupStart + 1);
+    } else {
+        result.remove(groupEnd, 1);
+        result.remove(groupStart, 1);
+    }
+    return result;
+}
+
+bool TBRNTemplateFiller::HasPlaceholder(const QString& text, const QString& placeholder)
+{
+    if (placeholder.isEmpty())
+        return false;
+    return text.contains(placeholder, Qt::CaseSensitive)
+        || text.contains(tfill_MarkedForm(placeholder), Qt::CaseSensitive);
+}
+
+QString TBRNTemplateFiller::FillNameForms(const QString& text, const QString& word, const TBRNDatabaseObject* object,
+                                          const QString& prefix)
+{
+    const QString quotedQualified = object ? object->GetQuotedQualifiedName() : QString();
+    QString result = text;
+    result = FillPlaceholder(result, u'%' + prefix + QLatin1String("quotedqualified") + word + QLatin1String("name%"),
+                             quotedQualified);
+    result = FillPlaceholder(result,
+                             u'%' + prefix + QLatin1String("nonquotedqualified") + word + QLatin1String("name%"),
+                             object ? object->GetUnquotedQualifiedName() : QString());
+    result = FillPlaceholder(result, u'%' + prefix + QLatin1String("quotedsimple") + word + QLatin1String("name%"),
+                             object ? object->GetQuotedName() : QString());
+    result = FillPlaceholder(result,
+                             u'%' + prefix + QLatin1String("nonquotedsimple") + word + QLatin1String("name%"),
+                             object ? object->GetUnquotedName() : QString());
+    result = FillPlaceholder(result, u'%' + prefix + word + QLatin1String("name%"), quotedQualified);
+    return result;
+}
+
+QString TBRNTemplateFiller::FillTerminator(const QString& text) const
+{
+    return FillPlaceholder(text, QStringLiteral("%terminator%"),
+                           DatabaseSettings ? DatabaseSettings->TERMINATOR : QString());
+}
+
+QString TBRNTemplateFiller::QuotedComment(const QString& comment) const
+{
+    const QString literal = DatabaseSettings ? DatabaseSettings->QuoteStringLiteral(comment, false) : comment;
+    return EscapeTemplateValue(literal);
+}
+
+TBRNNamedObject* TBRNTemplateFiller::FindOldCounterpart(const TBRNNamedObject* object) const
+{
+    return OldDictionary && object ? OldDictionary->FindCounterpart(object) : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Data types
+
+QString TBRNTemplateFiller::FillDataTypePlaceholders(const TBRNDataType* dataType, const QString& text) const
+{
+    if (!dataType)
+        return text;
+    QString result = text;
+    result = FillPlaceholder(result, QStringLiteral("%physicaldatatype%"), dataType->GetPhysicalName());
+    result = FillPlaceholder(result, QStringLiteral("%length%"), dataType->Length);
+    result = FillPlaceholder(result, QStringLiteral("%precision%"), tfill_Number(dataType->Precision));
+    result = FillPlaceholder(result, QStringLiteral("%items%"), dataType->Items);
+    result = FillPlaceholder(result, QStringLiteral("%expression%"), dataType->Expression);
+    result = FillPlaceholder(result, QStringLiteral("%characterset%"), dataType->CharacterSet);
+    result = FillPlaceholder(result, QStringLiteral("%collation%"), dataType->Collation);
+    result = FillPlaceholder(result, QStringLiteral("%subtype%"), dataType->SubType);
+    result = FillPlaceholder(result, QStringLiteral("%segmentsize%"), dataType->SegmentSize);
+    result = FillPlaceholder(result, QStringLiteral("%arrayoptions%"), dataType->ArrayOptions);
+    result = FillPlaceholder(result, QStringLiteral("%unsigned%"),
+                             dataType->Unsigned ? QStringLiteral("UNSIGNED") : QString());
+    result = FillPlaceholder(result, QStringLiteral("%zerofill%"),
+                             dataType->ZeroFill ? QStringLiteral("ZEROFILL") : QString());
+    result = FillPlaceholder(result, QStringLiteral("%auto_increment%"),
+                             dataType->AutoNumber ? QStringLiteral("AUTO_INCREMENT") : QString());
+    result = FillPlaceholder(result, QStringLiteral("%autoincrement%"),
+                             dataType->AutoNumber ? QStringLiteral("AUTOINCREMENT") : QString());
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Views and procedures
+
+QString TBRNTemplateFiller::FillViewTemplate(TBRNView* view, const QString& templ)
+{
+    QString text = PrepareTemplate(templ);
+    if (text.isEmpty() || !view)
+        return text.isEmpty() ? QString() : DecodeTemplateText(FillTerminator(text));
+    if (HasPlaceholder(text, QStringLiteral("%viewcomment%"))) {
+        text = FillPlaceholder(text, QStringLiteral("%viewcomment%"), QuotedComment(view->Comment));
+        view->CommentState = csCommentGenerated;
+    }
+    // Code is escaped so that braces in it (ODBC escapes, array literals)
+    // are not read as groups; the decoding gives them back.
+    text = FillPlaceholder(text, QStringLiteral("%viewcode%"), EscapeTemplateBraces(view->GetCode()));
+    text = FillNameForms(text, QStringLiteral("view"), view);
+    return DecodeTemplateText(FillTerminator(text));
+}
+
+QString TBRNTemplateFiller::FillProcedureTemplate(TBRNProcedure* procedure, const QString& templ)
+{
+    QString text = PrepareTemplate(templ);
+    if (text.isEmpty() || !procedure)
+        return text.isEmpty() ? QString() : DecodeTemplateText(FillTerminator(text));
+    if (HasPlaceholder(text, QStringLiteral("%proccomment%"))) {
+        text = FillPlaceholder(text, QStringLiteral("%proccomment%"), QuotedComment(procedure->Comment));
+        procedure->CommentState = csCommentGenerated;
+    }
+    const QString code = procedure->GetCode();
+    const qsizetype open = code.indexOf(u'(');
+    const qsizetype close = code.indexOf(u')');
+    if (open >= 0 && close >= 0) {
+        const QString params = close > open ? code.mid(open + 1, close - open - 1) : QString();
+        text = FillPlaceholder(text, QStringLiteral("%procparams%"), EscapeTemplateBraces(params));
+    }
+    text = FillPlaceholder(text, QStringLiteral("%proccode%"), EscapeTemplateBraces(code));
+    text = FillNameForms(text, QStringLiteral("proc"), procedure);
+    text = FillTerminator(text);
+
+    if (tfill_UpperAZ(text).startsWith(QLatin1String("DROP PROCEDURE"))) {
+        const QString upperCode = tfill_UpperAZ(code);
+        bool isFunction = upperCode.contains(QLatin1String("CREATE FUNCTION %"));
+        if (!isFunction) {
+            QStringList tokens;
+            TokenizeSQL(code, tokens);
+            int k = IndexOfToken(tokens, QStringLiteral("REPLACE"));
+            if (k < 0)
+                k = IndexOfToken(tokens, QStringLiteral("CREATE"));
+            const QString token = k >= 0 ? GetNextToken(tokens, k)
+                                         : (FirstTokenIndex(tokens) >= 0 ? tokens.at(FirstTokenIndex(tokens))
+                                                                          : QString());
+            isFunction = tfill_UpperAZ(token) == QLatin1String("FUNCTION");
+        }
+        if (isFunction)
+            text.replace(QLatin1String("DROP PROCEDURE"), QLatin1String("DROP FUNCTION"), Qt::CaseInsensitive);
+    }
+    return DecodeTemplateText(text);
+}
+
+// ---------------------------------------------------------------------------
+// Triggers
+
+QString TBRNTemplateFiller::FillTriggerTemplate(TBRNTrigger* trigger, const QString& templ)
+{
+    QString text = PrepareTemplate(templ);
+    if (text.isEmpty() || !trigger)
+        return text.isEmpty() ? QString() : DecodeTemplateText(FillTerminator(text));
+    const TBRNObjectWithConnections* table = trigger->GetEntity();
+    text = FillPlaceholder(text, QStringLiteral("%triggercode%"), EscapeTemplateBraces(trigger->GetCode()));
+    text = FillPlaceholder(text, QStringLiteral("%quotedqualifiedtriggername%"), trigger->GetQuotedQualifiedName());
+    text = FillPlaceholder(text, QStringLiteral("%nonquotedqualifiedtriggername%"),
+                           trigger->GetUnquotedQualifiedName());
+    text = FillPlaceholder(text, QStringLiteral("%quotedsimpletriggername%"), trigger->GetQuotedName());
+    text = FillPlaceholder(text, QStringLiteral("%nonquotedsimpletriggername%"), trigger->GetUnquotedName());
+    QString triggerName = trigger->GetQuotedName();
+    if (table && !table->SchemaName.isEmpty()) {
+        const QString qualified = table->SchemaName + u'.' + triggerName;
+        const TBRNDatabaseSettings* settings = DatabaseSettings ? DatabaseSettings : trigger->GetDatabaseSettings();
+        triggerName = settings ? settings->QuoteDDLName(qualified) : qualified;
+    }
+    text = FillPlaceholder(text, QStringLiteral("%triggername%"), triggerName);
+    text = FillPlaceholder(text, QStringLiteral("%tableschema%"), table ? table->SchemaName : QString());
+    text = FillNameForms(text, QStringLiteral("table"), table);
+
+    text = FillAutoNumberTrigger(trigger, text);
+    return DecodeTemplateText(FillTerminator(text));
+}
+
+QString TBRNTemplateFiller::FillAutoNumberTrigger(TBRNTrigger* trigger, const QString& text)
+{
+    if (!trigger->GetAutoNumberAttribute())
+        return text;
+    QString result = text;
+    if (auto* sequence = dynamic_cast<TBRNSequence*>(trigger->GetAutoNumberSequence()))
+        result = DoFillSequence(sequence, result);
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Sequences
+
+QString TBRNTemplateFiller::DoFillSequence(TBRNSequence* sequence, const QString& templ)
+{
+    QString text = templ;
+    if (HasPlaceholder(text, QStringLiteral("%seqcomment%"))) {
+        text = FillPlaceholder(text, QStringLiteral("%seqcomment%"), QuotedComment(sequence->Comment));
+        sequence->CommentState = csCommentGenerated;
+    }
+    text = FillNameForms(text, QStringLiteral("seq"), sequence);
+    text = FillPlaceholder(text, QStringLiteral("%seqseed%"), tfill_Number(sequence->Seed));
+    text = FillPlaceholder(text, QStringLiteral("%seqincrement%"), tfill_Number(sequence->Increment));
+    text = FillPlaceholder(text, QStringLiteral("%seqmin%"), sequence->Min);
+    text = FillPlaceholder(text, QStringLiteral("%seqmax%"), sequence->Max);
+    text = FillPlaceholder(text, QStringLiteral("%seqintegertype%"), sequence->IntegerType);
+    if (HasPlaceholder(text, QStringLiteral("%oraseqmax%")))
+        text = FillPlaceholder(text, QStringLiteral("%oraseqmax%"),
+                               tfill_OraBound(sequence->Max, QStringLiteral("NOMAXVALUE"), QStringLiteral("MAXVALUE")));
+    if (HasPlaceholder(text, QStringLiteral("%oraseqmin%")))
+        text = FillPlaceholder(text, QStringLiteral("%oraseqmin%"),
+                               tfill_OraBound(sequence->Min, QStringLiteral("NOMINVALUE"), QStringLiteral("MINVALUE")));
+    if (HasPlaceholder(text, QStringLiteral("%oraseqcache%")))
+        text = FillPlaceholder(text, QStringLiteral("%oraseqcache%"), tfill_OraCache(sequence));
+    if (HasPlaceholder(text, QStringLiteral("%mssqlserverseqcache%")))
+        text = FillPlaceholder(text, QStringLiteral("%mssqlserverseqcache%"), tfill_OraCache(sequence));
+    text = FillPlaceholder(text, QStringLiteral("%seqcycle%"), sequence->Cycle);
+    text = FillPlaceholder(text, QStringLiteral("%seqcache%"), sequence->Cache);
+    text = FillPlaceholder(text, QStringLiteral("%seqcachecode%"), sequence->CacheCode);
+    text = FillPlaceholder(text, QStringLiteral("%seqorder%"), sequence->Order);
+    return text;
+}
+
+QString TBRNTemplateFiller::FillSequenceTemplate(TBRNSequence* sequence, const QString& templ)
+{
+    QString text = PrepareTemplate(templ);
+    if (text.isEmpty())
+        return QString();
+    if (sequence)
+        text = DoFillSequence(sequence, text);
+    return DecodeTemplateText(FillTerminator(text));
+}

@@ -7,9 +7,31 @@
 #include "model/zDataDictionary.h"
 #include "model/zProcedure.h"
 #include "model/zSequence.h"
+#include "model/zTrigger.h"
 #include "model/zView.h"
 
 #include <gtest/gtest.h>
+
+// A table and a column just big enough for the trigger fills.
+class TFillTestTable : public TBRNObjectWithConnections {
+    TBRN_MODEL_CLASS(TFillTestTable)
+    explicit TFillTestTable(TBRNPersistent* owner) : TBRNObjectWithConnections(owner) { Kind = okEntity; }
+    QList<TBRNNamedObject*> Columns;
+    void GetChildObjects(int kind, QList<TBRNNamedObject*>& list) const override
+    {
+        if (kind == okAttribute)
+            list += Columns;
+    }
+};
+
+class TFillTestColumn : public TBRNDatabaseObject, public IBRNAutoNumberColumn {
+    TBRN_MODEL_CLASS(TFillTestColumn)
+    explicit TFillTestColumn(TBRNPersistent* owner) : TBRNDatabaseObject(owner) { Kind = okAttribute; }
+    QString TriggerID;
+    TBRNNamedObject* Sequence = nullptr;
+    QString GetAutoNumberTriggerID() const override { return TriggerID; }
+    TBRNNamedObject* GetSequence() const override { return Sequence; }
+};
 
 namespace {
 
@@ -145,6 +167,36 @@ TEST_F(TemplateFillerObjects, ProcedureParametersAndFunctionDrops)
     proc->Code = QStringLiteral("CREATE PROCEDURE %procname% AS SELECT 1");
     EXPECT_EQ(filler.FillProcedureTemplate(proc, QStringLiteral("%proccode%%terminator%")),
               QStringLiteral("CREATE PROCEDURE \"f\" AS SELECT 1;"));
+}
+
+TEST_F(TemplateFillerObjects, TriggerNamesTableFormsAndAutoNumberSequence)
+{
+    TFillTestTable table(&dd);
+    table.Name = QStringLiteral("orders");
+    TBRNTrigger trigger(&table);
+    trigger.Name = QStringLiteral("trg_orders");
+    trigger.ID = QStringLiteral("T1");
+    trigger.Code = QStringLiteral("BEGIN NEW.id = nextval('%seqname%'); END");
+    const QString templ = QStringLiteral(
+        "CREATE TRIGGER %triggername% BEFORE INSERT ON %tablename%{ /* %tableschema% */} %triggercode%%terminator%");
+
+    EXPECT_EQ(filler.FillTriggerTemplate(&trigger, templ),
+              QStringLiteral("CREATE TRIGGER \"trg_orders\" BEFORE INSERT ON \"orders\" "
+                             "BEGIN NEW.id = nextval('%seqname%'); END;"));
+
+    // With a schema the trigger name is qualified by the table's schema; the
+    // numbered column's sequence fills the code's sequence placeholders.
+    table.SchemaName = QStringLiteral("app");
+    auto* seq = add<TBRNSequence>(QStringLiteral("orders_seq"), QStringLiteral("app"));
+    TFillTestColumn column(&table);
+    column.TriggerID = QStringLiteral("T1");
+    column.Sequence = seq;
+    table.Columns.append(&column);
+    EXPECT_EQ(filler.FillTriggerTemplate(&trigger, templ),
+              QStringLiteral("CREATE TRIGGER \"app\".\"trg_orders\" BEFORE INSERT ON \"app\".\"orders\" /* app */ "
+                             "BEGIN NEW.id = nextval('\"app\".\"orders_seq\"'); END;"));
+    EXPECT_EQ(filler.FillTriggerTemplate(&trigger, QStringLiteral("%quotedsimpletriggername%|%nonquotedqualifiedtriggername%")),
+              QStringLiteral("\"trg_orders\"|trg_orders"));
 }
 
 } // namespace

@@ -4,8 +4,13 @@
 #include "foundation/StringUtils.h"
 #include "model/BRNDatabaseSettings.h"
 #include "model/zDataDictionary.h"
+#include "model/TableModelLinks.h"
+#include "model/zAttribute.h"
+#include "model/zConstraint.h"
 #include "model/zDataType.h"
 #include "model/zDatabaseObject.h"
+#include "model/zEntity.h"
+#include "model/zIndex.h"
 #include "model/zProcedure.h"
 #include "model/zSequence.h"
 #include "model/zTrigger.h"
@@ -298,6 +303,10 @@ bool TBRNTemplateFiller::HasPlaceholder(const QString& text, const QString& plac
 QString TBRNTemplateFiller::FillNameForms(const QString& text, const QString& word, const TBRNDatabaseObject* object,
                                           const QString& prefix)
 {
+    // An object without a name (a constraint whose type the target does not
+    // name) has empty forms, so that their groups vanish.
+    if (object && object->GetName().isEmpty())
+        object = nullptr;
     const QString quotedQualified = object ? object->GetQuotedQualifiedName() : QString();
     QString result = text;
     result = FillPlaceholder(result, u'%' + prefix + QLatin1String("quotedqualified") + word + QLatin1String("name%"),
@@ -450,9 +459,12 @@ QString TBRNTemplateFiller::FillTriggerTemplate(TBRNTrigger* trigger, const QStr
 
 QString TBRNTemplateFiller::FillAutoNumberTrigger(TBRNTrigger* trigger, const QString& text)
 {
-    if (!trigger->GetAutoNumberAttribute())
+    TBRNNamedObject* numbered = trigger->GetAutoNumberAttribute();
+    if (!numbered)
         return text;
     QString result = text;
+    if (auto* column = dynamic_cast<TBRNAttribute*>(numbered))
+        result = DoFillColumn(column, result);
     if (auto* sequence = dynamic_cast<TBRNSequence*>(trigger->GetAutoNumberSequence()))
         result = DoFillSequence(sequence, result);
     return result;
@@ -499,4 +511,414 @@ QString TBRNTemplateFiller::FillSequenceTemplate(TBRNSequence* sequence, const Q
     if (sequence)
         text = DoFillSequence(sequence, text);
     return DecodeTemplateText(FillTerminator(text));
+}
+
+// ---------------------------------------------------------------------------
+// Tables
+
+namespace {
+
+QString tfill_SchemaOr(const TBRNDatabaseObject* object, const QString& fallback)
+{
+    return object && !object->SchemaName.isEmpty() ? object->SchemaName : fallback;
+}
+
+// Any of the placeholders present (exact test).
+bool tfill_AnyPresent(const QString& text, std::initializer_list<const char*> placeholders)
+{
+    for (const char* placeholder : placeholders)
+        if (TBRNTemplateFiller::HasPlaceholder(text, QString::fromLatin1(placeholder)))
+            return true;
+    return false;
+}
+
+// A rule as the relationship shows it: its display name or its number.
+int tfill_RuleNumber(const QString& text)
+{
+    static const char* const names[] = {"None", "Restrict", "Cascade", "Set Null", "Set Default"};
+    const QString trimmed = text.trimmed();
+    for (int i = 0; i < 5; ++i)
+        if (trimmed.compare(QLatin1String(names[i]), Qt::CaseInsensitive) == 0)
+            return i;
+    bool ok = false;
+    const int value = trimmed.toInt(&ok);
+    return ok ? value : 0;
+}
+
+// Removes the last character (the separator after the last item).
+QString tfill_DropLast(const QString& text)
+{
+    return text.isEmpty() ? text : text.chopped(1);
+}
+
+} // namespace
+
+QString TBRNTemplateFiller::SubTemplate(QString TBRNDatabaseSettings::*member) const
+{
+    return DatabaseSettings ? DatabaseSettings->*member : QString();
+}
+
+QString TBRNTemplateFiller::FillTableNameTemplate(const TBRNEntity* table, const QString& text) const
+{
+    QString result = FillNameForms(text, QStringLiteral("table"), table);
+    return FillPlaceholder(result, QStringLiteral("%tablename_nonfixed%"), table ? table->GetName() : QString());
+}
+
+QString TBRNTemplateFiller::DoFillTable(TBRNEntity* table, const QString& templ)
+{
+    QString text = templ;
+    if (HasPlaceholder(text, QStringLiteral("%tablecomment%"))) {
+        text = FillPlaceholder(text, QStringLiteral("%tablecomment%"), QuotedComment(table->Comment.trimmed()));
+        table->CommentState = csCommentGenerated;
+    }
+    text = FillTableNameTemplate(table, text);
+    if (OldDictionary
+        && tfill_AnyPresent(text, {"%oldquotedqualifiedtablename%", "%oldnonquotedqualifiedtablename%",
+                                   "%oldquotedsimpletablename%", "%oldnonquotedsimpletablename%", "%oldtablename%",
+                                   "%oldtablename_nonfixed%"})) {
+        const auto* old = dynamic_cast<const TBRNDatabaseObject*>(FindOldCounterpart(table));
+        text = FillNameForms(text, QStringLiteral("table"), old, QStringLiteral("old"));
+        text = FillPlaceholder(text, QStringLiteral("%oldtablename_nonfixed%"), old ? old->GetName() : QString());
+    }
+    text = FillPlaceholder(text, QStringLiteral("%tableschema%"), tfill_SchemaOr(table, QString()));
+    text = FillPlaceholder(text, QStringLiteral("%mssqltableschema%"), tfill_SchemaOr(table, QStringLiteral("dbo")));
+    // The sub-statements come decoded: their braces are escaped again so
+    // that they are not read as groups of this template.
+    if (HasPlaceholder(text, QStringLiteral("%tablecolumns%")))
+        text = FillPlaceholder(text, QStringLiteral("%tablecolumns%"),
+                               EscapeTemplateBraces(BuildTableColumns(table->Attributes)));
+    if (HasPlaceholder(text, QStringLiteral("%temptablecolumns%")))
+        text = FillPlaceholder(text, QStringLiteral("%temptablecolumns%"),
+                               EscapeTemplateBraces(BuildTempTableColumns(table)));
+    TBRNConstraint* primaryKey = table->PrimaryKey.get();
+    if (primaryKey && table->GetAllConstraints().Contains(primaryKey)) {
+        if (HasPlaceholder(text, QStringLiteral("%pkconstraint%")))
+            text = FillPlaceholder(
+                text, QStringLiteral("%pkconstraint%"),
+                EscapeTemplateBraces(
+                    FillConstraintTemplateOnce(primaryKey, SubTemplate(&TBRNDatabaseSettings::SQLCreatePKConstraint))));
+    } else {
+        text = FillPlaceholder(text, QStringLiteral("%pkconstraint%"), QString());
+    }
+    if (HasPlaceholder(text, QStringLiteral("%tableconstraints%")))
+        text = FillPlaceholder(text, QStringLiteral("%tableconstraints%"),
+                               EscapeTemplateBraces(BuildTableConstraints(table)));
+    text = FillPlaceholder(text, QStringLiteral("%tableabbreviation%"), table->Abbreviation);
+    text = FillPlaceholder(text, QStringLiteral("%tableoptions%"),
+                           EscapeTemplateBraces(FillTableNameTemplate(table, table->TableOptions)));
+    text = FillPlaceholder(text, QStringLiteral("%begintablescript%"),
+                           EscapeTemplateBraces(FillTableNameTemplate(table, table->BeginTableScript)));
+    text = FillPlaceholder(text, QStringLiteral("%endtablescript%"),
+                           EscapeTemplateBraces(FillTableNameTemplate(table, table->EndTableScript)));
+    return text;
+}
+
+QString TBRNTemplateFiller::FillTableTemplate(TBRNEntity* table, const QString& templ)
+{
+    QString text = PrepareTemplate(templ);
+    if (text.isEmpty())
+        return QString();
+    if (table)
+        text = DoFillTable(table, text);
+    return DecodeTemplateText(FillTerminator(text));
+}
+
+QString TBRNTemplateFiller::BuildTableColumns(const TBRNNamedObjectsList& columns)
+{
+    const QString templ = SubTemplate(&TBRNDatabaseSettings::SQLCreateColumn);
+    QStringList parts;
+    for (TBRNNamedObject* object : columns) {
+        auto* column = dynamic_cast<TBRNAttribute*>(object);
+        if (!column || column->IsRecordMember())
+            continue;
+        parts.append(FillColumnTemplate(column, templ));
+    }
+    return parts.join(u',');
+}
+
+QString TBRNTemplateFiller::BuildTempTableColumns(TBRNEntity* table)
+{
+    const QString templ = SubTemplate(&TBRNDatabaseSettings::SQLCreateTempTableColumn);
+    QString result;
+    for (int i = 0; i < table->AttributeCount(); ++i)
+        result += FillColumnTemplate(table->GetAttribute(i), templ) + u',';
+    return tfill_DropLast(result);
+}
+
+QString TBRNTemplateFiller::BuildTableConstraints(TBRNEntity* table)
+{
+    const QString checkTemplate = SubTemplate(&TBRNDatabaseSettings::SQLCreateCheckConstraint);
+    const QString uniqueTemplate = SubTemplate(&TBRNDatabaseSettings::SQLCreateUniqueConstraint);
+    const QString foreignTemplate = SubTemplate(&TBRNDatabaseSettings::SQLCreateFKConstraint);
+    QString result;
+    // A constraint that is already written (its fill gives "") adds no
+    // separator, so no empty item ends up in the list.
+    auto add = [&](TBRNConstraint* constraint, const QString& templ) {
+        const QString filled = FillConstraintTemplateOnce(constraint, templ);
+        if (!filled.isEmpty())
+            result += filled + u',';
+    };
+    for (int i = 0; i < table->TableConstraints.Count(); ++i) {
+        TBRNConstraint* constraint = table->GetTableConstraint(i);
+        if (!constraint || !constraint->Selected)
+            continue;
+        if (constraint->ConstraintType == ctCheck && !checkTemplate.isEmpty())
+            add(constraint, checkTemplate);
+        else if (constraint->ConstraintType == ctUnique && !uniqueTemplate.isEmpty())
+            add(constraint, uniqueTemplate);
+    }
+    if (!foreignTemplate.isEmpty()) {
+        // A copy: filling may rebuild the table's gathered lists.
+        const QList<TBRNNamedObject*> foreignKeys = table->GetForeignKeyConstraints().Items();
+        for (TBRNNamedObject* object : foreignKeys) {
+            auto* constraint = dynamic_cast<TBRNConstraint*>(object);
+            if (constraint && constraint->Selected)
+                add(constraint, foreignTemplate);
+        }
+    }
+    return tfill_DropLast(result);
+}
+
+// ---------------------------------------------------------------------------
+// Columns
+
+QString TBRNTemplateFiller::DoFillColumn(TBRNAttribute* column, const QString& templ)
+{
+    QString text = templ;
+    TBRNEntity* table = column->GetEntity();
+    if (HasPlaceholder(text, QStringLiteral("%columncomment%"))) {
+        text = FillPlaceholder(text, QStringLiteral("%columncomment%"), QuotedComment(column->Comment));
+        column->CommentState = csCommentGenerated;
+    }
+    text = FillPlaceholder(text, QStringLiteral("%columnname%"), column->GetQuotedQualifiedName());
+    text = FillPlaceholder(text, QStringLiteral("%columnname_nonfixed%"), column->GetName());
+    if (OldDictionary && tfill_AnyPresent(text, {"%oldcolumnname%", "%oldcolumnname_nonfixed%"})) {
+        const auto* old = dynamic_cast<const TBRNDatabaseObject*>(FindOldCounterpart(column));
+        text = FillPlaceholder(text, QStringLiteral("%oldcolumnname%"), old ? old->GetQuotedQualifiedName() : QString());
+        text = FillPlaceholder(text, QStringLiteral("%oldcolumnname_nonfixed%"), old ? old->GetName() : QString());
+    }
+    text = FillPlaceholder(text, QStringLiteral("%mssqltableschema%"), tfill_SchemaOr(table, QStringLiteral("dbo")));
+    text = FillPlaceholder(text, QStringLiteral("%tableschema%"), tfill_SchemaOr(table, QString()));
+    text = FillTableNameTemplate(table, text);
+    const int position = table ? table->Attributes.IndexOf(column) : 0;
+    text = FillPlaceholder(text, QStringLiteral("%position%"), tfill_Number(position));
+    text = FillPlaceholder(text, QStringLiteral("%attributeoptions%"), EscapeTemplateBraces(column->Options));
+    text = FillPlaceholder(text, QStringLiteral("%collate%"), column->Collation);
+    if (HasPlaceholder(text, QStringLiteral("%prevcolumnname%"))) {
+        QString previous = QStringLiteral("FIRST");
+        if (table && position > 0)
+            previous = QStringLiteral("AFTER ") + table->GetAttribute(position - 1)->GetQuotedQualifiedName();
+        text = FillPlaceholder(text, QStringLiteral("%prevcolumnname%"), previous);
+    }
+    text = FillDataTypePlaceholders(column->GetDataType(), text);
+    text = FillPlaceholder(text, QStringLiteral("%datatype%"), column->GetDataTypeText());
+    text = FillNameForms(text, QStringLiteral("domain"), column->GetDomain());
+    if (HasPlaceholder(text, QStringLiteral("%defaultvalue%"))) {
+        text = FillPlaceholder(text, QStringLiteral("%defaultvalue%"), column->DefaultCon->GetTargetExpression());
+        column->DefaultCon->GenerationState = gsGenerated;
+    }
+    if (HasPlaceholder(text, QStringLiteral("%check%"))) {
+        text = FillPlaceholder(text, QStringLiteral("%check%"),
+                               EscapeTemplateBraces(column->CheckCon->GetTargetExpression()));
+        column->CheckCon->GenerationState = gsGenerated;
+    }
+    if (HasPlaceholder(text, QStringLiteral("%notnull%")))
+        column->NotNullCon->GenerationState = gsGenerated;
+    text = FillPlaceholder(text, QStringLiteral("%notnull%"),
+                           column->IsNotNull() ? QStringLiteral("NOT NULL") : column->NullText);
+    if (HasPlaceholder(text, QStringLiteral("%sqliteautoincpk%"))) {
+        QString value;
+        if (table && column->IsAutoNumber() && column->IsPrimaryKey()
+            && table->PrimaryKey->AttributeIDs.size() == 1) {
+            value = QStringLiteral("PRIMARY KEY AUTOINCREMENT");
+            table->PrimaryKey->GenerationState = gsGenerated;
+        }
+        text = FillPlaceholder(text, QStringLiteral("%sqliteautoincpk%"), value);
+    }
+    text = FillPlaceholder(text, QStringLiteral("%db2autoinc%"),
+                           column->IsAutoNumber()
+                               ? QStringLiteral("generated always as identity (start with 0, increment by 1, no cache)")
+                               : QString());
+
+    const struct {
+        const char* placeholder;
+        TBRNConstraint* constraint;
+        QString TBRNDatabaseSettings::*templ;
+    } inlineConstraints[] = {
+        {"%defaultconstraint%", column->DefaultCon.get(), &TBRNDatabaseSettings::SQLCreateDefaultConstraint},
+        {"%notnullconstraint%", column->NotNullCon.get(), &TBRNDatabaseSettings::SQLCreateNotNullConstraint},
+        {"%checkconstraint%", column->CheckCon.get(), &TBRNDatabaseSettings::SQLCreateCheckConstraint},
+    };
+    for (const auto& c : inlineConstraints) {
+        const QString placeholder = QString::fromLatin1(c.placeholder);
+        const bool inUse = table && table->GetAllConstraints().Contains(c.constraint);
+        if (!inUse)
+            text = FillPlaceholder(text, placeholder, QString());
+        else if (HasPlaceholder(text, placeholder))
+            text = FillPlaceholder(text, placeholder,
+                                   EscapeTemplateBraces(FillConstraintTemplateOnce(c.constraint, SubTemplate(c.templ))));
+    }
+    return text;
+}
+
+QString TBRNTemplateFiller::FillColumnTemplate(TBRNAttribute* column, const QString& templ)
+{
+    QString text = PrepareTemplate(templ);
+    if (text.isEmpty())
+        return QString();
+    if (column)
+        text = DoFillColumn(column, text);
+    return DecodeTemplateText(FillTerminator(text));
+}
+
+// ---------------------------------------------------------------------------
+// Constraints
+
+QString TBRNTemplateFiller::DoFillConstraint(TBRNConstraint* constraint, const QString& templ)
+{
+    QString text = FillNameForms(templ, QStringLiteral("constraint"), constraint);
+    if (OldDictionary && HasPlaceholder(text, QStringLiteral("%oldconstraintname%"))) {
+        const auto* old = dynamic_cast<const TBRNDatabaseObject*>(FindOldCounterpart(constraint));
+        text = FillPlaceholder(text, QStringLiteral("%oldconstraintname%"),
+                               old && !old->GetName().isEmpty() ? old->GetQuotedQualifiedName() : QString());
+    }
+    const TBRNEntity* table = constraint->GetEntity();
+    text = FillNameForms(text, QStringLiteral("table"), table);
+    text = FillNameForms(text, QStringLiteral("table"), table, QStringLiteral("old"));
+    text = FillPlaceholder(text, QStringLiteral("%constraint%"),
+                           constraint->ConstraintType == ctCheck
+                               ? EscapeTemplateBraces(constraint->GetTargetExpression())
+                               : constraint->Value);
+
+    TBRNNamedObject* relationship = constraint->GetOwnerRelationship();
+    const auto* relationshipLink = dynamic_cast<const IBRNDictionaryRelationship*>(relationship);
+    const auto* parent = relationshipLink ? dynamic_cast<const TBRNEntity*>(relationshipLink->GetParentEntity()) : nullptr;
+    text = FillNameForms(text, QStringLiteral("table"), parent, QStringLiteral("parent"));
+    QStringList parentColumns;
+    if (const auto* keys = dynamic_cast<const IBRNRelationshipKeys*>(relationship); keys && parent) {
+        for (int i = 0; i < keys->GetKeyPairCount(); ++i)
+            if (const TBRNAttribute* column = parent->FindAttributeByID(keys->GetPairKeyID(i)))
+                parentColumns.append(column->GetQuotedQualifiedName());
+    }
+    text = FillPlaceholder(text, QStringLiteral("%parentcolumns%"), parentColumns.join(u','));
+    text = FillPlaceholder(
+        text, QStringLiteral("%deleterule%"),
+        relationship ? GetDeleteRuleText(tfill_RuleNumber(relationship->GetPropertyValue(QStringLiteral("deleterule"))))
+                     : QString());
+    text = FillPlaceholder(
+        text, QStringLiteral("%updaterule%"),
+        relationship ? GetUpdateRuleText(tfill_RuleNumber(relationship->GetPropertyValue(QStringLiteral("updaterule"))))
+                     : QString());
+
+    const QString columns = constraint->GetQuotedColumnList();
+    text = FillPlaceholder(text, QStringLiteral("%constraintcolumn%"), columns);
+    text = FillPlaceholder(text, QStringLiteral("%constraintcolumns%"), columns);
+    text = FillPlaceholder(text, QStringLiteral("%constraintoptions%"), constraint->ConstraintOptions);
+    text = FillPlaceholder(text, QStringLiteral("%defaultvalue%"), constraint->GetTargetExpression());
+    text = FillPlaceholder(text, QStringLiteral("%pkclustering%"), constraint->PKClustering);
+    text = FillPlaceholder(text, QStringLiteral("%notnull%"), QStringLiteral("NOT NULL"));
+    if (HasPlaceholder(text, QStringLiteral("%columndatatype%"))) {
+        const auto* column = dynamic_cast<const TBRNAttribute*>(constraint->Owner);
+        text = FillPlaceholder(text, QStringLiteral("%columndatatype%"),
+                               column && column->GetDataType() ? column->GetDataType()->GetPhysicalText() : QString());
+    }
+    text = FillPlaceholder(text, QStringLiteral("%childcolumns%"), columns);
+    text = FillNameForms(text, QStringLiteral("table"), table, QStringLiteral("child"));
+    return text;
+}
+
+QString TBRNTemplateFiller::FillConstraintTemplate(TBRNConstraint* constraint, const QString& templ)
+{
+    QString text = PrepareTemplate(templ);
+    if (text.isEmpty())
+        return QString();
+    if (constraint)
+        text = DoFillConstraint(constraint, text);
+    return DecodeTemplateText(FillTerminator(text));
+}
+
+QString TBRNTemplateFiller::FillConstraintTemplateOnce(TBRNConstraint* constraint, const QString& templ)
+{
+    if (!constraint || constraint->GenerationState == gsGenerated)
+        return QString();
+    const QString result = FillConstraintTemplate(constraint, templ);
+    if (!templ.isEmpty())
+        constraint->GenerationState = gsGenerated;
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Indexes
+
+QString TBRNTemplateFiller::DoFillIndex(TBRNIndex* index, const QString& templ)
+{
+    QString text = templ;
+    if (HasPlaceholder(text, QStringLiteral("%indexcomment%"))) {
+        text = FillPlaceholder(text, QStringLiteral("%indexcomment%"), QuotedComment(index->Comment));
+        index->CommentState = csCommentGenerated;
+    }
+    text = FillNameForms(text, QStringLiteral("index"), index);
+    text = FillPlaceholder(text, QStringLiteral("%oldindexname%"), index->GetQuotedQualifiedName());
+    const TBRNEntity* table = index->GetEntity();
+    text = FillNameForms(text, QStringLiteral("table"), table);
+    text = FillPlaceholder(text, QStringLiteral("%indexsortoption%"), index->SortOption);
+    text = FillPlaceholder(text, QStringLiteral("%indextype%"), index->IndexType);
+    text = FillPlaceholder(text, QStringLiteral("%indexcompression%"), index->Compression);
+    text = FillPlaceholder(text, QStringLiteral("%indexclustering%"), index->Clustering);
+    text = FillPlaceholder(text, QStringLiteral("%indexcase%"), index->CaseOption);
+    text = FillPlaceholder(text, QStringLiteral("%ibfbidxprefix%"),
+                           index->HasExpressionColumn() ? QStringLiteral("COMPUTED BY") : QString());
+    text = FillPlaceholder(text, QStringLiteral("%indexcolumns%"), EscapeTemplateBraces(BuildIndexColumns(index)));
+    text = FillPlaceholder(text, QStringLiteral("%indexoptions%"), EscapeTemplateBraces(index->IndexOptions));
+    // Options may bring "%indexcolumns%" in again: they get the plain list.
+    const QString begin = SubTemplate(&TBRNDatabaseSettings::DELIMITERDDLBEGIN);
+    const QString end = SubTemplate(&TBRNDatabaseSettings::DELIMITERDDLEND);
+    text = FillPlaceholder(text, QStringLiteral("%indexcolumns%"), EscapeTemplateBraces(index->GetColumnList(begin, end)));
+    text = FillPlaceholder(text, QStringLiteral("%tableschema%"),
+                           table && !table->SchemaName.isEmpty() ? begin + table->SchemaName + end : QString());
+    return text;
+}
+
+QString TBRNTemplateFiller::FillIndexTemplate(TBRNIndex* index, const QString& templ)
+{
+    QString text = PrepareTemplate(templ);
+    if (text.isEmpty())
+        return QString();
+    if (index)
+        text = DoFillIndex(index, text);
+    return DecodeTemplateText(FillTerminator(text));
+}
+
+QString TBRNTemplateFiller::FillIndexTemplateAndMark(TBRNIndex* index, const QString& templ)
+{
+    const QString result = FillIndexTemplate(index, templ);
+    if (index && !templ.isEmpty())
+        index->GenerationState = gsGenerated;
+    return result;
+}
+
+QString TBRNTemplateFiller::FillIndexColumnTemplate(TBRNIndex* index, TBRNIndexColumn* column, const QString& templ)
+{
+    QString text = PrepareTemplate(templ);
+    if (text.isEmpty())
+        return QString();
+    text = FillNameForms(text, QStringLiteral("index"), index);
+    if (column) {
+        const QString quoted = EscapeTemplateBraces(column->GetQuotedQualifiedName());
+        text = FillPlaceholder(text, QStringLiteral("%indexcolumnname%"), quoted);
+        text = FillPlaceholder(text, QStringLiteral("%indexcolumn%"), quoted);
+        text = FillPlaceholder(text, QStringLiteral("%indexcolumn_nonfixed%"), EscapeTemplateBraces(column->GetName()));
+        text = FillPlaceholder(text, QStringLiteral("%indexcolumnsortoption%"), column->SortOption);
+    }
+    text = FillPlaceholder(text, QStringLiteral("%indexsortoption%"), index ? index->SortOption : QString());
+    return DecodeTemplateText(FillTerminator(text));
+}
+
+QString TBRNTemplateFiller::BuildIndexColumns(TBRNIndex* index)
+{
+    const QString templ = SubTemplate(&TBRNDatabaseSettings::SQLIndexColumn);
+    QString result;
+    for (int i = 0; i < index->ColumnCount(); ++i)
+        result += FillIndexColumnTemplate(index, index->GetColumn(i), templ) + u',';
+    return tfill_DropLast(result);
 }

@@ -36,6 +36,12 @@ class TBRNView;
 class TBRNProcedure;
 class TBRNTrigger;
 class TBRNSequence;
+class TBRNEntity;
+class TBRNAttribute;
+class TBRNConstraint;
+class TBRNIndex;
+class TBRNIndexColumn;
+class TBRNNamedObjectsList;
 
 class TBRNTemplateFiller {
 public:
@@ -51,6 +57,32 @@ public:
     TBRNDatabaseSettings* DatabaseSettings = nullptr;
 
     // --- Object kinds ----------------------------------------------------------------
+    // Table statements (create, drop, rename, comment, temporary table, copy ...).
+    QString FillTableTemplate(TBRNEntity* table, const QString& templ);
+    // The five table name forms and "%tablename_nonfixed%" only; no disabled
+    // check, no decoding (a table's options and begin and end scripts).
+    QString FillTableNameTemplate(const TBRNEntity* table, const QString& text) const;
+    // Column statements and the column definition inside a table.
+    QString FillColumnTemplate(TBRNAttribute* column, const QString& templ);
+    // Constraints of every type, the foreign key of a relationship included.
+    QString FillConstraintTemplate(TBRNConstraint* constraint, const QString& templ);
+    // "" for a constraint already marked generated; otherwise the fill, and a
+    // template that is not empty marks the constraint generated.
+    QString FillConstraintTemplateOnce(TBRNConstraint* constraint, const QString& templ);
+    QString FillIndexTemplate(TBRNIndex* index, const QString& templ);
+    // As FillIndexTemplate; a template that is not empty marks the index generated.
+    QString FillIndexTemplateAndMark(TBRNIndex* index, const QString& templ);
+    QString FillIndexColumnTemplate(TBRNIndex* index, TBRNIndexColumn* column, const QString& templ);
+    // The "%indexcolumns%" value: every column through "SQLIndexColumn", joined with ",".
+    QString BuildIndexColumns(TBRNIndex* index);
+    // The columns that are no record members through "SQLCreateColumn", joined with ",".
+    QString BuildTableColumns(const TBRNNamedObjectsList& columns);
+    // Every column through "SQLCreateTempTableColumn", joined with ",".
+    QString BuildTempTableColumns(TBRNEntity* table);
+    // The selected check and unique table constraints, then the selected
+    // foreign keys, each through its inline template, joined with ",".
+    QString BuildTableConstraints(TBRNEntity* table);
+
     QString FillDataTypePlaceholders(const TBRNDataType* dataType, const QString& text) const;
     QString FillViewTemplate(TBRNView* view, const QString& templ);
     QString FillProcedureTemplate(TBRNProcedure* procedure, const QString& templ);
@@ -86,6 +118,12 @@ protected:
     TBRNNamedObject* FindOldCounterpart(const TBRNNamedObject* object) const;
 
     QString DoFillSequence(TBRNSequence* sequence, const QString& text);
+    QString DoFillTable(TBRNEntity* table, const QString& text);
+    QString DoFillColumn(TBRNAttribute* column, const QString& text);
+    QString DoFillConstraint(TBRNConstraint* constraint, const QString& text);
+    QString DoFillIndex(TBRNIndex* index, const QString& text);
+    // A sub-template of the target definition ("" without a definition).
+    QString SubTemplate(QString TBRNDatabaseSettings::*member) const;
     // The autonumber trigger of a column: the column's and its sequence's
     // placeholders, so that one trigger template may use them.
     QString FillAutoNumberTrigger(TBRNTrigger* trigger, const QString& text);

@@ -377,8 +377,10 @@ QString TBRNTemplateFiller::FillDataTypePlaceholders(const TBRNDataType* dataTyp
 QString TBRNTemplateFiller::FillViewTemplate(TBRNView* view, const QString& templ)
 {
     QString text = PrepareTemplate(templ);
-    if (text.isEmpty() || !view)
-        return text.isEmpty() ? QString() : DecodeTemplateText(FillTerminator(text));
+    if (text.isEmpty())
+        return QString();
+    if (!view)
+        return DecodeTemplateText(FillTerminator(text));
     if (HasPlaceholder(text, QStringLiteral("%viewcomment%"))) {
         text = FillPlaceholder(text, QStringLiteral("%viewcomment%"), QuotedComment(view->Comment));
         view->CommentState = csCommentGenerated;
@@ -393,8 +395,10 @@ QString TBRNTemplateFiller::FillViewTemplate(TBRNView* view, const QString& temp
 QString TBRNTemplateFiller::FillProcedureTemplate(TBRNProcedure* procedure, const QString& templ)
 {
     QString text = PrepareTemplate(templ);
-    if (text.isEmpty() || !procedure)
-        return text.isEmpty() ? QString() : DecodeTemplateText(FillTerminator(text));
+    if (text.isEmpty())
+        return QString();
+    if (!procedure)
+        return DecodeTemplateText(FillTerminator(text));
     if (HasPlaceholder(text, QStringLiteral("%proccomment%"))) {
         text = FillPlaceholder(text, QStringLiteral("%proccomment%"), QuotedComment(procedure->Comment));
         procedure->CommentState = csCommentGenerated;
@@ -436,8 +440,10 @@ QString TBRNTemplateFiller::FillProcedureTemplate(TBRNProcedure* procedure, cons
 QString TBRNTemplateFiller::FillTriggerTemplate(TBRNTrigger* trigger, const QString& templ)
 {
     QString text = PrepareTemplate(templ);
-    if (text.isEmpty() || !trigger)
-        return text.isEmpty() ? QString() : DecodeTemplateText(FillTerminator(text));
+    if (text.isEmpty())
+        return QString();
+    if (!trigger)
+        return DecodeTemplateText(FillTerminator(text));
     const TBRNObjectWithConnections* table = trigger->GetEntity();
     text = FillPlaceholder(text, QStringLiteral("%triggercode%"), EscapeTemplateBraces(trigger->GetCode()));
     text = FillPlaceholder(text, QStringLiteral("%quotedqualifiedtriggername%"), trigger->GetQuotedQualifiedName());

@@ -497,4 +497,57 @@ TEST_F(TemplateFillerTable, DomainsAndTheirSqlServerStatements)
     EXPECT_EQ(filler.FillColumnTemplate(qty, QStringLiteral("x{ %domainname%}")), QStringLiteral("x"));
 }
 
+TEST(TemplateFillerShippedTarget, PostgreSqlCreateTableIndexAndForeignKey)
+{
+    SetAppFolder(testsupport::sourceDir());
+    RegisterTableModelClasses();
+    RegisterDictionaryObjectClasses();
+    TBRNDataDictionary dd;
+    dd.SetDBID(QStringLiteral("postgresql15"));
+    TBRNDatabaseSettings& s = *dd.DatabaseSettings;
+    TBRNTemplateFiller filler;
+    filler.DatabaseSettings = &s;
+
+    auto* customers = static_cast<TBRNEntity*>(dd.AddNew(ClassOf<TBRNEntity>()));
+    customers->SetName(QStringLiteral("customers"));
+    TBRNAttribute* cid = customers->AddAttribute();
+    cid->SetName(QStringLiteral("cid"));
+    cid->SetPropertyValue(QStringLiteral("DataType"), QStringLiteral("integer"));
+    cid->SetPrimaryKey(true);
+    cid->SetNotNull(true);
+    customers->PrimaryKey->SetNameTemplate(QStringLiteral("pk_customers"));
+    TBRNAttribute* name = customers->AddAttribute();
+    name->SetName(QStringLiteral("name"));
+    name->SetPropertyValue(QStringLiteral("DataType"), QStringLiteral("text"));
+    name->SetDefaultValue(QStringLiteral("it's"));
+
+    EXPECT_EQ(filler.FillTableTemplate(customers, s.SQLCreateTable),
+              QStringLiteral("CREATE TABLE \"customers\"\r\n(\r\n  \"cid\" INTEGER NOT NULL,\r\n"
+                             "  \"name\" TEXT DEFAULT 'it''s',\r\n  CONSTRAINT \"pk_customers\" PRIMARY KEY (\"cid\")\r\n);"));
+
+    TBRNIndex* index = customers->AddIndex();
+    index->SetNameTemplate(QStringLiteral("ix_name"));
+    index->AddColumn(name)->SortOption = QStringLiteral("DESC");
+    EXPECT_EQ(filler.FillIndexTemplate(index, s.SQLCreateIndex),
+              QStringLiteral("CREATE INDEX \"ix_name\" ON \"customers\" (\"name\" DESC);"));
+
+    auto* orders = static_cast<TBRNEntity*>(dd.AddNew(ClassOf<TBRNEntity>()));
+    orders->SetName(QStringLiteral("orders"));
+    TBRNAttribute* customer = orders->AddAttribute();
+    customer->SetName(QStringLiteral("customer"));
+    customer->SetPropertyValue(QStringLiteral("DataType"), QStringLiteral("integer"));
+    auto* relationship = static_cast<TBRNRelationship*>(dd.AddNew(ClassOf<TBRNRelationship>()));
+    relationship->SetParentObjectID(customers->ID);
+    relationship->SetChildObjectID(orders->ID);
+    relationship->AddPair(cid->ID, customer->ID);
+    relationship->DeleteRule = 2;
+    auto* fk = static_cast<TBRNConstraint*>(orders->GetForeignKeyConstraints().Items().value(0));
+    ASSERT_NE(fk, nullptr);
+    fk->SetNameTemplate(QStringLiteral("fk_orders_customers"));
+    EXPECT_EQ(filler.FillConstraintTemplateOnce(fk, s.SQLAddFKConstraint),
+              QStringLiteral("ALTER TABLE \"orders\" ADD CONSTRAINT \"fk_orders_customers\" FOREIGN KEY (\"customer\") "
+                             "REFERENCES \"customers\" (\"cid\") ON DELETE CASCADE;"));
+    SetAppFolder(QString());
+}
+
 } // namespace

@@ -120,24 +120,36 @@ void TBRNEntity::Assign(const TBRNPersistent* source)
 // ---------------------------------------------------------------------------
 // Children
 
+namespace {
+
+// The child at a position; a position outside the list raises the list's index error.
+TBRNNamedObject* entity_ChildAt(const TBRNNamedObjectsList& list, int index)
+{
+    if (index < 0 || index >= list.Count())
+        throw EBRNException(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return list.GetObject(index);
+}
+
+} // namespace
+
 TBRNAttribute* TBRNEntity::GetAttribute(int index) const
 {
-    return static_cast<TBRNAttribute*>(Attributes.GetObject(index));
+    return static_cast<TBRNAttribute*>(entity_ChildAt(Attributes, index));
 }
 
 TBRNIndex* TBRNEntity::GetIndex(int index) const
 {
-    return static_cast<TBRNIndex*>(Indexes.GetObject(index));
+    return static_cast<TBRNIndex*>(entity_ChildAt(Indexes, index));
 }
 
 TBRNTrigger* TBRNEntity::GetTrigger(int index) const
 {
-    return static_cast<TBRNTrigger*>(Triggers.GetObject(index));
+    return static_cast<TBRNTrigger*>(entity_ChildAt(Triggers, index));
 }
 
 TBRNConstraint* TBRNEntity::GetTableConstraint(int index) const
 {
-    return TableConstraints.GetConstraint(index);
+    return static_cast<TBRNConstraint*>(entity_ChildAt(TableConstraints, index));
 }
 
 TBRNAttribute* TBRNEntity::FindAttributeByID(const QString& id) const

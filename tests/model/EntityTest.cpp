@@ -520,3 +520,15 @@ TEST_F(EntityTest, RelationshipIndexScopeFindsTheSameForeignKeys)
     }
     EXPECT_EQ(TBRNRelationshipIndexScope::Current(), nullptr);
 }
+
+TEST_F(EntityTest, PositionsOutsideAChildListRaise)
+{
+    TBRNEntity* table = addTable("T");
+    addColumns(table, {"a"});
+    EXPECT_NO_THROW(table->GetAttribute(0));
+    EXPECT_THROW(table->GetAttribute(1), EBRNException);
+    EXPECT_THROW(table->GetAttribute(-1), EBRNException);
+    EXPECT_THROW(table->GetIndex(0), EBRNException);
+    EXPECT_THROW(table->GetTrigger(0), EBRNException);
+    EXPECT_THROW(table->GetTableConstraint(0), EBRNException);
+}

@@ -6,6 +6,7 @@
 #include "foundation/StringUtils.h"
 #include "model/BRNDatabaseSettings.h"
 #include "model/DataDictionaryHelpers.h"
+#include "model/NameTemplates.h"
 #include "model/ObjectKinds.h"
 #include "model/zAttribute.h"
 #include "model/zConstraint.h"
@@ -752,8 +753,7 @@ bool TDBRestructure::AddTable(TBRNEntity* table)
         return true;
     if (OnBeforeAddTable)
         OnBeforeAddTable(table);
-    AddComment(TBRNTemplateFiller::FillNameForms(SectionCaption(QStringLiteral("ADDTABLE")),
-                                                 QStringLiteral("table"), table));
+    AddComment(ExpandNameTemplate(table, SectionCaption(QStringLiteral("ADDTABLE"))));
     AddObject(table);
     AddObjects(table->Indexes.Items());
     QList<TBRNNamedObject*> constraints;
@@ -774,8 +774,7 @@ bool TDBRestructure::DropWholeTable(TBRNEntity* table)
 {
     if (SelectionOnly && !table->Selected)
         return true;
-    AddComment(TBRNTemplateFiller::FillNameForms(SectionCaption(QStringLiteral("DROPTABLE")),
-                                                 QStringLiteral("table"), table));
+    AddComment(ExpandNameTemplate(table, SectionCaption(QStringLiteral("DROPTABLE"))));
     BeforeDropPrimaryKey(table);
     const QList<TBRNNamedObject*> constraints = table->GetAllConstraints().Items();
     DropSection(constraints, okConstraint, false, QStringLiteral("DROPCONSTRAINTS"));

@@ -2,9 +2,11 @@
 
 #include "foundation/Services.h"
 #include "foundation/StringUtils.h"
+#include "model/zAttribute.h"
 #include "model/zConnection.h"
 #include "model/zDataDictionary.h"
 #include "model/zDatabaseObject.h"
+#include "model/zRelationship.h"
 #include "model/zTrigger.h"
 
 #include <QHash>
@@ -188,7 +190,7 @@ void GetIdentifyingAncestors(const TBRNObjectList& list, const TBRNNamedObject* 
     for (TBRNNamedObject* object : list) {
         if (!IsRelationshipObject(object) || object->Marked || RelationshipChildEntity(object) != entity)
             continue;
-        if (object->GetPropertyValue(QStringLiteral("RelType")).trimmed() == QLatin1String("1"))
+        if (const auto* rel = dynamic_cast<const TBRNRelationship*>(object); rel && rel->RelType == rtNonIdentifying)
             continue;
         object->Marked = true;
         if (TBRNNamedObject* parent = RelationshipParentEntity(object)) {
@@ -376,6 +378,26 @@ void GetAttachedObjects(const QString& id, const TBRNObjectList& list, TBRNObjec
 
 namespace {
 
+QString ddhelp_DomainIDOf(const TBRNNamedObject* attribute)
+{
+    if (const auto* column = dynamic_cast<const TBRNAttribute*>(attribute))
+        return column->GetDomainID();
+    if (const auto* user = dynamic_cast<const IBRNDomainUser*>(attribute))
+        return user->GetDomainID();
+    return QString();
+}
+
+// "" never names a sequence.
+QString ddhelp_SequenceIDOf(const TBRNNamedObject* attribute)
+{
+    if (const auto* column = dynamic_cast<const TBRNAttribute*>(attribute))
+        return column->SequenceID.isEmpty() ? QStringLiteral("\x01") : column->SequenceID;
+    if (const auto* column = dynamic_cast<const IBRNAutoNumberColumn*>(attribute))
+        if (const TBRNNamedObject* sequence = column->GetSequence())
+            return sequence->ID;
+    return QStringLiteral("\x01");
+}
+
 template <class Visit>
 void ddhelp_ForEachAttribute(const TBRNObjectList& list, Visit visit)
 {
@@ -396,9 +418,8 @@ bool IsDomainUsed(const QString& domainID, const TBRNObjectList& list)
 {
     bool used = false;
     ddhelp_ForEachAttribute(list, [&](TBRNNamedObject* attribute) {
-        if (const auto* user = dynamic_cast<const IBRNDomainUser*>(attribute))
-            if (user->GetDomainID() == domainID)
-                used = true;
+        if (ddhelp_DomainIDOf(attribute) == domainID)
+            used = true;
     });
     return used;
 }
@@ -407,9 +428,8 @@ void GetAttributesOfDomain(const QString& domainID, const TBRNObjectList& list, 
 {
     result.clear();
     ddhelp_ForEachAttribute(list, [&](TBRNNamedObject* attribute) {
-        if (const auto* user = dynamic_cast<const IBRNDomainUser*>(attribute))
-            if (user->GetDomainID() == domainID)
-                result.append(attribute);
+        if (ddhelp_DomainIDOf(attribute) == domainID)
+            result.append(attribute);
     });
 }
 
@@ -417,9 +437,8 @@ void GetAttributesOfSequence(const QString& sequenceID, const TBRNObjectList& li
 {
     result.clear();
     ddhelp_ForEachAttribute(list, [&](TBRNNamedObject* attribute) {
-        if (const auto* column = dynamic_cast<const IBRNAutoNumberColumn*>(attribute))
-            if (const TBRNNamedObject* sequence = column->GetSequence(); sequence && sequence->ID == sequenceID)
-                result.append(attribute);
+        if (ddhelp_SequenceIDOf(attribute) == sequenceID)
+            result.append(attribute);
     });
 }
 

@@ -270,6 +270,36 @@ TEST_F(ConversionTargets, AdaptAndPrepareOnRealObjects)
     EXPECT_EQ(preparedCustomer->GetIndex(0)->NameTemplate, customer->GetIndex(0)->GetName());
 }
 
+TEST_F(ConversionTargets, PrepareFreezesGeneratedNamesBeforePrefixAndCase)
+{
+    TBRNEntity* parent = AddTable(dd, "Parent");
+    AddColumn(parent, "Id", "INTEGER", QString(), true);
+    TBRNEntity* child = AddTable(dd, "Child");
+    auto* rel = static_cast<TBRNRelationship*>(dd.AddNew(ClassOf<TBRNRelationship>()));
+    rel->SetConnectionEnds(parent->ID, child->ID);
+    rel->SetNameTemplate("%parent%_%child%");
+    rel->MigrateParentKey();
+    TBRNIndex* index = child->AddIndex();
+    index->SetNameTemplate("IX_%table%");
+    const QString relName = rel->GetName();
+    const QString indexName = index->GetName();
+    ASSERT_EQ(relName, "Parent_Child");
+
+    TBRNDataDictionary copy;
+    copy.CopyFrom(dd);
+    TBRNSettingsList options;
+    options.SetValue("GLOBALPREFIX", "x_");
+    options.SetValue("CHANGETEXTFORMAT", "1");
+    copy.DatabaseSettings->applyprefixto = 1u << okEntity;
+    copy.DatabaseSettings->internaltextformat = 1;
+    Prepare(copy, &options);
+    EXPECT_EQ(copy.FindByID(parent->ID)->GetName(), "X_PARENT");
+    EXPECT_EQ(copy.FindByID(rel->ID)->GetName().toUpper(), relName.toUpper());
+    auto* preparedChild = static_cast<TBRNEntity*>(copy.FindByID(child->ID));
+    EXPECT_EQ(preparedChild->GetIndex(0)->GetName().toUpper(), indexName.toUpper());
+    EXPECT_EQ(rel->GetName(), relName);
+}
+
 TEST_F(ConversionTargets, AdaptSynchronizesPackagesThroughTheConversionMessages)
 {
     testsupport::TempDir folder;

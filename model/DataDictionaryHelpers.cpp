@@ -214,17 +214,22 @@ void OrderByDependencies(TBRNObjectList& list)
 {
     const TBRNObjectList work0 = list;
     const QSet<TBRNNamedObject*> given(work0.cbegin(), work0.cend());
-    // The parents of every object, once per relationship.
+    // The parents of every object, once per relationship, from one pass over
+    // each owner list: child ID -> parent entities.
+    QHash<const TBRNNamedObjectsList*, QHash<QString, TBRNObjectList>> parentsByOwner;
     QHash<TBRNNamedObject*, TBRNObjectList> parents;
     for (TBRNNamedObject* object : work0) {
-        TBRNObjectList& own = parents[object];
         const auto* owner = dynamic_cast<const TBRNNamedObjectsList*>(object->Owner);
         if (!owner)
             continue;
-        for (TBRNNamedObject* candidate : owner->Items())
-            if (IsRelationshipObject(candidate) && ConnectionChildID(candidate) == object->ID)
-                if (TBRNNamedObject* parent = RelationshipParentEntity(candidate))
-                    own.append(parent);
+        if (!parentsByOwner.contains(owner)) {
+            QHash<QString, TBRNObjectList>& byChild = parentsByOwner[owner];
+            for (TBRNNamedObject* candidate : owner->Items())
+                if (IsRelationshipObject(candidate))
+                    if (TBRNNamedObject* parent = RelationshipParentEntity(candidate))
+                        byChild[ConnectionChildID(candidate)].append(parent);
+        }
+        parents.insert(object, parentsByOwner[owner].value(object->ID));
     }
 
     TBRNObjectList work = work0;

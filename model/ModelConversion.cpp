@@ -781,7 +781,14 @@ void ConvertDataTypes(TBRNDataDictionary& dd, const QString& sourceID)
         const bool haveSourceDef = rules.sourceLoaded
                                        ? modelconv_SourceDefinition(rules, dataType->ListName, sourceDef)
                                        : dataType->GetDefinition(sourceDef);
-        if (haveSourceDef && sourceDef.IsAutoNumber && !autoNumberType.isEmpty())
+        // An autonumber type the current target holds itself stays as it is:
+        // only a foreign one becomes the target's autonumber type.
+        TDefRec currentDef;
+        const int currentIndex = dd.DataTypes->IndexOfListName(dataType->ListName);
+        if (currentIndex >= 0)
+            dd.DataTypes->GetDefinitionAt(currentIndex, currentDef);
+        const bool ownAutoNumber = currentIndex >= 0 && currentDef.IsAutoNumber;
+        if (haveSourceDef && sourceDef.IsAutoNumber && !autoNumberType.isEmpty() && !ownAutoNumber)
             dataType->SetDataType(autoNumberType);
         const bool converted = modelconv_ApplyTypeRules(rules, dataType);
         QString newDefault;

@@ -270,6 +270,24 @@ TEST_F(ConversionTargets, AdaptAndPrepareOnRealObjects)
     EXPECT_EQ(preparedCustomer->GetIndex(0)->NameTemplate, customer->GetIndex(0)->GetName());
 }
 
+TEST_F(ConversionTargets, AdaptKeepsTheTargetsOwnAutonumberTypes)
+{
+    TBRNEntity* table = AddTable(dd, "T");
+    TBRNAttribute* small = AddColumn(table, "Small", "SMALLAUTONUMBER", QString(), true);
+    TBRNAttribute* plain = AddColumn(table, "Plain", "AUTONUMBER");
+    AdaptToTargetDBMS(dd);
+    EXPECT_EQ(small->DataType->ListName, "SMALLAUTONUMBER");
+    EXPECT_EQ(plain->DataType->ListName, "AUTONUMBER");
+
+    // From another target the autonumber type becomes the target's.
+    TBRNDataDictionary lite;
+    lite.CopyFrom(dd);
+    lite.SetDBID("sqlite");
+    ConvertFromDBMS(lite, "dbindependent");
+    for (const TBRNAttribute* column : Columns(lite))
+        EXPECT_GE(lite.DataTypes->IndexOfListName(column->DataType->ListName), 0);
+}
+
 TEST_F(ConversionTargets, PrepareFreezesGeneratedNamesBeforePrefixAndCase)
 {
     TBRNEntity* parent = AddTable(dd, "Parent");

@@ -215,8 +215,10 @@ void RenameSchema(TBRNDataDictionary& dd, const QString& oldName, const QString&
     if (oldName == newName)
         return;
     for (TBRNNamedObject* object : dd)
-        if (auto* db = dynamic_cast<TBRNDatabaseObject*>(object); db && db->SchemaName == oldName)
+        if (auto* db = dynamic_cast<TBRNDatabaseObject*>(object); db && db->SchemaName == oldName) {
             db->SchemaName = newName;
+            db->DoChange();
+        }
 }
 
 void ReplaceSchemaInCode(TBRNDataDictionary& dd, const QString& oldName, const QString& newName)
@@ -234,11 +236,14 @@ void ReplaceSchemaInCode(TBRNDataDictionary& dd, const QString& oldName, const Q
         auto* codeObject = dynamic_cast<TBRNCodeObject*>(object);
         if (!codeObject)
             continue;
+        const QString original = codeObject->Code;
         for (const auto& p : patterns) {
             const QString before = QString::fromLatin1(p[0]);
             const QString after = QString::fromLatin1(p[1]);
             codeObject->Code.replace(before + oldName + after, before + newName + after, Qt::CaseInsensitive);
         }
+        if (codeObject->Code != original)
+            codeObject->DoChange();
     }
 }
 

@@ -228,6 +228,7 @@ TEST_F(ConstraintTest, CounterpartsInAnotherModel)
 TEST_F(IndexTest, ColumnListsAndRemoval)
 {
     auto cols = addColumns(table, {"a", "b"});
+    cols[1]->SetID("Col-B"); // an ID with letters, so that its lower-case form differs
     TBRNIndex* index = table->AddIndex();
     EXPECT_EQ(index->GetColumnList("[", "]"), QString());
     index->AddColumn(cols[0])->SortOption = "DESC";

@@ -434,7 +434,6 @@ TEST_F(EntityTest, FullTableRoundTripsByteIdentically)
     EXPECT_FALSE(messages.join('|').contains("3 ")) << messages.join('|').toStdString();
 
     const QString saved = dd.SaveToText();
-    if (qEnvironmentVariableIsSet("I8DUMP")) printf("%s\n", qPrintable(saved));
     TBRNDataDictionary loaded;
     loaded.LoadFromText(saved);
     EXPECT_EQ(loaded.SaveToText(), saved);

@@ -978,9 +978,15 @@ void TBRNEntity::LoadChildren(const QString& text, bool newIDs)
     for (const Kind& kind : kinds) {
         // The elements of a kind are read from its list block, so that a
         // nested element of the same tag elsewhere is never taken for a child.
+        // Text without the list block (bare elements of copied columns) is
+        // read as it stands.
         int listPos = 1;
         QString block;
-        ReadRawFieldValue(QString::fromLatin1(kind.ListTag), listPos, text, block);
+        const QString listTag = QString::fromLatin1(kind.ListTag);
+        if (text.contains(QLatin1Char('<') + listTag + QLatin1Char('>'), Qt::CaseInsensitive))
+            ReadRawFieldValue(listTag, listPos, text, block);
+        else
+            block = text;
         const QString tag = QString::fromLatin1(kind.Tag);
         int pos = 1;
         QString element;

@@ -473,3 +473,20 @@ TEST_F(EntityTest, AssignCopiesChildrenWithTheirIds)
     EXPECT_EQ(copy.GetAttribute(0)->Owner, &copy);
     EXPECT_FALSE(copy.GetAttribute(0)->OnChange);
 }
+
+TEST_F(EntityTest, LoadChildrenWithNewIdsKeepsStoredIdsAsLoaded)
+{
+    TBRNEntity* source = addTable("S");
+    auto cols = addColumns(source, {"a", "b"});
+    cols[1]->SetDefaultValue("x");
+    TBRNEntity* target = addTable("T");
+    // Bare column elements, as the copy-columns tool hands them over.
+    target->LoadChildren(cols[0]->WriteElement() + cols[1]->WriteElement(), true);
+    ASSERT_EQ(target->Attributes.Count(), 2);
+    TBRNAttribute* b = target->GetAttribute(1);
+    EXPECT_EQ(b->GetName(), "b");
+    EXPECT_NE(b->ID, cols[1]->ID);
+    EXPECT_EQ(b->LoadedID, cols[1]->ID);
+    EXPECT_EQ(b->DefaultCon->ID, b->ID + "-DEF");
+    EXPECT_EQ(b->GetDefaultValue(), "x");
+}

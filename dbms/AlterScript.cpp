@@ -689,8 +689,8 @@ bool TDBRestructure::AlterTable(TBRNEntity* oldTable)
         if (oldColumn->IsNotNull() != newColumn->IsNotNull()) {
             if (oldColumn->IsNotNull())
                 DropColumnNotNull(newColumn->NotNullCon.get());
-            else
-                SetColumnNotNull(newColumn->NotNullCon.get());
+            else if (SetColumnNotNull(newColumn->NotNullCon.get()))
+                newColumn->NotNullCon->GenerationState = gsGenerated; // not added again below
         }
         if (oldColumn->GetDataTypeText() != newColumn->GetDataTypeText()) {
             const bool before = m_alterErrorsAsInfo;
@@ -708,8 +708,8 @@ bool TDBRestructure::AlterTable(TBRNEntity* oldTable)
         if (oldDefault != newDefault) {
             if (!oldDefault.isEmpty())
                 DropColumnDefault(newColumn->DefaultCon.get());
-            if (!newDefault.isEmpty())
-                SetColumnDefault(newColumn->DefaultCon.get());
+            if (!newDefault.isEmpty() && SetColumnDefault(newColumn->DefaultCon.get()))
+                newColumn->DefaultCon->GenerationState = gsGenerated; // not added again below
         }
     }
 

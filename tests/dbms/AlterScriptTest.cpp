@@ -336,3 +336,102 @@ TEST_F(AlterScriptTest, RecreateRules)
         title = products->FindAttributeByName(QStringLiteral("title"));
     }
 }
+
+TEST_F(AlterScriptTest, NotNullAndDefaultChangedPieceByPiece)
+{
+    // The target has no statement for a whole column, so each change is
+    // made on its own.
+    ASSERT_TRUE(settings->SQLModifyColumn.isEmpty());
+    TBRNAttribute* title = products->FindAttributeByName(QStringLiteral("title"));
+    title->SetNotNull(true);
+    orders->FindAttributeByName(QStringLiteral("status"))->SetDefaultValue(QStringLiteral("open"));
+    const QStringList statements = Run();
+    const QString text = alter_Join(statements);
+    EXPECT_EQ(statements.count(QStringLiteral("ALTER TABLE products ALTER COLUMN title SET NOT NULL;")), 1)
+        << text.toStdString();
+    const qsizetype dropDefault = statements.indexOf(QStringLiteral("ALTER TABLE orders ALTER COLUMN status DROP DEFAULT;"));
+    const qsizetype setDefault =
+        statements.indexOf(QStringLiteral("ALTER TABLE orders ALTER COLUMN status SET DEFAULT 'open';"));
+    EXPECT_GE(dropDefault, 0) << text.toStdString();
+    EXPECT_GT(setDefault, dropDefault) << text.toStdString();
+    EXPECT_EQ(statements.count(QStringLiteral("ALTER TABLE orders ALTER COLUMN status SET DEFAULT 'open';")), 1)
+        << text.toStdString();
+}
+
+TEST_F(AlterScriptTest, MovedColumnGetsAPositionStatement)
+{
+    settings->SQLModifyPosition = QStringLiteral("ALTER TABLE %tablename% MOVE %columnname%%terminator%");
+    TBRNAttribute* status = orders->FindAttributeByName(QStringLiteral("status"));
+    orders->Attributes.Move(orders->Attributes.IndexOf(status), 0);
+    const QStringList statements = Run();
+    EXPECT_TRUE(status->DiffMoved);
+    EXPECT_TRUE(statements.contains(QStringLiteral("ALTER TABLE orders MOVE status;"))) << alter_Join(statements).toStdString();
+    EXPECT_FALSE(alter_Join(statements).contains(QStringLiteral("_TMP")));
+}
+
+TEST_F(AlterScriptTest, TriggerOfARecreatedTableIsDroppedAndAddedAgain)
+{
+    TBRNTrigger* trigger = orders->AddTrigger(false);
+    trigger->SetName(QStringLiteral("tr_orders"));
+    trigger->Code = QStringLiteral("CREATE TRIGGER tr_orders BEFORE INSERT ON orders FOR EACH ROW SET status = 'new'");
+    db.CopyFrom(dd);
+    TBRNAttribute* status = orders->FindAttributeByName(QStringLiteral("status"));
+    orders->Attributes.Move(orders->Attributes.IndexOf(status), 0);
+    settings->restructureoptions = QStringLiteral("rc_col_moved=1");
+    const QStringList statements = Run();
+    const QString text = alter_Join(statements);
+    ASSERT_FALSE(statements.isEmpty());
+    EXPECT_EQ(statements.first(), QStringLiteral("DROP TRIGGER tr_orders;")) << text.toStdString();
+    EXPECT_EQ(statements.last(), trigger->Code + QLatin1Char(';')) << text.toStdString();
+}
+
+TEST_F(AlterScriptTest, ChangedProcedureIsDroppedAndAddedAgain)
+{
+    auto* procedure = static_cast<TBRNProcedure*>(dd.AddNew(ClassOf<TBRNProcedure>()));
+    procedure->SetName(QStringLiteral("close_order"));
+    procedure->Code = QStringLiteral("CREATE PROCEDURE close_order() BEGIN END");
+    db.CopyFrom(dd);
+    procedure->Code = QStringLiteral("CREATE PROCEDURE close_order() BEGIN COMMIT; END");
+    const QStringList expected = {
+        QStringLiteral("DROP PROCEDURE close_order;"),
+        QStringLiteral("CREATE PROCEDURE close_order() BEGIN COMMIT; END;"),
+    };
+    EXPECT_EQ(alter_Join(Run()), alter_Join(expected));
+}
+
+namespace {
+
+// Fails in the middle of a table copy, after the copy took its temporary name.
+class alter_FailingCopyRestructure : public TDBRestructure {
+public:
+    using TDBRestructure::TDBRestructure;
+    bool BeforeInsertData(TBRNEntity*) override { throw EBRNException(QStringLiteral("disk full")); }
+};
+
+} // namespace
+
+TEST_F(AlterScriptTest, TableNamesAreRestoredWhenTheCopyFails)
+{
+    alter_FailingCopyRestructure failing(connection.get());
+    failing.WriteHeader = false;
+    failing.WriteRemarks = false;
+    failing.GetDatabaseSettings()->restructureoptions = QStringLiteral("rc_col_moved=1");
+    TBRNAttribute* status = orders->FindAttributeByName(QStringLiteral("status"));
+    orders->Attributes.Move(orders->Attributes.IndexOf(status), 0);
+    EXPECT_FALSE(failing.GenerateAlterScript(&dd, &db, nullptr, true));
+    EXPECT_EQ(failing.ErrorCount, 1);
+    EXPECT_TRUE(alter_Join(failing.Messages).contains(QStringLiteral("Problem recreating table \"orders\"")))
+        << alter_Join(failing.Messages).toStdString();
+    EXPECT_EQ(orders->GetName(), QStringLiteral("orders"));
+    EXPECT_EQ(db.FindCounterpart(orders)->GetName(), QStringLiteral("orders"));
+    // What the run wrote after the failure names the table, never its copy.
+    const QStringList statements = alter_Statements(failing.Script);
+    const qsizetype copy = statements.indexOf(QStringLiteral(
+        "CREATE TABLE orders_TMP (status VARCHAR(10),order_id INTEGER,ordered_on DATE,customer_id INTEGER);"));
+    ASSERT_GE(copy, 0) << alter_Join(statements).toStdString();
+    for (qsizetype i = copy + 1; i < statements.size(); ++i)
+        EXPECT_FALSE(statements.at(i).contains(QStringLiteral("_TMP"))) << statements.at(i).toStdString();
+    EXPECT_TRUE(statements.contains(QStringLiteral("ALTER TABLE order_items ADD CONSTRAINT fk_items_orders FOREIGN KEY "
+                                                   "(order_id) REFERENCES orders (order_id);")))
+        << alter_Join(statements).toStdString();
+}

@@ -1,0 +1,308 @@
+// The create, drop and alter scripts of the shop model, generated for each
+// shipped target and run on a real server (scripts/live-servers.sh starts
+// them; SQLite runs in a temporary file). A target whose server variables are
+// absent skips.
+#include "LiveFixtureModel.h"
+
+#include "dbms/DBConnection.h"
+#include "dbms/BRNTemplateFiller.h"
+#include "dbms/DBRestructure.h"
+#include "dbms/SplitSQLScript.h"
+#include "drivers/qtpack/QtPackConnection.h"
+#include "foundation/BRNException.h"
+#include "foundation/FileUtils.h"
+#include "support/TestSupport.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <ostream>
+#include <functional>
+#include <memory>
+
+namespace {
+
+QString livegen_Env(const char* name)
+{
+    return qEnvironmentVariable(name);
+}
+
+// One target and how to reach a fresh, empty database of it.
+struct livegen_Target {
+    const char* DBID;
+    const char* Driver;   // Qt SQL plugin
+    const char* Dialect;  // of the script splitter
+    const char* EnvVar;   // set when the server runs
+    // Counts the user objects (tables, views, indexes, sequences) left.
+    const char* CountObjects;
+};
+
+const livegen_Target livegen_Targets[] = {
+    {"sqlite", "QSQLITE", "", nullptr,
+     "SELECT COUNT(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'"},
+    {"postgresql15", "QPSQL", "postgresql", "TARVIK_PG_HOST",
+     "SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = 'public'"},
+    {"mysql8", "QMYSQL", "", "TARVIK_MYSQL_HOST",
+     "SELECT (SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE()) + "
+     "(SELECT COUNT(*) FROM information_schema.statistics WHERE table_schema = DATABASE())"},
+    {"firebird3", "QIBASE", "", "TARVIK_FB_DIR",
+     "SELECT (SELECT COUNT(*) FROM rdb$relations WHERE COALESCE(rdb$system_flag, 0) = 0) + "
+     "(SELECT COUNT(*) FROM rdb$generators WHERE COALESCE(rdb$system_flag, 0) = 0) + "
+     "(SELECT COUNT(*) FROM rdb$indices WHERE COALESCE(rdb$system_flag, 0) = 0) FROM rdb$database"},
+};
+
+// MySQL refuses to drop the primary key of a table while an AUTO_INCREMENT
+// column remains: the column first loses AUTO_INCREMENT. This is the MySQL
+// driver's step; until that driver exists the test writes it here.
+class livegen_MySQLRestructure : public TDBRestructure {
+public:
+    using TDBRestructure::TDBRestructure;
+    bool BeforeDropPrimaryKey(TBRNEntity* table) override
+    {
+        bool any = false;
+        for (int i = 0; i < table->AttributeCount(); ++i) {
+            TBRNAttribute* column = table->GetAttribute(i);
+            if (!column->DataType->AutoNumber)
+                continue;
+            any = true;
+            EmitStatement(Filler->FillColumnTemplate(
+                              column, QStringLiteral("ALTER TABLE %tablename% MODIFY %columnname% ") +
+                                          column->DataType->GetPhysicalName() + QStringLiteral(" NOT NULL%terminator%")),
+                          column);
+        }
+        return any;
+    }
+};
+
+void PrintTo(const livegen_Target& target, std::ostream* os)
+{
+    *os << target.DBID;
+}
+
+class LiveGeneration : public ::testing::TestWithParam<livegen_Target> {
+protected:
+    void SetUp() override
+    {
+        const livegen_Target& t = GetParam();
+        if (t.EnvVar && livegen_Env(t.EnvVar).isEmpty())
+            GTEST_SKIP() << "no server for " << t.DBID << " (" << t.EnvVar << " unset)";
+        if (!TQtPackConnection::IsDriverAvailable(QLatin1String(t.Driver)))
+            GTEST_SKIP() << "Qt SQL plugin " << t.Driver << " missing";
+        for (int kind = 0; kind < ObjectKindCount; ++kind)
+            m_saved[size_t(kind)] = GetObjectKindClass(kind);
+        SetAppFolder(testsupport::sourceDir());
+        RegisterTableModelClasses();
+        RegisterDictionaryObjectClasses();
+        dd.SetDBID(QLatin1String(t.DBID));
+        generator.SetDBID(QLatin1String(t.DBID));
+        if (livefix::livefix_IsMySQL(dd.DatabaseSettings->ID))
+            generator.Restructure = std::make_unique<livegen_MySQLRestructure>(&generator);
+        else
+            generator.Restructure = std::make_unique<TDBRestructure>(&generator);
+        rs = generator.Restructure.get();
+        rs->HeaderProductName = QStringLiteral("Tarvik for Databases");
+        model = livefix::livefix_Build(dd);
+        openFreshDatabase();
+    }
+
+    void TearDown() override
+    {
+        if (!rs)
+            return;
+        if (db)
+            db->Close();
+        db.reset();
+        dropFreshDatabase();
+        generator.Restructure.reset();
+        SetAppFolder(QString());
+        for (int kind = 0; kind < ObjectKindCount; ++kind)
+            RegisterObjectKindClass(kind, m_saved[size_t(kind)]);
+    }
+
+    // A server connection to the server's administration database (PG, MariaDB).
+    std::unique_ptr<TQtPackConnection> serverConnection(const QString& database)
+    {
+        const livegen_Target& t = GetParam();
+        auto conn = std::make_unique<TQtPackConnection>(QLatin1String(t.Driver));
+        if (QLatin1String(t.DBID) == QLatin1String("postgresql15")) {
+            conn->HostName = livegen_Env("TARVIK_PG_HOST");
+            conn->Port = livegen_Env("TARVIK_PG_PORT").toInt();
+            conn->UserName = livegen_Env("TARVIK_PG_USER");
+            conn->Password = livegen_Env("TARVIK_PG_PASSWORD");
+        } else {
+            conn->HostName = livegen_Env("TARVIK_MYSQL_HOST");
+            conn->Port = livegen_Env("TARVIK_MYSQL_PORT").toInt();
+            conn->UserName = livegen_Env("TARVIK_MYSQL_USER");
+            conn->Password = livegen_Env("TARVIK_MYSQL_PASSWORD");
+        }
+        conn->DatabaseName = database;
+        return conn;
+    }
+
+    void openFreshDatabase()
+    {
+        const livegen_Target& t = GetParam();
+        const QString id = QLatin1String(t.DBID);
+        m_dbName = QStringLiteral("tarvik_live_%1").arg(QRandomGenerator::global()->bounded(100000000));
+        if (id == QLatin1String("sqlite")) {
+            db = std::make_unique<TQtPackConnection>(QStringLiteral("QSQLITE"));
+            db->DatabaseName = m_dir.file(QStringLiteral("live.db"));
+        } else if (id == QLatin1String("firebird3")) {
+            const QString file = m_dir.file(QStringLiteral("live.fdb"));
+            testsupport::writeBytes(m_dir.file(QStringLiteral("create.sql")),
+                                    QStringLiteral("CREATE DATABASE '%1' USER '%2' PASSWORD '%3';\n")
+                                        .arg(file, livegen_Env("TARVIK_FB_USER"), livegen_Env("TARVIK_FB_PASSWORD"))
+                                        .toUtf8());
+            ASSERT_EQ(QProcess::execute(QStringLiteral("isql-fb"),
+                                        {QStringLiteral("-q"), QStringLiteral("-i"), m_dir.file(QStringLiteral("create.sql"))}),
+                      0);
+            db = std::make_unique<TQtPackConnection>(QStringLiteral("QIBASE"));
+            db->DatabaseName = file;
+            db->UserName = livegen_Env("TARVIK_FB_USER");
+            db->Password = livegen_Env("TARVIK_FB_PASSWORD");
+        } else {
+            const bool pg = id == QLatin1String("postgresql15");
+            auto admin = serverConnection(pg ? QStringLiteral("postgres") : QString());
+            admin->Open();
+            exec(*admin, QStringLiteral("CREATE DATABASE %1").arg(m_dbName));
+            admin->Close();
+            m_serverDb = true;
+            db = serverConnection(m_dbName);
+        }
+        db->Open();
+    }
+
+    void dropFreshDatabase()
+    {
+        if (!m_serverDb)
+            return;
+        const bool pg = QLatin1String(GetParam().DBID) == QLatin1String("postgresql15");
+        try {
+            auto admin = serverConnection(pg ? QStringLiteral("postgres") : QString());
+            admin->Open();
+            exec(*admin, QStringLiteral("DROP DATABASE %1").arg(m_dbName));
+            admin->Close();
+        } catch (const EBRNException&) {
+        }
+    }
+
+    static void exec(TQtPackConnection& conn, const QString& sql)
+    {
+        TQtPackDataSet ds(&conn);
+        ds.SQL = QStringList{sql};
+        ds.ExecSQL();
+    }
+
+    int queryInt(const QString& sql)
+    {
+        TQtPackDataSet ds(db.get());
+        ds.SQL = QStringList{sql};
+        ds.Open();
+        const int value = ds.Fields()[0]->Value().toInt();
+        ds.Close();
+        return value;
+    }
+
+    // Splits the generated script with the project's splitter and runs every
+    // statement; the first failing statement fails the test with its text.
+    void runScript(const QStringList& script)
+    {
+        const livegen_Target& t = GetParam();
+        QList<QStringList> statements;
+        SplitSQLScript(script.join(QStringLiteral("\r\n")), QLatin1String(t.Dialect),
+                       dd.DatabaseSettings->TERMINATOR, statements);
+        ASSERT_FALSE(statements.isEmpty());
+        for (const QStringList& lines : statements) {
+            const QString sql = lines.join(QLatin1Char('\n'));
+            try {
+                exec(*db, sql);
+            } catch (const EBRNException& e) {
+                FAIL() << "statement failed: " << e.what() << "\n" << sql.toStdString() << "\n--- whole script:\n"
+                       << script.join(QLatin1Char('\n')).toStdString();
+            }
+        }
+        // Firebird keeps DDL in a transaction of the connection until it ends.
+        db->Close();
+        db->Open();
+    }
+
+    QStringList createScript()
+    {
+        rs->Script.clear();
+        const bool ok = rs->GenerateCreateScript(&dd, true);
+        EXPECT_TRUE(ok) << rs->Messages.join(QLatin1Char('\n')).toStdString();
+        return rs->Script;
+    }
+
+    QStringList dropScript()
+    {
+        const bool ok = rs->GenerateDropScript(&dd);
+        EXPECT_TRUE(ok) << rs->Messages.join(QLatin1Char('\n')).toStdString();
+        return rs->Script;
+    }
+
+    QString quoted(const QString& name) const
+    {
+        return dd.DatabaseSettings->DELIMITERDDLBEGIN + livefix::livefix_Name(dd, name) +
+               dd.DatabaseSettings->DELIMITERDDLEND;
+    }
+
+    // A few rows through every table; the defaults fill the columns left out.
+    void insertRows()
+    {
+        exec(*db, QStringLiteral("INSERT INTO customer (customer_id, name, email) VALUES (1, 'Ann', 'ann@example.org')"));
+        exec(*db, QStringLiteral("INSERT INTO product (product_code, product_variant, price) VALUES ('P1', 1, 9.50)"));
+        exec(*db, QStringLiteral("INSERT INTO %1 (order_id, customer_id, note) VALUES (7, 1, 'first')")
+                      .arg(quoted(QStringLiteral("order"))));
+        exec(*db, QStringLiteral("INSERT INTO order_line (order_id, line_no, product_code, product_variant) "
+                                 "VALUES (7, 1, 'P1', 1)"));
+    }
+
+    TBRNDataDictionary dd;
+    TDBConnection generator;
+    TDBRestructure* rs = nullptr;
+    livefix::livefix_Model model;
+    std::unique_ptr<TQtPackConnection> db;
+    testsupport::TempDir m_dir;
+    QString m_dbName;
+    bool m_serverDb = false;
+    std::array<TBRNNamedObjectClass, ObjectKindCount> m_saved{};
+};
+
+TEST_P(LiveGeneration, CreateRunsThenDropLeavesTheDatabaseEmpty)
+{
+    ASSERT_EQ(queryInt(QLatin1String(GetParam().CountObjects)), 0);
+    runScript(createScript());
+    if (HasFatalFailure())
+        return;
+    EXPECT_GT(queryInt(QLatin1String(GetParam().CountObjects)), 4);
+
+    // The constraints and defaults are in force.
+    insertRows();
+    EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM customer WHERE status = 'A' AND created IS NOT NULL")), 1);
+    EXPECT_EQ(queryInt(QStringLiteral("SELECT quantity FROM order_line")), 1);
+    EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM customer_orders")), 1);
+    EXPECT_THROW(exec(*db, QStringLiteral("INSERT INTO customer (customer_id, name, status) VALUES (2, 'Bob', 'X')")),
+                 EBRNException);
+    EXPECT_THROW(exec(*db, QStringLiteral("INSERT INTO product (product_code, product_variant, price) "
+                                          "VALUES ('P2', 1, -1)")),
+                 EBRNException);
+    EXPECT_THROW(exec(*db, QStringLiteral("INSERT INTO customer (customer_id, name, email) "
+                                          "VALUES (3, 'Cy', 'ann@example.org')")),
+                 EBRNException);
+
+    runScript(dropScript());
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(queryInt(QLatin1String(GetParam().CountObjects)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, LiveGeneration, ::testing::ValuesIn(livegen_Targets),
+                         [](const ::testing::TestParamInfo<livegen_Target>& info) {
+                             return std::string(info.param.DBID);
+                         });
+
+} // namespace

@@ -26,6 +26,7 @@
 #include "model/zTrigger.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <exception>
 #include <utility>
@@ -60,6 +61,18 @@ int alter_GenerationState(const TBRNNamedObject* object)
 {
     const auto* db = dynamic_cast<const TBRNDatabaseObject*>(object);
     return db ? int(db->GenerationState) : int(gsNone);
+}
+
+// Whether a view's code names the table (a whole word, any case, quoted or not).
+bool alter_ViewNamesTable(const TBRNNamedObject* view, const TBRNEntity* table)
+{
+    const auto* code = dynamic_cast<const TBRNCodeObject*>(view);
+    if (!code || table->Name.isEmpty())
+        return false;
+    const QRegularExpression word(QStringLiteral("(^|[^A-Za-z0-9_$#])") + QRegularExpression::escape(table->Name) +
+                                      QStringLiteral("($|[^A-Za-z0-9_$#])"),
+                                  QRegularExpression::CaseInsensitiveOption);
+    return code->GetCode().contains(word);
 }
 
 // The tables of a dictionary, in list order.
@@ -372,12 +385,27 @@ bool TDBRestructure::GenerateAlterScript(TBRNDataDictionary* model, TBRNDataDict
         DropSection(list, okTrigger, true, QStringLiteral("DROPTRIGGERS"));
     }
 
-    // Changed and vanished procedures, views and sequences.
+    // Changed and vanished procedures, views and sequences. A view that reads
+    // a table about to be recreated goes as well: the database would refuse
+    // to drop or rename the table under it. It is created again below.
     {
+        QList<TBRNEntity*> recreated;
+        for (TBRNEntity* oldTable : alter_Tables(database)) {
+            TBRNEntity* newTable = alter_AsTable(model->FindCounterpart(oldTable));
+            if (newTable && !skipped(newTable) && newTable->DiffChanged && RecreateTableNeeded(newTable, oldTable))
+                recreated.append(oldTable);
+        }
         QList<TBRNNamedObject*> list;
-        for (TBRNNamedObject* object : *database)
-            if (!skipped(object) && (alter_IsChanged(object) || alter_IsOnlyInDatabase(object)))
+        for (TBRNNamedObject* object : *database) {
+            if (skipped(object))
+                continue;
+            bool drop = alter_IsChanged(object) || alter_IsOnlyInDatabase(object);
+            if (!drop && object->Kind == okView)
+                for (const TBRNEntity* table : recreated)
+                    drop = drop || alter_ViewNamesTable(object, table);
+            if (drop)
                 list.append(object);
+        }
         DropSection(list, okProcedure, true, QStringLiteral("DROPPROCEDURES"));
         DropSection(list, okView, true, QStringLiteral("DROPVIEWS"));
         DropSection(list, okSequence, true, QStringLiteral("DROPSEQUENCES"));
@@ -443,9 +471,14 @@ bool TDBRestructure::GenerateAlterScript(TBRNDataDictionary* model, TBRNDataDict
     // Views, procedures and triggers to create again or anew.
     {
         QList<TBRNNamedObject*> list;
-        for (TBRNNamedObject* object : *model)
-            if (!skipped(object) && (alter_IsChanged(object) || alter_IsOnlyInModel(object)))
+        for (TBRNNamedObject* object : *model) {
+            if (skipped(object))
+                continue;
+            TBRNNamedObject* old = object->Kind == okView ? database->FindCounterpart(object) : nullptr;
+            if (alter_IsChanged(object) || alter_IsOnlyInModel(object)
+                || (old && alter_GenerationState(old) == gsDropped))
                 list.append(object);
+        }
         for (TBRNEntity* table : alter_Tables(model)) {
             if (skipped(table))
                 continue;
@@ -847,7 +880,34 @@ void TDBRestructure::CopyTableData(TBRNEntity* newTable, TBRNEntity* oldTable)
         DropObjects(alter_Named(oldIndexes));
     DropObject(oldTable);
 
-    if (sameName) {
+    const QString renameTemplate = settings->SQLRenameTable.trimmed();
+    if (sameName && (renameTemplate.isEmpty() || renameTemplate.startsWith(QLatin1Char('*')))) {
+        // The target cannot rename a table: the rows go back into a table of
+        // the own name, made like the copy, and the copy is dropped after.
+        const QString copyName = newTable->Name;
+        const QString oldName = oldTable->Name;
+        const QString oldSchema = oldTable->SchemaName;
+        newTable->Name = ownName;
+        EmitStatement(Filler->FillTableTemplate(newTable, settings->SQLCreateTempTable), newTable);
+        QStringList fields;
+        for (TBRNAttribute* column : alter_Columns(newTable))
+            if (alter_ChildCounterpart<TBRNAttribute>(oldTable->Attributes, column))
+                fields.append(column->GetQuotedQualifiedName());
+        oldTable->Name = copyName;
+        oldTable->SchemaName = newTable->SchemaName;
+        if (wrap)
+            BeforeInsertData(newTable);
+        QString back = Filler->FillTableTemplate(newTable, settings->SQLCopyData);
+        back = alter_ReplaceAllNoCase(back, QStringLiteral("%intofields%"), fields.join(QLatin1Char(',')));
+        back = alter_ReplaceAllNoCase(back, QStringLiteral("%selectfields%"), fields.join(QLatin1Char(',')));
+        EmitStatement(back, newTable);
+        if (wrap)
+            AfterInsertData(newTable);
+        newTable->Name = copyName;
+        EmitStatement(Filler->FillTableTemplate(newTable, settings->SQLDropTable), newTable);
+        oldTable->Name = oldName;
+        oldTable->SchemaName = oldSchema;
+    } else if (sameName) {
         const QString oldName = oldTable->Name;
         const QString oldSchema = oldTable->SchemaName;
         oldTable->Name = newTable->Name;

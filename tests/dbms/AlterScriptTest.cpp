@@ -163,6 +163,8 @@ TEST_F(AlterScriptTest, RecreatedTableInOrderWithItsDataCopied)
     const QStringList all = Run(nullptr, true);
     const QStringList statements = alter_Statements(all);
     const QStringList expected = {
+        // The view that reads the table: the database would not let the table go under it.
+        QStringLiteral("DROP VIEW open_orders;"),
         // Foreign keys of the changed table and of the tables that refer to it.
         QStringLiteral("ALTER TABLE orders DROP CONSTRAINT fk_orders_customers;"),
         QStringLiteral("ALTER TABLE order_items DROP CONSTRAINT fk_items_orders;"),
@@ -187,10 +189,36 @@ TEST_F(AlterScriptTest, RecreatedTableInOrderWithItsDataCopied)
                        "REFERENCES customers (customer_id);"),
         QStringLiteral("ALTER TABLE order_items ADD CONSTRAINT fk_items_orders FOREIGN KEY (order_id) "
                        "REFERENCES orders (order_id);"),
+        QStringLiteral("CREATE VIEW open_orders AS\r\nSELECT order_id, ordered_on FROM orders WHERE status = 'new';"),
     };
     EXPECT_EQ(alter_Join(statements), alter_Join(expected));
     EXPECT_TRUE(alter_Join(all).contains(QStringLiteral("Drop and recreate table orders")));
     // The names borrowed for the copy are back.
+    EXPECT_EQ(orders->GetName(), QStringLiteral("orders"));
+    EXPECT_EQ(dynamic_cast<TBRNEntity*>(db.FindCounterpart(orders))->GetName(), QStringLiteral("orders"));
+}
+
+TEST_F(AlterScriptTest, RecreatedTableWithoutRenameGetsItsRowsBackFromTheCopy)
+{
+    // A target that cannot rename a table: the rows go back into a table of
+    // the own name and the copy is dropped; the view on it comes back last.
+    TBRNAttribute* status = orders->FindAttributeByName(QStringLiteral("status"));
+    orders->Attributes.Move(orders->Attributes.IndexOf(status), 1);
+    settings->restructureoptions = QStringLiteral("rc_col_moved=1");
+    settings->SQLRenameTable.clear();
+    const QStringList statements = Run();
+    const QString all = alter_Join(statements);
+    const QString recreate =
+        QStringLiteral("DROP TABLE orders;\n"
+                       "CREATE TABLE orders (order_id INTEGER,status VARCHAR(10),ordered_on DATE,customer_id INTEGER);\n"
+                       "INSERT INTO orders (order_id,status,ordered_on,customer_id) "
+                       "SELECT order_id,status,ordered_on,customer_id FROM orders_TMP;\n"
+                       "DROP TABLE orders_TMP;\n"
+                       "ALTER TABLE orders ALTER COLUMN order_id SET NOT NULL;");
+    EXPECT_TRUE(all.contains(recreate)) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("RENAME"))) << all.toStdString();
+    EXPECT_TRUE(statements.first().startsWith(QStringLiteral("DROP VIEW open_orders")));
+    EXPECT_TRUE(statements.last().startsWith(QStringLiteral("CREATE VIEW open_orders")));
     EXPECT_EQ(orders->GetName(), QStringLiteral("orders"));
     EXPECT_EQ(dynamic_cast<TBRNEntity*>(db.FindCounterpart(orders))->GetName(), QStringLiteral("orders"));
 }

@@ -300,6 +300,60 @@ TEST_P(LiveGeneration, CreateRunsThenDropLeavesTheDatabaseEmpty)
     EXPECT_EQ(queryInt(QLatin1String(GetParam().CountObjects)), 0);
 }
 
+// The database as created stands for the old model; the model then gets a
+// column inserted in the middle, a renamed column, a changed default and a
+// change that the target answers by re-creating the table (customer loses its
+// autonumber: SQLite, PostgreSQL and Firebird copy it through a new table).
+TEST_P(LiveGeneration, AlterRunKeepsTheRows)
+{
+    runScript(createScript());
+    if (HasFatalFailure())
+        return;
+    insertRows();
+    TBRNDataDictionary database;
+    database.CopyFrom(dd);
+
+    const auto n = [](const char* name) { return livefix::livefix_N(QLatin1String(name)); };
+    TBRNAttribute* phone = livefix::livefix_AddColumn(model.Customer, QStringLiteral("phone"), QStringLiteral("VARCHAR"),
+                                                      QStringLiteral("30"));
+    phone->SetDefaultValue(QStringLiteral("n/a"));
+    model.Customer->Attributes.Move(model.Customer->Attributes.IndexOf(phone), 2);
+    model.Order->FindAttributeByName(n("note"))->SetName(n("remark"));
+    model.Product->FindAttributeByName(n("price"))->SetDefaultValue(QStringLiteral("1"));
+    model.Customer->FindAttributeByName(n("customer_id"))->DataType->SetAutoNumber(false);
+
+    rs->Script.clear();
+    const bool ok = rs->GenerateAlterScript(&dd, &database, nullptr, true);
+    EXPECT_TRUE(ok) << rs->Messages.join(QLatin1Char('\n')).toStdString();
+    const QString script = rs->Script.join(QLatin1Char('\n'));
+    runScript(rs->Script);
+    if (HasFatalFailure())
+        return;
+
+    EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM customer WHERE customer_id = 1 AND name = 'Ann' "
+                                      "AND email = 'ann@example.org'")),
+              1)
+        << script.toStdString();
+    EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE remark = 'first'").arg(quoted(QStringLiteral("order")))),
+              1)
+        << script.toStdString();
+    EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM product WHERE price = 9.5")), 1);
+    EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM order_line")), 1);
+    EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM customer_orders")), 1);
+    // The new structure is in force: the new default, the new column, the
+    // foreign keys to the re-created table.
+    exec(*db, QStringLiteral("INSERT INTO product (product_code, product_variant) VALUES ('P2', 1)"));
+    EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM product WHERE product_code = 'P2' AND price = 1")), 1);
+    exec(*db, QStringLiteral("INSERT INTO customer (customer_id, name) VALUES (2, 'Bob')"));
+    EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM customer WHERE customer_id = 2 AND phone = 'n/a'")), 1);
+    // SQLite checks foreign keys only when a connection asks for it.
+    if (QLatin1String(GetParam().DBID) != QLatin1String("sqlite"))
+        EXPECT_THROW(exec(*db, QStringLiteral("INSERT INTO %1 (order_id, customer_id) VALUES (8, 99)")
+                               .arg(quoted(QStringLiteral("order")))),
+                 EBRNException)
+        << script.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, LiveGeneration, ::testing::ValuesIn(livegen_Targets),
                          [](const ::testing::TestParamInfo<livegen_Target>& info) {
                              return std::string(info.param.DBID);

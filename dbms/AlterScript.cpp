@@ -923,9 +923,19 @@ void TDBRestructure::CopyTableData(TBRNEntity* newTable, TBRNEntity* oldTable)
         AddObject(constraint);
     for (TBRNIndex* index : alter_Indexes(newTable))
         AddObject(index);
-    AddObjectComments(newTable);
-    for (TBRNAttribute* column : alter_Columns(newTable))
-        AddObjectComments(column);
+    // The new table has none of the old table's comments, also where the
+    // model's comment is the same: they are written without the comparison.
+    TBRNDataDictionary* const database = OldDictionary;
+    OldDictionary = nullptr;
+    try {
+        AddObjectComments(newTable);
+        for (TBRNAttribute* column : alter_Columns(newTable))
+            AddObjectComments(column);
+    } catch (...) {
+        OldDictionary = database;
+        throw;
+    }
+    OldDictionary = database;
 }
 
 // ---------------------------------------------------------------------------

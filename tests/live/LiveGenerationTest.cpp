@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <iostream>
 #include <ostream>
 #include <functional>
 #include <memory>
@@ -326,6 +327,8 @@ TEST_P(LiveGeneration, AlterRunKeepsTheRows)
     const bool ok = rs->GenerateAlterScript(&dd, &database, nullptr, true);
     EXPECT_TRUE(ok) << rs->Messages.join(QLatin1Char('\n')).toStdString();
     const QString script = rs->Script.join(QLatin1Char('\n'));
+    if (qEnvironmentVariableIsSet("TARVIK_LIVE_SHOW_SCRIPTS"))
+        std::cout << script.toStdString() << std::endl;
     runScript(rs->Script);
     if (HasFatalFailure())
         return;
@@ -340,6 +343,17 @@ TEST_P(LiveGeneration, AlterRunKeepsTheRows)
     EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM product WHERE price = 9.5")), 1);
     EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM order_line")), 1);
     EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM customer_orders")), 1);
+    // The comments of a recreated table are there again.
+    if (QLatin1String(GetParam().DBID) == QLatin1String("postgresql15"))
+        EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM pg_description WHERE objoid = 'customer'::regclass "
+                                          "AND description IN ('People and firms that order', 'Customer''s full name')")),
+                  2)
+            << script.toStdString();
+    if (QLatin1String(GetParam().DBID) == QLatin1String("firebird3"))
+        EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM rdb$relations WHERE rdb$relation_name = 'CUSTOMER' "
+                                          "AND rdb$description IS NOT NULL")),
+                  1)
+            << script.toStdString();
     // The new structure is in force: the new default, the new column, the
     // foreign keys to the re-created table.
     exec(*db, QStringLiteral("INSERT INTO product (product_code, product_variant) VALUES ('P2', 1)"));

@@ -254,7 +254,9 @@ protected:
     // A few rows through every table; the defaults fill the columns left out.
     void insertRows()
     {
-        exec(*db, QStringLiteral("INSERT INTO customer (customer_id, name, email) VALUES (1, 'Ann', 'ann@example.org')"));
+        // The autonumber column numbers the first customer 1.
+        exec(*db, QStringLiteral("INSERT INTO customer (name, email) VALUES ('Ann', 'ann@example.org')"));
+        ASSERT_EQ(queryInt(QStringLiteral("SELECT customer_id FROM customer")), 1);
         exec(*db, QStringLiteral("INSERT INTO product (product_code, product_variant, price) VALUES ('P1', 1, 9.50)"));
         exec(*db, QStringLiteral("INSERT INTO %1 (order_id, customer_id, note) VALUES (7, 1, 'first')")
                       .arg(quoted(QStringLiteral("order"))));
@@ -276,7 +278,17 @@ protected:
 TEST_P(LiveGeneration, CreateRunsThenDropLeavesTheDatabaseEmpty)
 {
     ASSERT_EQ(queryInt(QLatin1String(GetParam().CountObjects)), 0);
-    runScript(createScript());
+    const QStringList create = createScript();
+    if (qEnvironmentVariableIsSet("TARVIK_LIVE_SHOW_SCRIPTS"))
+        std::cout << create.join(QLatin1Char('\n')).toStdString() << std::endl;
+    // Every kind of object of the model is in the script.
+    const QString text = create.join(QLatin1Char('\n'));
+    for (const char* word : {"CREATE TABLE", "CREATE VIEW", "CREATE INDEX", "CREATE UNIQUE INDEX", "CHECK", "UNIQUE",
+                             "FOREIGN KEY", "CURRENT_TIMESTAMP"})
+        EXPECT_TRUE(text.contains(QLatin1String(word), Qt::CaseInsensitive)) << word;
+    if (dd.DatabaseSettings->enablesequences)
+        EXPECT_TRUE(text.contains(QStringLiteral("CREATE SEQUENCE"), Qt::CaseInsensitive));
+    runScript(create);
     if (HasFatalFailure())
         return;
     EXPECT_GT(queryInt(QLatin1String(GetParam().CountObjects)), 4);

@@ -1,7 +1,7 @@
 #include "dbms/ModelSQLHooks.h"
 
 #include "dbms/SQLTextUtils.h"
-#include "model/zView.h"
+#include "model/ViewCodeFormat.h"
 
 void RegisterModelSQLHooks()
 {

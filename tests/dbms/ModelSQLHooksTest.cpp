@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "dbms/ModelSQLHooks.h"
-#include "model/zView.h"
+#include "model/ViewCodeFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -352,6 +352,17 @@ void TBRNDataDictionary::GetConnections(QList<TBRNNamedObject*>& list) const
             list.append(object);
 }
 
+bool TBRNDataDictionary::GetForeignKeyConstraints(QList<TBRNNamedObject*>& list) const
+{
+    list.clear();
+    QList<TBRNNamedObject*> constraints;
+    GetAllConstraints(constraints);
+    for (TBRNNamedObject* constraint : std::as_const(constraints))
+        if (constraint->GetPropertyValue(QStringLiteral("Type")) == QLatin1String("Foreign Key"))
+            list.append(constraint);
+    return !list.isEmpty();
+}
+
 void TBRNDataDictionary::GetAllObjects(QList<TBRNNamedObject*>& list) const
 {
     for (TBRNNamedObject* object : m_items) {

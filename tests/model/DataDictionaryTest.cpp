@@ -70,6 +70,7 @@ TEST_F(DataDictionary, SaveLoadSaveIsIdenticalAndSortsByID)
     m.AddRelationship("R-1", "E-1", "E-2");
     auto* view = static_cast<TBRNCodeObject*>(m.dd.AddNew(ClassOf<TDDTestView>(), true));
     view->ID = "V-1";
+    view->Code = "SELECT 1\r\nFROM t";
     const QString first = m.dd.SaveToText();
 
     TBRNDataDictionary loaded;
@@ -84,7 +85,9 @@ TEST_F(DataDictionary, SaveLoadSaveIsIdenticalAndSortsByID)
     for (TBRNNamedObject* o : loaded)
         ids << o->ID;
     EXPECT_EQ(ids, QStringList({"D-1", "E-1", "E-2", "R-1", "V-1"}));
-    EXPECT_EQ(loaded.SaveToText(), m.dd.SaveToText().isEmpty() ? QString() : loaded.SaveToText());
+    // Saved again, the loaded model gives the text of the original in ID order.
+    m.dd.SortByID();
+    EXPECT_EQ(loaded.SaveToText(), m.dd.SaveToText());
     TBRNDataDictionary again;
     again.LoadFromText(loaded.SaveToText());
     EXPECT_EQ(again.SaveToText(), loaded.SaveToText());
@@ -92,8 +95,7 @@ TEST_F(DataDictionary, SaveLoadSaveIsIdenticalAndSortsByID)
     ASSERT_NE(order, nullptr);
     EXPECT_EQ(order->Comment, "Orders & <returns>");
     EXPECT_EQ(order->Attributes.Count(), 1);
-    // Line breaks around a value are not kept by tagged text.
-    EXPECT_EQ(static_cast<TBRNCodeObject*>(loaded.FindByID("V-1"))->Code, "CREATE VIEW %viewname% AS");
+    EXPECT_EQ(static_cast<TBRNCodeObject*>(loaded.FindByID("V-1"))->Code, "SELECT 1\r\nFROM t");
 }
 
 TEST_F(DataDictionary, MissingDBIDTakesTheDefaultTarget)
@@ -510,4 +512,53 @@ TEST_F(DataDictionary, FolderProjectRoundTripStaysInsideTheFolder)
     TBRNDataDictionary empty;
     empty.LoadFromFolderProject(dir.path() + "/none", "x");
     EXPECT_EQ(empty.GetDBID(), "oracle12");
+}
+
+TEST_F(DataDictionary, LookUpsByNameAndKind)
+{
+    dd_test_Model m;
+    TDDTestEntity* e = m.AddEntity("Orders", "E-1", "s");
+    TDDTestRelationship* r = m.AddRelationship("R-1", "E-1", "E-1");
+    auto* dom = static_cast<TBRNDatabaseObject*>(m.dd.AddNew(ClassOf<TDDTestDomain>()));
+    dom->SchemaName = "s";
+    auto* udp = m.dd.AddNew(ClassOf<TDDTestUDP>());
+    EXPECT_EQ(m.dd.FindRelationship("[s].[rel_r-1]"), r);
+    EXPECT_EQ(m.dd.FindRelationship("Orders"), nullptr);
+    EXPECT_EQ(m.dd.FindDomainByName("DOMAIN1"), dom);
+    EXPECT_EQ(m.dd.FindDomain("s.Domain1"), dom);
+    EXPECT_EQ(m.dd.FindDomain("Domain1"), nullptr);
+    EXPECT_EQ(m.dd.FindEntity("S.ORDERS"), e);
+    EXPECT_EQ(m.dd.FindUserDefinedProperty("udp_" + udp->ID), udp);
+    EXPECT_EQ(m.dd.FindUserDefinedProperty("UDP_" + udp->ID), nullptr);
+    EXPECT_EQ(m.dd.FindByKindAndName(okEntity, "orders"), e);
+    EXPECT_EQ(m.dd.FindByKindAndName(okView, "orders"), nullptr);
+    QList<TBRNNamedObject*> list;
+    m.dd.GetConnections(list);
+    m.dd.GetDomains(list);
+    EXPECT_EQ(list, QList<TBRNNamedObject*>({r, dom}));
+}
+
+TEST_F(DataDictionary, LoadRunsTheRepairs)
+{
+    dd_test_Model m;
+    TDDTestEntity* e = m.AddEntity("T", "E-1");
+    e->AddColumn("a", "X");
+    e->AddColumn("b", "X");
+    auto* box = static_cast<TDDTestGroupbox*>(m.dd.AddNew(ClassOf<TDDTestGroupbox>(), false));
+    box->Name = "Sales area";
+    box->ID = "G-1";
+    auto* udp = static_cast<TDDTestUDP*>(m.dd.AddNew(ClassOf<TDDTestUDP>(), false));
+    udp->ID = "U-1";
+    m.AddRelationship("R-1", "E-1", "E-MISSING");
+
+    TBRNDataDictionary loaded;
+    loaded.LoadFromText(m.dd.SaveToText());
+    auto* table = static_cast<TDDTestEntity*>(loaded.FindByID("E-1"));
+    ASSERT_EQ(table->Attributes.Count(), 2);
+    EXPECT_NE(table->Attributes.GetObject(0)->ID, table->Attributes.GetObject(1)->ID);
+    auto* loadedBox = static_cast<TDDTestGroupbox*>(loaded.FindByID("G-1"));
+    EXPECT_EQ(loadedBox->Caption, "Sales area");
+    EXPECT_EQ(loadedBox->GetName(), "Groupbox1");
+    EXPECT_EQ(loaded.FindByID("R-1"), nullptr); // relationship without its child table
+    EXPECT_EQ(loaded.UDPCounts.Count(), ObjectKindCount);
 }

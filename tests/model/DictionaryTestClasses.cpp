@@ -169,7 +169,8 @@ void DictionaryTest::SetUp()
     RegisterObjectKindClass(okView, ClassOf<TDDTestView>());
     RegisterObjectKindClass(okUserDefinedProperty, ClassOf<TDDTestUDP>());
     RegisterObjectKindClass(okTrigger, ClassOf<TBRNTrigger>());
-    for (int kind : {okSubCategory, okTextArea, okGroupbox, okSequence, okProcedure, okSubCategoryConnection,
+    RegisterObjectKindClass(okGroupbox, ClassOf<TDDTestGroupbox>());
+    for (int kind : {okSubCategory, okTextArea, okSequence, okProcedure, okSubCategoryConnection,
                      okStamp})
         RegisterObjectKindClass(kind, nullptr);
 

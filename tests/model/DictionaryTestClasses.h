@@ -5,6 +5,7 @@
 // with target definitions, and puts everything back afterwards.
 #pragma once
 
+#include "foundation/BRNException.h"
 #include "model/zDataDictionary.h"
 #include "model/zTrigger.h"
 
@@ -98,6 +99,22 @@ class TDDTestUDP : public TBRNDatabaseObject {
     QString DefaultValue;
     QString ObjectTypes;
     QString GetPropertyValue(const QString& propertyName) const override;
+};
+
+class TDDTestGroupbox : public TBRNDatabaseObject {
+    TBRN_MODEL_CLASS(TDDTestGroupbox)
+    explicit TDDTestGroupbox(TBRNPersistent* owner) : TBRNDatabaseObject(owner) { Kind = okGroupbox; }
+    QString Caption;
+    QString GetPropertyValue(const QString& propertyName) const override
+    {
+        return propertyName == QLatin1String("ObjectCaption") ? Caption : TBRNDatabaseObject::GetPropertyValue(propertyName);
+    }
+    void SetPropertyValue(const QString& propertyName, const QString& value) override
+    {
+        TBRNDatabaseObject::SetPropertyValue(propertyName, value);
+        if (propertyName == QLatin1String("ObjectCaption"))
+            Caption = value;
+    }
 };
 
 // Registers the classes above and a temporary application folder holding the

@@ -190,6 +190,11 @@ QByteArray TaggedTextToBytes(const QString& text)
     return r.toLatin1();
 }
 
+QString DecodeXMLCharRefs(const QString& text)
+{
+    return tagtext_decodeCharRefs(text);
+}
+
 QString XMLEscape(const QString& text)
 {
     QString r;
@@ -343,6 +348,13 @@ bool GetNextXMLTagName(const QString& text, int& position, QString& tagName)
             gathered.clear();
         } else if (inTag) {
             if (c == QLatin1Char('>')) {
+                // The scan starts one character before the position, so an
+                // empty tag "<>" whose ">" is at the position would be found
+                // again and again: go on behind it.
+                if (int(i + 1) == position && gathered.isEmpty()) {
+                    inTag = false;
+                    continue;
+                }
                 tagName = gathered;
                 position = int(i + 1);
                 return true;

@@ -78,3 +78,6 @@ void WriteXMLFile(const QString& text, const QString& fileName, bool onlyIfChang
 
 // The Latin-1 bytes of a tagged text; characters outside Latin-1 become "&#N;".
 QByteArray TaggedTextToBytes(const QString& text);
+// Turns the "&#N;" references of characters outside Latin-1 back into the
+// characters (for tag names read from a file; XMLUnescape does it for values).
+QString DecodeXMLCharRefs(const QString& text);

@@ -72,9 +72,11 @@ void TBRNSettingsList::LoadFromXML(const QString& text)
         if (!tagName.startsWith(QLatin1Char('/')))
             names.append(tagName);
     }
+    // A name that Latin-1 cannot hold was written to the file as "&#N;"
+    // references: the setting gets the name back, the element is read as it stands.
     for (const QString& name : names) {
         int from = 0;
-        InternalSetValue(name, ReadXMLTag(name, from, text, QString()));
+        InternalSetValue(DecodeXMLCharRefs(name), ReadXMLTag(name, from, text, QString()));
     }
 }
 

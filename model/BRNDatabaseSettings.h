@@ -77,11 +77,14 @@ public:
     // Writes every key back into "<ID>.def" (other lines of the file stay).
     // Raises EDatabaseDefinitionError when the file cannot be written.
     void SaveDefinition();
-    // Load the word lists from the files named by reservedwordsfile and keywordsfile.
+    // Load the word lists from the files named by reservedwordsfile and
+    // keywordsfile: a name with a folder part as it stands, a bare name in the
+    // definitions folder; a missing file gives an empty list. A reserved word
+    // line "DEFAULT:<word>" also gives <word> to DefaultValueKeywords.
     void LoadReservedWords();
+    void LoadKeywords();
     // The value of a key as SaveDefinition writes it.
     QString KeyValueText(const TDefinitionKey& key) const;
-    void LoadKeywords();
 
     QString QuoteDDLName(const QString& name) const;
     QString QuoteDMLName(const QString& name) const;
@@ -110,7 +113,9 @@ public:
     QStringList DefaultValueKeywords;
     QStringList Keywords;
 
-    // The values of the keys.
+    // The values of the keys. internaltextformat holds a case mode (0..4),
+    // applyprefixto a set of object kinds (bit k for kind k), the refint keys
+    // sets of referential actions (bit n for action n).
     // [general]
     QString dbmsname;
     QString targettype;

@@ -1,7 +1,7 @@
 #include "model/ModelPersistence.h"
 
 #include "foundation/BRNException.h"
-#include "model/ModelIds.h"
+#include "foundation/ObjectIds.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TaggedText.h"
 #include "foundation/zSettingsList.h"
@@ -115,7 +115,7 @@ QString ConvertNumericID(const QString& id, const QString& kindTag, const QStrin
     if (!ModelTryStrToInt(id, number))
         return id;
     return kindTag + QLatin1Char('-') + ownerID + QLatin1Char('-') + id + QLatin1Char('-') +
-           ModelObjectIdPrefix();
+           GetObjectIdPrefix();
 }
 
 QString NormalizeAOID(const QString& text)

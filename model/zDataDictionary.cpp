@@ -9,6 +9,7 @@
 #include "model/ModelPersistence.h"
 #include "model/SLDatatypes.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
@@ -349,6 +350,17 @@ void TBRNDataDictionary::GetConnections(QList<TBRNNamedObject*>& list) const
     for (TBRNNamedObject* object : m_items)
         if (datadict_IsConnectionKind(object->Kind))
             list.append(object);
+}
+
+bool TBRNDataDictionary::GetForeignKeyConstraints(QList<TBRNNamedObject*>& list) const
+{
+    list.clear();
+    QList<TBRNNamedObject*> constraints;
+    GetAllConstraints(constraints);
+    for (TBRNNamedObject* constraint : std::as_const(constraints))
+        if (constraint->GetPropertyValue(QStringLiteral("Type")) == QLatin1String("Foreign Key"))
+            list.append(constraint);
+    return !list.isEmpty();
 }
 
 void TBRNDataDictionary::GetAllObjects(QList<TBRNNamedObject*>& list) const
@@ -906,9 +918,13 @@ void TBRNDataDictionary::SaveToFolderProject(const QString& folder, const QStrin
 {
     const QString text = WriteElementValue(ObjectKindTag(okDataDictionary),
                                            WriteFieldValue(QStringLiteral("DBID"), GetDBID()));
+    QDir().mkpath(folder);
     WriteXMLFile(text, datadict_ProjectFileName(folder, name), true, fileList);
-    for (int kind : KindOrder)
-        SaveToFolder(kind, datadict_JoinFolder(folder, ObjectKindProjectFolder(kind)), fileList);
+    for (int kind : KindOrder) {
+        const QString kindFolder = datadict_JoinFolder(folder, ObjectKindProjectFolder(kind));
+        QDir().mkpath(kindFolder);
+        SaveToFolder(kind, kindFolder, fileList);
+    }
 }
 
 void TBRNDataDictionary::LoadFromFolderProject(const QString& folder, const QString& name, QStringList* errorList,

@@ -190,6 +190,9 @@ public:
         GetChildrenOfEntities(okTableConstraint, list);
     }
     void GetAllConstraints(QList<TBRNNamedObject*>& list) const { GetChildrenOfEntities(okConstraint, list); }
+    // Clears the list, adds the foreign-key constraints (property "Type" is
+    // "Foreign Key") of all tables and answers whether there is one.
+    bool GetForeignKeyConstraints(QList<TBRNNamedObject*>& list) const;
     // Every object; each table followed by its columns, triggers, constraints and indexes.
     void GetAllObjects(QList<TBRNNamedObject*>& list) const;
     // Views, procedures and the triggers of every table.

@@ -2,7 +2,7 @@
 
 #include "foundation/BRNException.h"
 #include "foundation/FileUtils.h"
-#include "model/ModelIds.h"
+#include "foundation/ObjectIds.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TaggedText.h"
 #include "model/ModelPersistence.h"
@@ -775,7 +775,7 @@ void TBRNNamedObjectsList::ConvertNameCase(int mode)
 
 QString TBRNNamedObjectsList::NewID() const
 {
-    return ModelNewObjectId();
+    return GenerateObjectId();
 }
 
 bool TBRNNamedObjectsList::IsIDUnique(const QString& id, const TBRNNamedObject* except) const

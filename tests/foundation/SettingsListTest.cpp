@@ -158,3 +158,59 @@ TEST(SettingsList, EmptyNameDoesNotLoseLaterSettingsInTaggedForm)
     back.LoadFromXML(GetXMLTagValue(QStringLiteral("S"), pos, xml));
     EXPECT_EQ(back.GetAsText(), QStringLiteral("A=1;=;B=2;C=3"));
 }
+
+TEST(SettingsList, MalformedTaggedTextNeverHangsOrCrashes)
+{
+    struct Case { const char* text; const char* result; };
+    const Case cases[] = {
+        {"<A>1</A><B>2", "A=1;B="},         // unclosed element: ""
+        {"<A>1", "A="},
+        {"</A>", ""},
+        {"<<>>", "="},
+        {"<>x</>", "=x"},
+        {"<A", ""},
+        {"text only", ""},
+    };
+    for (const Case& c : cases) {
+        TBRNSettingsList list;
+        list.LoadFromXML(QString::fromLatin1(c.text));
+        EXPECT_EQ(list.GetAsText(), QString::fromLatin1(c.result)) << c.text;
+    }
+    // Every text made of tag characters is walked to its end.
+    const char alphabet[] = "<>/A\r\n";
+    quint32 seed = 12345;
+    for (int round = 0; round < 2000; ++round) {
+        QString text;
+        const int length = round % 24;
+        for (int i = 0; i < length; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text += QLatin1Char(alphabet[(seed >> 16) % 6]);
+        }
+        int position = 0, steps = 0;
+        QString name;
+        while (GetNextXMLTagName(text, position, name))
+            ASSERT_LT(++steps, 100) << text.toStdString();
+        TBRNSettingsList list;
+        EXPECT_NO_THROW(list.LoadFromXML(text));
+    }
+}
+
+TEST(SettingsList, TaggedFormThroughAFileKeepsEveryCharacter)
+{
+    testsupport::TempDir dir;
+    TBRNSettingsList list;
+    list.SetValue(QString::fromUtf8("\u0394elta"), QString::fromUtf8("\u20ac 5 & \u00e9"));
+    list.SetValue(QStringLiteral("plain"), QStringLiteral("x"));
+    const QString path = dir.file(QStringLiteral("s.xml"));
+    WriteXMLFile(list.GetAsXML(QStringLiteral("SETTINGS")), path);
+    const QByteArray bytes = testsupport::readBytes(path);
+    EXPECT_TRUE(bytes.contains("\r\n<&#916;ELTA>&#8364; 5 &amp; \xe9</&#916;ELTA>"));
+    const QString text = QString::fromLatin1(bytes);
+    int pos = 0;
+    TBRNSettingsList back;
+    back.LoadFromXML(GetXMLTagValue(QStringLiteral("SETTINGS"), pos, text));
+    EXPECT_EQ(back.GetCount(), 2);
+    EXPECT_EQ(back.GetName(0), QString::fromUtf8("\u0394ELTA"));
+    EXPECT_EQ(back.GetValue(QString::fromUtf8("\u0394elta")), QString::fromUtf8("\u20ac 5 & \u00e9"));
+    EXPECT_EQ(back.GetValue(QStringLiteral("PLAIN")), QStringLiteral("x"));
+}

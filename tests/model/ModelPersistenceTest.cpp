@@ -1,7 +1,7 @@
 #include "ModelTestClasses.h"
 #include "support/TestSupport.h"
 
-#include "model/ModelIds.h"
+#include "foundation/ObjectIds.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TaggedText.h"
 #include "model/ModelPersistence.h"
@@ -154,7 +154,7 @@ TEST(PersistenceRoutines, NormalizeAOIDAndNumericIDs)
     EXPECT_EQ(NormalizeAOID(QStringLiteral(" -1")), QStringLiteral(" -1"));
     EXPECT_EQ(NormalizeAOID(QStringLiteral("abc")), QStringLiteral("abc"));
 
-    const QString prefix = ModelObjectIdPrefix();
+    const QString prefix = GetObjectIdPrefix();
     EXPECT_EQ(ConvertNumericID(QStringLiteral("17"), QStringLiteral("ATTR"), QStringLiteral("E")),
               QStringLiteral("ATTR-E-17-") + prefix);
     EXPECT_EQ(ConvertNumericID(QStringLiteral("-4"), QStringLiteral("IDXCOL"), QStringLiteral("E")),

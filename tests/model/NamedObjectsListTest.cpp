@@ -330,3 +330,20 @@ TEST(ObjectsListOwnership, ObjectOutsideTheListIsNotFreed)
     std::unique_ptr<TBRNNamedObject> takeOver(extracted);
     EXPECT_EQ(list.Count(), 0);
 }
+
+TEST_F(DeleteCascade, ObjectsWithoutTheirRequiredConnectionGoWithAnyDeletion)
+{
+    // An unrelated object that needs to be a parent end and is none is deleted
+    // by the next deletion in the list, whatever is deleted.
+    TBRNNamedObject* lonely = list.AddNew(ClassOf<TTestSubCategory>(), false);
+    lonely->Name = lonely->ID = QStringLiteral("L");
+    lonely->RequiresConnectionAsParent = true;
+    subcat->RequiresConnectionAsParent = true;
+    subcat->RequiresConnectionAsChild = false;
+    static_cast<TTestConnection*>(connection)->ParentObjectID = QStringLiteral("S");
+    static_cast<TTestConnection*>(connection)->ChildObjectID = QStringLiteral("E");
+    list.Delete(bystander);
+    EXPECT_EQ(names(), (QStringList{"E", "S", "R", "A"}));
+    list.Delete(connection);
+    EXPECT_EQ(names(), (QStringList{"E", "A"})) << "S is no parent end any more";
+}

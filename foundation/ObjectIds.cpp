@@ -1,0 +1,190 @@
+#include "foundation/ObjectIds.h"
+
+#include "foundation/FileUtils.h"
+#include "foundation/RegistryStore.h"
+#include "foundation/zTarvikGlobals.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+
+#include <cmath>
+
+QString ProductFolderName;
+
+namespace {
+
+struct ObjIdState {
+    QString idPrefix;
+    int sessionsCounter = 0;
+    int sessionRandom = 0;
+    int runningCounter = 0;
+    QString userDataFolder;
+    std::function<int(int)> random;
+    std::function<QByteArray()> machineIdSource;
+    RegistryStore* store = nullptr;
+};
+
+ObjIdState& objid_state()
+{
+    static ObjIdState state;
+    return state;
+}
+
+int objid_random(int bound)
+{
+    const ObjIdState& s = objid_state();
+    const int r = s.random ? s.random(bound) : int(QRandomGenerator::global()->bounded(bound));
+    return (r < 0 || r >= bound) ? 0 : r;
+}
+
+QByteArray objid_readMachineId()
+{
+    for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+        QFile file(QString::fromLatin1(path));
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray id = file.read(256).trimmed();
+            if (!id.isEmpty())
+                return id;
+        }
+    }
+    return QByteArray();
+}
+
+// The key of the machine hash: fixed for the program, so the same machine always
+// gives the same prefix while the machine's identification never leaves it.
+const QByteArray objid_hashKey = QByteArrayLiteral("Tarvik for Databases/object id prefix/1");
+
+} // namespace
+
+QString GetMachineId()
+{
+    const ObjIdState& s = objid_state();
+    const QByteArray raw = s.machineIdSource ? s.machineIdSource() : objid_readMachineId();
+    if (raw.trimmed().isEmpty())
+        return QString();
+    const QByteArray mac =
+        QMessageAuthenticationCode::hash(raw.trimmed(), objid_hashKey, QCryptographicHash::Sha256);
+    return QString::fromLatin1(mac.toHex().toUpper().left(16));
+}
+
+QString FormatTimestamp(const QDateTime& time)
+{
+    // The fraction of the second, in microseconds (QDateTime keeps milliseconds).
+    const qint64 micro = qint64(time.time().msec()) * 1000;
+    QString micros = QString::number(micro);
+    if (micros.size() < 6)
+        micros = QString(6 - micros.size(), QLatin1Char('0')) + micros;
+    return time.toString(QStringLiteral("yyyyMMdd HH:mm:ss")) + QLatin1Char('.') + micros;
+}
+
+QString TimestampId()
+{
+    QString t = FormatTimestamp(TarvikNow());
+    t.remove(QLatin1Char(' '));
+    t.remove(QLatin1Char(':'));
+    t.remove(QLatin1Char('.'));
+    if (t.size() < 23)
+        return t.leftJustified(22, QLatin1Char('0'));
+    return t.left(22);
+}
+
+void InitObjectIdGenerator()
+{
+    ObjIdState& s = objid_state();
+    RegistryStore& store = s.store ? *s.store : RegistryStore::instance();
+    s.sessionsCounter = store.incrementInteger(AppRegistryKey, QStringLiteral("sessionscounter"), 61000);
+    s.sessionRandom = objid_random(9999);
+    s.runningCounter = objid_random(9999);
+    s.idPrefix = GetMachineId();
+    if (s.idPrefix.isEmpty())
+        s.idPrefix = TimestampId().left(16);
+}
+
+QString GenerateObjectId()
+{
+    ObjIdState& s = objid_state();
+    if (++s.runningCounter > 60000)
+        s.runningCounter = 1;
+    return s.idPrefix + TimestampId() + QLatin1Char('-') + QString::number(s.sessionRandom) + QLatin1Char('-')
+        + QString::number(s.sessionsCounter) + QLatin1Char('-') + QString::number(s.runningCounter);
+}
+
+void InitApplicationFolders()
+{
+    InitObjectIdGenerator();
+    ObjIdState& s = objid_state();
+    s.userDataFolder.clear();
+    if (ProductFolderName.isEmpty())
+        ProductFolderName = AppProductName;
+    const QString makerFolder = GetLocalAppDataFolder() + QStringLiteral("Brennholt");
+    QString folder = makerFolder + QLatin1Char('/') + ProductFolderName;
+    if (!QFileInfo(folder).isDir()) {
+        // One level each; a failure shows later as a missing folder.
+        if (!QFileInfo(makerFolder).isDir())
+            QDir().mkdir(makerFolder);
+        QDir().mkdir(folder);
+    }
+    folder += QLatin1Char('/');
+    s.userDataFolder = folder;
+    if (QFileInfo(folder).isDir()) {
+        QDir dir(folder);
+        for (const char* sub : {"temp", "samples"})
+            if (!dir.exists(QString::fromLatin1(sub)))
+                dir.mkdir(QString::fromLatin1(sub));
+    }
+}
+
+QString GetUserDataFolder()
+{
+    const QString& folder = objid_state().userDataFolder;
+    if (!folder.trimmed().isEmpty() && QFileInfo(folder).isDir())
+        return folder;
+    return GetTempFolder();
+}
+
+QString GetLastFolder()
+{
+    if (!LastDirectory.trimmed().isEmpty())
+        return LastDirectory;
+    return GetMyDocumentsFolder();
+}
+
+QString GetSampleModelsFolder()
+{
+    return GetAppFolder() + QStringLiteral("sample models/");
+}
+
+QString GetVersionPageText()
+{
+    QString t = AppVersionText.toLower();
+    t.remove(QLatin1Char('v'));
+    t.replace(QLatin1Char('.'), QLatin1Char('-'));
+    return t;
+}
+
+QString GetUpdatePageName()
+{
+    QString t = QString(AppProductName + QLatin1Char(' ') + GetVersionPageText()).toLower();
+    t.replace(QLatin1Char(' '), QLatin1Char('-'));
+    return t + QStringLiteral("-perp.html");
+}
+
+QString GetUpdateCheckURL()
+{
+    return QString::fromLatin1(UpdatePagesAddress) + GetUpdatePageName();
+}
+
+QString GetObjectIdPrefix() { return objid_state().idPrefix; }
+int SessionsCounter() { return objid_state().sessionsCounter; }
+int SessionRandom() { return objid_state().sessionRandom; }
+int RunningCounter() { return objid_state().runningCounter; }
+void SetRunningCounter(int value) { objid_state().runningCounter = value; }
+QString UserDataFolderSetting() { return objid_state().userDataFolder; }
+
+void SetObjectIdRandom(std::function<int(int)> random) { objid_state().random = std::move(random); }
+void SetMachineIdSource(std::function<QByteArray()> source) { objid_state().machineIdSource = std::move(source); }
+void SetSessionsCounterStore(RegistryStore* store) { objid_state().store = store; }

@@ -1,0 +1,564 @@
+#include "DictionaryTestClasses.h"
+
+#include "foundation/TaggedText.h"
+#include "model/BRNDatabaseSettings.h"
+#include "model/SLDatatypes.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+namespace {
+
+struct dd_test_Model {
+    TBRNDataDictionary dd;
+    TDDTestEntity* AddEntity(const QString& name, const QString& id, const QString& schema = QString())
+    {
+        auto* e = static_cast<TDDTestEntity*>(dd.AddNew(ClassOf<TDDTestEntity>(), false));
+        e->Name = name;
+        e->ID = id;
+        e->SchemaName = schema;
+        return e;
+    }
+    TDDTestRelationship* AddRelationship(const QString& id, const QString& parent, const QString& child)
+    {
+        auto* r = static_cast<TDDTestRelationship*>(dd.AddNew(ClassOf<TDDTestRelationship>(), false));
+        r->Name = "Rel_" + id;
+        r->ID = id;
+        r->ParentObjectID = parent;
+        r->ChildObjectID = child;
+        return r;
+    }
+};
+
+QStringList dd_test_Names(const TBRNDataDictionary& dd)
+{
+    QStringList names;
+    dd.GetNames(names);
+    return names;
+}
+
+} // namespace
+
+using DataDictionary = DictionaryTest;
+
+TEST_F(DataDictionary, EmptyTextIsFixed)
+{
+    TBRNDataDictionary dd;
+    EXPECT_EQ(dd.SaveToText(),
+              "\r\n<DATADICT>\r\n<DBID></DBID>"
+              "\r\n<DOMAINS>\r\n</DOMAINS>\r\n<ENTITIES>\r\n</ENTITIES>\r\n<SUBCATEGORIES>\r\n</SUBCATEGORIES>"
+              "\r\n<TEXTAREAS>\r\n</TEXTAREAS>\r\n<GROUPBOXES>\r\n</GROUPBOXES>\r\n<STAMPS>\r\n</STAMPS>"
+              "\r\n<SEQUENCES>\r\n</SEQUENCES>\r\n<PROCEDURES>\r\n</PROCEDURES>\r\n<VIEWS>\r\n</VIEWS>"
+              "\r\n<RELATIONSHIPS>\r\n</RELATIONSHIPS>\r\n<SUBCATEGORYCONNECTIONS>\r\n</SUBCATEGORYCONNECTIONS>"
+              "\r\n<USERDEFINEDPROPERTIES>\r\n</USERDEFINEDPROPERTIES>\r\n</DATADICT>");
+    dd.SetDBID("testdb");
+    EXPECT_TRUE(dd.SaveToText().startsWith("\r\n<DATADICT>\r\n<DBID>testdb</DBID>\r\n<DOMAINS>"));
+}
+
+TEST_F(DataDictionary, SaveLoadSaveIsIdenticalAndSortsByID)
+{
+    dd_test_Model m;
+    m.dd.SetDBID("testdb");
+    auto* dom = static_cast<TBRNDatabaseObject*>(m.dd.AddNew(ClassOf<TDDTestDomain>(), false));
+    dom->Name = "Money";
+    dom->ID = "D-1";
+    TDDTestEntity* b = m.AddEntity("Order", "E-2", "sales");
+    b->Comment = "Orders & <returns>";
+    b->AddColumn("id", "E-2-A1");
+    m.AddEntity("Customer", "E-1");
+    m.AddRelationship("R-1", "E-1", "E-2");
+    auto* view = static_cast<TBRNCodeObject*>(m.dd.AddNew(ClassOf<TDDTestView>(), true));
+    view->ID = "V-1";
+    view->Code = "SELECT 1\r\nFROM t";
+    const QString first = m.dd.SaveToText();
+
+    TBRNDataDictionary loaded;
+    int added = 0;
+    loaded.OnObjectAdded = [&](TBRNNamedObject*) { ++added; };
+    loaded.LoadFromText(first);
+    EXPECT_EQ(loaded.GetDBID(), "testdb");
+    EXPECT_EQ(added, 5);
+    EXPECT_FALSE(loaded.Loading);
+    // Domains first on reading, then everything sorted by ID.
+    QStringList ids;
+    for (TBRNNamedObject* o : loaded)
+        ids << o->ID;
+    EXPECT_EQ(ids, QStringList({"D-1", "E-1", "E-2", "R-1", "V-1"}));
+    // Saved again, the loaded model gives the text of the original in ID order.
+    m.dd.SortByID();
+    EXPECT_EQ(loaded.SaveToText(), m.dd.SaveToText());
+    TBRNDataDictionary again;
+    again.LoadFromText(loaded.SaveToText());
+    EXPECT_EQ(again.SaveToText(), loaded.SaveToText());
+    auto* order = static_cast<TDDTestEntity*>(loaded.FindByID("E-2"));
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->Comment, "Orders & <returns>");
+    EXPECT_EQ(order->Attributes.Count(), 1);
+    EXPECT_EQ(static_cast<TBRNCodeObject*>(loaded.FindByID("V-1"))->Code, "SELECT 1\r\nFROM t");
+}
+
+TEST_F(DataDictionary, MissingDBIDTakesTheDefaultTarget)
+{
+    TBRNDataDictionary dd;
+    dd.LoadFromText("\r\n<DATADICT>\r\n<ENTITIES>\r\n</ENTITIES>\r\n</DATADICT>");
+    EXPECT_EQ(dd.GetDBID(), "oracle12");
+    EXPECT_EQ(dd.DatabaseSettings->ID, "oracle12");
+}
+
+TEST_F(DataDictionary, UnknownTargetRaisesAndResetsLoading)
+{
+    TBRNDataDictionary dd;
+    EXPECT_THROW(dd.LoadFromText("<DATADICT><DBID>nosuchtarget</DBID></DATADICT>"), EBRNException);
+    EXPECT_FALSE(dd.Loading);
+}
+
+TEST_F(DataDictionary, BadElementStopsTheLoadWithoutAHalfReadObject)
+{
+    dd_test_Model m;
+    m.AddEntity("A", "E-1");
+    m.AddEntity("B", "E-2")->PosNR = 4;
+    QString text = m.dd.SaveToText();
+    text.replace("<POSNR>4</POSNR>", "<POSNR>four</POSNR>");
+    TBRNDataDictionary dd;
+    EXPECT_ANY_THROW(dd.LoadFromText(text));
+    EXPECT_EQ(dd_test_Names(dd), QStringList({"A"}));
+    EXPECT_FALSE(dd.Loading);
+}
+
+TEST_F(DataDictionary, ElementsOfAKindWithoutClassAreAnError)
+{
+    TBRNDataDictionary dd;
+    EXPECT_THROW(dd.LoadFromText("<DATADICT><DBID></DBID><SEQUENCES><SEQUENCE><NAME>S</NAME></SEQUENCE>"
+                                 "</SEQUENCES></DATADICT>"),
+                 EBRNException);
+}
+
+TEST_F(DataDictionary, PasteKeepsOrderRenamesAndMapsConnections)
+{
+    dd_test_Model source;
+    source.AddEntity("Entity1", "E-9");
+    source.AddEntity("Child", "E-3");
+    source.AddRelationship("R-1", "E-9", "E-3");
+    source.AddRelationship("R-2", "E-9", "X-OUTSIDE");
+    const QString text = source.dd.SaveToText();
+
+    dd_test_Model target;
+    target.AddEntity("Entity1", "E-1");
+    QList<TBRNNamedObject*> pasted;
+    target.dd.OnNewObjectLoaded = [&](TBRNNamedObject* o) { pasted << o; };
+    target.dd.LoadObjects(text, true, true);
+    ASSERT_EQ(pasted.size(), 4);
+    // A taken name gets the lowest free number appended.
+    EXPECT_EQ(pasted[0]->GetName(), "Entity12");
+    EXPECT_EQ(pasted[1]->GetName(), "Child");
+    EXPECT_EQ(pasted[0]->LoadedID, "E-9");
+    for (TBRNNamedObject* o : pasted)
+        EXPECT_NE(o->ID, o->LoadedID);
+    // Text order is kept (no sort by ID).
+    EXPECT_EQ(dd_test_Names(target.dd), QStringList({"Entity1", "Entity12", "Child", "Rel_R-1", "Rel_R-2"}));
+    auto* r1 = static_cast<TDDTestRelationship*>(pasted[2]);
+    EXPECT_EQ(r1->ParentObjectID, pasted[0]->ID);
+    EXPECT_EQ(r1->ChildObjectID, pasted[1]->ID);
+    // A relationship whose child was not pasted keeps both ends as read.
+    auto* r2 = static_cast<TDDTestRelationship*>(pasted[3]);
+    EXPECT_EQ(r2->ParentObjectID, "E-9");
+    EXPECT_EQ(r2->ChildObjectID, "X-OUTSIDE");
+
+    // Without mapping, connections are not pasted at all.
+    dd_test_Model plain;
+    plain.dd.LoadObjects(text, true, false);
+    EXPECT_EQ(dd_test_Names(plain.dd), QStringList({"Entity1", "Child"}));
+}
+
+TEST_F(DataDictionary, FindByIDUsesTheIndexAndSurvivesChanges)
+{
+    dd_test_Model m;
+    for (int i = 0; i < 50; ++i)
+        m.AddEntity(QString("T%1").arg(i), QString("ID-%1").arg(49 - i, 2, 10, QChar('0')));
+    EXPECT_EQ(m.dd.FindByID(""), nullptr);
+    EXPECT_EQ(m.dd.FindByID("  "), nullptr);
+    EXPECT_EQ(m.dd.FindByID("ID-07")->GetName(), "T42");
+    EXPECT_EQ(m.dd.IDIndex.Count(), 50);
+    // Each entry of the index names the position of its object.
+    for (int i = 0; i < m.dd.IDIndex.Count(); ++i)
+        EXPECT_EQ(m.dd.GetObject(m.dd.IDIndex.Item(i).Value)->ID, m.dd.IDIndex.Item(i).Text);
+    EXPECT_EQ(m.dd.FindByID("id-07")->GetName(), "T42");
+
+    TBRNNamedObject* moved = m.dd.FindByID("ID-10");
+    moved->SetID("NEW-ID");
+    EXPECT_EQ(m.dd.FindByID("NEW-ID"), moved);
+    EXPECT_EQ(m.dd.FindByID("ID-10"), nullptr);
+    m.dd.Delete(m.dd.GetObject(0));
+    EXPECT_EQ(m.dd.FindByID("ID-48")->GetName(), "T1");
+    EXPECT_EQ(m.dd.FindByID("ID-49"), nullptr);
+    m.AddEntity("Late", "ID-99");
+    EXPECT_EQ(m.dd.FindByID("ID-99")->GetName(), "Late");
+}
+
+TEST_F(DataDictionary, FindByQualifiedNameAndDisplayNames)
+{
+    dd_test_Model m;
+    m.dd.SetDBID("testdb");
+    m.AddEntity("Order", "E-1", "sales");
+    m.AddEntity("Customer", "E-2", "sales");
+    m.AddEntity("Customer", "E-3", "crm");
+    m.AddEntity("Customer", "E-4");
+    EXPECT_EQ(m.dd.FindByQualifiedName("[SALES].[order]"), m.dd.FindByID("E-1"));
+    EXPECT_EQ(m.dd.FindEntity("\"sales\".\"ORDER\""), m.dd.FindByID("E-1"));
+    EXPECT_EQ(m.dd.FindEntity("Order"), nullptr);
+    EXPECT_EQ(m.dd.FindView("sales.Order"), nullptr);
+    QStringList names;
+    m.dd.GetDisplayNames(names);
+    EXPECT_EQ(names, QStringList({"Order", "Customer (sales)", "Customer (crm)", "Customer"}));
+}
+
+TEST_F(DataDictionary, AddNewNamesBindsAndRelaysEvents)
+{
+    dd_test_Model m;
+    QList<TBRNNamedObject*> added, changed, renamed, removed;
+    m.dd.OnObjectAdded = [&](TBRNNamedObject* o) { added << o; };
+    m.dd.OnObjectChange = [&](TBRNNamedObject* o) { changed << o; };
+    m.dd.OnRemoved = [&](TBRNNamedObject* o) { removed << o; };
+    TBRNNamedObject* e1 = m.dd.AddNew(ClassOf<TDDTestEntity>());
+    TBRNNamedObject* e2 = m.dd.AddNew(ClassOf<TDDTestEntity>());
+    auto* view = static_cast<TBRNCodeObject*>(m.dd.AddNew(ClassOf<TDDTestView>()));
+    EXPECT_EQ(e1->GetName(), "Entity1");
+    EXPECT_EQ(e2->GetName(), "Entity2");
+    EXPECT_EQ(view->GetName(), "View1");
+    EXPECT_EQ(view->Code, "CREATE VIEW %viewname% AS\r\n");
+    EXPECT_FALSE(e1->ID.isEmpty());
+    EXPECT_EQ(e1->Owner, &m.dd);
+    EXPECT_EQ(added, QList<TBRNNamedObject*>({e1, e2, view}));
+
+    TDDTestRelationship* rel = m.AddRelationship("R-1", e1->ID, e2->ID);
+    changed.clear();
+    // Without a name-change listener nothing but the change relay is heard.
+    e1->SetName("Customer");
+    EXPECT_EQ(changed, QList<TBRNNamedObject*>({e1}));
+    int fkRenames = 0;
+    rel->FKConstraint.OnNameChange = [&](TBRNNamedObject*) { ++fkRenames; };
+    m.dd.OnObjectNameChange = [&](TBRNNamedObject* o) { renamed << o; };
+    e1->SetName("Client");
+    EXPECT_EQ(renamed, QList<TBRNNamedObject*>({e1, rel}));
+    EXPECT_EQ(fkRenames, 1);
+
+    // A child added to a table reaches OnObjectAdded through the table's relay.
+    added.clear();
+    static_cast<TDDTestEntity*>(e1)->OnChildAdded(view);
+    EXPECT_EQ(added, QList<TBRNNamedObject*>({view}));
+    static_cast<TDDTestEntity*>(e1)->OnAttributeRemoved(view);
+    EXPECT_EQ(removed, QList<TBRNNamedObject*>({view}));
+}
+
+TEST_F(DataDictionary, DeletingARelationshipRemovesItsPairsUnlessPreparing)
+{
+    dd_test_Model m;
+    TDDTestEntity* parent = m.AddEntity("P", "E-1");
+    TDDTestEntity* child = m.AddEntity("C", "E-2");
+    QList<TBRNNamedObject*> before;
+    m.dd.OnBeforeObjectChange = [&](TBRNNamedObject* o) { before << o; };
+    TDDTestRelationship* r1 = m.AddRelationship("R-1", "E-1", "E-2");
+    int pairs1 = 0;
+    r1->BeforeAttributeDelete = nullptr;
+    m.dd.OnRemoved = [&](TBRNNamedObject* o) {
+        if (o == r1)
+            pairs1 = r1->PairsRemoved;
+    };
+    m.dd.Delete(r1);
+    EXPECT_EQ(pairs1, 0); // OnRemoved fires before the pairs go
+    EXPECT_EQ(before, QList<TBRNNamedObject*>({child}));
+
+    TDDTestRelationship* r2 = m.AddRelationship("R-2", "E-1", "E-2");
+    m.dd.Preparing = true;
+    m.dd.OnRemoved = nullptr;
+    before.clear();
+    m.dd.Delete(r2);
+    EXPECT_TRUE(before.isEmpty());
+    // Deleting a table deletes the relationships that touch it.
+    m.AddRelationship("R-3", "E-1", "E-2");
+    m.dd.Preparing = false;
+    m.dd.Delete(parent);
+    EXPECT_EQ(dd_test_Names(m.dd), QStringList({"C"}));
+}
+
+TEST_F(DataDictionary, RefreshRelationships)
+{
+    dd_test_Model m;
+    TDDTestEntity* a = m.AddEntity("A", "E-1");
+    TDDTestEntity* b = m.AddEntity("B", "E-2");
+    TDDTestRelationship* good = m.AddRelationship("R-1", "E-1", "E-2");
+    m.AddRelationship("R-2", "E-1", "E-GONE");
+    TDDTestRelationship* second = m.AddRelationship("R-3", "E-2", "E-1");
+    good->PendingChanges = 2;
+    second->PendingChanges = 1;
+    QList<TBRNNamedObject*> before, changed;
+    m.dd.OnBeforeObjectChange = [&](TBRNNamedObject* o) { before << o; };
+    m.dd.OnObjectChange = [&](TBRNNamedObject* o) { changed << o; };
+    m.dd.RefreshRelationships();
+    EXPECT_EQ(dd_test_Names(m.dd), QStringList({"A", "B", "Rel_R-1", "Rel_R-3"}));
+    EXPECT_FALSE(good->PairsDropped);
+    // Passes: R-1 true; R-1 true; R-1 false, R-3 true; R-1 false, R-3 false.
+    EXPECT_EQ(good->Synchronizations, 4);
+    EXPECT_EQ(second->Synchronizations, 2);
+    EXPECT_EQ(before, QList<TBRNNamedObject*>({b, b, a}));
+    EXPECT_FALSE(good->BeforeObjectChange);
+    EXPECT_EQ(a->KeyRecordClears, 1);
+    EXPECT_EQ(b->KeyRecordClears, 1);
+    EXPECT_EQ(changed, QList<TBRNNamedObject*>({b, a}));
+}
+
+TEST_F(DataDictionary, RefreshRelationshipsEndsForKeysThatNeverSettle)
+{
+    dd_test_Model m;
+    m.AddEntity("A", "E-1");
+    m.AddEntity("B", "E-2");
+    TDDTestRelationship* r = m.AddRelationship("R-1", "E-1", "E-2");
+    r->PendingChanges = 1 << 30;
+    m.dd.RefreshRelationships();
+    EXPECT_LT(r->Synchronizations, 1000);
+}
+
+TEST_F(DataDictionary, RepairDuplicateAttributeIDs)
+{
+    dd_test_Model m;
+    TDDTestEntity* e = m.AddEntity("T", "E-1");
+    TDDTestColumn* c1 = e->AddColumn("a", "X");
+    TDDTestColumn* c2 = e->AddColumn("b", "X");
+    TDDTestColumn* c3 = e->AddColumn("c", "X");
+    TDDTestColumn* c4 = e->AddColumn("d", "Y");
+    TDDTestEntity* other = m.AddEntity("U", "E-2");
+    TDDTestColumn* d1 = other->AddColumn("a", "Z");
+    TDDTestColumn* d2 = other->AddColumn("b", "z");
+    m.dd.RepairDuplicateAttributeIDs();
+    EXPECT_EQ(c1->ID, "X");
+    EXPECT_NE(c2->ID, "X");
+    EXPECT_NE(c3->ID, "X");
+    EXPECT_NE(c2->ID, c3->ID);
+    EXPECT_EQ(c4->ID, "Y");
+    // IDs differing only in case count as duplicates, but neither is repeated exactly.
+    EXPECT_EQ(d1->ID, "Z");
+    EXPECT_EQ(d2->ID, "z");
+}
+
+TEST_F(DataDictionary, CopiesAndCounterparts)
+{
+    dd_test_Model m;
+    m.dd.SetDBID("testdb");
+    TDDTestEntity* e = m.AddEntity("T", "E-1");
+    TDDTestColumn* col = e->AddColumn("a", "E-1-A");
+    auto* dom = static_cast<TBRNDatabaseObject*>(m.dd.AddNew(ClassOf<TDDTestDomain>(), false));
+    dom->ID = "D-1";
+    col->DomainID = "D-1";
+    m.AddEntity("U", "E-2");
+    m.AddRelationship("R-1", "E-1", "E-2");
+
+    TBRNDataDictionary copy;
+    copy.CopyFrom(m.dd);
+    EXPECT_EQ(copy.GetDBID(), "testdb");
+    EXPECT_EQ(copy.SaveToText(), m.dd.SaveToText());
+    EXPECT_FALSE(copy.GetObject(0)->OnChange);
+    auto* copied = static_cast<TDDTestEntity*>(copy.FindCounterpart(e));
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, e);
+    EXPECT_EQ(copy.FindCounterpart(col), copied->Attributes.GetObject(0));
+    EXPECT_EQ(copy.FindCounterpart(nullptr), nullptr);
+    // A plain list of database objects does not look into tables.
+    TBRNDatabaseObjectsList plain(false);
+    plain.Add(copied);
+    EXPECT_EQ(plain.FindCounterpart(e), copied);
+    EXPECT_EQ(plain.FindCounterpart(col), nullptr);
+
+    TBRNDataDictionary target;
+    target.AddCopiesWithNewIDs(copy);
+    ASSERT_EQ(target.Count(), 4);
+    auto* newE1 = target.FindByOriginalID("E-1");
+    auto* newE2 = target.FindByOriginalID("E-2");
+    auto* newRel = static_cast<TDDTestRelationship*>(target.FindByOriginalID("R-1"));
+    ASSERT_TRUE(newE1 && newE2 && newRel);
+    EXPECT_NE(newE1->ID, "E-1");
+    EXPECT_EQ(newRel->ParentObjectID, newE1->ID);
+    EXPECT_EQ(newRel->ChildObjectID, newE2->ID);
+    auto* newCol = static_cast<TDDTestColumn*>(static_cast<TDDTestEntity*>(newE1)->Attributes.GetObject(0));
+    EXPECT_EQ(newCol->DomainID, target.FindByOriginalID("D-1")->ID);
+}
+
+TEST_F(DataDictionary, UserDefinedPropertyCountsAndDefaults)
+{
+    dd_test_Model m;
+    auto* udp = static_cast<TDDTestUDP*>(m.dd.AddNew(ClassOf<TDDTestUDP>(), false));
+    udp->ID = "U-1";
+    udp->ObjectTypes = "Entity,Attribute,view";
+    udp->DefaultValue = "n/a";
+    m.dd.UpdateUserDefinedPropertyCounts();
+    EXPECT_EQ(m.dd.UDPCounts.GetItem(okEntity), 1);
+    EXPECT_EQ(m.dd.UDPCounts.GetItem(okAttribute), 1);
+    EXPECT_EQ(m.dd.UDPCounts.GetItem(okView), 0); // display names compare with case
+    QList<TBRNNamedObject*> defs;
+    m.dd.GetUserDefinedPropertiesForKind(okEntity, defs);
+    EXPECT_EQ(defs, QList<TBRNNamedObject*>({udp}));
+    m.dd.GetUserDefinedPropertiesForKind(okView, defs);
+    EXPECT_TRUE(defs.isEmpty());
+
+    TDDTestEntity* e = m.AddEntity("T", "E-1");
+    EXPECT_EQ(e->GetPropertyValue("udp_U-1"), "n/a");
+    e->SetPropertyValue("udp_U-1", "");
+    EXPECT_EQ(e->GetPropertyValue("udp_U-1"), "");
+    e->SetPropertyValue("udp_GONE", "x");
+    auto* view = m.dd.AddNew(ClassOf<TDDTestView>());
+    view->SetPropertyValue("udp_U-1", "y");
+    m.dd.RemoveObsoleteUserDefinedPropertyValues();
+    EXPECT_EQ(e->UserDefinedProperties.Names(), QStringList({"udp_U-1"}));
+    EXPECT_TRUE(view->UserDefinedProperties.Names().isEmpty());
+}
+
+TEST_F(DataDictionary, TargetAndDataTypes)
+{
+    TBRNDataDictionary dd;
+    EXPECT_EQ(dd.GetDBID(), "");
+    dd.SetDBID("testdb");
+    EXPECT_EQ(dd.DataTypes->size(), 5);
+    EXPECT_EQ(dd.DatabaseSettings->QuoteDDLName("a.b"), "[a].[b]");
+    // A target without its own type file keeps the types held so far.
+    dd.SetDBID("oracle12");
+    EXPECT_EQ(dd.DataTypes->size(), 5);
+    EXPECT_THROW(dd.SetDBID("../testdb"), EBRNException);
+}
+
+TEST_F(DataDictionary, ObjectLists)
+{
+    dd_test_Model m;
+    TDDTestEntity* e = m.AddEntity("T", "E-1", "s1");
+    TDDTestColumn* c = e->AddColumn("a", "A-1");
+    TBRNTrigger* t = e->AddTrigger("Trg_T", "T-1");
+    TDDTestRelationship* r = m.AddRelationship("R-1", "E-1", "E-1");
+    r->SchemaName = "hidden";
+    auto* v = static_cast<TBRNDatabaseObject*>(m.dd.AddNew(ClassOf<TDDTestView>()));
+    v->SchemaName = "s2";
+    QList<TBRNNamedObject*> list;
+    m.dd.GetAllObjects(list);
+    EXPECT_EQ(list, QList<TBRNNamedObject*>({e, c, t, r, v}));
+    list.clear();
+    m.dd.GetAllCodeObjects(list);
+    EXPECT_EQ(list, QList<TBRNNamedObject*>({v, t}));
+    list.clear();
+    m.dd.GetObjectsOfKind(okTrigger, list);
+    m.dd.GetObjectsOfKind(okRelationship, list);
+    m.dd.GetObjectsOfKind(okLabel, list);
+    EXPECT_EQ(list, QList<TBRNNamedObject*>({t, r}));
+    QStringList schemas;
+    m.dd.GetSchemaNames(schemas);
+    EXPECT_EQ(schemas, QStringList({"s1", "s2"}));
+    m.dd.SelectAll();
+    EXPECT_TRUE(c->Selected && t->Selected && v->Selected);
+    m.dd.UnselectAll();
+    EXPECT_FALSE(c->Selected || e->Selected);
+}
+
+TEST_F(DataDictionary, ConvertNameCaseReachesChildren)
+{
+    dd_test_Model m;
+    TDDTestEntity* e = m.AddEntity("order_item", "E-1");
+    TDDTestColumn* c = e->AddColumn("item_no", "A-1");
+    TBRNTrigger* t = e->AddTrigger("trg_order", "T-1");
+    TDDTestRelationship* r = m.AddRelationship("R-1", "E-1", "E-1");
+    r->FKConstraint.NameTemplate = "fk_%child%";
+    m.dd.ConvertNameCase(1);
+    EXPECT_EQ(e->GetName(), "ORDER_ITEM");
+    EXPECT_EQ(c->GetName(), "ITEM_NO");
+    EXPECT_EQ(t->GetName(), "TRG_ORDER");
+    EXPECT_EQ(r->FKConstraint.NameTemplate, "FK_%CHILD%");
+}
+
+TEST_F(DataDictionary, FolderProjectRoundTripStaysInsideTheFolder)
+{
+    dd_test_Model m;
+    m.dd.SetDBID("testdb");
+    m.AddEntity("../../escape", "E-1", "..");
+    m.AddEntity("a/b\\c", "E-2");
+    m.AddRelationship("R-1", "E-1", "E-2");
+    testsupport::TempDir dir;
+    const QString folder = dir.path() + "/project";
+    QStringList files;
+    int progress = 0;
+    m.dd.OnSaveProgress = [&](TBRNPersistent*, qint64 step) { progress += int(step); };
+    m.dd.SaveToFolderProject(folder, "../My:Project", &files);
+    EXPECT_EQ(progress, 3);
+    ASSERT_EQ(files.size(), 4);
+    for (const QString& f : files)
+        EXPECT_TRUE(QFileInfo(f).canonicalFilePath().startsWith(QFileInfo(folder).canonicalFilePath())) << f.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder + "/data dictionary/entities/E-1.xml"));
+    EXPECT_TRUE(QFileInfo::exists(folder + "/..MyProject.dds"));
+    QDirIterator it(dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    int count = 0;
+    while (it.hasNext()) {
+        EXPECT_TRUE(it.next().startsWith(folder));
+        ++count;
+    }
+    EXPECT_EQ(count, 4);
+
+    TBRNDataDictionary loaded;
+    QStringList errors, loadedFiles;
+    loaded.LoadFromFolderProject(folder, "../My:Project", &errors, &loadedFiles);
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(loadedFiles.size(), 4);
+    EXPECT_EQ(loaded.GetDBID(), "testdb");
+    EXPECT_EQ(loaded.Count(), 3);
+    EXPECT_TRUE(loaded.GetObject(0)->OnChange); // read through AddNew
+    loaded.SortByID();
+    EXPECT_EQ(loaded.SaveToText(), m.dd.SaveToText());
+
+    // A missing project file reads as a model of the default target.
+    TBRNDataDictionary empty;
+    empty.LoadFromFolderProject(dir.path() + "/none", "x");
+    EXPECT_EQ(empty.GetDBID(), "oracle12");
+}
+
+TEST_F(DataDictionary, LookUpsByNameAndKind)
+{
+    dd_test_Model m;
+    TDDTestEntity* e = m.AddEntity("Orders", "E-1", "s");
+    TDDTestRelationship* r = m.AddRelationship("R-1", "E-1", "E-1");
+    auto* dom = static_cast<TBRNDatabaseObject*>(m.dd.AddNew(ClassOf<TDDTestDomain>()));
+    dom->SchemaName = "s";
+    auto* udp = m.dd.AddNew(ClassOf<TDDTestUDP>());
+    EXPECT_EQ(m.dd.FindRelationship("[s].[rel_r-1]"), r);
+    EXPECT_EQ(m.dd.FindRelationship("Orders"), nullptr);
+    EXPECT_EQ(m.dd.FindDomainByName("DOMAIN1"), dom);
+    EXPECT_EQ(m.dd.FindDomain("s.Domain1"), dom);
+    EXPECT_EQ(m.dd.FindDomain("Domain1"), nullptr);
+    EXPECT_EQ(m.dd.FindEntity("S.ORDERS"), e);
+    EXPECT_EQ(m.dd.FindUserDefinedProperty("udp_" + udp->ID), udp);
+    EXPECT_EQ(m.dd.FindUserDefinedProperty("UDP_" + udp->ID), nullptr);
+    EXPECT_EQ(m.dd.FindByKindAndName(okEntity, "orders"), e);
+    EXPECT_EQ(m.dd.FindByKindAndName(okView, "orders"), nullptr);
+    QList<TBRNNamedObject*> list;
+    m.dd.GetConnections(list);
+    m.dd.GetDomains(list);
+    EXPECT_EQ(list, QList<TBRNNamedObject*>({r, dom}));
+}
+
+TEST_F(DataDictionary, LoadRunsTheRepairs)
+{
+    dd_test_Model m;
+    TDDTestEntity* e = m.AddEntity("T", "E-1");
+    e->AddColumn("a", "X");
+    e->AddColumn("b", "X");
+    auto* box = static_cast<TDDTestGroupbox*>(m.dd.AddNew(ClassOf<TDDTestGroupbox>(), false));
+    box->Name = "Sales area";
+    box->ID = "G-1";
+    auto* udp = static_cast<TDDTestUDP*>(m.dd.AddNew(ClassOf<TDDTestUDP>(), false));
+    udp->ID = "U-1";
+    m.AddRelationship("R-1", "E-1", "E-MISSING");
+
+    TBRNDataDictionary loaded;
+    loaded.LoadFromText(m.dd.SaveToText());
+    auto* table = static_cast<TDDTestEntity*>(loaded.FindByID("E-1"));
+    ASSERT_EQ(table->Attributes.Count(), 2);
+    EXPECT_NE(table->Attributes.GetObject(0)->ID, table->Attributes.GetObject(1)->ID);
+    auto* loadedBox = static_cast<TDDTestGroupbox*>(loaded.FindByID("G-1"));
+    EXPECT_EQ(loadedBox->Caption, "Sales area");
+    EXPECT_EQ(loadedBox->GetName(), "Groupbox1");
+    EXPECT_EQ(loaded.FindByID("R-1"), nullptr); // relationship without its child table
+    EXPECT_EQ(loaded.UDPCounts.Count(), ObjectKindCount);
+}

@@ -272,3 +272,29 @@ TEST_F(KeyMigration, SubtypeReceivesTheSupertypeKeyThroughTheSubcategory)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KeyMigration, MandatoryParentMakesForeignKeysNotNull)
+{
+    TBRNEntity* parent = AddTable("P");
+    AddColumn(parent, "id", "INTEGER", true);
+    TBRNEntity* child = AddTable("C");
+    TBRNRelationship* rel = AddRelationship(parent, child, rtNonIdentifying);
+    TBRNAttribute* fk = child->FindAttributeByName("id");
+    EXPECT_FALSE(fk->IsNotNull());
+    rel->MakeForeignKeyNotNull();
+    EXPECT_FALSE(fk->IsNotNull());
+    rel->MandatoryParent = true;
+    rel->MakeForeignKeyNotNull();
+    EXPECT_TRUE(fk->IsNotNull());
+    // Clearing the flag makes nothing nullable; synchronization sets the flag
+    // back while every foreign key is not null.
+    rel->MandatoryParent = false;
+    QList<TBRNNamedObject*> changed;
+    rel->SynchronizePairs(changed);
+    EXPECT_TRUE(fk->IsNotNull());
+    EXPECT_TRUE(rel->MandatoryParent);
+}
+
+}  // namespace

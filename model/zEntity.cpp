@@ -43,7 +43,7 @@ void RegisterTableModelClasses()
 }
 
 namespace {
-// Registered when the library is loaded as well as on first use of a table.
+// Registered when the program starts; RegisterTableModelClasses registers again.
 const bool entity_Registered = (RegisterTableModelClasses(), true);
 } // namespace
 

@@ -31,17 +31,15 @@ bool entity_IsTrigger(const TBRNNamedObject* object)
 
 void RegisterTableModelClasses()
 {
-    static const bool done = [] {
-        RegisterObjectKindClass(okEntity, ClassOf<TBRNEntity>());
-        RegisterObjectKindClass(okAttribute, ClassOf<TBRNAttribute>());
-        RegisterObjectKindClass(okIndex, ClassOf<TBRNIndex>());
-        RegisterObjectKindClass(okTrigger, ClassOf<TBRNTrigger>());
-        RegisterObjectKindClass(okConstraint, ClassOf<TBRNConstraint>());
-        RegisterObjectKindClass(okTableConstraint, ClassOf<TBRNConstraint>());
-        RegisterObjectKindClass(okColumnConstraint, ClassOf<TBRNConstraint>());
-        return true;
-    }();
-    (void)done;
+    // Every call registers again, so that a caller gets the table classes back
+    // after other classes were registered for these kinds in between.
+    RegisterObjectKindClass(okEntity, ClassOf<TBRNEntity>());
+    RegisterObjectKindClass(okAttribute, ClassOf<TBRNAttribute>());
+    RegisterObjectKindClass(okIndex, ClassOf<TBRNIndex>());
+    RegisterObjectKindClass(okTrigger, ClassOf<TBRNTrigger>());
+    RegisterObjectKindClass(okConstraint, ClassOf<TBRNConstraint>());
+    RegisterObjectKindClass(okTableConstraint, ClassOf<TBRNConstraint>());
+    RegisterObjectKindClass(okColumnConstraint, ClassOf<TBRNConstraint>());
 }
 
 namespace {

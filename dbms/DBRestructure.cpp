@@ -123,6 +123,23 @@ TBRNDatabaseSettings* TDBRestructure::GetDatabaseSettings() const
     return Connection ? Connection->DatabaseSettings() : nullptr;
 }
 
+QString TDBRestructure::ErrorText(const std::exception& error) const
+{
+    QString text = QString::fromUtf8(error.what());
+    if (!Connection)
+        return text;
+    // A driver's message may repeat what it was connected with.
+    const TBRNSettingsList& parameters = Connection->ConnectionParameters;
+    for (int i = 0; i < parameters.GetCount(); ++i) {
+        if (parameters.GetName(i).compare(QLatin1String("Password"), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString password = parameters.Values().value(i);
+        if (!password.isEmpty())
+            text.replace(password, QStringLiteral("********"));
+    }
+    return text;
+}
+
 QString TDBRestructure::SectionCaption(const QString& key) const
 {
     return SectionCaptions.GetValue(key);
@@ -161,7 +178,7 @@ bool TDBRestructure::EmitStatement(const QString& text, TBRNNamedObject* object)
             throw EBRNException(QStringLiteral("No connection to run the statement on."));
         Connection->ExecuteSQL(statement);
     } catch (const std::exception& e) {
-        LogFor(Error, object, QString::fromUtf8(e.what()) + QStringLiteral("\r\n") + statement);
+        LogFor(Error, object, ErrorText(e) + QStringLiteral("\r\n") + statement);
         return false;
     }
     LogFor(Info, object, QStringLiteral("SQL executed: \r\n") + statement);
@@ -603,7 +620,7 @@ void TDBRestructure::AddObject(TBRNNamedObject* object)
     } catch (const std::exception& e) {
         LogFor(Error, object,
                QStringLiteral("Problem adding ") + dbrs_KindTerm(object) + QStringLiteral(" \"") +
-                   object->GetDisplayName() + QStringLiteral("\". \r\n") + QString::fromUtf8(e.what()));
+                   object->GetDisplayName() + QStringLiteral("\". \r\n") + ErrorText(e));
     }
 }
 
@@ -672,7 +689,7 @@ void TDBRestructure::DropObject(TBRNNamedObject* object)
     } catch (const std::exception& e) {
         LogFor(Error, object,
                QStringLiteral("Problem dropping ") + dbrs_KindTerm(object) + QStringLiteral(" \"") +
-                   object->GetDisplayName() + QStringLiteral("\".\r\n") + QString::fromUtf8(e.what()));
+                   object->GetDisplayName() + QStringLiteral("\".\r\n") + ErrorText(e));
     }
 }
 
@@ -835,7 +852,7 @@ void TDBRestructure::AddObjectComments(TBRNNamedObject* object)
     } catch (const std::exception& e) {
         LogFor(Error, object,
                QStringLiteral("Problem adding/modifying comment for object \"") + object->GetName() +
-                   QStringLiteral("\". \r\n") + QString::fromUtf8(e.what()));
+                   QStringLiteral("\". \r\n") + ErrorText(e));
     }
 }
 
@@ -885,7 +902,7 @@ void TDBRestructure::ModifyObjectComments(TBRNNamedObject* object)
     } catch (const std::exception& e) {
         LogFor(Error, object,
                QStringLiteral("Problem adding/modifying comment for object \"") + object->GetName() +
-                   QStringLiteral("\". \r\n") + QString::fromUtf8(e.what()));
+                   QStringLiteral("\". \r\n") + ErrorText(e));
     }
 }
 
@@ -911,7 +928,7 @@ void TDBRestructure::DropComment(TBRNNamedObject* object, bool force)
     } catch (const std::exception& e) {
         LogFor(Error, object,
                QStringLiteral("Problem dropping comment for object \"") + object->GetName() +
-                   QStringLiteral("\". \r\n") + QString::fromUtf8(e.what()));
+                   QStringLiteral("\". \r\n") + ErrorText(e));
     }
 }
 
@@ -936,7 +953,7 @@ void TDBRestructure::RenameObject(TBRNNamedObject* object)
     } catch (const std::exception& e) {
         LogFor(Error, object,
                QStringLiteral("Problem renaming ") + dbrs_KindTerm(object) + QStringLiteral(".\r\n") +
-                   QString::fromUtf8(e.what()));
+                   ErrorText(e));
     }
 }
 
@@ -957,7 +974,7 @@ void TDBRestructure::ModifyColumnDataType(TBRNAttribute* column)
         // does not fail the run.
         LogFor(Info, column,
                QStringLiteral("Problem modifying data type for column \"") + column->GetName() +
-                   QStringLiteral("\". \r\n") + QString::fromUtf8(e.what()));
+                   QStringLiteral("\". \r\n") + ErrorText(e));
     }
 }
 
@@ -972,7 +989,7 @@ void TDBRestructure::ModifyColumnPosition(TBRNAttribute* column)
     } catch (const std::exception& e) {
         LogFor(Error, column,
                QStringLiteral("Problem modifying the position of column \"") + column->GetName() +
-                   QStringLiteral("\". \r\n") + QString::fromUtf8(e.what()));
+                   QStringLiteral("\". \r\n") + ErrorText(e));
     }
 }
 
@@ -982,7 +999,7 @@ bool TDBRestructure::CreateDatabase()
         if (!DoCreateDatabase())
             return false;
     } catch (const std::exception& e) {
-        Log(Error, nullptr, QStringLiteral("Problem creating database.\r\n") + QString::fromUtf8(e.what()));
+        Log(Error, nullptr, QStringLiteral("Problem creating database.\r\n") + ErrorText(e));
         return false;
     }
     Log(Info, nullptr, QStringLiteral("Database created."));
@@ -1128,6 +1145,12 @@ bool TDBRestructure::GenerateCreateScript(TBRNDataDictionary* dictionary, bool s
     if (ScriptMode)
         AddScriptHeader(QStringLiteral("Database creation script"));
 
+    if (CreateOptions.GetValue(QStringLiteral("FrdCreateDB")) != QLatin1String("0") && !CreateDatabase())
+        return ErrorCount == 0;
+    if (!ScriptMode) {
+        Connection->Disconnect();
+        Connection->Connect();
+    }
     try {
         if (ScriptMode)
             EmitStatement(PrepareDatabaseScript(QStringLiteral("BEGINDATABASESCRIPT")), nullptr);

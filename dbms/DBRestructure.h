@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -230,6 +231,8 @@ protected:
     // Clears the generation and comment states of every object of the model.
     static void ClearGenerationStates(TBRNDataDictionary* dictionary);
     bool IsSkippedBySelection(const TBRNNamedObject* object) const;
+    // The message of an error with the connection's password masked.
+    QString ErrorText(const std::exception& error) const;
 
 public:
     // --- Alter run (AlterScript.cpp) ------------------------------------------------

@@ -277,6 +277,10 @@ bool TDBRestructure::IsSkippedByDifferences(const TBRNNamedObject* object, const
 bool TDBRestructure::GenerateAlterScript(TBRNDataDictionary* model, TBRNDataDictionary* database,
                                          TBRNDifferences* differences, bool scriptMode)
 {
+    if (!model || !database) {
+        Log(TBRNLogger::Error, nullptr, QStringLiteral("An alter run needs the model and the database dictionary."));
+        return false;
+    }
     Dictionary = model;
     OldDictionary = database;
     ScriptMode = scriptMode;

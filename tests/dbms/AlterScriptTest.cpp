@@ -435,3 +435,54 @@ TEST_F(AlterScriptTest, TableNamesAreRestoredWhenTheCopyFails)
                                                    "(order_id) REFERENCES orders (order_id);")))
         << alter_Join(statements).toStdString();
 }
+
+TEST_F(AlterScriptTest, ChangedDomainIsAlteredNotDropped)
+{
+    auto* domain = static_cast<TBRNDomain*>(dd.AddNew(ClassOf<TBRNDomain>()));
+    domain->SetName(QStringLiteral("money"));
+    domain->DataType->SetDataType(QStringLiteral("INTEGER"));
+    domain->DataType->ApplyDefinitionDefaults();
+    domain->SetDefault(QStringLiteral("0"));
+    db.CopyFrom(dd);
+    domain->SetDefault(QStringLiteral("1"));
+    domain->SetCheck(QStringLiteral("VALUE >= 0"));
+    rs->WriteRemarks = true;
+    const QStringList all = Run(nullptr, true);
+    const QStringList statements = alter_Statements(all);
+    const QStringList expected = {
+        QStringLiteral("ALTER DOMAIN money DROP DEFAULT;"),
+        QStringLiteral("ALTER DOMAIN money ADD CHECK (VALUE >= 0);"),
+        QStringLiteral("ALTER DOMAIN money SET DEFAULT 1;"),
+    };
+    EXPECT_EQ(alter_Join(statements), alter_Join(expected));
+    EXPECT_TRUE(alter_Join(all).contains(QStringLiteral("Alter domain money"))) << alter_Join(all).toStdString();
+}
+
+TEST_F(AlterScriptTest, NewTableIsAddedAndVanishedTableDropped)
+{
+    // The database has a table the model lost; the model has a new one.
+    auto* oldExtra = static_cast<TBRNEntity*>(db.AddNew(ClassOf<TBRNEntity>()));
+    oldExtra->SetName(QStringLiteral("old_notes"));
+    TBRNAttribute* oldColumn = oldExtra->AddAttribute(true);
+    oldColumn->SetName(QStringLiteral("note"));
+    oldColumn->DataType->SetDataType(QStringLiteral("INTEGER"));
+    oldColumn->DataType->ApplyDefinitionDefaults();
+    TBRNEntity* tags = AddTable(QStringLiteral("tags"));
+    AddColumn(tags, QStringLiteral("tag"), QStringLiteral("INTEGER"));
+    const QStringList statements = Run();
+    const QString text = alter_Join(statements);
+    const qsizetype drop = statements.indexOf(QStringLiteral("DROP TABLE old_notes;"));
+    qsizetype create = -1;
+    for (qsizetype i = 0; i < statements.size(); ++i)
+        if (statements.at(i).startsWith(QStringLiteral("CREATE TABLE tags")))
+            create = i;
+    EXPECT_GE(drop, 0) << text.toStdString();
+    EXPECT_GT(create, drop) << text.toStdString();
+    EXPECT_EQ(statements.size(), 2) << text.toStdString();
+}
+
+TEST_F(AlterScriptTest, MissingDictionaryFailsWithAMessage)
+{
+    EXPECT_FALSE(rs->GenerateAlterScript(&dd, nullptr, nullptr, true));
+    EXPECT_EQ(rs->ErrorCount, 1);
+}

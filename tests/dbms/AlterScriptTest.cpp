@@ -307,33 +307,59 @@ TEST_F(AlterScriptTest, FailedDataTypeChangeIsLoggedAsInfoAndTheRunSucceeds)
 
 TEST_F(AlterScriptTest, RecreateRules)
 {
-    auto* oldProducts = dynamic_cast<TBRNEntity*>(db.FindCounterpart(products));
-    TBRNAttribute* title = products->FindAttributeByName(QStringLiteral("title"));
+    AddColumn(products, QStringLiteral("price"), QStringLiteral("DECIMAL"));
+    AddColumn(products, QStringLiteral("picture"), QStringLiteral("BLOB"));
+    const QString productsID = products->ID;
+    TBRNEntity* oldProducts = nullptr;
+    const auto column = [this](const char* name) { return products->FindAttributeByName(QLatin1String(name)); };
     struct Case {
         const char* Rule;
         std::function<void()> Change;
     };
     const Case cases[] = {
-        {"rc_add_or_change_default", [&] { title->SetDefaultValue(QStringLiteral("none")); }},
-        {"rc_dt_decrease_length", [&] { title->DataType->SetLength(QStringLiteral("40")); }},
-        {"rc_add_notnull", [&] { title->SetNotNull(true); }},
-        {"rc_pkcol_renamed", [&] { products->FindAttributeByName(QStringLiteral("product_id"))->SetName(QStringLiteral("id")); }},
+        {"rc_add_or_change_default", [&] { column("title")->SetDefaultValue(QStringLiteral("none")); }},
+        {"rc_dt_typegroup_changed", [&] { column("title")->DataType->SetDataType(QStringLiteral("INTEGER")); }},
+        {"rc_dt_decrease_length", [&] { column("title")->DataType->SetLength(QStringLiteral("40")); }},
+        {"rc_dt_change_precision", [&] { column("price")->DataType->SetPrecision(4); }},
+        {"rc_add_notnull", [&] { column("title")->SetNotNull(true); }},
+        {"rc_pkcol_renamed", [&] { column("product_id")->SetName(QStringLiteral("id")); }},
+        {"rc_schema_name_changed", [&] { products->SchemaName = QStringLiteral("shop"); }},
+        {"rc_col_moved",
+         [&] {
+             products->Attributes.Move(products->Attributes.IndexOf(column("title")), 0);
+             rs->MarkColumnMoves();
+         }},
+        {"rc_del_autonumber", [&] { oldProducts->FindAttributeByName(QStringLiteral("product_id"))->DataType->SetAutoNumber(true); }},
+        {"rc_add_autonumber", [&] { column("product_id")->DataType->SetAutoNumber(true); }},
+        {"rc_col_ins",
+         [&] {
+             TBRNAttribute* added = AddColumn(products, QStringLiteral("sku"), QStringLiteral("INTEGER"));
+             products->Attributes.Move(products->Attributes.IndexOf(added), 0);
+         }},
         {"rc_tab_name_changed", [&] { products->SetName(QStringLiteral("Products")); }},
-        {"rc_dt_typegroup_changed", [&] { title->DataType->SetDataType(QStringLiteral("INTEGER")); }},
+        {"rc_dt_changed_to_binary", [&] { column("picture")->DataType->SetDataType(QStringLiteral("VARCHAR")); }},
     };
+    const QString unchanged = dd.SaveToText();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Rule);
+        // Both dictionaries start from the unchanged model.
+        dd.Clear();
+        dd.SetDBID(QStringLiteral("sql"));
+        dd.LoadFromText(unchanged);
         db.CopyFrom(dd);
-        oldProducts = dynamic_cast<TBRNEntity*>(db.FindCounterpart(products));
+        products = dynamic_cast<TBRNEntity*>(dd.FindByID(productsID));
+        oldProducts = dynamic_cast<TBRNEntity*>(db.FindByID(productsID));
+        ASSERT_TRUE(products && oldProducts);
+        rs->Dictionary = &dd;
+        rs->OldDictionary = &db;
+        const QString options = QString::fromLatin1(c.Rule);
+        settings->restructureoptions = options + QStringLiteral("=1");
+        EXPECT_FALSE(rs->RecreateTableNeeded(products, oldProducts)) << "before the change";
         c.Change();
-        settings->restructureoptions = QString::fromLatin1(c.Rule) + QStringLiteral("=0");
+        settings->restructureoptions = options + QStringLiteral("=0");
         EXPECT_FALSE(rs->RecreateTableNeeded(products, oldProducts));
-        settings->restructureoptions = QString::fromLatin1(c.Rule) + QStringLiteral("=1");
+        settings->restructureoptions = QStringLiteral("rc_other=1;") + options + QStringLiteral("=1");
         EXPECT_TRUE(rs->RecreateTableNeeded(products, oldProducts));
-        // Back to the unchanged model for the next rule.
-        dd.CopyFrom(db);
-        products = dynamic_cast<TBRNEntity*>(dd.FindByID(oldProducts->ID));
-        title = products->FindAttributeByName(QStringLiteral("title"));
     }
 }
 

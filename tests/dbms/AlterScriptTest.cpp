@@ -512,3 +512,19 @@ TEST_F(AlterScriptTest, MissingDictionaryFailsWithAMessage)
     EXPECT_FALSE(rs->GenerateAlterScript(&dd, nullptr, nullptr, true));
     EXPECT_EQ(rs->ErrorCount, 1);
 }
+
+TEST_F(AlterScriptTest, TargetWithAModifyStatementChangesTheWholeColumnAtOnce)
+{
+    settings->SQLModifyColumn =
+        QStringLiteral("ALTER TABLE %tablename% MODIFY %columnname% %datatype%{ DEFAULT %defaultvalue%}{ %notnull%}%terminator%");
+    TBRNAttribute* title = products->FindAttributeByName(QStringLiteral("title"));
+    title->DataType->SetLength(QStringLiteral("120"));
+    title->SetNotNull(true);
+    const QStringList expected = {
+        QStringLiteral("ALTER TABLE order_items DROP CONSTRAINT fk_items_products;"),
+        QStringLiteral("ALTER TABLE products MODIFY title VARCHAR(120) NOT NULL;"),
+        QStringLiteral("ALTER TABLE order_items ADD CONSTRAINT fk_items_products FOREIGN KEY (product_id) "
+                       "REFERENCES products (product_id);"),
+    };
+    EXPECT_EQ(alter_Join(Run()), alter_Join(expected));
+}

@@ -9,9 +9,11 @@
 #include "model/zConstraint.h"
 #include "model/zDataType.h"
 #include "model/zDatabaseObject.h"
+#include "model/zDomain.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
 #include "model/zProcedure.h"
+#include "model/zRelationship.h"
 #include "model/zSequence.h"
 #include "model/zTrigger.h"
 #include "model/zView.h"
@@ -375,8 +377,10 @@ QString TBRNTemplateFiller::FillDataTypePlaceholders(const TBRNDataType* dataTyp
 QString TBRNTemplateFiller::FillViewTemplate(TBRNView* view, const QString& templ)
 {
     QString text = PrepareTemplate(templ);
-    if (text.isEmpty() || !view)
-        return text.isEmpty() ? QString() : DecodeTemplateText(FillTerminator(text));
+    if (text.isEmpty())
+        return QString();
+    if (!view)
+        return DecodeTemplateText(FillTerminator(text));
     if (HasPlaceholder(text, QStringLiteral("%viewcomment%"))) {
         text = FillPlaceholder(text, QStringLiteral("%viewcomment%"), QuotedComment(view->Comment));
         view->CommentState = csCommentGenerated;
@@ -391,8 +395,10 @@ QString TBRNTemplateFiller::FillViewTemplate(TBRNView* view, const QString& temp
 QString TBRNTemplateFiller::FillProcedureTemplate(TBRNProcedure* procedure, const QString& templ)
 {
     QString text = PrepareTemplate(templ);
-    if (text.isEmpty() || !procedure)
-        return text.isEmpty() ? QString() : DecodeTemplateText(FillTerminator(text));
+    if (text.isEmpty())
+        return QString();
+    if (!procedure)
+        return DecodeTemplateText(FillTerminator(text));
     if (HasPlaceholder(text, QStringLiteral("%proccomment%"))) {
         text = FillPlaceholder(text, QStringLiteral("%proccomment%"), QuotedComment(procedure->Comment));
         procedure->CommentState = csCommentGenerated;
@@ -434,8 +440,10 @@ QString TBRNTemplateFiller::FillProcedureTemplate(TBRNProcedure* procedure, cons
 QString TBRNTemplateFiller::FillTriggerTemplate(TBRNTrigger* trigger, const QString& templ)
 {
     QString text = PrepareTemplate(templ);
-    if (text.isEmpty() || !trigger)
-        return text.isEmpty() ? QString() : DecodeTemplateText(FillTerminator(text));
+    if (text.isEmpty())
+        return QString();
+    if (!trigger)
+        return DecodeTemplateText(FillTerminator(text));
     const TBRNObjectWithConnections* table = trigger->GetEntity();
     text = FillPlaceholder(text, QStringLiteral("%triggercode%"), EscapeTemplateBraces(trigger->GetCode()));
     text = FillPlaceholder(text, QStringLiteral("%quotedqualifiedtriggername%"), trigger->GetQuotedQualifiedName());
@@ -801,14 +809,18 @@ QString TBRNTemplateFiller::DoFillConstraint(TBRNConstraint* constraint, const Q
                 parentColumns.append(column->GetQuotedQualifiedName());
     }
     text = FillPlaceholder(text, QStringLiteral("%parentcolumns%"), parentColumns.join(u','));
-    text = FillPlaceholder(
-        text, QStringLiteral("%deleterule%"),
-        relationship ? GetDeleteRuleText(tfill_RuleNumber(relationship->GetPropertyValue(QStringLiteral("deleterule"))))
-                     : QString());
-    text = FillPlaceholder(
-        text, QStringLiteral("%updaterule%"),
-        relationship ? GetUpdateRuleText(tfill_RuleNumber(relationship->GetPropertyValue(QStringLiteral("updaterule"))))
-                     : QString());
+    int deleteRule = 0;
+    int updateRule = 0;
+    if (const auto* rel = dynamic_cast<const TBRNRelationship*>(relationship)) {
+        deleteRule = rel->DeleteRule;
+        updateRule = rel->UpdateRule;
+    } else if (relationship) {
+        // Another relationship class shows its rules by name.
+        deleteRule = tfill_RuleNumber(relationship->GetPropertyValue(QStringLiteral("deleterule")));
+        updateRule = tfill_RuleNumber(relationship->GetPropertyValue(QStringLiteral("updaterule")));
+    }
+    text = FillPlaceholder(text, QStringLiteral("%deleterule%"), relationship ? GetDeleteRuleText(deleteRule) : QString());
+    text = FillPlaceholder(text, QStringLiteral("%updaterule%"), relationship ? GetUpdateRuleText(updateRule) : QString());
 
     const QString columns = constraint->GetQuotedColumnList();
     text = FillPlaceholder(text, QStringLiteral("%constraintcolumn%"), columns);
@@ -921,4 +933,112 @@ QString TBRNTemplateFiller::BuildIndexColumns(TBRNIndex* index)
     for (int i = 0; i < index->ColumnCount(); ++i)
         result += FillIndexColumnTemplate(index, index->GetColumn(i), templ) + u',';
     return tfill_DropLast(result);
+}
+
+// ---------------------------------------------------------------------------
+// Domains
+
+namespace {
+
+// A text placed inside a '...' literal by the filler itself.
+QString tfill_InLiteral(const QString& text)
+{
+    QString result = text;
+    result.replace(QLatin1String("'"), QLatin1String("''"));
+    return result;
+}
+
+} // namespace
+
+QString TBRNTemplateFiller::DoFillDomain(TBRNDomain* domain, const QString& templ)
+{
+    QString text = templ;
+    if (HasPlaceholder(text, QStringLiteral("%domaincomment%"))) {
+        text = FillPlaceholder(text, QStringLiteral("%domaincomment%"), QuotedComment(domain->Comment));
+        domain->CommentState = csCommentGenerated;
+    }
+    text = FillNameForms(text, QStringLiteral("domain"), domain);
+    text = FillPlaceholder(text, QStringLiteral("%domainname_nonfixed%"), domain->GetName());
+    if (OldDictionary
+        && tfill_AnyPresent(text, {"%oldquotedqualifieddomainname%", "%oldnonquotedqualifieddomainname%",
+                                   "%oldquotedsimpledomainname%", "%oldnonquotedsimpledomainname%",
+                                   "%olddomainname%"})) {
+        const auto* old = dynamic_cast<const TBRNDatabaseObject*>(FindOldCounterpart(domain));
+        text = FillNameForms(text, QStringLiteral("domain"), old, QStringLiteral("old"));
+    }
+
+    const QString name = domain->GetName();
+    const QString qualified = domain->GetUnquotedQualifiedName();
+    const QString check = domain->GetCheck().isEmpty() ? QString() : domain->CheckConstraint->GetTargetExpression();
+    const QString defaultValue =
+        domain->GetDefault().isEmpty() ? QString() : domain->DefaultConstraint->GetTargetExpression();
+    const QString physical = domain->DataType ? domain->DataType->GetPhysicalText() : QString();
+
+    // The SQL Server statements. Texts the filler puts inside '...' have
+    // their quotes doubled.
+    if (HasPlaceholder(text, QStringLiteral("%mssqlrule%"))) {
+        QString rule = check;
+        rule.replace(QLatin1String("value"), QLatin1String("@value"), Qt::CaseInsensitive);
+        text = FillPlaceholder(text, QStringLiteral("%mssqlrule%"),
+                               check.isEmpty() ? QString()
+                                               : QStringLiteral("CREATE RULE ") + name + QStringLiteral("_RULE AS ")
+                                                     + EscapeTemplateBraces(rule));
+    }
+    if (HasPlaceholder(text, QStringLiteral("%mssqldroprule%")))
+        text = FillPlaceholder(text, QStringLiteral("%mssqldroprule%"),
+                               check.isEmpty() ? QString() : QStringLiteral("DROP RULE ") + name + QStringLiteral("_RULE"));
+    if (HasPlaceholder(text, QStringLiteral("%mssqldefault%")))
+        text = FillPlaceholder(text, QStringLiteral("%mssqldefault%"),
+                               defaultValue.isEmpty() ? QString()
+                                                      : QStringLiteral("CREATE DEFAULT ") + name
+                                                            + QStringLiteral("_DFT AS ") + defaultValue);
+    if (HasPlaceholder(text, QStringLiteral("%mssqldropdefault%")))
+        text = FillPlaceholder(text, QStringLiteral("%mssqldropdefault%"),
+                               defaultValue.isEmpty() ? QString()
+                                                      : QStringLiteral("DROP DEFAULT ") + name + QStringLiteral("_DFT"));
+    if (HasPlaceholder(text, QStringLiteral("%mssqladdtype%"))) {
+        const QString addType = physical.contains(u'(')
+                                    ? QStringLiteral("EXEC sp_addtype ") + name + QStringLiteral(", '")
+                                          + tfill_InLiteral(physical) + QStringLiteral("','NULL'")
+                                    : QStringLiteral("EXEC sp_addtype ") + name + QStringLiteral(", ") + physical
+                                          + QStringLiteral(",'NULL'");
+        text = FillPlaceholder(text, QStringLiteral("%mssqladdtype%"), addType);
+    }
+    if (HasPlaceholder(text, QStringLiteral("%mssqldroptype%")))
+        text = FillPlaceholder(text, QStringLiteral("%mssqldroptype%"), QStringLiteral("EXEC sp_droptype ") + name);
+    if (HasPlaceholder(text, QStringLiteral("%mssqlbindrule%")))
+        text = FillPlaceholder(text, QStringLiteral("%mssqlbindrule%"),
+                               check.isEmpty() ? QString()
+                                               : QStringLiteral("EXEC sp_bindrule '") + tfill_InLiteral(name)
+                                                     + QStringLiteral("_RULE', '") + tfill_InLiteral(qualified)
+                                                     + u'\'');
+    if (HasPlaceholder(text, QStringLiteral("%mssqlunbindrule%")))
+        text = FillPlaceholder(text, QStringLiteral("%mssqlunbindrule%"),
+                               check.isEmpty() ? QString() : QStringLiteral("EXEC sp_unbindrule ") + qualified);
+    if (HasPlaceholder(text, QStringLiteral("%mssqlbindefault%")))
+        text = FillPlaceholder(text, QStringLiteral("%mssqlbindefault%"),
+                               defaultValue.isEmpty() ? QString()
+                                                      : QStringLiteral("EXEC sp_bindefault '") + tfill_InLiteral(name)
+                                                            + QStringLiteral("_DFT', '") + tfill_InLiteral(qualified)
+                                                            + u'\'');
+    if (HasPlaceholder(text, QStringLiteral("%mssqlunbindefault%")))
+        text = FillPlaceholder(text, QStringLiteral("%mssqlunbindefault%"),
+                               defaultValue.isEmpty() ? QString() : QStringLiteral("EXEC sp_unbindefault ") + qualified);
+
+    text = FillDataTypePlaceholders(domain->DataType.get(), text);
+    text = FillPlaceholder(text, QStringLiteral("%datatype%"), physical);
+    text = FillPlaceholder(text, QStringLiteral("%defaultvalue%"), defaultValue);
+    text = FillPlaceholder(text, QStringLiteral("%checkconstraint%"), EscapeTemplateBraces(check));
+    text = FillPlaceholder(text, QStringLiteral("%collate%"), domain->Collate);
+    return text;
+}
+
+QString TBRNTemplateFiller::FillDomainTemplate(TBRNDomain* domain, const QString& templ)
+{
+    QString text = PrepareTemplate(templ);
+    if (text.isEmpty())
+        return QString();
+    if (domain)
+        text = DoFillDomain(domain, text);
+    return DecodeTemplateText(FillTerminator(text));
 }

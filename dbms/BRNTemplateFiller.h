@@ -42,6 +42,7 @@ class TBRNConstraint;
 class TBRNIndex;
 class TBRNIndexColumn;
 class TBRNNamedObjectsList;
+class TBRNDomain;
 
 class TBRNTemplateFiller {
 public:
@@ -84,6 +85,9 @@ public:
     QString BuildTableConstraints(TBRNEntity* table);
 
     QString FillDataTypePlaceholders(const TBRNDataType* dataType, const QString& text) const;
+    // Domains and user-defined types, with the SQL Server rule, default and
+    // type statements.
+    QString FillDomainTemplate(TBRNDomain* domain, const QString& templ);
     QString FillViewTemplate(TBRNView* view, const QString& templ);
     QString FillProcedureTemplate(TBRNProcedure* procedure, const QString& templ);
     QString FillTriggerTemplate(TBRNTrigger* trigger, const QString& templ);
@@ -122,6 +126,7 @@ protected:
     QString DoFillColumn(TBRNAttribute* column, const QString& text);
     QString DoFillConstraint(TBRNConstraint* constraint, const QString& text);
     QString DoFillIndex(TBRNIndex* index, const QString& text);
+    QString DoFillDomain(TBRNDomain* domain, const QString& text);
     // A sub-template of the target definition ("" without a definition).
     QString SubTemplate(QString TBRNDatabaseSettings::*member) const;
     // The autonumber trigger of a column: the column's and its sequence's

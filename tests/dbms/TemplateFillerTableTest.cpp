@@ -12,7 +12,9 @@
 #include "model/zDataDictionary.h"
 #include "model/zDataType.h"
 #include "model/zEntity.h"
+#include "model/zDomain.h"
 #include "model/zIndex.h"
+#include "model/zRelationship.h"
 #include "model/zSequence.h"
 #include "model/zTrigger.h"
 
@@ -411,6 +413,141 @@ TEST_F(TemplateFillerTable, AutoNumberTriggerFillsColumnAndSequencePlaceholders)
     id->SequenceID = sequence->ID;
     EXPECT_EQ(filler.FillTriggerTemplate(trigger, templ),
               QStringLiteral("SET NEW.\"id\" = nextval('\"orders_seq\"') + 5;"));
+}
+
+TEST_F(TemplateFillerTable, RealRelationshipGivesItsRulesAndParentColumns)
+{
+    RegisterDictionaryObjectClasses();
+    auto* customers = addTable(QStringLiteral("customers"));
+    TBRNAttribute* cid = addColumn(customers, QStringLiteral("cid"), QStringLiteral("INTEGER"));
+    cid->SetPrimaryKey(true);
+    TBRNAttribute* customer = addColumn(orders, QStringLiteral("customer"), QStringLiteral("INTEGER"));
+    auto* relationship = static_cast<TBRNRelationship*>(dd.AddNew(ClassOf<TBRNRelationship>()));
+    relationship->SetParentObjectID(customers->ID);
+    relationship->SetChildObjectID(orders->ID);
+    relationship->AddPair(cid->ID, customer->ID);
+    relationship->DeleteRule = 3;
+    relationship->UpdateRule = 1;
+    QList<TBRNNamedObject*> foreignKeys = orders->GetForeignKeyConstraints().Items();
+    ASSERT_EQ(foreignKeys.size(), 1);
+    EXPECT_EQ(filler.FillConstraintTemplate(static_cast<TBRNConstraint*>(foreignKeys[0]),
+                                            QStringLiteral("(%constraintcolumns%) REFERENCES %parenttablename% "
+                                                           "(%parentcolumns%){ %deleterule%}{ %updaterule%}")),
+              QStringLiteral("(\"customer\") REFERENCES \"customers\" (\"cid\") ON DELETE SET NULL ON UPDATE RESTRICT"));
+}
+
+TEST_F(TemplateFillerTable, DomainsAndTheirSqlServerStatements)
+{
+    RegisterDictionaryObjectClasses();
+    auto* domain = static_cast<TBRNDomain*>(dd.AddNew(ClassOf<TBRNDomain>()));
+    domain->SetName(QStringLiteral("d'amount"));
+    domain->SchemaName = QStringLiteral("fin");
+    domain->DataType->SetDataType(QStringLiteral("DECIMAL"));
+    domain->DataType->SetLength(QStringLiteral("12"));
+    domain->DataType->SetPrecision(2);
+    domain->Collate = QStringLiteral("C");
+    const struct {
+        const char* templ;
+        const char* expected;
+    } bare[] = {
+        {"CREATE DOMAIN %domainname% AS %datatype%{ DEFAULT %defaultvalue%}{ CHECK (%checkconstraint%)}{ COLLATE %collate%}",
+         "CREATE DOMAIN \"fin\".\"damount\" AS DECIMAL(12,2) COLLATE C"},
+        {"%mssqlrule%|%mssqldroprule%|%mssqldefault%|%mssqlbindrule%|%mssqlunbindefault%", "||||"},
+        {"%mssqladdtype%", "EXEC sp_addtype d'amount, 'DECIMAL(12,2)','NULL'"},
+        {"%length%|%precision%|%domainname_nonfixed%|%nonquotedsimpledomainname%", "12|2|d'amount|damount"},
+    };
+    for (const auto& c : bare)
+        EXPECT_EQ(filler.FillDomainTemplate(domain, QString::fromLatin1(c.templ)), QString::fromLatin1(c.expected))
+            << c.templ;
+
+    domain->SetCheck(QStringLiteral("VALUE > 0 AND value < {9}"));
+    domain->SetDefault(QStringLiteral("0"));
+    const struct {
+        const char* templ;
+        const char* expected;
+    } full[] = {
+        {"CREATE DOMAIN %domainname% AS %datatype%{ DEFAULT %defaultvalue%}{ CHECK (%checkconstraint%)}",
+         "CREATE DOMAIN \"fin\".\"damount\" AS DECIMAL(12,2) DEFAULT 0 CHECK (VALUE > 0 AND value < {9})"},
+        {"%mssqlrule%", "CREATE RULE d'amount_RULE AS @value > 0 AND @value < {9}"},
+        {"%mssqldroprule%|%mssqldefault%|%mssqldropdefault%",
+         "DROP RULE d'amount_RULE|CREATE DEFAULT d'amount_DFT AS 0|DROP DEFAULT d'amount_DFT"},
+        // Names the filler puts inside literals have their quotes doubled (the
+        // qualified forms lose quote characters altogether).
+        {"%mssqlbindrule%", "EXEC sp_bindrule 'd''amount_RULE', 'fin.damount'"},
+        {"%mssqlbindefault%", "EXEC sp_bindefault 'd''amount_DFT', 'fin.damount'"},
+        {"%mssqlunbindrule%|%mssqlunbindefault%|%mssqldroptype%",
+         "EXEC sp_unbindrule fin.damount|EXEC sp_unbindefault fin.damount|EXEC sp_droptype d'amount"},
+        // And so do the names a template writes inside a literal.
+        {"EXEC sp_rename '%nonquotedqualifieddomainname%', '%domainname_nonfixed%'",
+         "EXEC sp_rename 'fin.damount', 'd''amount'"},
+    };
+    for (const auto& c : full)
+        EXPECT_EQ(filler.FillDomainTemplate(domain, QString::fromLatin1(c.templ)), QString::fromLatin1(c.expected))
+            << c.templ;
+
+    domain->Comment = QStringLiteral("money");
+    EXPECT_EQ(filler.FillDomainTemplate(domain, QStringLiteral("COMMENT ON DOMAIN %domainname% IS %domaincomment%")),
+              QStringLiteral("COMMENT ON DOMAIN \"fin\".\"damount\" IS 'money'"));
+    EXPECT_EQ(domain->CommentState, csCommentGenerated);
+
+    // A column of the domain names it through the domain forms.
+    note->SetDomainID(domain->ID);
+    EXPECT_EQ(filler.FillColumnTemplate(note, QStringLiteral("%nonquotedqualifieddomainname%|%quotedsimpledomainname%")),
+              QStringLiteral("fin.damount|\"damount\""));
+    EXPECT_EQ(filler.FillColumnTemplate(qty, QStringLiteral("x{ %domainname%}")), QStringLiteral("x"));
+}
+
+TEST(TemplateFillerShippedTarget, PostgreSqlCreateTableIndexAndForeignKey)
+{
+    SetAppFolder(testsupport::sourceDir());
+    RegisterTableModelClasses();
+    RegisterDictionaryObjectClasses();
+    TBRNDataDictionary dd;
+    dd.SetDBID(QStringLiteral("postgresql15"));
+    TBRNDatabaseSettings& s = *dd.DatabaseSettings;
+    TBRNTemplateFiller filler;
+    filler.DatabaseSettings = &s;
+
+    auto* customers = static_cast<TBRNEntity*>(dd.AddNew(ClassOf<TBRNEntity>()));
+    customers->SetName(QStringLiteral("customers"));
+    TBRNAttribute* cid = customers->AddAttribute();
+    cid->SetName(QStringLiteral("cid"));
+    cid->SetPropertyValue(QStringLiteral("DataType"), QStringLiteral("integer"));
+    cid->SetPrimaryKey(true);
+    cid->SetNotNull(true);
+    customers->PrimaryKey->SetNameTemplate(QStringLiteral("pk_customers"));
+    TBRNAttribute* name = customers->AddAttribute();
+    name->SetName(QStringLiteral("name"));
+    name->SetPropertyValue(QStringLiteral("DataType"), QStringLiteral("text"));
+    name->SetDefaultValue(QStringLiteral("it's"));
+
+    EXPECT_EQ(filler.FillTableTemplate(customers, s.SQLCreateTable),
+              QStringLiteral("CREATE TABLE \"customers\"\r\n(\r\n  \"cid\" INTEGER NOT NULL,\r\n"
+                             "  \"name\" TEXT DEFAULT 'it''s',\r\n  CONSTRAINT \"pk_customers\" PRIMARY KEY (\"cid\")\r\n);"));
+
+    TBRNIndex* index = customers->AddIndex();
+    index->SetNameTemplate(QStringLiteral("ix_name"));
+    index->AddColumn(name)->SortOption = QStringLiteral("DESC");
+    EXPECT_EQ(filler.FillIndexTemplate(index, s.SQLCreateIndex),
+              QStringLiteral("CREATE INDEX \"ix_name\" ON \"customers\" (\"name\" DESC);"));
+
+    auto* orders = static_cast<TBRNEntity*>(dd.AddNew(ClassOf<TBRNEntity>()));
+    orders->SetName(QStringLiteral("orders"));
+    TBRNAttribute* customer = orders->AddAttribute();
+    customer->SetName(QStringLiteral("customer"));
+    customer->SetPropertyValue(QStringLiteral("DataType"), QStringLiteral("integer"));
+    auto* relationship = static_cast<TBRNRelationship*>(dd.AddNew(ClassOf<TBRNRelationship>()));
+    relationship->SetParentObjectID(customers->ID);
+    relationship->SetChildObjectID(orders->ID);
+    relationship->AddPair(cid->ID, customer->ID);
+    relationship->DeleteRule = 2;
+    auto* fk = static_cast<TBRNConstraint*>(orders->GetForeignKeyConstraints().Items().value(0));
+    ASSERT_NE(fk, nullptr);
+    fk->SetNameTemplate(QStringLiteral("fk_orders_customers"));
+    EXPECT_EQ(filler.FillConstraintTemplateOnce(fk, s.SQLAddFKConstraint),
+              QStringLiteral("ALTER TABLE \"orders\" ADD CONSTRAINT \"fk_orders_customers\" FOREIGN KEY (\"customer\") "
+                             "REFERENCES \"customers\" (\"cid\") ON DELETE CASCADE;"));
+    SetAppFolder(QString());
 }
 
 } // namespace

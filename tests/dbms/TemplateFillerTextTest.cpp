@@ -3,6 +3,8 @@
 #include "dbms/BRNTemplateFiller.h"
 #include "support/TestSupport.h"
 
+#include "model/BRNDatabaseSettings.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,6 +59,20 @@ TEST(TemplateFillerText, PrepareDecodeAndDisabledTemplates)
     EXPECT_EQ(TBRNTemplateFiller::DecodeTemplateText(
                   TBRNTemplateFiller::FillPlaceholder(filled, QStringLiteral("%b%"), QString())),
               QStringLiteral("x {1}"));
+}
+
+TEST(TemplateFillerText, TerminatorFollowsThePlaceholdersAndIsDecoded)
+{
+    TBRNDatabaseSettings settings;
+    settings.TERMINATOR = QStringLiteral("#13#10/");
+    TBRNTemplateFiller filler;
+    filler.DatabaseSettings = &settings;
+    // A missing object leaves its placeholders; the terminator is still filled.
+    EXPECT_EQ(filler.FillSequenceTemplate(nullptr, QStringLiteral("DROP SEQUENCE %seqname%%terminator%")),
+              QStringLiteral("DROP SEQUENCE %seqname%\r\n/"));
+    settings.TERMINATOR.clear();
+    EXPECT_EQ(filler.FillSequenceTemplate(nullptr, QStringLiteral("x{ %terminator%}")), QStringLiteral("x"));
+    EXPECT_EQ(filler.FillSequenceTemplate(nullptr, QString()), QString());
 }
 
 TEST(TemplateFillerText, PlaceholdersInsideLiteralsGetTheirQuotesDoubled)

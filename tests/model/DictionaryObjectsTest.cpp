@@ -5,6 +5,7 @@
 #include "model/BRNDatabaseSettings.h"
 #include "model/DictionaryObjectClasses.h"
 #include "model/ModelPersistence.h"
+#include "model/TableModelLinks.h"
 #include "model/zDataDictionary.h"
 #include "model/zProcedure.h"
 #include "model/zSequence.h"
@@ -14,15 +15,26 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 class DictionaryObjectsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        for (int kind = 0; kind < ObjectKindCount; ++kind)
+            m_saved[size_t(kind)] = GetObjectKindClass(kind);
         RegisterDictionaryObjectClasses();
         TBRNDatabaseSettings& s = *dd.DatabaseSettings;
         s.maxsequencenamelength = s.maxviewnamelength = s.maxprocedurenamelength = s.maxdomainnamelength = 30;
+    }
+
+    void TearDown() override
+    {
+        SetNameTemplateExpander({});
+        for (int kind = 0; kind < ObjectKindCount; ++kind)
+            RegisterObjectKindClass(kind, m_saved[size_t(kind)]);
     }
 
     template <class T>
@@ -35,6 +47,7 @@ protected:
     TBRNModelMessageEvent collect = [this](TBRNPersistent*, int level, TBRNNamedObject*, const QString& m) {
         messages.append(QString::number(level) + QLatin1Char(' ') + m);
     };
+    std::array<TBRNNamedObjectClass, ObjectKindCount> m_saved{};
     TBRNDataDictionary dd;
 };
 

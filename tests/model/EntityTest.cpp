@@ -490,3 +490,45 @@ TEST_F(EntityTest, LoadChildrenWithNewIdsKeepsStoredIdsAsLoaded)
     EXPECT_EQ(b->DefaultCon->ID, b->ID + "-DEF");
     EXPECT_EQ(b->GetDefaultValue(), "x");
 }
+
+TEST_F(EntityTest, RelationshipIndexScopeFindsTheSameForeignKeys)
+{
+    TBRNEntity* parent = addTable("P");
+    TBRNAttribute* pid = addColumns(parent, {"pid"}).first();
+    pid->SetPrimaryKey(true);
+    TBRNEntity* table = addTable("T");
+    TBRNAttribute* ref = addColumns(table, {"ref"}).first();
+    QList<TableTestRelationship*> relationships;
+    for (int i = 0; i < 2; ++i) {
+        auto* relationship = static_cast<TableTestRelationship*>(dd.AddNew(ClassOf<TableTestRelationship>()));
+        relationship->Parent = parent;
+        relationship->Child = table;
+        relationship->Pairs = {{pid->ID, ref->ID}};
+        relationships.append(relationship);
+    }
+    const QList<TBRNNamedObject*> plain = table->GetForeignKeyConstraints().Items();
+    ASSERT_EQ(plain.size(), 2);
+    {
+        const TBRNRelationshipIndexScope scope(dd);
+        EXPECT_EQ(TBRNRelationshipIndexScope::Current(), &scope);
+        EXPECT_EQ(table->GetForeignKeyConstraints().Items(), plain);
+        EXPECT_TRUE(parent->GetForeignKeyConstraints().IsEmpty());
+        // A relationship deleted while the scope lives is not found.
+        dd.Delete(relationships.first());
+        EXPECT_EQ(table->GetForeignKeyConstraints().Items(),
+                  QList<TBRNNamedObject*>({relationships.last()->ForeignKey.get()}));
+    }
+    EXPECT_EQ(TBRNRelationshipIndexScope::Current(), nullptr);
+}
+
+TEST_F(EntityTest, PositionsOutsideAChildListRaise)
+{
+    TBRNEntity* table = addTable("T");
+    addColumns(table, {"a"});
+    EXPECT_NO_THROW(table->GetAttribute(0));
+    EXPECT_THROW(table->GetAttribute(1), EBRNException);
+    EXPECT_THROW(table->GetAttribute(-1), EBRNException);
+    EXPECT_THROW(table->GetIndex(0), EBRNException);
+    EXPECT_THROW(table->GetTrigger(0), EBRNException);
+    EXPECT_THROW(table->GetTableConstraint(0), EBRNException);
+}

@@ -193,7 +193,8 @@ TEST_F(AttributeTest, CheckMessages)
     cols[1]->SetPropertyValue("DataType", "BLOB");
     cols[1]->SetDefaultValue("x");
     TBRNConstraint* unique = table->AddTableConstraint(ctUnique, clTable);
-    unique->AttributeIDs.append(cols[1]->ID.toLower());
+    cols[1]->SetID("Bin-col");
+    unique->AttributeIDs.append("BIN-COL");
     table->AddTableConstraint(ctUnique, clTable)->AttributeIDs.append(cols[1]->ID);
     cols[2]->DataType->SetAutoNumber(true);
     for (TBRNAttribute* col : cols)

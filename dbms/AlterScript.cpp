@@ -283,8 +283,8 @@ bool TDBRestructure::GenerateAlterScript(TBRNDataDictionary* model, TBRNDataDict
     OldDictionary = database;
     ScriptMode = scriptMode;
     Filler->OldDictionary = database;
-    ClearGenerationStates(model);
-    ClearGenerationStates(database);
+    ResetGenerationFlags(*model);
+    ResetGenerationFlags(*database);
 
     const TBRNDatabaseSettings* settings = GetDatabaseSettings();
     Log(TBRNLogger::Info, nullptr,
@@ -327,8 +327,8 @@ bool TDBRestructure::GenerateAlterScript(TBRNDataDictionary* model, TBRNDataDict
     }
     // Filling statements for the comparison leaves generation marks; none of
     // them stands for a written statement.
-    ClearGenerationStates(model);
-    ClearGenerationStates(database);
+    ResetGenerationFlags(*model);
+    ResetGenerationFlags(*database);
     MarkColumnMoves();
 
     const auto skipped = [this, differences](const TBRNNamedObject* object) {

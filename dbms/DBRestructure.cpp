@@ -6,6 +6,7 @@
 #include "foundation/StringUtils.h"
 #include "model/BRNDatabaseSettings.h"
 #include "model/DataDictionaryHelpers.h"
+#include "model/ModelConversion.h"
 #include "model/NameTemplates.h"
 #include "model/ObjectKinds.h"
 #include "model/zAttribute.h"
@@ -773,11 +774,12 @@ bool TDBRestructure::AddTable(TBRNEntity* table)
     AddComment(ExpandNameTemplate(table, SectionCaption(QStringLiteral("ADDTABLE"))));
     AddObject(table);
     AddObjects(table->Indexes.Items());
-    QList<TBRNNamedObject*> constraints;
-    for (TBRNNamedObject* constraint : table->GetAllConstraints())
-        if (static_cast<TBRNConstraint*>(constraint)->ConstraintType != ctForeignKey)
-            constraints.append(constraint);
-    for (TBRNNamedObject* constraint : std::as_const(constraints))
+    // The table's constraints in use without its foreign keys (those follow
+    // in a section of their own).
+    TBRNConstraintsList constraints(false);
+    table->GetConstraintsWithoutForeignKeys(constraints);
+    const QList<TBRNNamedObject*> ownConstraints = constraints.Items();
+    for (TBRNNamedObject* constraint : ownConstraints)
         AddObject(constraint);
     AddObjectComments(table);
     for (TBRNNamedObject* column : table->Attributes)
@@ -1075,35 +1077,6 @@ void TDBRestructure::CollectDomains(TObjectList& list)
 // ---------------------------------------------------------------------------------------
 // Script flows
 
-void TDBRestructure::ClearGenerationStates(TBRNDataDictionary* dictionary)
-{
-    if (!dictionary)
-        return;
-    QList<TBRNNamedObject*> objects;
-    dictionary->GetAllObjects(objects);
-    QList<TBRNNamedObject*> more;
-    dictionary->GetAllConstraints(more);
-    objects += more;
-    for (TBRNNamedObject* object : std::as_const(objects)) {
-        if (auto* dbObject = dynamic_cast<TBRNDatabaseObject*>(object)) {
-            dbObject->GenerationState = gsNone;
-            dbObject->CommentState = csNone;
-        }
-        if (auto* table = dynamic_cast<TBRNEntity*>(object)) {
-            for (TBRNNamedObject* constraint : table->GetAllConstraints())
-                if (auto* c = dynamic_cast<TBRNDatabaseObject*>(constraint)) {
-                    c->GenerationState = gsNone;
-                    c->CommentState = csNone;
-                }
-            for (TBRNNamedObject* constraint : table->GetForeignKeyConstraints())
-                if (auto* c = dynamic_cast<TBRNDatabaseObject*>(constraint)) {
-                    c->GenerationState = gsNone;
-                    c->CommentState = csNone;
-                }
-        }
-    }
-}
-
 QString TDBRestructure::PrepareDatabaseScript(const QString& key) const
 {
     QString text = DatabaseScripts.GetValue(key);
@@ -1135,7 +1108,8 @@ bool TDBRestructure::GenerateCreateScript(TBRNDataDictionary* dictionary, bool s
     OldDictionary = nullptr;
     ScriptMode = scriptMode;
     Filler->OldDictionary = nullptr;
-    ClearGenerationStates(dictionary);
+    if (dictionary)
+        ResetGenerationFlags(*dictionary);
 
     TBRNDatabaseSettings* settings = GetDatabaseSettings();
     Log(Info, nullptr,
@@ -1207,7 +1181,8 @@ bool TDBRestructure::GenerateDropScript(TBRNDataDictionary* dictionary)
     OldDictionary = nullptr;
     ScriptMode = true;
     Filler->OldDictionary = nullptr;
-    ClearGenerationStates(dictionary);
+    if (dictionary)
+        ResetGenerationFlags(*dictionary);
 
     AddScriptHeader(QStringLiteral("Database drop script"));
     EmitStatement(PrepareDatabaseScript(QStringLiteral("BEGINDROPDATABASESCRIPT")), nullptr);

@@ -228,8 +228,6 @@ protected:
     // Fills a constraint template once and emits it.
     bool EmitConstraintOnce(TBRNConstraint* constraint, const QString& templ);
     bool EmitConstraint(TBRNConstraint* constraint, const QString& templ);
-    // Clears the generation and comment states of every object of the model.
-    static void ClearGenerationStates(TBRNDataDictionary* dictionary);
     bool IsSkippedBySelection(const TBRNNamedObject* object) const;
     // The message of an error with the connection's password masked.
     QString ErrorText(const std::exception& error) const;

@@ -31,21 +31,17 @@ bool entity_IsTrigger(const TBRNNamedObject* object)
 
 void RegisterTableModelClasses()
 {
-    static const bool done = [] {
-        RegisterObjectKindClass(okEntity, ClassOf<TBRNEntity>());
-        RegisterObjectKindClass(okAttribute, ClassOf<TBRNAttribute>());
-        RegisterObjectKindClass(okIndex, ClassOf<TBRNIndex>());
-        RegisterObjectKindClass(okTrigger, ClassOf<TBRNTrigger>());
-        RegisterObjectKindClass(okConstraint, ClassOf<TBRNConstraint>());
-        RegisterObjectKindClass(okTableConstraint, ClassOf<TBRNConstraint>());
-        RegisterObjectKindClass(okColumnConstraint, ClassOf<TBRNConstraint>());
-        return true;
-    }();
-    (void)done;
+    RegisterObjectKindClass(okEntity, ClassOf<TBRNEntity>());
+    RegisterObjectKindClass(okAttribute, ClassOf<TBRNAttribute>());
+    RegisterObjectKindClass(okIndex, ClassOf<TBRNIndex>());
+    RegisterObjectKindClass(okTrigger, ClassOf<TBRNTrigger>());
+    RegisterObjectKindClass(okConstraint, ClassOf<TBRNConstraint>());
+    RegisterObjectKindClass(okTableConstraint, ClassOf<TBRNConstraint>());
+    RegisterObjectKindClass(okColumnConstraint, ClassOf<TBRNConstraint>());
 }
 
 namespace {
-// Registered when the library is loaded as well as on first use of a table.
+// Registered when the program starts; RegisterTableModelClasses registers again.
 const bool entity_Registered = (RegisterTableModelClasses(), true);
 } // namespace
 

@@ -528,3 +528,15 @@ TEST_F(AlterScriptTest, TargetWithAModifyStatementChangesTheWholeColumnAtOnce)
     };
     EXPECT_EQ(alter_Join(Run()), alter_Join(expected));
 }
+
+TEST_F(AlterScriptTest, ConnectionIsClosedWhenAnErrorEndsTheRun)
+{
+    customers->SetName(QStringLiteral("clients"));
+    rs->ContinueOnError = false;
+    record.FailOn = QStringLiteral("RENAME");
+    EXPECT_THROW(rs->GenerateAlterScript(&dd, &db, nullptr, false), EBRNException);
+    ASSERT_FALSE(record.Calls.isEmpty());
+    EXPECT_EQ(record.Calls.first(), QStringLiteral("connect"));
+    EXPECT_EQ(record.Calls.last(), QStringLiteral("disconnect"));
+    EXPECT_GE(rs->ErrorCount, 1);
+}

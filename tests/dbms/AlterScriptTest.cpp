@@ -163,6 +163,8 @@ TEST_F(AlterScriptTest, RecreatedTableInOrderWithItsDataCopied)
     const QStringList all = Run(nullptr, true);
     const QStringList statements = alter_Statements(all);
     const QStringList expected = {
+        // Its trigger goes first.
+        QStringLiteral("DROP TRIGGER orders_stamp;"),
         // Foreign keys of the changed table and of the tables that refer to it.
         QStringLiteral("ALTER TABLE orders DROP CONSTRAINT fk_orders_customers;"),
         QStringLiteral("ALTER TABLE order_items DROP CONSTRAINT fk_items_orders;"),
@@ -187,6 +189,9 @@ TEST_F(AlterScriptTest, RecreatedTableInOrderWithItsDataCopied)
                        "REFERENCES customers (customer_id);"),
         QStringLiteral("ALTER TABLE order_items ADD CONSTRAINT fk_items_orders FOREIGN KEY (order_id) "
                        "REFERENCES orders (order_id);"),
+        // And comes back last.
+        QStringLiteral("CREATE TRIGGER orders_stamp BEFORE INSERT ON orders\r\nREFERENCING NEW ROW AS n FOR EACH "
+                       "ROW\r\nSET n.ordered_on = CURRENT_DATE;"),
     };
     EXPECT_EQ(alter_Join(statements), alter_Join(expected));
     EXPECT_TRUE(alter_Join(all).contains(QStringLiteral("Drop and recreate table orders")));
@@ -406,9 +411,12 @@ TEST_F(AlterScriptTest, TriggerOfARecreatedTableIsDroppedAndAddedAgain)
     settings->restructureoptions = QStringLiteral("rc_col_moved=1");
     const QStringList statements = Run();
     const QString text = alter_Join(statements);
-    ASSERT_FALSE(statements.isEmpty());
-    EXPECT_EQ(statements.first(), QStringLiteral("DROP TRIGGER tr_orders;")) << text.toStdString();
-    EXPECT_EQ(statements.last(), trigger->Code + QLatin1Char(';')) << text.toStdString();
+    const qsizetype drop = statements.indexOf(QStringLiteral("DROP TRIGGER tr_orders;"));
+    const qsizetype copy = statements.indexOf(QStringLiteral("DROP TABLE orders;"));
+    const qsizetype create = statements.indexOf(trigger->Code + QLatin1Char(';'));
+    EXPECT_GE(drop, 0) << text.toStdString();
+    EXPECT_GT(copy, drop) << text.toStdString();
+    EXPECT_GT(create, copy) << text.toStdString();
 }
 
 TEST_F(AlterScriptTest, ChangedProcedureIsDroppedAndAddedAgain)

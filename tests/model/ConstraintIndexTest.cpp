@@ -236,7 +236,7 @@ TEST_F(IndexTest, ColumnListsAndRemoval)
     EXPECT_EQ(index->GetColumnList("[", "]"), "[a] DESC, [b]");
     EXPECT_EQ(index->GetPropertyValue("IndexColumns"), "a DESC, b");
     EXPECT_EQ(index->IndexOfAttribute(cols[1]->ID), 1);
-    EXPECT_EQ(index->IndexOfAttribute("COL-B"), -1);
+    EXPECT_EQ(index->IndexOfAttribute(cols[1]->ID.toLower()), -1);
     EXPECT_EQ(index->GetDisplayName(), "T." + index->GetName());
     TBRNIndexColumn* expression = index->AddColumn(nullptr, "upper(b)");
     EXPECT_TRUE(index->HasExpressionColumn());

@@ -263,25 +263,6 @@ private:
     QString m_oldSchema;
 };
 
-QString alter_ExceptionText(const std::exception& error)
-{
-    if (const auto* own = dynamic_cast<const EBRNException*>(&error))
-        return own->Message();
-    return QString::fromLocal8Bit(error.what());
-}
-
-
-// Domain statements come from the filler's domain fill; a filler without one
-// writes nothing for them.
-template <class TFiller>
-QString alter_FillDomain(TFiller* filler, TBRNDomain* domain, const QString& templ)
-{
-    if constexpr (requires { filler->FillDomainTemplate(domain, templ); })
-        return filler->FillDomainTemplate(domain, templ);
-    else
-        return QString();
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -307,12 +288,16 @@ bool TDBRestructure::IsSkippedByDifferences(const TBRNNamedObject* object, const
 bool TDBRestructure::GenerateAlterScript(TBRNDataDictionary* model, TBRNDataDictionary* database,
                                          TBRNDifferences* differences, bool scriptMode)
 {
+    if (!model || !database) {
+        Log(TBRNLogger::Error, nullptr, QStringLiteral("An alter run needs the model and the database dictionary."));
+        return false;
+    }
     Dictionary = model;
     OldDictionary = database;
     ScriptMode = scriptMode;
     Filler->OldDictionary = database;
-    ClearGenerationStates(model);
-    ClearGenerationStates(database);
+    ResetGenerationFlags(*model);
+    ResetGenerationFlags(*database);
 
     const TBRNDatabaseSettings* settings = GetDatabaseSettings();
     Log(TBRNLogger::Info, nullptr,
@@ -355,8 +340,8 @@ bool TDBRestructure::GenerateAlterScript(TBRNDataDictionary* model, TBRNDataDict
     }
     // Filling statements for the comparison leaves generation marks; none of
     // them stands for a written statement.
-    ClearGenerationStates(model);
-    ClearGenerationStates(database);
+    ResetGenerationFlags(*model);
+    ResetGenerationFlags(*database);
     MarkColumnMoves();
 
     const auto skipped = [this, differences](const TBRNNamedObject* object) {
@@ -795,7 +780,7 @@ bool TDBRestructure::AlterDomain(TBRNDomain* oldDomain)
     {
         // The create statement stands for the whole domain.
         const auto domainText = [this, settings](TBRNDomain* domain) {
-            return alter_FillDomain(Filler.get(), domain, domain->IsCreateAsType() ? settings->SQLCreateType
+            return Filler->FillDomainTemplate(domain, domain->IsCreateAsType() ? settings->SQLCreateType
                                                                                : settings->SQLCreateDomain);
         };
         if (domainText(newDomain) == domainText(oldDomain))
@@ -804,17 +789,17 @@ bool TDBRestructure::AlterDomain(TBRNDomain* oldDomain)
 
     AddComment(ExpandNameTemplate(oldDomain, SectionCaption(QStringLiteral("ALTERDomain"))));
     if (!oldDomain->GetDefault().isEmpty())
-        EmitStatement(alter_FillDomain(Filler.get(), oldDomain, settings->SQLModifyDomainDropDefault), oldDomain);
+        EmitStatement(Filler->FillDomainTemplate(oldDomain, settings->SQLModifyDomainDropDefault), oldDomain);
     if (!oldDomain->GetCheck().isEmpty())
-        EmitStatement(alter_FillDomain(Filler.get(), oldDomain, settings->SQLModifyDomainDropCheck), oldDomain);
+        EmitStatement(Filler->FillDomainTemplate(oldDomain, settings->SQLModifyDomainDropCheck), oldDomain);
     const TBRNDataType* oldType = oldDomain->GetDomainDataType();
     const TBRNDataType* newType = newDomain->GetDomainDataType();
     if ((oldType ? oldType->GetPhysicalText() : QString()) != (newType ? newType->GetPhysicalText() : QString()))
-        EmitStatement(alter_FillDomain(Filler.get(), newDomain, settings->SQLModifyDomainDataType), newDomain);
+        EmitStatement(Filler->FillDomainTemplate(newDomain, settings->SQLModifyDomainDataType), newDomain);
     if (!newDomain->GetCheck().isEmpty())
-        EmitStatement(alter_FillDomain(Filler.get(), newDomain, settings->SQLModifyDomainAddCheck), newDomain);
+        EmitStatement(Filler->FillDomainTemplate(newDomain, settings->SQLModifyDomainAddCheck), newDomain);
     if (!newDomain->GetDefault().isEmpty())
-        EmitStatement(alter_FillDomain(Filler.get(), newDomain, settings->SQLModifyDomainSetDefault), newDomain);
+        EmitStatement(Filler->FillDomainTemplate(newDomain, settings->SQLModifyDomainSetDefault), newDomain);
     return true;
 }
 
@@ -832,7 +817,7 @@ void TDBRestructure::RecreateTable(TBRNEntity* newTable, TBRNEntity* oldTable)
     } catch (const std::exception& error) {
         Log(TBRNLogger::Error, nullptr,
             QStringLiteral("Problem recreating table \"") + newTable->Name + QStringLiteral("\". \r\n")
-                + alter_ExceptionText(error));
+                + ErrorText(error));
     }
 }
 
@@ -1091,7 +1076,7 @@ QString TDBRestructure::CreateTextForComparison(const TBRNNamedObject* object)
     } else if (auto* sequence = dynamic_cast<TBRNSequence*>(named); sequence && settings) {
         text = Filler->FillSequenceTemplate(sequence, settings->SQLCreateSequence);
     } else if (auto* domain = dynamic_cast<TBRNDomain*>(named); domain && settings) {
-        text = alter_FillDomain(Filler.get(), domain,
+        text = Filler->FillDomainTemplate(domain,
                                 domain->IsCreateAsType() ? settings->SQLCreateType : settings->SQLCreateDomain);
     }
     // Without a statement for the target the stored element stands in.

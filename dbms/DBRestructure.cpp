@@ -6,11 +6,13 @@
 #include "foundation/StringUtils.h"
 #include "model/BRNDatabaseSettings.h"
 #include "model/DataDictionaryHelpers.h"
+#include "model/ModelConversion.h"
 #include "model/NameTemplates.h"
 #include "model/ObjectKinds.h"
 #include "model/zAttribute.h"
 #include "model/zConstraint.h"
 #include "model/zDataDictionary.h"
+#include "model/zDomain.h"
 #include "model/zDatabaseObject.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
@@ -261,11 +263,10 @@ bool TDBRestructure::CreateIndex(TBRNIndex* index)
     return EmitStatement(Filler->FillIndexTemplate(index, DBRS_SETTING(SQLCreateIndex)), index);
 }
 
-bool TDBRestructure::CreateDomain(TBRNDatabaseObject* domain)
+bool TDBRestructure::CreateDomain(TBRNDomain* domain)
 {
-    // Domains are filled once the model's domain class is available to the
-    // filler; until then no statement is written for them.
-    return false;
+    const QString templ = domain->IsCreateAsType() ? DBRS_SETTING(SQLCreateType) : DBRS_SETTING(SQLCreateDomain);
+    return EmitStatement(Filler->FillDomainTemplate(domain, templ), domain);
 }
 
 bool TDBRestructure::CreateTrigger(TBRNTrigger* trigger)
@@ -417,10 +418,10 @@ bool TDBRestructure::DropColumn(TBRNAttribute* column)
     return EmitStatement(Filler->FillColumnTemplate(column, DBRS_SETTING(SQLDropColumn)), column);
 }
 
-bool TDBRestructure::DropDomain(TBRNDatabaseObject* domain)
+bool TDBRestructure::DropDomain(TBRNDomain* domain)
 {
-    // See CreateDomain.
-    return false;
+    const QString templ = domain->IsCreateAsType() ? DBRS_SETTING(SQLDropType) : DBRS_SETTING(SQLDropDomain);
+    return EmitStatement(Filler->FillDomainTemplate(domain, templ), domain);
 }
 
 bool TDBRestructure::DropTrigger(TBRNTrigger* trigger)
@@ -609,8 +610,8 @@ void TDBRestructure::AddObject(TBRNNamedObject* object)
         } else if (auto* view = dynamic_cast<TBRNView*>(object)) {
             done = CreateView(view);
             AddObjectComments(view);
-        } else if (object->Kind == okDomain)
-            done = CreateDomain(dbObject);
+        } else if (auto* domain = dynamic_cast<TBRNDomain*>(object))
+            done = CreateDomain(domain);
         if (done) {
             dbObject->GenerationState = gsGenerated;
             LogFor(Info, object,
@@ -678,8 +679,8 @@ void TDBRestructure::DropObject(TBRNNamedObject* object)
             done = DropProcedure(procedure);
         else if (auto* view = dynamic_cast<TBRNView*>(object))
             done = DropView(view);
-        else if (object->Kind == okDomain)
-            done = DropDomain(dbObject);
+        else if (auto* domain = dynamic_cast<TBRNDomain*>(object))
+            done = DropDomain(domain);
         if (done) {
             LogFor(Info, object,
                    CapitalizeText(dbrs_KindTerm(object)) + QStringLiteral(" \"") + object->GetDisplayName() +
@@ -773,11 +774,12 @@ bool TDBRestructure::AddTable(TBRNEntity* table)
     AddComment(ExpandNameTemplate(table, SectionCaption(QStringLiteral("ADDTABLE"))));
     AddObject(table);
     AddObjects(table->Indexes.Items());
-    QList<TBRNNamedObject*> constraints;
-    for (TBRNNamedObject* constraint : table->GetAllConstraints())
-        if (static_cast<TBRNConstraint*>(constraint)->ConstraintType != ctForeignKey)
-            constraints.append(constraint);
-    for (TBRNNamedObject* constraint : std::as_const(constraints))
+    // The table's constraints in use without its foreign keys (those follow
+    // in a section of their own).
+    TBRNConstraintsList constraints(false);
+    table->GetConstraintsWithoutForeignKeys(constraints);
+    const QList<TBRNNamedObject*> ownConstraints = constraints.Items();
+    for (TBRNNamedObject* constraint : ownConstraints)
         AddObject(constraint);
     AddObjectComments(table);
     for (TBRNNamedObject* column : table->Attributes)
@@ -1075,35 +1077,6 @@ void TDBRestructure::CollectDomains(TObjectList& list)
 // ---------------------------------------------------------------------------------------
 // Script flows
 
-void TDBRestructure::ClearGenerationStates(TBRNDataDictionary* dictionary)
-{
-    if (!dictionary)
-        return;
-    QList<TBRNNamedObject*> objects;
-    dictionary->GetAllObjects(objects);
-    QList<TBRNNamedObject*> more;
-    dictionary->GetAllConstraints(more);
-    objects += more;
-    for (TBRNNamedObject* object : std::as_const(objects)) {
-        if (auto* dbObject = dynamic_cast<TBRNDatabaseObject*>(object)) {
-            dbObject->GenerationState = gsNone;
-            dbObject->CommentState = csNone;
-        }
-        if (auto* table = dynamic_cast<TBRNEntity*>(object)) {
-            for (TBRNNamedObject* constraint : table->GetAllConstraints())
-                if (auto* c = dynamic_cast<TBRNDatabaseObject*>(constraint)) {
-                    c->GenerationState = gsNone;
-                    c->CommentState = csNone;
-                }
-            for (TBRNNamedObject* constraint : table->GetForeignKeyConstraints())
-                if (auto* c = dynamic_cast<TBRNDatabaseObject*>(constraint)) {
-                    c->GenerationState = gsNone;
-                    c->CommentState = csNone;
-                }
-        }
-    }
-}
-
 QString TDBRestructure::PrepareDatabaseScript(const QString& key) const
 {
     QString text = DatabaseScripts.GetValue(key);
@@ -1135,7 +1108,8 @@ bool TDBRestructure::GenerateCreateScript(TBRNDataDictionary* dictionary, bool s
     OldDictionary = nullptr;
     ScriptMode = scriptMode;
     Filler->OldDictionary = nullptr;
-    ClearGenerationStates(dictionary);
+    if (dictionary)
+        ResetGenerationFlags(*dictionary);
 
     TBRNDatabaseSettings* settings = GetDatabaseSettings();
     Log(Info, nullptr,
@@ -1207,7 +1181,8 @@ bool TDBRestructure::GenerateDropScript(TBRNDataDictionary* dictionary)
     OldDictionary = nullptr;
     ScriptMode = true;
     Filler->OldDictionary = nullptr;
-    ClearGenerationStates(dictionary);
+    if (dictionary)
+        ResetGenerationFlags(*dictionary);
 
     AddScriptHeader(QStringLiteral("Database drop script"));
     EmitStatement(PrepareDatabaseScript(QStringLiteral("BEGINDROPDATABASESCRIPT")), nullptr);

@@ -28,6 +28,7 @@ class TBRNDataDictionary;
 class TBRNNamedObject;
 class TBRNNamedObjectsList;
 class TBRNDatabaseObject;
+class TBRNDomain;
 class TBRNEntity;
 class TBRNAttribute;
 class TBRNIndex;
@@ -101,7 +102,7 @@ public:
     virtual bool CreateIndex(TBRNIndex* index);
     // Domains: "SQLCreateType"/"SQLDropType" for a domain created as a type of
     // its own, else "SQLCreateDomain"/"SQLDropDomain".
-    virtual bool CreateDomain(TBRNDatabaseObject* domain);
+    virtual bool CreateDomain(TBRNDomain* domain);
     virtual bool CreateTrigger(TBRNTrigger* trigger);
     virtual bool CreateView(TBRNView* view);
     virtual bool CreateSequence(TBRNSequence* sequence);
@@ -130,7 +131,7 @@ public:
     virtual bool DropDefaultConstraint(TBRNConstraint* constraint);
     virtual bool DropIndex(TBRNIndex* index);
     virtual bool DropColumn(TBRNAttribute* column);
-    virtual bool DropDomain(TBRNDatabaseObject* domain);
+    virtual bool DropDomain(TBRNDomain* domain);
     virtual bool DropTrigger(TBRNTrigger* trigger);
     virtual bool DropView(TBRNView* view);
     virtual bool DropSequence(TBRNSequence* sequence);
@@ -228,8 +229,6 @@ protected:
     // Fills a constraint template once and emits it.
     bool EmitConstraintOnce(TBRNConstraint* constraint, const QString& templ);
     bool EmitConstraint(TBRNConstraint* constraint, const QString& templ);
-    // Clears the generation and comment states of every object of the model.
-    static void ClearGenerationStates(TBRNDataDictionary* dictionary);
     bool IsSkippedBySelection(const TBRNNamedObject* object) const;
     // The message of an error with the connection's password masked.
     QString ErrorText(const std::exception& error) const;

@@ -171,5 +171,6 @@ private:
 };
 
 // Registers the table classes (table, column, index, constraint) for their
-// object kinds; safe to call more than once. Done on first use of a table too.
+// object kinds, the trigger class included; safe to call more than once.
+// Done at program start too.
 void RegisterTableModelClasses();

@@ -163,7 +163,9 @@ TEST_F(AlterScriptTest, RecreatedTableInOrderWithItsDataCopied)
     const QStringList all = Run(nullptr, true);
     const QStringList statements = alter_Statements(all);
     const QStringList expected = {
-        // The view that reads the table: the database would not let the table go under it.
+        // Its trigger goes first, then the view that reads the table: the
+        // database would not let the table go under it.
+        QStringLiteral("DROP TRIGGER orders_stamp;"),
         QStringLiteral("DROP VIEW open_orders;"),
         // Foreign keys of the changed table and of the tables that refer to it.
         QStringLiteral("ALTER TABLE orders DROP CONSTRAINT fk_orders_customers;"),
@@ -189,7 +191,10 @@ TEST_F(AlterScriptTest, RecreatedTableInOrderWithItsDataCopied)
                        "REFERENCES customers (customer_id);"),
         QStringLiteral("ALTER TABLE order_items ADD CONSTRAINT fk_items_orders FOREIGN KEY (order_id) "
                        "REFERENCES orders (order_id);"),
+        // Both come back last.
         QStringLiteral("CREATE VIEW open_orders AS\r\nSELECT order_id, ordered_on FROM orders WHERE status = 'new';"),
+        QStringLiteral("CREATE TRIGGER orders_stamp BEFORE INSERT ON orders\r\nREFERENCING NEW ROW AS n FOR EACH "
+                       "ROW\r\nSET n.ordered_on = CURRENT_DATE;"),
     };
     EXPECT_EQ(alter_Join(statements), alter_Join(expected));
     EXPECT_TRUE(alter_Join(all).contains(QStringLiteral("Drop and recreate table orders")));
@@ -217,8 +222,11 @@ TEST_F(AlterScriptTest, RecreatedTableWithoutRenameGetsItsRowsBackFromTheCopy)
                        "ALTER TABLE orders ALTER COLUMN order_id SET NOT NULL;");
     EXPECT_TRUE(all.contains(recreate)) << all.toStdString();
     EXPECT_FALSE(all.contains(QStringLiteral("RENAME"))) << all.toStdString();
-    EXPECT_TRUE(statements.first().startsWith(QStringLiteral("DROP VIEW open_orders")));
-    EXPECT_TRUE(statements.last().startsWith(QStringLiteral("CREATE VIEW open_orders")));
+    const qsizetype dropView = all.indexOf(QStringLiteral("DROP VIEW open_orders"));
+    const qsizetype createView = all.indexOf(QStringLiteral("CREATE VIEW open_orders"));
+    EXPECT_GE(dropView, 0);
+    EXPECT_LT(dropView, all.indexOf(QStringLiteral("DROP TABLE orders;")));
+    EXPECT_GT(createView, all.indexOf(QStringLiteral("DROP TABLE orders_TMP;")));
     EXPECT_EQ(orders->GetName(), QStringLiteral("orders"));
     EXPECT_EQ(dynamic_cast<TBRNEntity*>(db.FindCounterpart(orders))->GetName(), QStringLiteral("orders"));
 }
@@ -335,33 +343,59 @@ TEST_F(AlterScriptTest, FailedDataTypeChangeIsLoggedAsInfoAndTheRunSucceeds)
 
 TEST_F(AlterScriptTest, RecreateRules)
 {
-    auto* oldProducts = dynamic_cast<TBRNEntity*>(db.FindCounterpart(products));
-    TBRNAttribute* title = products->FindAttributeByName(QStringLiteral("title"));
+    AddColumn(products, QStringLiteral("price"), QStringLiteral("DECIMAL"));
+    AddColumn(products, QStringLiteral("picture"), QStringLiteral("BLOB"));
+    const QString productsID = products->ID;
+    TBRNEntity* oldProducts = nullptr;
+    const auto column = [this](const char* name) { return products->FindAttributeByName(QLatin1String(name)); };
     struct Case {
         const char* Rule;
         std::function<void()> Change;
     };
     const Case cases[] = {
-        {"rc_add_or_change_default", [&] { title->SetDefaultValue(QStringLiteral("none")); }},
-        {"rc_dt_decrease_length", [&] { title->DataType->SetLength(QStringLiteral("40")); }},
-        {"rc_add_notnull", [&] { title->SetNotNull(true); }},
-        {"rc_pkcol_renamed", [&] { products->FindAttributeByName(QStringLiteral("product_id"))->SetName(QStringLiteral("id")); }},
+        {"rc_add_or_change_default", [&] { column("title")->SetDefaultValue(QStringLiteral("none")); }},
+        {"rc_dt_typegroup_changed", [&] { column("title")->DataType->SetDataType(QStringLiteral("INTEGER")); }},
+        {"rc_dt_decrease_length", [&] { column("title")->DataType->SetLength(QStringLiteral("40")); }},
+        {"rc_dt_change_precision", [&] { column("price")->DataType->SetPrecision(4); }},
+        {"rc_add_notnull", [&] { column("title")->SetNotNull(true); }},
+        {"rc_pkcol_renamed", [&] { column("product_id")->SetName(QStringLiteral("id")); }},
+        {"rc_schema_name_changed", [&] { products->SchemaName = QStringLiteral("shop"); }},
+        {"rc_col_moved",
+         [&] {
+             products->Attributes.Move(products->Attributes.IndexOf(column("title")), 0);
+             rs->MarkColumnMoves();
+         }},
+        {"rc_del_autonumber", [&] { oldProducts->FindAttributeByName(QStringLiteral("product_id"))->DataType->SetAutoNumber(true); }},
+        {"rc_add_autonumber", [&] { column("product_id")->DataType->SetAutoNumber(true); }},
+        {"rc_col_ins",
+         [&] {
+             TBRNAttribute* added = AddColumn(products, QStringLiteral("sku"), QStringLiteral("INTEGER"));
+             products->Attributes.Move(products->Attributes.IndexOf(added), 0);
+         }},
         {"rc_tab_name_changed", [&] { products->SetName(QStringLiteral("Products")); }},
-        {"rc_dt_typegroup_changed", [&] { title->DataType->SetDataType(QStringLiteral("INTEGER")); }},
+        {"rc_dt_changed_to_binary", [&] { column("picture")->DataType->SetDataType(QStringLiteral("VARCHAR")); }},
     };
+    const QString unchanged = dd.SaveToText();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Rule);
+        // Both dictionaries start from the unchanged model.
+        dd.Clear();
+        dd.SetDBID(QStringLiteral("sql"));
+        dd.LoadFromText(unchanged);
         db.CopyFrom(dd);
-        oldProducts = dynamic_cast<TBRNEntity*>(db.FindCounterpart(products));
+        products = dynamic_cast<TBRNEntity*>(dd.FindByID(productsID));
+        oldProducts = dynamic_cast<TBRNEntity*>(db.FindByID(productsID));
+        ASSERT_TRUE(products && oldProducts);
+        rs->Dictionary = &dd;
+        rs->OldDictionary = &db;
+        const QString options = QString::fromLatin1(c.Rule);
+        settings->restructureoptions = options + QStringLiteral("=1");
+        EXPECT_FALSE(rs->RecreateTableNeeded(products, oldProducts)) << "before the change";
         c.Change();
-        settings->restructureoptions = QString::fromLatin1(c.Rule) + QStringLiteral("=0");
+        settings->restructureoptions = options + QStringLiteral("=0");
         EXPECT_FALSE(rs->RecreateTableNeeded(products, oldProducts));
-        settings->restructureoptions = QString::fromLatin1(c.Rule) + QStringLiteral("=1");
+        settings->restructureoptions = QStringLiteral("rc_other=1;") + options + QStringLiteral("=1");
         EXPECT_TRUE(rs->RecreateTableNeeded(products, oldProducts));
-        // Back to the unchanged model for the next rule.
-        dd.CopyFrom(db);
-        products = dynamic_cast<TBRNEntity*>(dd.FindByID(oldProducts->ID));
-        title = products->FindAttributeByName(QStringLiteral("title"));
     }
 }
 
@@ -408,9 +442,12 @@ TEST_F(AlterScriptTest, TriggerOfARecreatedTableIsDroppedAndAddedAgain)
     settings->restructureoptions = QStringLiteral("rc_col_moved=1");
     const QStringList statements = Run();
     const QString text = alter_Join(statements);
-    ASSERT_FALSE(statements.isEmpty());
-    EXPECT_EQ(statements.first(), QStringLiteral("DROP TRIGGER tr_orders;")) << text.toStdString();
-    EXPECT_EQ(statements.last(), trigger->Code + QLatin1Char(';')) << text.toStdString();
+    const qsizetype drop = statements.indexOf(QStringLiteral("DROP TRIGGER tr_orders;"));
+    const qsizetype copy = statements.indexOf(QStringLiteral("DROP TABLE orders;"));
+    const qsizetype create = statements.indexOf(trigger->Code + QLatin1Char(';'));
+    EXPECT_GE(drop, 0) << text.toStdString();
+    EXPECT_GT(copy, drop) << text.toStdString();
+    EXPECT_GT(create, copy) << text.toStdString();
 }
 
 TEST_F(AlterScriptTest, ChangedProcedureIsDroppedAndAddedAgain)
@@ -462,4 +499,83 @@ TEST_F(AlterScriptTest, TableNamesAreRestoredWhenTheCopyFails)
     EXPECT_TRUE(statements.contains(QStringLiteral("ALTER TABLE order_items ADD CONSTRAINT fk_items_orders FOREIGN KEY "
                                                    "(order_id) REFERENCES orders (order_id);")))
         << alter_Join(statements).toStdString();
+}
+
+TEST_F(AlterScriptTest, ChangedDomainIsAlteredNotDropped)
+{
+    auto* domain = static_cast<TBRNDomain*>(dd.AddNew(ClassOf<TBRNDomain>()));
+    domain->SetName(QStringLiteral("money"));
+    domain->DataType->SetDataType(QStringLiteral("INTEGER"));
+    domain->DataType->ApplyDefinitionDefaults();
+    domain->SetDefault(QStringLiteral("0"));
+    db.CopyFrom(dd);
+    domain->SetDefault(QStringLiteral("1"));
+    domain->SetCheck(QStringLiteral("VALUE >= 0"));
+    rs->WriteRemarks = true;
+    const QStringList all = Run(nullptr, true);
+    const QStringList statements = alter_Statements(all);
+    const QStringList expected = {
+        QStringLiteral("ALTER DOMAIN money DROP DEFAULT;"),
+        QStringLiteral("ALTER DOMAIN money ADD CHECK (VALUE >= 0);"),
+        QStringLiteral("ALTER DOMAIN money SET DEFAULT 1;"),
+    };
+    EXPECT_EQ(alter_Join(statements), alter_Join(expected));
+    EXPECT_TRUE(alter_Join(all).contains(QStringLiteral("Alter domain money"))) << alter_Join(all).toStdString();
+}
+
+TEST_F(AlterScriptTest, NewTableIsAddedAndVanishedTableDropped)
+{
+    // The database has a table the model lost; the model has a new one.
+    auto* oldExtra = static_cast<TBRNEntity*>(db.AddNew(ClassOf<TBRNEntity>()));
+    oldExtra->SetName(QStringLiteral("old_notes"));
+    TBRNAttribute* oldColumn = oldExtra->AddAttribute(true);
+    oldColumn->SetName(QStringLiteral("note"));
+    oldColumn->DataType->SetDataType(QStringLiteral("INTEGER"));
+    oldColumn->DataType->ApplyDefinitionDefaults();
+    TBRNEntity* tags = AddTable(QStringLiteral("tags"));
+    AddColumn(tags, QStringLiteral("tag"), QStringLiteral("INTEGER"));
+    const QStringList statements = Run();
+    const QString text = alter_Join(statements);
+    const qsizetype drop = statements.indexOf(QStringLiteral("DROP TABLE old_notes;"));
+    qsizetype create = -1;
+    for (qsizetype i = 0; i < statements.size(); ++i)
+        if (statements.at(i).startsWith(QStringLiteral("CREATE TABLE tags")))
+            create = i;
+    EXPECT_GE(drop, 0) << text.toStdString();
+    EXPECT_GT(create, drop) << text.toStdString();
+    EXPECT_EQ(statements.size(), 2) << text.toStdString();
+}
+
+TEST_F(AlterScriptTest, MissingDictionaryFailsWithAMessage)
+{
+    EXPECT_FALSE(rs->GenerateAlterScript(&dd, nullptr, nullptr, true));
+    EXPECT_EQ(rs->ErrorCount, 1);
+}
+
+TEST_F(AlterScriptTest, TargetWithAModifyStatementChangesTheWholeColumnAtOnce)
+{
+    settings->SQLModifyColumn =
+        QStringLiteral("ALTER TABLE %tablename% MODIFY %columnname% %datatype%{ DEFAULT %defaultvalue%}{ %notnull%}%terminator%");
+    TBRNAttribute* title = products->FindAttributeByName(QStringLiteral("title"));
+    title->DataType->SetLength(QStringLiteral("120"));
+    title->SetNotNull(true);
+    const QStringList expected = {
+        QStringLiteral("ALTER TABLE order_items DROP CONSTRAINT fk_items_products;"),
+        QStringLiteral("ALTER TABLE products MODIFY title VARCHAR(120) NOT NULL;"),
+        QStringLiteral("ALTER TABLE order_items ADD CONSTRAINT fk_items_products FOREIGN KEY (product_id) "
+                       "REFERENCES products (product_id);"),
+    };
+    EXPECT_EQ(alter_Join(Run()), alter_Join(expected));
+}
+
+TEST_F(AlterScriptTest, ConnectionIsClosedWhenAnErrorEndsTheRun)
+{
+    customers->SetName(QStringLiteral("clients"));
+    rs->ContinueOnError = false;
+    record.FailOn = QStringLiteral("RENAME");
+    EXPECT_THROW(rs->GenerateAlterScript(&dd, &db, nullptr, false), EBRNException);
+    ASSERT_FALSE(record.Calls.isEmpty());
+    EXPECT_EQ(record.Calls.first(), QStringLiteral("connect"));
+    EXPECT_EQ(record.Calls.last(), QStringLiteral("disconnect"));
+    EXPECT_GE(rs->ErrorCount, 1);
 }

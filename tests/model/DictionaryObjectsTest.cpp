@@ -129,6 +129,22 @@ TEST_F(DictionaryObjectsTest, ProceduresMayShareNamesViewsMayNot)
     EXPECT_EQ(p1->GetPropertyAccess(QStringLiteral("Comment")), 2);
 }
 
+TEST_F(DictionaryObjectsTest, ChecksUseTheTargetLimitsAndCaptions)
+{
+    TBRNDatabaseSettings& s = *dd.DatabaseSettings;
+    s.maxviewnamelength = 3;
+    s.seqlabel = QStringLiteral("Generator");
+    s.maxsequencenamelength = 3;
+    auto* view = add<TBRNView>();
+    view->SetName(QStringLiteral("LongView"));
+    view->Check(0, collect);
+    auto* seq = add<TBRNSequence>();
+    seq->SetName(QStringLiteral("LongSeq"));
+    seq->Check(0, collect);
+    EXPECT_EQ(messages, QStringList({QStringLiteral("3 View name \"LongView\" is too long. Max length is 3."),
+                                     QStringLiteral("3 Generator name \"LongSeq\" is too long. Max length is 3.")}));
+}
+
 TEST_F(DictionaryObjectsTest, SubCategoryEnds)
 {
     auto* sub = add<TBRNSubCategory>();

@@ -532,3 +532,38 @@ TEST_F(EntityTest, PositionsOutsideAChildListRaise)
     EXPECT_THROW(table->GetTrigger(0), EBRNException);
     EXPECT_THROW(table->GetTableConstraint(0), EBRNException);
 }
+
+TEST_F(EntityTest, TableProperties)
+{
+    TBRNEntity* table = addTable("T");
+    addColumns(table, {"a", "b"});
+    EXPECT_EQ(table->GetPropertyValue("NumAttributes"), "2");
+    table->SetPropertyValue("TableOptions", "o");
+    table->SetPropertyValue("BeginTableScript", "b");
+    table->SetPropertyValue("EndTableScript", "e");
+    table->SetPropertyValue("PKConstraintOptions", "p");
+    EXPECT_EQ(table->TableOptions, "o");
+    EXPECT_EQ(table->GetPropertyValue("BeginTableScript"), "b");
+    EXPECT_EQ(table->GetPropertyValue("EndTableScript"), "e");
+    EXPECT_EQ(table->PrimaryKey->ConstraintOptions, "p");
+    EXPECT_EQ(table->GetPropertyAccess("Comment"), 0);
+    // A constraint name must be unique among the table's constraints.
+    TBRNConstraint* first = table->AddTableConstraint(ctUnique, clTable);
+    first->SetNameTemplate("UQ_1");
+    first->AttributeIDs.AddAttribute(table->GetAttribute(0));
+    TBRNConstraint* second = table->AddTableConstraint(ctUnique, clTable);
+    EXPECT_THROW(second->ValidatePropertyValue("ObjectName", "uq_1"), EBRNException);
+    EXPECT_NO_THROW(second->ValidatePropertyValue("ObjectName", "UQ_2"));
+}
+
+TEST_F(EntityTest, ConstraintsAreNeverGatheredIntoAnOwningList)
+{
+    TBRNEntity* table = addTable("T");
+    addColumns(table, {"a"}).first()->SetPrimaryKey(true);
+    TBRNConstraintsList owning(true);
+    EXPECT_THROW(table->GetConstraintsInto(owning, &dd), EBRNException);
+    EXPECT_TRUE(owning.IsEmpty());
+    TBRNConstraintsList plain(false);
+    table->GetConstraintsInto(plain, &dd);
+    EXPECT_EQ(plain.Items(), QList<TBRNNamedObject*>({table->GetAttribute(0)->NotNullCon.get(), table->PrimaryKey.get()}));
+}

@@ -125,6 +125,19 @@ TEST_F(NameTemplates, DefaultProjectTemplates)
     EXPECT_EQ(templates.GetValue("RELNAMETEMPLATE"), "mine");
     EXPECT_EQ(templates.GetValue("FKCONNAMETEMPLATE"), "%relname%");
     EXPECT_EQ(templates.GetValue("AKINDEXNAMETEMPLATE"), "IDX_%table%_%counter%_AK");
+
+    TBRNEntity* parent = AddTable("Customer");
+    ApplyDefaultNameTemplates(parent, templates);
+    TBRNAttribute* id = AddColumn(parent, "id", "INTEGER", true);
+    ApplyDefaultNameTemplates(id, templates);
+    TBRNEntity* child = AddTable("Orders");
+    auto* rel = static_cast<TBRNRelationship*>(dd.AddNew(ClassOf<TBRNRelationship>()));
+    rel->SetConnectionEnds(parent->ID, child->ID);
+    ApplyDefaultNameTemplates(rel, templates);
+    EXPECT_EQ(parent->PrimaryKey->GetName(), "PK_Customer");
+    EXPECT_EQ(id->NotNullCon->GetName(), "NN_Customer_id");
+    EXPECT_EQ(rel->GetName(), "mine");
+    EXPECT_EQ(rel->ForeignKeyConstraint->GetName(), "mine");
 }
 
 }  // namespace

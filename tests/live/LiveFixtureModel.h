@@ -120,6 +120,7 @@ inline livefix_Model livefix_Build(TBRNDataDictionary& dd)
         m.Sequence->SetName(livefix_N(QStringLiteral("order_no_seq")));
         m.Sequence->Seed = 1;
         m.Sequence->Increment = 1;
+        m.Sequence->CacheCode = QStringLiteral("CACHE");
         m.Sequence->Cache = QStringLiteral("10");
         m.Sequence->Comment = QStringLiteral("Order numbers");
         m.Sequence->Selected = true;

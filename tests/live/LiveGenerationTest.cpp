@@ -33,6 +33,7 @@ QString livegen_Env(const char* name)
 
 // One target and how to reach a fresh, empty database of it.
 struct livegen_Target {
+    const char* Name;
     const char* DBID;
     const char* Driver;   // Qt SQL plugin
     const char* Dialect;  // of the script splitter
@@ -42,14 +43,17 @@ struct livegen_Target {
 };
 
 const livegen_Target livegen_Targets[] = {
-    {"sqlite", "QSQLITE", "", nullptr,
+    {"sqlite", "sqlite", "QSQLITE", "", nullptr,
      "SELECT COUNT(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'"},
-    {"postgresql15", "QPSQL", "postgresql", "TARVIK_PG_HOST",
+    {"postgresql15", "postgresql15", "QPSQL", "postgresql", "TARVIK_PG_HOST",
      "SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = 'public'"},
-    {"mysql8", "QMYSQL", "", "TARVIK_MYSQL_HOST",
+    // The plain SQL target's scripts are standard enough for PostgreSQL.
+    {"sql_on_postgresql", "sql", "QPSQL", "postgresql", "TARVIK_PG_HOST",
+     "SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = 'public'"},
+    {"mysql8", "mysql8", "QMYSQL", "", "TARVIK_MYSQL_HOST",
      "SELECT (SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE()) + "
      "(SELECT COUNT(*) FROM information_schema.statistics WHERE table_schema = DATABASE())"},
-    {"firebird3", "QIBASE", "", "TARVIK_FB_DIR",
+    {"firebird3", "firebird3", "QIBASE", "", "TARVIK_FB_DIR",
      "SELECT (SELECT COUNT(*) FROM rdb$relations WHERE COALESCE(rdb$system_flag, 0) = 0) + "
      "(SELECT COUNT(*) FROM rdb$generators WHERE COALESCE(rdb$system_flag, 0) = 0) + "
      "(SELECT COUNT(*) FROM rdb$indices WHERE COALESCE(rdb$system_flag, 0) = 0) FROM rdb$database"},
@@ -80,7 +84,7 @@ public:
 
 void PrintTo(const livegen_Target& target, std::ostream* os)
 {
-    *os << target.DBID;
+    *os << target.Name;
 }
 
 class LiveGeneration : public ::testing::TestWithParam<livegen_Target> {
@@ -128,7 +132,7 @@ protected:
     {
         const livegen_Target& t = GetParam();
         auto conn = std::make_unique<TQtPackConnection>(QLatin1String(t.Driver));
-        if (QLatin1String(t.DBID) == QLatin1String("postgresql15")) {
+        if (QLatin1String(t.Driver) == QLatin1String("QPSQL")) {
             conn->HostName = livegen_Env("TARVIK_PG_HOST");
             conn->Port = livegen_Env("TARVIK_PG_PORT").toInt();
             conn->UserName = livegen_Env("TARVIK_PG_USER");
@@ -165,7 +169,7 @@ protected:
             db->UserName = livegen_Env("TARVIK_FB_USER");
             db->Password = livegen_Env("TARVIK_FB_PASSWORD");
         } else {
-            const bool pg = id == QLatin1String("postgresql15");
+            const bool pg = QLatin1String(t.Driver) == QLatin1String("QPSQL");
             auto admin = serverConnection(pg ? QStringLiteral("postgres") : QString());
             admin->Open();
             exec(*admin, QStringLiteral("CREATE DATABASE %1").arg(m_dbName));
@@ -180,7 +184,7 @@ protected:
     {
         if (!m_serverDb)
             return;
-        const bool pg = QLatin1String(GetParam().DBID) == QLatin1String("postgresql15");
+        const bool pg = QLatin1String(GetParam().Driver) == QLatin1String("QPSQL");
         try {
             auto admin = serverConnection(pg ? QStringLiteral("postgres") : QString());
             admin->Open();
@@ -331,7 +335,11 @@ TEST_P(LiveGeneration, AlterRunKeepsTheRows)
                                                       QStringLiteral("30"));
     phone->SetDefaultValue(QStringLiteral("n/a"));
     model.Customer->Attributes.Move(model.Customer->Attributes.IndexOf(phone), 2);
-    model.Order->FindAttributeByName(n("note"))->SetName(n("remark"));
+    // The plain SQL target has no column rename: an alter run there would
+    // write nothing for it (the column keeps its old name).
+    const bool renames = !dd.DatabaseSettings->SQLRenameColumn.isEmpty();
+    const QString noteName = renames ? n("remark") : n("note");
+    model.Order->FindAttributeByName(n("note"))->SetName(noteName);
     model.Product->FindAttributeByName(n("price"))->SetDefaultValue(QStringLiteral("1"));
     model.Customer->FindAttributeByName(n("customer_id"))->DataType->SetAutoNumber(false);
 
@@ -349,14 +357,15 @@ TEST_P(LiveGeneration, AlterRunKeepsTheRows)
                                       "AND email = 'ann@example.org'")),
               1)
         << script.toStdString();
-    EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE remark = 'first'").arg(quoted(QStringLiteral("order")))),
+    EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 'first'")
+                           .arg(quoted(QStringLiteral("order")), noteName)),
               1)
         << script.toStdString();
     EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM product WHERE price = 9.5")), 1);
     EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM order_line")), 1);
     EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM customer_orders")), 1);
     // The comments of a recreated table are there again.
-    if (QLatin1String(GetParam().DBID) == QLatin1String("postgresql15"))
+    if (QLatin1String(GetParam().Driver) == QLatin1String("QPSQL") && dd.DatabaseSettings->enabletablecomments)
         EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM pg_description WHERE objoid = 'customer'::regclass "
                                           "AND description IN ('People and firms that order', 'Customer''s full name')")),
                   2)
@@ -382,7 +391,7 @@ TEST_P(LiveGeneration, AlterRunKeepsTheRows)
 
 INSTANTIATE_TEST_SUITE_P(Targets, LiveGeneration, ::testing::ValuesIn(livegen_Targets),
                          [](const ::testing::TestParamInfo<livegen_Target>& info) {
-                             return std::string(info.param.DBID);
+                             return std::string(info.param.Name);
                          });
 
 } // namespace

@@ -203,6 +203,22 @@ TEST_F(AlterScriptTest, RecreatedTableInOrderWithItsDataCopied)
     EXPECT_EQ(dynamic_cast<TBRNEntity*>(db.FindCounterpart(orders))->GetName(), QStringLiteral("orders"));
 }
 
+TEST_F(AlterScriptTest, RecreatedTableGetsItsUnchangedCommentsAgain)
+{
+    // The comments went with the old table, though the model's are the same.
+    auto* oldOrders = dynamic_cast<TBRNEntity*>(db.FindCounterpart(orders));
+    TBRNAttribute* status = orders->FindAttributeByName(QStringLiteral("status"));
+    orders->Comment = oldOrders->Comment = QStringLiteral("Orders placed");
+    status->Comment = QStringLiteral("Where the order is");
+    oldOrders->FindAttributeByName(QStringLiteral("status"))->Comment = status->Comment;
+    orders->Attributes.Move(orders->Attributes.IndexOf(status), 1);
+    settings->restructureoptions = QStringLiteral("rc_col_moved=1");
+    const QString all = alter_Join(Run());
+    EXPECT_TRUE(all.contains(QStringLiteral("COMMENT ON TABLE orders IS 'Orders placed';"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("COMMENT ON COLUMN orders.status IS 'Where the order is';")))
+        << all.toStdString();
+}
+
 TEST_F(AlterScriptTest, RecreatedTableWithoutRenameGetsItsRowsBackFromTheCopy)
 {
     // A target that cannot rename a table: the rows go back into a table of

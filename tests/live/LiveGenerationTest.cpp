@@ -387,6 +387,12 @@ TEST_P(LiveGeneration, AlterRunKeepsTheRows)
                                .arg(quoted(QStringLiteral("order")))),
                  EBRNException)
         << script.toStdString();
+
+    // The changed model's drop script clears the altered database.
+    runScript(dropScript());
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(queryInt(QLatin1String(GetParam().CountObjects)), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, LiveGeneration, ::testing::ValuesIn(livegen_Targets),

@@ -94,12 +94,6 @@ QString dbrs_KindTerm(const TBRNNamedObject* object)
     return ObjectKindDatabaseTerm(object->Kind);
 }
 
-QString dbrs_CommentOf(const TBRNNamedObject* object)
-{
-    const auto* dbObject = dynamic_cast<const TBRNDatabaseObject*>(object);
-    return dbObject ? dbObject->Comment : QString();
-}
-
 QString dbrs_HeaderRow(const QString& begin, const QString& end, const QString& label, const QString& value)
 {
     return begin + QLatin1Char(' ') + PadRight(label, QLatin1Char(' '), 23) + PadRight(value, QLatin1Char(' '), 48) +

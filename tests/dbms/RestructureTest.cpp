@@ -112,8 +112,9 @@ TEST_F(RestructureTest, HeaderRowsAndSwitches)
     EXPECT_FALSE(s.join(QString()).contains(QLatin1String("Author:")));
     EXPECT_TRUE(s[7].startsWith(QLatin1String("/* Model version:         7 ")));
     for (int i = 1; i < s.size() - 2; ++i) {
-        if (i != 3)
+        if (i != 3) {
             EXPECT_EQ(s[i].size(), s.first().size()) << s[i].toStdString();
+        }
     }
 
     rs->Script.clear();

@@ -583,6 +583,7 @@ void TDBRestructure::AddObject(TBRNNamedObject* object)
         return;
     if (IsSkippedBySelection(object))
         return;
+    const int errorsBefore = ErrorCount;
     try {
         bool done = false;
         if (auto* table = dynamic_cast<TBRNEntity*>(object))
@@ -613,6 +614,9 @@ void TDBRestructure::AddObject(TBRNNamedObject* object)
                        QStringLiteral("\" added."));
         }
     } catch (const std::exception& e) {
+        // An error logged inside with ContinueOnError off ends the run as it is.
+        if (ErrorCount != errorsBefore)
+            throw;
         LogFor(Error, object,
                QStringLiteral("Problem adding ") + dbrs_KindTerm(object) + QStringLiteral(" \"") +
                    object->GetDisplayName() + QStringLiteral("\". \r\n") + ErrorText(e));
@@ -655,6 +659,7 @@ void TDBRestructure::DropObject(TBRNNamedObject* object)
     auto* dbObject = dynamic_cast<TBRNDatabaseObject*>(object);
     if (!dbObject || dbObject->GenerationState == gsDropped)
         return;
+    const int errorsBefore = ErrorCount;
     try {
         bool done = false;
         if (auto* table = dynamic_cast<TBRNEntity*>(object))
@@ -682,6 +687,9 @@ void TDBRestructure::DropObject(TBRNNamedObject* object)
             dbObject->GenerationState = gsDropped;
         }
     } catch (const std::exception& e) {
+        // An error logged inside with ContinueOnError off ends the run as it is.
+        if (ErrorCount != errorsBefore)
+            throw;
         LogFor(Error, object,
                QStringLiteral("Problem dropping ") + dbrs_KindTerm(object) + QStringLiteral(" \"") +
                    object->GetDisplayName() + QStringLiteral("\".\r\n") + ErrorText(e));
@@ -827,6 +835,7 @@ void TDBRestructure::AddObjectComments(TBRNNamedObject* object)
             return;
     } else if (comment.isEmpty())
         return;
+    const int errorsBefore = ErrorCount;
     try {
         bool done = false;
         if (auto* table = dynamic_cast<TBRNEntity*>(object))
@@ -846,6 +855,9 @@ void TDBRestructure::AddObjectComments(TBRNNamedObject* object)
             dbObject->CommentState = csCommentGenerated;
         }
     } catch (const std::exception& e) {
+        // An error logged inside with ContinueOnError off ends the run as it is.
+        if (ErrorCount != errorsBefore)
+            throw;
         LogFor(Error, object,
                QStringLiteral("Problem adding/modifying comment for object \"") + object->GetName() +
                    QStringLiteral("\". \r\n") + ErrorText(e));
@@ -877,6 +889,7 @@ void TDBRestructure::ModifyObjectComments(TBRNNamedObject* object)
             return;
         }
     }
+    const int errorsBefore = ErrorCount;
     try {
         bool done = false;
         if (auto* table = dynamic_cast<TBRNEntity*>(object))
@@ -896,6 +909,9 @@ void TDBRestructure::ModifyObjectComments(TBRNNamedObject* object)
             dbObject->CommentState = csCommentGenerated;
         }
     } catch (const std::exception& e) {
+        // An error logged inside with ContinueOnError off ends the run as it is.
+        if (ErrorCount != errorsBefore)
+            throw;
         LogFor(Error, object,
                QStringLiteral("Problem adding/modifying comment for object \"") + object->GetName() +
                    QStringLiteral("\". \r\n") + ErrorText(e));
@@ -909,6 +925,7 @@ void TDBRestructure::DropComment(TBRNNamedObject* object, bool force)
         return;
     if (!force && dbObject->Comment.trimmed().isEmpty())
         return;
+    const int errorsBefore = ErrorCount;
     try {
         bool done = false;
         if (auto* table = dynamic_cast<TBRNEntity*>(object))
@@ -922,6 +939,9 @@ void TDBRestructure::DropComment(TBRNNamedObject* object, bool force)
             dbObject->CommentState = csCommentDropped;
         }
     } catch (const std::exception& e) {
+        // An error logged inside with ContinueOnError off ends the run as it is.
+        if (ErrorCount != errorsBefore)
+            throw;
         LogFor(Error, object,
                QStringLiteral("Problem dropping comment for object \"") + object->GetName() +
                    QStringLiteral("\". \r\n") + ErrorText(e));
@@ -936,6 +956,7 @@ void TDBRestructure::RenameObject(TBRNNamedObject* object)
     auto* dbObject = dynamic_cast<TBRNDatabaseObject*>(object);
     if (!dbObject || dbObject->GenerationState == gsDropped)
         return;
+    const int errorsBefore = ErrorCount;
     try {
         bool done = false;
         if (auto* table = dynamic_cast<TBRNEntity*>(object))
@@ -947,6 +968,9 @@ void TDBRestructure::RenameObject(TBRNNamedObject* object)
                    CapitalizeText(dbrs_KindTerm(object)) + QStringLiteral(" renamed to \"") + object->GetName() +
                        QStringLiteral("\"."));
     } catch (const std::exception& e) {
+        // An error logged inside with ContinueOnError off ends the run as it is.
+        if (ErrorCount != errorsBefore)
+            throw;
         LogFor(Error, object,
                QStringLiteral("Problem renaming ") + dbrs_KindTerm(object) + QStringLiteral(".\r\n") +
                    ErrorText(e));
@@ -961,11 +985,15 @@ void TDBRestructure::RenameObjects(const TObjectList& list)
 
 void TDBRestructure::ModifyColumnDataType(TBRNAttribute* column)
 {
+    const int errorsBefore = ErrorCount;
     try {
         if (AlterColumnDataType(column))
             LogFor(Info, column,
                    QStringLiteral("Data type for column \"") + column->GetName() + QStringLiteral("\" modified."));
     } catch (const std::exception& e) {
+        // An error logged inside with ContinueOnError off ends the run as it is.
+        if (ErrorCount != errorsBefore)
+            throw;
         // Logged as information: a type the database cannot change in place
         // does not fail the run.
         LogFor(Info, column,
@@ -978,11 +1006,15 @@ void TDBRestructure::ModifyColumnPosition(TBRNAttribute* column)
 {
     if (!OldDictionary)
         return;
+    const int errorsBefore = ErrorCount;
     try {
         if (AlterColumnPosition(column))
             LogFor(Info, column,
                    QStringLiteral("Position of column \"") + column->GetName() + QStringLiteral("\" modified."));
     } catch (const std::exception& e) {
+        // An error logged inside with ContinueOnError off ends the run as it is.
+        if (ErrorCount != errorsBefore)
+            throw;
         LogFor(Error, column,
                QStringLiteral("Problem modifying the position of column \"") + column->GetName() +
                    QStringLiteral("\". \r\n") + ErrorText(e));
@@ -991,10 +1023,14 @@ void TDBRestructure::ModifyColumnPosition(TBRNAttribute* column)
 
 bool TDBRestructure::CreateDatabase()
 {
+    const int errorsBefore = ErrorCount;
     try {
         if (!DoCreateDatabase())
             return false;
     } catch (const std::exception& e) {
+        // An error logged inside with ContinueOnError off ends the run as it is.
+        if (ErrorCount != errorsBefore)
+            throw;
         Log(Error, nullptr, QStringLiteral("Problem creating database.\r\n") + ErrorText(e));
         return false;
     }

@@ -274,3 +274,14 @@ TEST_F(RestructureTest, ObjectThatCannotBeBuiltIsLoggedAndTheTableEventsFire)
     EXPECT_TRUE(failing.Script.join(QString()).contains(QLatin1String("CREATE TABLE \"order_items\"")));
     EXPECT_TRUE(failing.Script.join(QString()).contains(QLatin1String("CREATE TRIGGER")));
 }
+
+TEST_F(RestructureTest, FirstErrorEndsTheRunWhenErrorsDoNotContinue)
+{
+    BuildShop();
+    record.FailOn = QStringLiteral("CREATE TABLE \"products\"");
+    rs->ContinueOnError = false;
+    EXPECT_THROW(rs->GenerateCreateScript(&dd, false), EBRNException);
+    EXPECT_EQ(rs->ErrorCount, 1);
+    EXPECT_TRUE(record.Calls.filter(QStringLiteral("order_items")).isEmpty());
+    EXPECT_EQ(record.Calls.last(), QStringLiteral("disconnect"));
+}

@@ -4,13 +4,14 @@
 // query classes above it see only these types.
 #pragma once
 
+#include "foundation/BRNException.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 // Kinds of field and parameter values.
@@ -29,13 +30,9 @@ enum TDBFieldType : int {
 
 // An error of the access library or the database (connection, statement,
 // parameter). The message never holds a password.
-class EDBError : public std::runtime_error {
+class EDBError : public EBRNException {
 public:
-    explicit EDBError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString Message() const { return m_message; }
-private:
-    QString m_message;
+    using EBRNException::EBRNException;
 };
 
 // One column of a dataset with its value in the current row. A NULL value is

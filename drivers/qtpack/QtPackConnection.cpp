@@ -8,6 +8,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QRegularExpression>
 
 #include <atomic>
 
@@ -64,6 +65,47 @@ QVariant qtpack_BindValue(const TDBParam& param)
     if (param.DataType == ftBlob && v.typeId() == QMetaType::QString)
         return QVariant(v.toString().toUtf8());
     return v;
+}
+
+bool qtpack_IsAsciiAlnum(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+}
+
+// Qt SQL looks for ":name" placeholders itself in every prepared text (also in
+// comments, function bodies and array slices, where ours are not) and puts a
+// "?" there. Most servers ignore a "?" in a comment; the PostgreSQL plugin
+// numbers every "?" as a parameter, so the values no longer match their
+// places (or "a[1:2]" breaks). The first such text left in a statement whose
+// own parameters are already "?", or "" when none is left. The scan follows
+// Qt's: quotes ', " and ` are skipped, a colon after a colon is no placeholder.
+QString qtpack_QtPlaceholderLeft(const QString& text)
+{
+    QChar closing;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = text.at(i);
+        if (!closing.isNull()) {
+            if (ch == closing) {
+                if (closing == QLatin1Char(']') && i + 1 < n && text.at(i + 1) == closing)
+                    ++i;
+                else
+                    closing = QChar();
+            }
+            continue;
+        }
+        if (ch == QLatin1Char(':') && (i == 0 || text.at(i - 1) != QLatin1Char(':')) && i + 1 < n
+            && qtpack_IsAsciiAlnum(text.at(i + 1))) {
+            qsizetype end = i + 1;
+            while (end < n && qtpack_IsAsciiAlnum(text.at(end)))
+                ++end;
+            return text.mid(i, end - i);
+        }
+        if (ch == QLatin1Char('\'') || ch == QLatin1Char('"') || ch == QLatin1Char('`'))
+            closing = ch;
+    }
+    return QString();
 }
 
 } // namespace
@@ -181,10 +223,6 @@ void TQtPackConnection::Commit()
 {
     if (!m_inTransaction || !Connected())
         return;
-    // Open statements would keep locks (SQLite refuses to commit then).
-    for (TQtPackDataSet* ds : m_dataSets)
-        if (ds->m_query && !ds->m_active)
-            ds->releaseQuery();
     QSqlDatabase db = Database();
     if (!db.commit())
         throw EDBError(QStringLiteral("Cannot commit the transaction: %1").arg(ErrorText(db.lastError())));
@@ -195,9 +233,6 @@ void TQtPackConnection::Rollback()
 {
     if (!m_inTransaction || !Connected())
         return;
-    for (TQtPackDataSet* ds : m_dataSets)
-        if (ds->m_query && !ds->m_active)
-            ds->releaseQuery();
     m_inTransaction = false;
     QSqlDatabase db = Database();
     if (!db.rollback())
@@ -278,6 +313,18 @@ void TQtPackDataSet::run(bool wantRows)
         // No parameters: the text goes to the server as written.
         ok = m_query->exec(text);
     } else {
+        const QSqlDriver* driver = m_connection->Database().driver();
+        const QString left = driver && driver->dbmsType() == QSqlDriver::PostgreSQL
+                                 ? qtpack_QtPlaceholderLeft(parsed.Text)
+                                 : QString();
+        if (!left.isEmpty()) {
+            // Qt would bind a value there as well: the values would no longer
+            // match their places.
+            releaseQuery();
+            throw EDBError(QStringLiteral("The statement has parameters and also the text \"%1\" outside them, "
+                                          "which the database library would take for a parameter.")
+                               .arg(left));
+        }
         ok = m_query->prepare(parsed.Text);
         if (ok) {
             for (const QString& name : parsed.Names)
@@ -290,7 +337,11 @@ void TQtPackDataSet::run(bool wantRows)
         releaseQuery();
         throw EDBError(message);
     }
-    m_rowsAffected = m_query->numRowsAffected();
+    // DDL changes no rows (and some plugins warn when asked).
+    static const QRegularExpression ddl(
+        QStringLiteral("^\\s*(CREATE|ALTER|DROP|RECREATE|GRANT|REVOKE|COMMENT)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    m_rowsAffected = ddl.match(text).hasMatch() ? 0 : m_query->numRowsAffected();
     if (!wantRows || !m_query->isSelect()) {
         releaseQuery();
         if (wantRows)

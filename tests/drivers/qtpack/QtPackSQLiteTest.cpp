@@ -7,6 +7,13 @@
 
 namespace {
 
+QStringList qtpacktest_Warnings;
+void qtpacktest_CollectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        qtpacktest_Warnings << message;
+}
+
 class QtPackSQLiteTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -192,6 +199,26 @@ TEST_F(QtPackSQLiteTest, ParametersFollowTheTextAndKeepValues)
     EXPECT_EQ(ds.Fields()[0]->Value().toInt(), 42);
 }
 
+TEST_F(QtPackSQLiteTest, ColonTextsOutsideParameters)
+{
+    insert(1, QStringLiteral("10:30"));
+    TQtPackDataSet ds(&conn);
+    const char* statements[] = {
+        "SELECT Name FROM t /* at 10:30 */ WHERE Name = '10:30'",           // no parameters: as written
+        "SELECT Name FROM t WHERE Name = '10:30' AND id = :id",             // quoted colon
+        "SELECT Name FROM t -- not before 10:30\nWHERE id = :id",           // colon in a comment
+    };
+    for (const char* sql : statements) {
+        ds.SQL = QStringList{QString::fromLatin1(sql)};
+        ds.RefreshParams();
+        if (TDBParam* p = ds.Params.FindParam(QStringLiteral("id")))
+            p->Value = 1;
+        ds.Open();
+        EXPECT_FALSE(ds.Eof()) << sql;
+        EXPECT_EQ(ds.Fields()[0]->AsString(), QStringLiteral("10:30"));
+    }
+}
+
 TEST_F(QtPackSQLiteTest, TransactionsCommitAndRollBack)
 {
     conn.StartTransaction();
@@ -252,6 +279,8 @@ TEST_F(QtPackSQLiteTest, ConnectionsHaveUniqueNamesAndAreRemovedOnClose)
     EXPECT_NE(other.ConnectionName(), conn.ConnectionName());
     EXPECT_TRUE(QSqlDatabase::contains(other.ConnectionName()));
     const QString name = other.ConnectionName();
+    qtpacktest_Warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(qtpacktest_CollectWarnings);
     {
         TQtPackDataSet ds(&other);
         ds.SQL = QStringList{QStringLiteral("SELECT * FROM t")};
@@ -260,6 +289,9 @@ TEST_F(QtPackSQLiteTest, ConnectionsHaveUniqueNamesAndAreRemovedOnClose)
         EXPECT_FALSE(ds.Active());
         EXPECT_THROW(ds.Open(), EDBError);
     }
+    qInstallMessageHandler(previous);
+    // Removing the connection found nothing still using it.
+    EXPECT_TRUE(qtpacktest_Warnings.isEmpty()) << qtpacktest_Warnings.join(QStringLiteral("; ")).toStdString();
     EXPECT_FALSE(QSqlDatabase::contains(name));
     EXPECT_FALSE(other.Connected());
     other.Open();

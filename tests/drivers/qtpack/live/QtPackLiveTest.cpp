@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <QDateTime>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ void livetest_Exec(TQtPackConnection& conn, const QString& sql)
 // The same round trip on any server: parameters with NULL, empty text, a
 // hostile text and binary bytes; transactions; a statement error; a refused
 // login whose message holds no password.
-void livetest_RoundTrip(TQtPackConnection& conn, const QString& blobType)
+void livetest_RoundTrip(TQtPackConnection& conn, const QString& blobType, bool checksPassword = true)
 {
     const QString table = QStringLiteral("qtpack_live_%1").arg(QRandomGenerator::global()->bounded(1000000));
     livetest_Exec(conn, QStringLiteral("CREATE TABLE %1 (id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(100), data %2)")
@@ -80,6 +81,8 @@ void livetest_RoundTrip(TQtPackConnection& conn, const QString& blobType)
     EXPECT_THROW(livetest_Exec(conn, QStringLiteral("SELEC 1")), EDBError);
     livetest_Exec(conn, QStringLiteral("DROP TABLE %1").arg(table));
 
+    if (!checksPassword)
+        return;
     TQtPackConnection bad(conn.DriverName);
     bad.HostName = conn.HostName;
     bad.Port = conn.Port;
@@ -113,6 +116,21 @@ TEST(QtPackLiveTest, PostgreSQL)
     ds.Params.ParamByName(QStringLiteral("n"))->Value = 2;
     ds.Open();
     EXPECT_EQ(ds.FindField(QStringLiteral("V"))->Value().toInt(), 7);
+    // An array slice is no parameter of ours, but Qt's plugin would number it
+    // as one: refused with a clear message instead of binding values wrongly.
+    ds.SQL = QStringList{QStringLiteral("SELECT (ARRAY[1,2,3])[1:2] AS a, :n AS n")};
+    ds.RefreshParams();
+    ds.Params.ParamByName(QStringLiteral("n"))->Value = 2;
+    try {
+        ds.Open();
+        ADD_FAILURE() << "no error";
+    } catch (const EDBError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral(":2"))) << e.what();
+    }
+    // Without parameters the same text runs as written.
+    ds.SQL = QStringList{QStringLiteral("SELECT array_length((ARRAY[1,2,3])[1:2], 1) AS a")};
+    ds.Open();
+    EXPECT_EQ(ds.Fields()[0]->Value().toInt(), 2);
 }
 
 TEST(QtPackLiveTest, MariaDB)
@@ -130,6 +148,36 @@ TEST(QtPackLiveTest, MariaDB)
     conn.DatabaseName = QStringLiteral("tarvik_qtpack");
     conn.Open();
     livetest_RoundTrip(conn, QStringLiteral("LONGBLOB"));
+}
+
+TEST(QtPackLiveTest, Firebird)
+{
+    if (livetest_Env("TARVIK_FB_DIR").isEmpty())
+        GTEST_SKIP() << "no Firebird engine (TARVIK_FB_* unset)";
+    testsupport::TempDir dir;
+    const QString file = dir.file(QStringLiteral("qtpack.fdb"));
+    // The embedded engine makes the database file; its script is plain text.
+    {
+        TQtPackConnection none(QStringLiteral("QIBASE"));
+        none.DatabaseName = file;
+        none.UserName = livetest_Env("TARVIK_FB_USER");
+        none.Password = livetest_Env("TARVIK_FB_PASSWORD");
+        EXPECT_THROW(none.Open(), EDBError);  // no file yet
+    }
+    testsupport::writeBytes(dir.file(QStringLiteral("create.sql")),
+                            QStringLiteral("CREATE DATABASE '%1' USER '%2' PASSWORD '%3';\n")
+                                .arg(file, livetest_Env("TARVIK_FB_USER"), livetest_Env("TARVIK_FB_PASSWORD"))
+                                .toUtf8());
+    ASSERT_EQ(QProcess::execute(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-i"),
+                                                             dir.file(QStringLiteral("create.sql"))}),
+              0);
+    TQtPackConnection conn(QStringLiteral("QIBASE"));
+    conn.DatabaseName = file;
+    conn.UserName = livetest_Env("TARVIK_FB_USER");
+    conn.Password = livetest_Env("TARVIK_FB_PASSWORD");
+    conn.Open();
+    // The embedded engine does not check passwords.
+    livetest_RoundTrip(conn, QStringLiteral("BLOB SUB_TYPE 0"), false);
 }
 
 } // namespace

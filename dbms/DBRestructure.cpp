@@ -1,5 +1,7 @@
 #include "dbms/DBRestructure.h"
 
+#include <optional>
+
 #include "dbms/BRNTemplateFiller.h"
 #include "dbms/DBConnection.h"
 #include "dbms/SQLTextUtils.h"
@@ -1134,6 +1136,11 @@ QList<TBRNNamedObject*> dbrs_TablesInDependencyOrder(TBRNDataDictionary* diction
 
 bool TDBRestructure::GenerateCreateScript(TBRNDataDictionary* dictionary, bool scriptMode)
 {
+    // A run adds no relationships: index them once instead of scanning the
+    // whole dictionary for every table.
+    std::optional<TBRNRelationshipIndexScope> relationships;
+    if (dictionary)
+        relationships.emplace(*dictionary);
     Dictionary = dictionary;
     OldDictionary = nullptr;
     ScriptMode = scriptMode;
@@ -1204,6 +1211,9 @@ bool TDBRestructure::GenerateCreateScript(TBRNDataDictionary* dictionary, bool s
 
 bool TDBRestructure::GenerateDropScript(TBRNDataDictionary* dictionary)
 {
+    std::optional<TBRNRelationshipIndexScope> relationships;
+    if (dictionary)
+        relationships.emplace(*dictionary);
     ErrorCount = 0;
     Script.clear();
     Clear();

@@ -86,17 +86,22 @@ void bench_BuildModel(TBRNDataDictionary& dd, int tables)
         index->SetNameTemplate(QStringLiteral("ix_table_%1").arg(i));
         index->AddColumn(table->GetAttribute(2));
         made.push_back(table);
-        if (i > 0) {
-            TBRNEntity* parent = made[size_t((i * 7919L) % i)];
-            auto* rel = static_cast<TBRNRelationship*>(dd.AddNew(ClassOf<TBRNRelationship>(), false));
-            rel->ID = QStringLiteral("R%1").arg(i);
-            rel->SetConnectionEnds(parent->ID, table->ID);
-            rel->RelType = 1;
-            rel->SetName(QStringLiteral("fk_table_%1").arg(i));
-            rel->ForeignKeyConstraint->SetNameTemplate(QStringLiteral("fk_table_%1").arg(i));
-            rel->MigrateParentKey();
-        }
     }
+    // Relationships are added first and their keys migrated afterwards, so
+    // that the dictionary's ID look-up is built once, not after every object.
+    std::vector<TBRNRelationship*> relationships;
+    for (int i = 1; i < tables; ++i) {
+        TBRNEntity* parent = made[size_t((i * 7919L) % i)];
+        auto* rel = static_cast<TBRNRelationship*>(dd.AddNew(ClassOf<TBRNRelationship>(), false));
+        rel->ID = QStringLiteral("R%1").arg(i);
+        rel->SetConnectionEnds(parent->ID, made[size_t(i)]->ID);
+        rel->RelType = 1;
+        rel->SetName(QStringLiteral("fk_table_%1").arg(i));
+        rel->ForeignKeyConstraint->SetNameTemplate(QStringLiteral("fk_table_%1").arg(i));
+        relationships.push_back(rel);
+    }
+    for (TBRNRelationship* rel : relationships)
+        rel->MigrateParentKey();
 }
 
 int bench_Run(int tables)

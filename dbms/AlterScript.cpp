@@ -292,6 +292,8 @@ bool TDBRestructure::GenerateAlterScript(TBRNDataDictionary* model, TBRNDataDict
         Log(TBRNLogger::Error, nullptr, QStringLiteral("An alter run needs the model and the database dictionary."));
         return false;
     }
+    const TBRNRelationshipIndexScope databaseRelationships(*database);
+    const TBRNRelationshipIndexScope modelRelationships(*model);
     Dictionary = model;
     OldDictionary = database;
     ScriptMode = scriptMode;

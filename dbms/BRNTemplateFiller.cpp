@@ -757,9 +757,14 @@ QString TBRNTemplateFiller::DoFillColumn(TBRNAttribute* column, const QString& t
         {"%notnullconstraint%", column->NotNullCon.get(), &TBRNDatabaseSettings::SQLCreateNotNullConstraint},
         {"%checkconstraint%", column->CheckCon.get(), &TBRNDatabaseSettings::SQLCreateCheckConstraint},
     };
+    // Column constraints are never foreign keys: the table's other constraints
+    // are enough, and gathering them needs no walk over the relationships.
+    TBRNConstraintsList tableConstraints(false);
+    if (table)
+        table->GetConstraintsWithoutForeignKeys(tableConstraints);
     for (const auto& c : inlineConstraints) {
         const QString placeholder = QString::fromLatin1(c.placeholder);
-        const bool inUse = table && table->GetAllConstraints().Contains(c.constraint);
+        const bool inUse = table && tableConstraints.Contains(c.constraint);
         if (!inUse)
             text = FillPlaceholder(text, placeholder, QString());
         else if (HasPlaceholder(text, placeholder))

@@ -1,5 +1,7 @@
 #include "dbms/DBRestructure.h"
 
+#include <optional>
+
 #include "dbms/BRNTemplateFiller.h"
 #include "dbms/DBConnection.h"
 #include "dbms/SQLTextUtils.h"
@@ -92,12 +94,6 @@ QString dbrs_KindTerm(const TBRNNamedObject* object)
     if (dbrs_IsConstraint(object))
         return ObjectKindDatabaseTerm(okConstraint);
     return ObjectKindDatabaseTerm(object->Kind);
-}
-
-QString dbrs_CommentOf(const TBRNNamedObject* object)
-{
-    const auto* dbObject = dynamic_cast<const TBRNDatabaseObject*>(object);
-    return dbObject ? dbObject->Comment : QString();
 }
 
 QString dbrs_HeaderRow(const QString& begin, const QString& end, const QString& label, const QString& value)
@@ -589,6 +585,7 @@ void TDBRestructure::AddObject(TBRNNamedObject* object)
         return;
     if (IsSkippedBySelection(object))
         return;
+    const int errorsBefore = ErrorCount;
     try {
         bool done = false;
         if (auto* table = dynamic_cast<TBRNEntity*>(object))
@@ -619,6 +616,9 @@ void TDBRestructure::AddObject(TBRNNamedObject* object)
                        QStringLiteral("\" added."));
         }
     } catch (const std::exception& e) {
+        // An error logged inside with ContinueOnError off ends the run as it is.
+        if (ErrorCount != errorsBefore)
+            throw;
         LogFor(Error, object,
                QStringLiteral("Problem adding ") + dbrs_KindTerm(object) + QStringLiteral(" \"") +
                    object->GetDisplayName() + QStringLiteral("\". \r\n") + ErrorText(e));
@@ -661,6 +661,7 @@ void TDBRestructure::DropObject(TBRNNamedObject* object)
     auto* dbObject = dynamic_cast<TBRNDatabaseObject*>(object);
     if (!dbObject || dbObject->GenerationState == gsDropped)
         return;
+    const int errorsBefore = ErrorCount;
     try {
         bool done = false;
         if (auto* table = dynamic_cast<TBRNEntity*>(object))
@@ -688,6 +689,9 @@ void TDBRestructure::DropObject(TBRNNamedObject* object)
             dbObject->GenerationState = gsDropped;
         }
     } catch (const std::exception& e) {
+        // An error logged inside with ContinueOnError off ends the run as it is.
+        if (ErrorCount != errorsBefore)
+            throw;
         LogFor(Error, object,
                QStringLiteral("Problem dropping ") + dbrs_KindTerm(object) + QStringLiteral(" \"") +
                    object->GetDisplayName() + QStringLiteral("\".\r\n") + ErrorText(e));
@@ -833,6 +837,7 @@ void TDBRestructure::AddObjectComments(TBRNNamedObject* object)
             return;
     } else if (comment.isEmpty())
         return;
+    const int errorsBefore = ErrorCount;
     try {
         bool done = false;
         if (auto* table = dynamic_cast<TBRNEntity*>(object))
@@ -852,6 +857,9 @@ void TDBRestructure::AddObjectComments(TBRNNamedObject* object)
             dbObject->CommentState = csCommentGenerated;
         }
     } catch (const std::exception& e) {
+        // An error logged inside with ContinueOnError off ends the run as it is.
+        if (ErrorCount != errorsBefore)
+            throw;
         LogFor(Error, object,
                QStringLiteral("Problem adding/modifying comment for object \"") + object->GetName() +
                    QStringLiteral("\". \r\n") + ErrorText(e));
@@ -883,6 +891,7 @@ void TDBRestructure::ModifyObjectComments(TBRNNamedObject* object)
             return;
         }
     }
+    const int errorsBefore = ErrorCount;
     try {
         bool done = false;
         if (auto* table = dynamic_cast<TBRNEntity*>(object))
@@ -902,6 +911,9 @@ void TDBRestructure::ModifyObjectComments(TBRNNamedObject* object)
             dbObject->CommentState = csCommentGenerated;
         }
     } catch (const std::exception& e) {
+        // An error logged inside with ContinueOnError off ends the run as it is.
+        if (ErrorCount != errorsBefore)
+            throw;
         LogFor(Error, object,
                QStringLiteral("Problem adding/modifying comment for object \"") + object->GetName() +
                    QStringLiteral("\". \r\n") + ErrorText(e));
@@ -915,6 +927,7 @@ void TDBRestructure::DropComment(TBRNNamedObject* object, bool force)
         return;
     if (!force && dbObject->Comment.trimmed().isEmpty())
         return;
+    const int errorsBefore = ErrorCount;
     try {
         bool done = false;
         if (auto* table = dynamic_cast<TBRNEntity*>(object))
@@ -928,6 +941,9 @@ void TDBRestructure::DropComment(TBRNNamedObject* object, bool force)
             dbObject->CommentState = csCommentDropped;
         }
     } catch (const std::exception& e) {
+        // An error logged inside with ContinueOnError off ends the run as it is.
+        if (ErrorCount != errorsBefore)
+            throw;
         LogFor(Error, object,
                QStringLiteral("Problem dropping comment for object \"") + object->GetName() +
                    QStringLiteral("\". \r\n") + ErrorText(e));
@@ -942,6 +958,7 @@ void TDBRestructure::RenameObject(TBRNNamedObject* object)
     auto* dbObject = dynamic_cast<TBRNDatabaseObject*>(object);
     if (!dbObject || dbObject->GenerationState == gsDropped)
         return;
+    const int errorsBefore = ErrorCount;
     try {
         bool done = false;
         if (auto* table = dynamic_cast<TBRNEntity*>(object))
@@ -953,6 +970,9 @@ void TDBRestructure::RenameObject(TBRNNamedObject* object)
                    CapitalizeText(dbrs_KindTerm(object)) + QStringLiteral(" renamed to \"") + object->GetName() +
                        QStringLiteral("\"."));
     } catch (const std::exception& e) {
+        // An error logged inside with ContinueOnError off ends the run as it is.
+        if (ErrorCount != errorsBefore)
+            throw;
         LogFor(Error, object,
                QStringLiteral("Problem renaming ") + dbrs_KindTerm(object) + QStringLiteral(".\r\n") +
                    ErrorText(e));
@@ -967,11 +987,15 @@ void TDBRestructure::RenameObjects(const TObjectList& list)
 
 void TDBRestructure::ModifyColumnDataType(TBRNAttribute* column)
 {
+    const int errorsBefore = ErrorCount;
     try {
         if (AlterColumnDataType(column))
             LogFor(Info, column,
                    QStringLiteral("Data type for column \"") + column->GetName() + QStringLiteral("\" modified."));
     } catch (const std::exception& e) {
+        // An error logged inside with ContinueOnError off ends the run as it is.
+        if (ErrorCount != errorsBefore)
+            throw;
         // Logged as information: a type the database cannot change in place
         // does not fail the run.
         LogFor(Info, column,
@@ -984,11 +1008,15 @@ void TDBRestructure::ModifyColumnPosition(TBRNAttribute* column)
 {
     if (!OldDictionary)
         return;
+    const int errorsBefore = ErrorCount;
     try {
         if (AlterColumnPosition(column))
             LogFor(Info, column,
                    QStringLiteral("Position of column \"") + column->GetName() + QStringLiteral("\" modified."));
     } catch (const std::exception& e) {
+        // An error logged inside with ContinueOnError off ends the run as it is.
+        if (ErrorCount != errorsBefore)
+            throw;
         LogFor(Error, column,
                QStringLiteral("Problem modifying the position of column \"") + column->GetName() +
                    QStringLiteral("\". \r\n") + ErrorText(e));
@@ -997,10 +1025,14 @@ void TDBRestructure::ModifyColumnPosition(TBRNAttribute* column)
 
 bool TDBRestructure::CreateDatabase()
 {
+    const int errorsBefore = ErrorCount;
     try {
         if (!DoCreateDatabase())
             return false;
     } catch (const std::exception& e) {
+        // An error logged inside with ContinueOnError off ends the run as it is.
+        if (ErrorCount != errorsBefore)
+            throw;
         Log(Error, nullptr, QStringLiteral("Problem creating database.\r\n") + ErrorText(e));
         return false;
     }
@@ -1104,6 +1136,11 @@ QList<TBRNNamedObject*> dbrs_TablesInDependencyOrder(TBRNDataDictionary* diction
 
 bool TDBRestructure::GenerateCreateScript(TBRNDataDictionary* dictionary, bool scriptMode)
 {
+    // A run adds no relationships: index them once instead of scanning the
+    // whole dictionary for every table.
+    std::optional<TBRNRelationshipIndexScope> relationships;
+    if (dictionary)
+        relationships.emplace(*dictionary);
     Dictionary = dictionary;
     OldDictionary = nullptr;
     ScriptMode = scriptMode;
@@ -1174,6 +1211,9 @@ bool TDBRestructure::GenerateCreateScript(TBRNDataDictionary* dictionary, bool s
 
 bool TDBRestructure::GenerateDropScript(TBRNDataDictionary* dictionary)
 {
+    std::optional<TBRNRelationshipIndexScope> relationships;
+    if (dictionary)
+        relationships.emplace(*dictionary);
     ErrorCount = 0;
     Script.clear();
     Clear();

@@ -480,10 +480,12 @@ void TBRNEntity::entity_GetRelationships(const TBRNNamedObjectsList* objects, QL
                                                "dictionary.")
                                     .arg(GetName()));
     }
-    const TBRNRelationshipIndexScope* scope = TBRNRelationshipIndexScope::Current();
-    if (scope && scope->Objects() == source) {
-        scope->GetRelationshipsOf(ID, result);
-        return;
+    // Nested scopes (an alter run indexes both of its dictionaries) are all searched.
+    for (auto* scope = TBRNRelationshipIndexScope::Current(); scope; scope = scope->Previous()) {
+        if (scope->Objects() == source) {
+            scope->GetRelationshipsOf(ID, result);
+            return;
+        }
     }
     QString parentID;
     QString childID;

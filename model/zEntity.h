@@ -161,6 +161,8 @@ public:
     // The innermost live scope of this thread; nullptr when none.
     static const TBRNRelationshipIndexScope* Current();
     const TBRNNamedObjectsList* Objects() const { return m_objects; }
+    // The scope this one was opened inside of; nullptr for the outermost.
+    const TBRNRelationshipIndexScope* Previous() const { return m_previous; }
     // The relationships of the list whose child end is the table's ID (exact).
     void GetRelationshipsOf(const QString& entityID, QList<TBRNNamedObject*>& result) const;
 

@@ -30,6 +30,8 @@ struct restruct_GoldenCase {
     bool SelectionOnly;
     bool WriteHeader;
     bool WriteRemarks;
+    // Foreign keys written inside the create-table statements.
+    bool InlineForeignKeys = false;
 };
 
 const restruct_GoldenCase restruct_GoldenCases[] = {
@@ -38,6 +40,7 @@ const restruct_GoldenCase restruct_GoldenCases[] = {
     {"shop_create_selection.sql", false, true, true, true},
     {"shop_drop_selection.sql", true, true, true, true},
     {"shop_create_noheader_noremarks.sql", false, false, false, false},
+    {"shop_create_inline_fk.sql", false, false, true, true, true},
 };
 
 } // namespace
@@ -52,6 +55,10 @@ TEST_F(RestructureTest, GoldenScripts)
         rs->SelectionOnly = c.SelectionOnly;
         rs->WriteHeader = c.WriteHeader;
         rs->WriteRemarks = c.WriteRemarks;
+        for (TBRNEntity* table : {customers, products, orders, items})
+            table->Selected = true;
+        for (TBRNRelationship* rel : {ordersToCustomers, itemsToOrders, itemsToProducts})
+            rel->ForeignKeyConstraint->Selected = true;
         if (c.SelectionOnly) {
             // Only orders is selected, and the foreign key to its items.
             for (TBRNEntity* table : {customers, products, items})
@@ -59,6 +66,10 @@ TEST_F(RestructureTest, GoldenScripts)
             ordersToCustomers->ForeignKeyConstraint->Selected = false;
             itemsToProducts->ForeignKeyConstraint->Selected = false;
         }
+        connection->DatabaseSettings()->SQLCreateFKConstraint =
+            c.InlineForeignKeys ? QStringLiteral("#13#10  {CONSTRAINT %quotedsimpleconstraintname% }FOREIGN KEY "
+                                                 "(%constraintcolumns%) REFERENCES %parenttablename% (%parentcolumns%)")
+                                : QString();
         rs->DatabaseScripts.SetValue(QStringLiteral("BEGINDATABASESCRIPT"),
                                      QStringLiteral("SET SCHEMA shop%terminator%"));
         rs->DatabaseScripts.SetValue(QStringLiteral("ENDDATABASESCRIPT"), QStringLiteral("COMMIT%terminator%"));

@@ -111,9 +111,11 @@ TEST_F(RestructureTest, HeaderRowsAndSwitches)
     EXPECT_EQ(s[3], QStringLiteral("/* Project file:          ") + QString(60, QLatin1Char('p')) + QStringLiteral("*/"));
     EXPECT_FALSE(s.join(QString()).contains(QLatin1String("Author:")));
     EXPECT_TRUE(s[7].startsWith(QLatin1String("/* Model version:         7 ")));
-    for (int i = 1; i < s.size() - 2; ++i)
-        if (i != 3)
+    for (int i = 1; i < s.size() - 2; ++i) {
+        if (i != 3) {
             EXPECT_EQ(s[i].size(), s.first().size()) << s[i].toStdString();
+        }
+    }
 
     rs->Script.clear();
     rs->WriteHeader = false;
@@ -271,4 +273,15 @@ TEST_F(RestructureTest, ObjectThatCannotBeBuiltIsLoggedAndTheTableEventsFire)
     // The rest of the run went on: the items table and the triggers were written.
     EXPECT_TRUE(failing.Script.join(QString()).contains(QLatin1String("CREATE TABLE \"order_items\"")));
     EXPECT_TRUE(failing.Script.join(QString()).contains(QLatin1String("CREATE TRIGGER")));
+}
+
+TEST_F(RestructureTest, FirstErrorEndsTheRunWhenErrorsDoNotContinue)
+{
+    BuildShop();
+    record.FailOn = QStringLiteral("CREATE TABLE \"products\"");
+    rs->ContinueOnError = false;
+    EXPECT_THROW(rs->GenerateCreateScript(&dd, false), EBRNException);
+    EXPECT_EQ(rs->ErrorCount, 1);
+    EXPECT_TRUE(record.Calls.filter(QStringLiteral("order_items")).isEmpty());
+    EXPECT_EQ(record.Calls.last(), QStringLiteral("disconnect"));
 }

@@ -2,6 +2,7 @@
 
 #include "model/BRNDatabaseSettings.h"
 #include "model/ModelPersistence.h"
+#include "model/ModelSQLText.h"
 #include "model/SLDatatypes.h"
 #include "model/zDataDictionary.h"
 #include "model/zDataType.h"
@@ -626,7 +627,8 @@ QString TBRNAttribute::GetTypeText() const
 
 QString TBRNAttribute::GetColumnDefinitionSQL()
 {
-    return QString();
+    IBRNModelSQLText* builder = GetModelSQLText();
+    return builder ? builder->ColumnDefinitionSQL(this) : QString();
 }
 
 // --- Properties ---------------------------------------------------------------------------------

@@ -81,14 +81,18 @@ QString modelconv_CreateTextOf(const TBRNNamedObject* object)
 {
     if (modelconv_CreateText())
         return modelconv_CreateText()(object);
-    // Without the SQL layer: the table's own create text when it has one, else
-    // the stored element, which holds every property the statement is made of.
-    if (auto* entity = dynamic_cast<TBRNEntity*>(const_cast<TBRNNamedObject*>(object))) {
-        const QString text = entity->GetCreateTableSQL(true, false);
-        if (!text.isEmpty())
-            return text;
-    }
-    return object->WriteElement();
+    // The create text of a table, domain or sequence when the SQL layer gave
+    // the model its builder, else the stored element, which holds every
+    // property the statement is made of.
+    auto* target = const_cast<TBRNNamedObject*>(object);
+    QString text;
+    if (auto* entity = dynamic_cast<TBRNEntity*>(target))
+        text = entity->GetCreateTableSQL(true, false);
+    else if (auto* domain = dynamic_cast<TBRNDomain*>(target))
+        text = domain->GetCreateSQL();
+    else if (auto* sequence = dynamic_cast<TBRNSequence*>(target))
+        text = sequence->GetCreateSQL();
+    return text.isEmpty() ? object->WriteElement() : text;
 }
 
 // The code of a view, procedure or trigger as generation wants it: comments

@@ -2,6 +2,7 @@
 
 #include "model/BRNDatabaseSettings.h"
 #include "model/ModelPersistence.h"
+#include "model/ModelSQLText.h"
 #include "model/SLDatatypes.h"
 #include "model/zDataDictionary.h"
 #include "model/zDataType.h"
@@ -626,7 +627,8 @@ QString TBRNAttribute::GetTypeText() const
 
 QString TBRNAttribute::GetColumnDefinitionSQL()
 {
-    return QString();
+    IBRNModelSQLText* builder = GetModelSQLText();
+    return builder ? builder->ColumnDefinitionSQL(this) : QString();
 }
 
 // --- Properties ---------------------------------------------------------------------------------
@@ -961,14 +963,19 @@ QString TBRNAttribute::WriteProperties() const
     result += DataType->WriteElement(QStringLiteral("DT"));
     if (SimulateAutoNumber)
         result += WriteFieldValue(QStringLiteral("AUTONUM"), QStringLiteral("1"));
-    if (HasAutoNumberTrigger())
+    // The numbering links are written as stored, whatever the current target
+    // makes of them: a model saved under a target that does not number through
+    // sequences or triggers keeps them for the target it goes back to. The
+    // readers take them as they are, and every use goes through the getters,
+    // which ask the target.
+    if (AutoNumberTriggerOn)
         result += WriteFieldValue(QStringLiteral("AUTONUMBERTRIGGER"), QStringLiteral("1"));
     if (AutoNumberDefaultOn)
         result += WriteFieldValue(QStringLiteral("AUTONUMBERDEFAULT"), QStringLiteral("1"));
     if (!SequenceID.isEmpty())
-        result += WriteFieldValue(QStringLiteral("SEQID"), GetSequenceID());
+        result += WriteFieldValue(QStringLiteral("SEQID"), SequenceID);
     if (!AutoNumberTriggerID.isEmpty())
-        result += WriteFieldValue(QStringLiteral("TRIGID"), GetAutoNumberTriggerID());
+        result += WriteFieldValue(QStringLiteral("TRIGID"), AutoNumberTriggerID);
     if (!PackageName.isEmpty()) {
         result += WriteFieldValue(QStringLiteral("PKGNAME"), PackageName);
         result += WriteFieldValue(QStringLiteral("PKGITEM"), QString::number(PackageItem));

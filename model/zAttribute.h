@@ -6,6 +6,7 @@
 
 #include "model/TableModelLinks.h"
 #include "model/zConstraint.h"
+#include "model/zDataDictionary.h"
 #include "model/zDatabaseObject.h"
 #include "model/zTrigger.h"
 
@@ -19,7 +20,7 @@ class TBRNDataType;
 class TBRNEntity;
 class TBRNDataDictionary;
 
-class TBRNAttribute : public TBRNDatabaseObject, public IBRNAutoNumberColumn {
+class TBRNAttribute : public TBRNDatabaseObject, public IBRNAutoNumberColumn, public IBRNDomainUser {
     TBRN_MODEL_CLASS(TBRNAttribute)
 
     explicit TBRNAttribute(TBRNPersistent* owner);
@@ -82,8 +83,8 @@ class TBRNAttribute : public TBRNDatabaseObject, public IBRNAutoNumberColumn {
     QString GetEffectiveCheckExpression() const;
 
     // Domain.
-    QString GetDomainID() const { return DomainID; }
-    void SetDomainID(const QString& id);
+    QString GetDomainID() const override { return DomainID; }
+    void SetDomainID(const QString& id) override;
     // The dictionary's domain with DomainID; nullptr when none.
     TBRNDatabaseObject* GetDomain() const;
     QString GetDomainName() const;

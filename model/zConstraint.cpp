@@ -2,6 +2,7 @@
 
 #include "model/BRNDatabaseSettings.h"
 #include "model/ModelPersistence.h"
+#include "model/ModelSQLText.h"
 #include "model/TableModelLinks.h"
 #include "model/zAttribute.h"
 #include "model/zDataDictionary.h"
@@ -446,7 +447,8 @@ QString TBRNConstraint::GetAddConstraintTemplate() const
 
 QString TBRNConstraint::GetAddSQL() const
 {
-    return QString();
+    IBRNModelSQLText* builder = GetModelSQLText();
+    return builder ? builder->ConstraintAddSQL(const_cast<TBRNConstraint*>(this)) : QString();
 }
 
 QString TBRNConstraint::GetDisplayName() const

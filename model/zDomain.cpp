@@ -3,6 +3,7 @@
 #include "foundation/BRNException.h"
 #include "model/BRNDatabaseSettings.h"
 #include "model/ModelPersistence.h"
+#include "model/ModelSQLText.h"
 #include "model/SLDatatypes.h"
 #include "model/zAttribute.h"
 #include "model/zDataDictionary.h"
@@ -185,4 +186,10 @@ bool TBRNDomain::ReadProperties(const QString& text)
     DefaultConstraint->ConstraintType = ctDefault;
     SetID(ID);
     return result;
+}
+
+QString TBRNDomain::GetCreateSQL()
+{
+    IBRNModelSQLText* builder = GetModelSQLText();
+    return builder ? builder->DomainCreateSQL(this) : QString();
 }

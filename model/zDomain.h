@@ -43,6 +43,9 @@ class TBRNDomain : public TBRNDatabaseObject, public IBRNAttributeDomain {
     bool IsCreateAsType() const;
     // True when a column of the data dictionary uses the domain.
     bool IsUsed() const;
+    // The create statement: the target's type template when IsCreateAsType,
+    // else its domain template, filled by the SQL layer ("" without it).
+    QString GetCreateSQL();
 
     // What columns take over from their domain.
     TBRNDataType* GetDomainDataType() const override { return DataType.get(); }

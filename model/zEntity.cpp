@@ -3,6 +3,7 @@
 #include "model/BRNDatabaseSettings.h"
 #include "foundation/ObjectIds.h"
 #include "model/ModelPersistence.h"
+#include "model/ModelSQLText.h"
 #include "model/TableModelLinks.h"
 #include "model/zAttribute.h"
 #include "model/zDataDictionary.h"
@@ -760,14 +761,16 @@ QString TBRNEntity::GetSQLTemplate(int kind) const
     }
 }
 
-QString TBRNEntity::GetCreateTableSQL(bool, bool)
+QString TBRNEntity::GetCreateTableSQL(bool skipDisabled, bool withoutTriggers)
 {
-    return QString();
+    IBRNModelSQLText* builder = GetModelSQLText();
+    return builder ? builder->CreateTableSQL(this, skipDisabled, withoutTriggers) : QString();
 }
 
-QString TBRNEntity::GetCreateScript(bool, const TBRNNamedObjectsList*)
+QString TBRNEntity::GetCreateScript(bool skipDisabled, const TBRNNamedObjectsList* objects)
 {
-    return QString();
+    IBRNModelSQLText* builder = GetModelSQLText();
+    return builder ? builder->CreateTableScript(this, skipDisabled, objects) : QString();
 }
 
 // ---------------------------------------------------------------------------

@@ -122,8 +122,8 @@ class TBRNEntity : public TBRNObjectWithConnections {
     QString GetColumnList(const QString& indent) const;
     // 0 SELECT, 1 INSERT, 2 UPDATE skeleton; "" for other kinds.
     QString GetSQLTemplate(int kind) const;
-    // The create texts come from the script layer's template filler; the model
-    // alone has none to offer.
+    // The create texts come from the script layer's template filler (see
+    // ModelSQLText.h); without it they are "".
     virtual QString GetCreateTableSQL(bool skipDisabled, bool withoutTriggers);
     virtual QString GetCreateScript(bool skipDisabled, const TBRNNamedObjectsList* objects);
 

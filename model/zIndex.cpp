@@ -2,6 +2,7 @@
 
 #include "model/BRNDatabaseSettings.h"
 #include "model/ModelPersistence.h"
+#include "model/ModelSQLText.h"
 #include "model/TableModelLinks.h"
 #include "model/zAttribute.h"
 #include "model/zAttributeIDs.h"
@@ -289,7 +290,9 @@ QString TBRNIndex::GetColumnList(const QString& prefix, const QString& suffix) c
 
 QString TBRNIndex::GetCreateSQL() const
 {
-    return QString();
+    // Filling marks the index generated for a moment; the builder sets the mark back.
+    IBRNModelSQLText* builder = GetModelSQLText();
+    return builder ? builder->IndexCreateSQL(const_cast<TBRNIndex*>(this)) : QString();
 }
 
 QString TBRNIndex::GetPropertyValue(const QString& propertyName) const

@@ -3,6 +3,7 @@
 #include "foundation/BRNException.h"
 #include "model/BRNDatabaseSettings.h"
 #include "model/ModelPersistence.h"
+#include "model/ModelSQLText.h"
 #include "model/zAttribute.h"
 #include "model/zDataDictionary.h"
 #include "model/zTrigger.h"
@@ -215,4 +216,10 @@ bool TBRNSequence::ReadProperties(const QString& text)
         ReadFieldValue(QString::fromLatin1(t.tag), position, text, *t.field);
     }
     return result;
+}
+
+QString TBRNSequence::GetCreateSQL()
+{
+    IBRNModelSQLText* builder = GetModelSQLText();
+    return builder ? builder->SequenceCreateSQL(this) : QString();
 }

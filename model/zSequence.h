@@ -41,4 +41,7 @@ class TBRNSequence : public TBRNDatabaseObject {
 
     // The columns of the data dictionary numbered by this sequence.
     int CountUsingAttributes() const;
+    // The target's sequence template filled for the sequence by the SQL layer
+    // ("" without it).
+    QString GetCreateSQL();
 };

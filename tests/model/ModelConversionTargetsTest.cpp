@@ -430,3 +430,50 @@ TEST_F(ConversionTargets, PrepareAppliesEachTableOptionToTheCopyOnly)
     // The original keeps its generated names as templates.
     EXPECT_EQ(created->DefaultCon->NameTemplate, "DEF_%table%_%column%");
 }
+
+TEST_F(ConversionTargets, ModelHoldsThePackagesOfItsTarget)
+{
+    testsupport::TempDir folder;
+    SetPackagesDirectory(folder.path());
+    {
+        TBRNPackages editor(nullptr);
+        editor.SetDBID("dbindependent");
+        ASSERT_TRUE(editor.ForceFolder());
+        auto* package = new TBRNPackage(&editor);
+        package->Name = "Audit";
+        package->AddItem()->Name = "CreatedBy";
+        editor.Packages.Add(package);
+        package->SaveToFile();
+    }
+    TBRNDataDictionary model;
+    model.OnMessage = dd.OnMessage;
+    model.SetDBID("dbindependent");
+    TBRNPackages* store = TBRNPackages::ForDataDictionary(&model);
+    ASSERT_EQ(store, model.PackageStore.get());
+    ASSERT_NE(store->FindPackage("Audit"), nullptr);
+
+    TBRNEntity* table = AddTable(model, "T");
+    TBRNAttribute* linked = AddColumn(table, "Old", "INTEGER");
+    linked->PackageName = "Audit";
+    linked->PackageItem = 0;
+    TBRNAttribute* lost = AddColumn(table, "Lost", "INTEGER");
+    lost->PackageName = "Missing";
+    lost->PackageItem = 0;
+    messages.clear();
+    AdaptToTargetDBMS(model);
+    EXPECT_EQ(linked->PackageName, "Audit");
+    EXPECT_EQ(linked->GetName(), "CreatedBy");
+    EXPECT_EQ(lost->PackageName, "");
+    EXPECT_TRUE(messages.contains("2 Unknown package \"Missing\" used by attribute \"T.Lost\""));
+
+    // A store made for the model stands in while it lives; then the model's own is back.
+    {
+        TBRNPackages dialog(&model);
+        EXPECT_EQ(TBRNPackages::ForDataDictionary(&model), &dialog);
+    }
+    EXPECT_EQ(TBRNPackages::ForDataDictionary(&model), store);
+    model.SetDBID("sqlite");
+    EXPECT_EQ(store->DBID, "sqlite");
+    EXPECT_EQ(store->Packages.Count(), 0);
+    SetPackagesDirectory(QString());
+}

@@ -1,9 +1,11 @@
 #include "dbms/ModelSQLHooks.h"
 
 #include "dbms/SQLTextUtils.h"
+#include "model/ModelConversion.h"
 #include "model/ViewCodeFormat.h"
 
 void RegisterModelSQLHooks()
 {
     SetSQLCommentRemover(&RemoveSQLComments);
+    SetCodeCommentStripper(&StripComments);
 }

@@ -8,6 +8,7 @@
 #include "model/DefinitionFiles.h"
 #include "model/ModelPersistence.h"
 #include "model/SLDatatypes.h"
+#include "model/zPackages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -54,6 +55,7 @@ TBRNDataDictionary::TBRNDataDictionary()
       DataTypes(std::make_unique<TSLDatatypes>())
 {
     Kind = okDataDictionary;
+    PackageStore = std::make_unique<TBRNPackages>(this);
     SetDBID(QString());
     UpdateUserDefinedPropertyCounts();
 }
@@ -89,6 +91,7 @@ void TBRNDataDictionary::SetDBID(const QString& id)
     const QString typeFile = FindTargetFile(id, QStringLiteral(".typ"));
     if (!typeFile.isEmpty())
         DataTypes->LoadFromFile(typeFile);
+    PackageStore->SetDBID(id);
 }
 
 QString TBRNDataDictionary::GetDBID() const

@@ -22,6 +22,7 @@
 #include <memory>
 
 class TBRNDatabaseSettings;
+class TBRNPackages;
 class TSLDatatypes;
 
 // What the data dictionary needs of a relationship. The relationship class
@@ -100,6 +101,8 @@ public:
     bool Preparing = false;
     std::unique_ptr<TBRNDatabaseSettings> DatabaseSettings;
     std::unique_ptr<TSLDatatypes> DataTypes;
+    // The attribute packages of the target; switched with the target by SetDBID.
+    std::unique_ptr<TBRNPackages> PackageStore;
     bool Loading = false;
     // Per object kind: how many user-defined property definitions apply.
     TIntegersList UDPCounts;

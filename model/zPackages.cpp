@@ -463,7 +463,13 @@ TBRNPackages::~TBRNPackages()
 
 TBRNPackages* TBRNPackages::ForDataDictionary(const TBRNDataDictionary* dd)
 {
-    return dd ? pkg_Stores().value(dd, nullptr) : nullptr;
+    if (!dd)
+        return nullptr;
+    // A store made later for the same model (a dialog's) stands in for the
+    // model's own while it lives.
+    if (TBRNPackages* store = pkg_Stores().value(dd, nullptr))
+        return store;
+    return dd->PackageStore.get();
 }
 
 TBRNDatabaseSettings* TBRNPackages::GetDatabaseSettings() const

@@ -122,7 +122,8 @@ class TBRNPackages : public TBRNDatabaseObject {
     // Asked before columns linked to missing packages or items are deleted.
     TConfirmEvent OnConfirmDelete;
 
-    // The store of a data dictionary (the one made with it as owner); nullptr when none.
+    // The store of a data dictionary: the newest one made with it as owner, else
+    // the one the data dictionary holds; nullptr without a data dictionary.
     static TBRNPackages* ForDataDictionary(const TBRNDataDictionary* dd);
 
     TBRNDatabaseSettings* GetDatabaseSettings() const override;

@@ -1,6 +1,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/zSettingsList.h"
 #include "model/BRNDatabaseSettings.h"
+#include "model/DataDictionaryHelpers.h"
 #include "model/DiagramObjectClasses.h"
 #include "model/DictionaryObjectClasses.h"
 #include "model/ModelConversion.h"
@@ -8,12 +9,14 @@
 #include "model/zAttribute.h"
 #include "model/zDataDictionary.h"
 #include "model/zDomain.h"
+#include "model/zConstraint.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
 #include "model/zPackages.h"
 #include "model/zRelationship.h"
 #include "model/zSequence.h"
 #include "model/zTextArea.h"
+#include "model/zTrigger.h"
 #include "model/zView.h"
 #include "support/TestSupport.h"
 
@@ -22,6 +25,7 @@
 #include <QSet>
 
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -336,5 +340,140 @@ TEST_F(ConversionTargets, AdaptSynchronizesPackagesThroughTheConversionMessages)
     EXPECT_TRUE(storeMessages.isEmpty());
     EXPECT_EQ(linked->PackageName, "");
     EXPECT_TRUE(static_cast<bool>(store.OnMessage));
+    SetPackagesDirectory(QString());
+}
+
+TEST_F(ConversionTargets, PrepareAppliesEachTableOptionToTheCopyOnly)
+{
+    TBRNEntity* customer = AddTable(dd, "Customer");
+    AddColumn(customer, "Id", "INTEGER", QString(), true);
+    TBRNAttribute* name = AddColumn(customer, "Name", "VARCHAR", "40");
+    name->DataType->SetCharacterSet("UTF8");
+    TBRNAttribute* created = AddColumn(customer, "Created", "TIMESTAMP");
+    created->SetDefaultValue("CURRENT_TIMESTAMP");
+    created->DefaultCon->SetNameTemplate("DEF_%table%_%column%");
+    TBRNConstraint* unique = customer->AddTableConstraint(ctUnique, clTable);
+    unique->GetAttributeIDs().AddAttribute(name);
+    TBRNIndex* alternate = customer->AddIndex();
+    alternate->IndexType = "UNIQUE";
+    alternate->AddColumn(name);
+    customer->AddTrigger()->Code = "begin end";
+    customer->AddTrigger()->Code = " \r\n ";
+
+    TBRNEntity* order = AddTable(dd, "Orders");
+    AddColumn(order, "OrderId", "INTEGER", QString(), true);
+    TBRNAttribute* total = AddColumn(order, "Total", "DECIMAL", "12");
+    auto* rel = static_cast<TBRNRelationship*>(dd.AddNew(ClassOf<TBRNRelationship>()));
+    rel->SetConnectionEnds(customer->ID, order->ID);
+    rel->RelType = rtNonIdentifying;
+    rel->MigrateParentKey();
+    ASSERT_NE(order->AddPrimaryKeyIndex(), nullptr);
+    ASSERT_NE(order->AddForeignKeyIndex(rel->ForeignKeyConstraint.get()), nullptr);
+    order->AddIndex()->AddColumn(total);
+    const QString before = dd.SaveToText();
+
+    auto indexCount = [](TBRNEntity* table, void (*query)(TBRNEntity*, TBRNIndexList&)) {
+        TBRNIndexList found;
+        query(table, found);
+        return found.size();
+    };
+    struct Case {
+        const char* option;
+        std::function<bool(TBRNEntity* customer, TBRNEntity* order)> holds;
+    };
+    const Case cases[] = {
+        {"", [&](TBRNEntity* c, TBRNEntity* o) {
+             // Without options only the trigger without code goes.
+             return c->Triggers.Count() == 1 && c->TableConstraints.Count() == 1 && o->Indexes.Count() == 3
+                 && indexCount(c, GetAllAlternateKeyIndexes) == 1 && indexCount(o, GetAllForeignKeyIndexes) == 1
+                 && indexCount(o, GetAllPrimaryKeyIndexes) == 1
+                 && c->FindAttributeByName("Name")->DataType->CharacterSet == "UTF8"
+                 && c->PrimaryKey->GetAttributeIDs().size() == 1
+                 && !c->FindAttributeByName("Created")->DefaultCon->NameTemplate.isEmpty();
+         }},
+        {"DONOTUSEINDEXESONFK", [&](TBRNEntity*, TBRNEntity* o) {
+             return indexCount(o, GetAllForeignKeyIndexes) == 0 && indexCount(o, GetAllPrimaryKeyIndexes) == 1
+                 && o->Indexes.Count() == 2;
+         }},
+        {"DONOTUSEINDEXESONAK", [&](TBRNEntity* c, TBRNEntity* o) {
+             return indexCount(c, GetAllAlternateKeyIndexes) == 0 && o->Indexes.Count() == 3;
+         }},
+        {"DONOTUSEOTHERINDEXES", [&](TBRNEntity* c, TBRNEntity* o) {
+             return o->Indexes.Count() == 2 && indexCount(o, GetAllForeignKeyIndexes) == 1
+                 && indexCount(o, GetAllPrimaryKeyIndexes) == 1 && c->Indexes.Count() == 1;
+         }},
+        {"DONOTUSECHARSETS", [](TBRNEntity* c, TBRNEntity*) {
+             return c->FindAttributeByName("Name")->DataType->CharacterSet.isEmpty();
+         }},
+        {"DONOTUSETRIGGERS", [](TBRNEntity* c, TBRNEntity*) { return c->Triggers.Count() == 0; }},
+        {"DONOTUSEALTERNATEKEYS", [](TBRNEntity* c, TBRNEntity*) { return c->TableConstraints.Count() == 0; }},
+        {"DONOTUSEPRIMARYKEYS", [](TBRNEntity* c, TBRNEntity*) {
+             return c->PrimaryKey->GetAttributeIDs().isEmpty();
+         }},
+        {"DONOTUSEDEFAULTCONNAMES", [](TBRNEntity* c, TBRNEntity*) {
+             const TBRNAttribute* column = c->FindAttributeByName("Created");
+             return column->DefaultCon->NameTemplate.isEmpty() && column->GetDefaultValue() == "CURRENT_TIMESTAMP";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        TBRNDataDictionary copy;
+        copy.CopyFrom(dd);
+        TBRNSettingsList options;
+        if (*c.option)
+            options.SetValue(c.option, "1");
+        Prepare(copy, &options);
+        EXPECT_TRUE(c.holds(static_cast<TBRNEntity*>(copy.FindByID(customer->ID)),
+                            static_cast<TBRNEntity*>(copy.FindByID(order->ID))));
+        EXPECT_EQ(dd.SaveToText(), before);
+    }
+    // The original keeps its generated names as templates.
+    EXPECT_EQ(created->DefaultCon->NameTemplate, "DEF_%table%_%column%");
+}
+
+TEST_F(ConversionTargets, ModelHoldsThePackagesOfItsTarget)
+{
+    testsupport::TempDir folder;
+    SetPackagesDirectory(folder.path());
+    {
+        TBRNPackages editor(nullptr);
+        editor.SetDBID("dbindependent");
+        ASSERT_TRUE(editor.ForceFolder());
+        auto* package = new TBRNPackage(&editor);
+        package->Name = "Audit";
+        package->AddItem()->Name = "CreatedBy";
+        editor.Packages.Add(package);
+        package->SaveToFile();
+    }
+    TBRNDataDictionary model;
+    model.OnMessage = dd.OnMessage;
+    model.SetDBID("dbindependent");
+    TBRNPackages* store = TBRNPackages::ForDataDictionary(&model);
+    ASSERT_EQ(store, model.PackageStore.get());
+    ASSERT_NE(store->FindPackage("Audit"), nullptr);
+
+    TBRNEntity* table = AddTable(model, "T");
+    TBRNAttribute* linked = AddColumn(table, "Old", "INTEGER");
+    linked->PackageName = "Audit";
+    linked->PackageItem = 0;
+    TBRNAttribute* lost = AddColumn(table, "Lost", "INTEGER");
+    lost->PackageName = "Missing";
+    lost->PackageItem = 0;
+    messages.clear();
+    AdaptToTargetDBMS(model);
+    EXPECT_EQ(linked->PackageName, "Audit");
+    EXPECT_EQ(linked->GetName(), "CreatedBy");
+    EXPECT_EQ(lost->PackageName, "");
+    EXPECT_TRUE(messages.contains("2 Unknown package \"Missing\" used by attribute \"T.Lost\""));
+
+    // A store made for the model stands in while it lives; then the model's own is back.
+    {
+        TBRNPackages dialog(&model);
+        EXPECT_EQ(TBRNPackages::ForDataDictionary(&model), &dialog);
+    }
+    EXPECT_EQ(TBRNPackages::ForDataDictionary(&model), store);
+    model.SetDBID("sqlite");
+    EXPECT_EQ(store->DBID, "sqlite");
+    EXPECT_EQ(store->Packages.Count(), 0);
     SetPackagesDirectory(QString());
 }

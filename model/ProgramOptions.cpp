@@ -1,0 +1,7 @@
+#include "model/ProgramOptions.h"
+
+TBRNKeyMigrationOptions& KeyMigrationOptions()
+{
+    static TBRNKeyMigrationOptions options;
+    return options;
+}

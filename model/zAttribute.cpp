@@ -1,0 +1,1043 @@
+#include "model/zAttribute.h"
+
+#include "model/BRNDatabaseSettings.h"
+#include "model/ModelPersistence.h"
+#include "model/SLDatatypes.h"
+#include "model/zDataDictionary.h"
+#include "model/zDataType.h"
+#include "model/zEntity.h"
+#include "model/zIndex.h"
+
+#include "foundation/TaggedText.h"
+
+namespace {
+
+QString attr_YesNo(bool value)
+{
+    return value ? QStringLiteral("Yes") : QStringLiteral("No");
+}
+
+bool attr_IsYes(const QString& value)
+{
+    return DbObjSameTextAscii(value, QStringLiteral("Yes"));
+}
+
+bool attr_IsOneOrYes(const QString& value)
+{
+    return value == QLatin1String("1") || DbObjSameTextAscii(value, QStringLiteral("yes"));
+}
+
+QString attr_RawOrEmpty(const QString& value)
+{
+    return value == QLatin1String("-1") ? QString() : value;
+}
+
+// Replaces every occurrence of the placeholder (any letter case) when the text
+// holds it in lower case.
+void attr_ReplacePlaceholder(QString& text, const QString& placeholder, const QString& value)
+{
+    if (text.contains(placeholder))
+        text.replace(placeholder, value, Qt::CaseInsensitive);
+}
+
+// The part after the last ".", quote characters removed.
+QString attr_LastNamePart(const QString& name)
+{
+    QString part = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
+    static const QString quoteChars = QStringLiteral("\"[]`'");
+    QString result;
+    for (QChar c : part)
+        if (!quoteChars.contains(c))
+            result += c;
+    return result;
+}
+
+} // namespace
+
+TBRNAttribute::TBRNAttribute(TBRNPersistent* owner) : TBRNDatabaseObject(owner)
+{
+    Kind = okAttribute;
+    DataType = std::make_unique<TBRNDataType>(this);
+    auto makeConstraint = [this](const char* id, int type) {
+        auto constraint = std::make_unique<TBRNConstraint>(this);
+        constraint->ID = QString::fromLatin1(id);
+        constraint->Level = clColumn;
+        constraint->ConstraintType = static_cast<quint8>(type);
+        constraint->AttributeIDs.append(ID);
+        return constraint;
+    };
+    NotNullCon = makeConstraint("1", ctNotNull);
+    DefaultCon = makeConstraint("2", ctDefault);
+    CheckCon = makeConstraint("3", ctCheck);
+}
+
+TBRNAttribute::~TBRNAttribute() = default;
+
+TBRNEntity* TBRNAttribute::GetEntity() const
+{
+    return dynamic_cast<TBRNEntity*>(Owner);
+}
+
+TBRNDataDictionary* TBRNAttribute::GetDataDictionary() const
+{
+    const TBRNEntity* entity = GetEntity();
+    return entity ? dynamic_cast<TBRNDataDictionary*>(entity->Owner) : nullptr;
+}
+
+void TBRNAttribute::SetID(const QString& id)
+{
+    TBRNDatabaseObject::SetID(id);
+    if (!NotNullCon || !DefaultCon || !CheckCon)
+        return;
+    NotNullCon->ID = ID + QStringLiteral("-NN");
+    DefaultCon->ID = ID + QStringLiteral("-DEF");
+    CheckCon->ID = ID + QStringLiteral("-CC");
+    for (TBRNConstraint* constraint : {NotNullCon.get(), DefaultCon.get(), CheckCon.get()}) {
+        constraint->AttributeIDs.clear();
+        constraint->AttributeIDs.append(ID);
+    }
+}
+
+void TBRNAttribute::Assign(const TBRNPersistent* source)
+{
+    TBRNDatabaseObject::Assign(source);
+    const auto* other = dynamic_cast<const TBRNAttribute*>(source);
+    if (!other || other == this)
+        return;
+    DataType->Assign(other->DataType.get());
+    DomainID = other->DomainID;
+    NotNullCon->Assign(other->NotNullCon.get());
+    CheckCon->Assign(other->CheckCon.get());
+    DefaultCon->Assign(other->DefaultCon.get());
+    SequenceID = other->SequenceID;
+    AutoNumberTriggerID = other->AutoNumberTriggerID;
+    AutoNumberTriggerOn = other->HasAutoNumberTrigger();
+    AutoNumberDefaultOn = other->AutoNumberDefaultOn;
+    SimulateAutoNumber = other->SimulateAutoNumber;
+    Collation = other->Collation;
+    Options = other->Options;
+    NullText = other->NullText;
+    PackageName = other->PackageName;
+    PackageItem = other->PackageItem;
+}
+
+void TBRNAttribute::GetNameTemplateObjects(QList<TBRNNamedObject*>& list) const
+{
+    list.append(NotNullCon.get());
+    list.append(CheckCon.get());
+    list.append(DefaultCon.get());
+}
+
+// --- Keys and nullability -------------------------------------------------------
+
+bool TBRNAttribute::IsPrimaryKey() const
+{
+    const TBRNEntity* entity = GetEntity();
+    return entity && entity->PrimaryKey->AttributeIDs.contains(ID, Qt::CaseInsensitive);
+}
+
+void TBRNAttribute::SetPrimaryKey(bool on)
+{
+    TBRNEntity* entity = GetEntity();
+    if (!entity)
+        return;
+    if (on) {
+        entity->AddPrimaryKeyAttribute(this);
+        const TBRNDatabaseSettings* s = GetDatabaseSettings();
+        if (s && s->pkalwaysnotnull)
+            SetNotNull(true);
+    } else {
+        entity->RemovePrimaryKeyAttribute(this);
+    }
+}
+
+bool TBRNAttribute::IsNotNull() const
+{
+    return NotNullCon->Value == QLatin1String("1");
+}
+
+void TBRNAttribute::SetNotNull(bool on)
+{
+    NotNullCon->Value = on ? QStringLiteral("1") : QString();
+}
+
+namespace {
+
+// Relationships of the dictionary with their key pairs; `asChild` chooses the
+// relationships whose child (else parent) is the table.
+void attr_ForEachPair(const TBRNAttribute* attribute, bool asChild,
+                      const std::function<void(TBRNNamedObject*, const IBRNRelationshipKeys*, int)>& visit)
+{
+    const TBRNEntity* entity = attribute->GetEntity();
+    const TBRNDataDictionary* dictionary = attribute->GetDataDictionary();
+    if (!entity || !dictionary)
+        return;
+    QString parentID;
+    QString childID;
+    for (TBRNNamedObject* object : *dictionary) {
+        if (object->Kind != okRelationship || !object->GetConnectionEnds(parentID, childID))
+            continue;
+        if ((asChild ? childID : parentID) != entity->ID)
+            continue;
+        const auto* keys = dynamic_cast<const IBRNRelationshipKeys*>(object);
+        if (!keys)
+            continue;
+        for (int i = 0; i < keys->GetKeyPairCount(); ++i)
+            visit(object, keys, i);
+    }
+}
+
+} // namespace
+
+bool TBRNAttribute::IsForeignKey() const
+{
+    bool found = false;
+    attr_ForEachPair(this, true, [&](TBRNNamedObject*, const IBRNRelationshipKeys* keys, int i) {
+        if (keys->GetPairForeignKeyID(i) == ID)
+            found = true;
+    });
+    return found;
+}
+
+void TBRNAttribute::GetReferencedAttributes(QList<TBRNNamedObject*>& list) const
+{
+    attr_ForEachPair(this, true, [&](TBRNNamedObject* relationship, const IBRNRelationshipKeys* keys, int i) {
+        if (keys->GetPairForeignKeyID(i) != ID)
+            return;
+        const auto* dictionaryRelationship = dynamic_cast<const IBRNDictionaryRelationship*>(relationship);
+        const auto* parent =
+            dictionaryRelationship ? dynamic_cast<TBRNEntity*>(dictionaryRelationship->GetParentEntity()) : nullptr;
+        // A pair whose parent column is gone is left out.
+        if (TBRNAttribute* attribute = parent ? parent->FindAttributeByID(keys->GetPairKeyID(i)) : nullptr)
+            list.append(attribute);
+    });
+}
+
+QString TBRNAttribute::GetReferencedAttributesText() const
+{
+    QList<TBRNNamedObject*> list;
+    GetReferencedAttributes(list);
+    QStringList names;
+    for (const TBRNNamedObject* attribute : list)
+        names.append(attribute->GetDisplayName());
+    return names.join(QLatin1Char(','));
+}
+
+bool TBRNAttribute::IsKey() const
+{
+    if (IsPrimaryKey() || IsForeignKey())
+        return true;
+    bool found = false;
+    attr_ForEachPair(this, false, [&](TBRNNamedObject*, const IBRNRelationshipKeys* keys, int i) {
+        if (keys->GetPairKeyID(i) == ID)
+            found = true;
+    });
+    return found;
+}
+
+// --- Column constraint values ------------------------------------------------------
+
+QString TBRNAttribute::GetDefaultValue() const
+{
+    return DefaultCon->Value;
+}
+
+void TBRNAttribute::SetDefaultValue(const QString& text)
+{
+    DefaultCon->Value = text;
+}
+
+QString TBRNAttribute::GetCheckExpression() const
+{
+    return CheckCon->Value;
+}
+
+void TBRNAttribute::SetCheckExpression(const QString& text)
+{
+    CheckCon->Value = text;
+}
+
+const IBRNAttributeDomain* TBRNAttribute::attr_DomainLink() const
+{
+    return dynamic_cast<const IBRNAttributeDomain*>(GetDomain());
+}
+
+QString TBRNAttribute::GetEffectiveDefaultValue() const
+{
+    if (const IBRNAttributeDomain* domain = attr_DomainLink(); domain && !domain->GetDomainDefaultValue().isEmpty())
+        return domain->GetDomainDefaultValue();
+    return GetDefaultValue();
+}
+
+QString TBRNAttribute::GetEffectiveCheckExpression() const
+{
+    if (const IBRNAttributeDomain* domain = attr_DomainLink();
+        domain && !domain->GetDomainCheckExpression().isEmpty())
+        return domain->GetDomainCheckExpression();
+    return GetCheckExpression();
+}
+
+// --- Domain -----------------------------------------------------------------------------
+
+void TBRNAttribute::SetDomainID(const QString& id)
+{
+    if (id == DomainID)
+        return;
+    DomainID = id;
+    ApplyDomain();
+    DoChange();
+}
+
+TBRNDatabaseObject* TBRNAttribute::GetDomain() const
+{
+    if (DomainID.isEmpty())
+        return nullptr;
+    const TBRNDataDictionary* dictionary = GetDataDictionary();
+    if (!dictionary)
+        return nullptr;
+    try {
+        TBRNNamedObject* object = dictionary->FindByID(DomainID);
+        if (object && object->Kind == okDomain && dynamic_cast<IBRNAttributeDomain*>(object))
+            return dynamic_cast<TBRNDatabaseObject*>(object);
+    } catch (const std::exception&) {
+    }
+    return nullptr;
+}
+
+QString TBRNAttribute::GetDomainName() const
+{
+    const TBRNDatabaseObject* domain = GetDomain();
+    return domain ? domain->GetName() : QString();
+}
+
+QString TBRNAttribute::GetDomainQualifiedName() const
+{
+    const TBRNDatabaseObject* domain = GetDomain();
+    return domain ? domain->GetUnquotedQualifiedName() : QString();
+}
+
+void TBRNAttribute::SetDomainByName(const QString& name)
+{
+    QString id;
+    if (const TBRNDataDictionary* dictionary = GetDataDictionary()) {
+        try {
+            if (const TBRNNamedObject* domain = dictionary->FindDomainByName(name))
+                id = domain->ID;
+        } catch (const std::exception&) {
+        }
+    }
+    SetDomainID(id);
+}
+
+void TBRNAttribute::ApplyDomain()
+{
+    if (DomainID.isEmpty())
+        return;
+    const IBRNAttributeDomain* domain = attr_DomainLink();
+    if (!domain) {
+        DomainID.clear();
+        return;
+    }
+    const bool autoNumber = DataType->AutoNumber;
+    const int seed = DataType->Seed;
+    const int increment = DataType->Increment;
+    if (TBRNDataType* domainType = domain->GetDomainDataType()) {
+        DataType->Assign(domainType);
+        if (autoNumber && !domainType->AutoNumber
+            && DataType->GetPropertyAccess(QStringLiteral("AutoNumber")) == 0) {
+            DataType->SetAutoNumber(true);
+            DataType->SetSeed(seed);
+            DataType->SetIncrement(increment);
+        }
+    }
+    DataType->DoChange();
+    if (!domain->GetDomainCheckExpression().isEmpty())
+        SetCheckExpression(QString());
+    if (!domain->GetDomainDefaultValue().isEmpty())
+        SetDefaultValue(QString());
+}
+
+void TBRNAttribute::CopyDomainConstraints()
+{
+    if (DomainID.isEmpty())
+        return;
+    const IBRNAttributeDomain* domain = attr_DomainLink();
+    if (!domain) {
+        DomainID.clear();
+        return;
+    }
+    ApplyDomain();
+    if (!domain->GetDomainCheckExpression().isEmpty())
+        SetCheckExpression(domain->GetDomainCheckExpression());
+    if (!domain->GetDomainDefaultValue().isEmpty())
+        SetDefaultValue(domain->GetDomainDefaultValue());
+}
+
+// --- Sequence and autonumbering ---------------------------------------------------------
+
+int TBRNAttribute::GetAutoNumberMode() const
+{
+    const TBRNDatabaseSettings* s = GetDatabaseSettings();
+    return s ? s->simulateautonumber : 0;
+}
+
+bool TBRNAttribute::IsAutoNumber() const
+{
+    return DataType->AutoNumber;
+}
+
+int TBRNAttribute::GetTypeGroup() const
+{
+    return DataType->GetTypeGroup();
+}
+
+bool TBRNAttribute::HasNumericDataType() const
+{
+    const TSLDatatypes* types = GetDataTypes();
+    return types && types->IsNumericType(DataType->ListName);
+}
+
+QString TBRNAttribute::GetSequenceID() const
+{
+    const int mode = GetAutoNumberMode();
+    if ((mode != 2 && mode != 3) || SequenceID.isEmpty() || !GetDataTypes() || !HasNumericDataType())
+        return QString();
+    const TBRNDataDictionary* dictionary = GetDataDictionary();
+    if (!dictionary)
+        return QString();
+    try {
+        return dictionary->FindByID(SequenceID) ? SequenceID : QString();
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
+void TBRNAttribute::SetSequenceID(const QString& id)
+{
+    if (id == SequenceID)
+        return;
+    SequenceID = id;
+    const int mode = GetAutoNumberMode();
+    if (mode == 2)
+        SetAutoNumberTrigger(!id.isEmpty());
+    else if (mode == 3)
+        SetAutoNumberDefault(!id.isEmpty());
+}
+
+TBRNNamedObject* TBRNAttribute::GetSequence() const
+{
+    const QString id = GetSequenceID();
+    const TBRNDataDictionary* dictionary = GetDataDictionary();
+    if (id.isEmpty() || !dictionary)
+        return nullptr;
+    try {
+        return dictionary->FindByID(id);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+QString TBRNAttribute::GetSequenceName() const
+{
+    const TBRNNamedObject* sequence = GetSequence();
+    return sequence ? sequence->GetName() : QString();
+}
+
+QString TBRNAttribute::GetSequenceQuotedName() const
+{
+    const auto* sequence = dynamic_cast<const TBRNDatabaseObject*>(GetSequence());
+    return sequence ? sequence->GetQuotedName() : QString();
+}
+
+QString TBRNAttribute::GetSequenceUnquotedName() const
+{
+    const auto* sequence = dynamic_cast<const TBRNDatabaseObject*>(GetSequence());
+    return sequence ? sequence->GetUnquotedName() : QString();
+}
+
+QString TBRNAttribute::GetSequenceQuotedQualifiedName() const
+{
+    const auto* sequence = dynamic_cast<const TBRNDatabaseObject*>(GetSequence());
+    return sequence ? sequence->GetQuotedQualifiedName() : QString();
+}
+
+QString TBRNAttribute::GetSequenceUnquotedQualifiedName() const
+{
+    const auto* sequence = dynamic_cast<const TBRNDatabaseObject*>(GetSequence());
+    return sequence ? sequence->GetUnquotedQualifiedName() : QString();
+}
+
+void TBRNAttribute::SetSequenceByName(const QString& name)
+{
+    QString id;
+    if (const TBRNDataDictionary* dictionary = GetDataDictionary()) {
+        try {
+            if (const TBRNNamedObject* object = dictionary->FindByName(name))
+                id = object->ID;
+        } catch (const std::exception&) {
+        }
+    }
+    SetSequenceID(id);
+}
+
+QString TBRNAttribute::GetAutoNumberTriggerID() const
+{
+    const int mode = GetAutoNumberMode();
+    if (!AutoNumberTriggerOn || (mode != 1 && mode != 2) || AutoNumberTriggerID.isEmpty())
+        return QString();
+    const TBRNEntity* entity = GetEntity();
+    const TBRNNamedObject* trigger = entity ? entity->Triggers.FindByID(AutoNumberTriggerID) : nullptr;
+    return trigger ? trigger->ID : QString();
+}
+
+bool TBRNAttribute::HasAutoNumberTrigger() const
+{
+    return AutoNumberTriggerOn && !GetAutoNumberTriggerID().isEmpty();
+}
+
+void TBRNAttribute::SetAutoNumberTrigger(bool on)
+{
+    if (on == AutoNumberTriggerOn)
+        return;
+    AutoNumberTriggerOn = on;
+    TBRNEntity* entity = GetEntity();
+    if (!entity)
+        return;
+    if (on) {
+        if (TBRNTrigger* trigger = entity->AddTrigger(true)) {
+            const TBRNDatabaseSettings* s = GetDatabaseSettings();
+            trigger->Code = s ? s->autonumbertriggertemplate : QString();
+            AutoNumberTriggerID = trigger->ID;
+        }
+    } else if (!AutoNumberTriggerID.isEmpty()) {
+        if (TBRNNamedObject* trigger = entity->Triggers.FindByID(AutoNumberTriggerID))
+            entity->Triggers.Delete(trigger);
+    }
+}
+
+void TBRNAttribute::SetAutoNumberDefault(bool on)
+{
+    if (on == AutoNumberDefaultOn)
+        return;
+    AutoNumberDefaultOn = on;
+    if (!on) {
+        SetDefaultValue(QString());
+        return;
+    }
+    const TBRNDatabaseSettings* s = GetDatabaseSettings();
+    QString text = s ? s->autonumberdefaulttemplate : QString();
+    attr_ReplacePlaceholder(text, QStringLiteral("%quotedqualifiedseqname%"), GetSequenceQuotedQualifiedName());
+    attr_ReplacePlaceholder(text, QStringLiteral("%nonquotedqualifiedseqname%"),
+                            GetSequenceUnquotedQualifiedName());
+    attr_ReplacePlaceholder(text, QStringLiteral("%quotedsimpleseqname%"), GetSequenceQuotedName());
+    attr_ReplacePlaceholder(text, QStringLiteral("%nonquotedsimpleseqname%"), GetSequenceUnquotedName());
+    attr_ReplacePlaceholder(text, QStringLiteral("%seqname%"), GetSequenceName());
+    SetDefaultValue(text);
+}
+
+// --- Package ---------------------------------------------------------------------------------
+
+QString TBRNAttribute::GetPackageItemName() const
+{
+    if (PackageName.isEmpty() || PackageItem == -1)
+        return QString();
+    QString itemName;
+    const TBRNPackageItemLookup& lookup = GetPackageItemLookup();
+    if (lookup && lookup(this, PackageName, PackageItem, itemName))
+        return itemName;
+    return QString();
+}
+
+// --- Record columns ------------------------------------------------------------------------
+
+QString TBRNAttribute::GetRecordParentName() const
+{
+    const QString name = GetName();
+    const int dot = name.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return QString();
+    const QString parent = name.left(dot);
+    const TBRNEntity* entity = GetEntity();
+    return entity && entity->FindAttributeByName(parent) ? parent : QString();
+}
+
+bool TBRNAttribute::IsRecordMember() const
+{
+    return !GetRecordParentName().isEmpty();
+}
+
+QString TBRNAttribute::GetRecordMemberList()
+{
+    TBRNEntity* entity = GetEntity();
+    if (!entity)
+        return QString();
+    QStringList definitions;
+    for (int i = 0; i < entity->Attributes.Count(); ++i) {
+        auto* member = entity->GetAttribute(i);
+        if (member == this || !DbObjSameTextAscii(member->GetRecordParentName(), GetName()))
+            continue;
+        const QString fullName = member->Name;
+        member->Name = attr_LastNamePart(fullName);
+        QString definition;
+        try {
+            definition = member->GetColumnDefinitionSQL().trimmed();
+        } catch (...) {
+            member->Name = fullName;
+            throw;
+        }
+        member->Name = fullName;
+        definitions.append(definition);
+    }
+    return definitions.join(QLatin1Char(','));
+}
+
+// --- Texts ---------------------------------------------------------------------------------------
+
+QString TBRNAttribute::GetDisplayName() const
+{
+    const TBRNEntity* entity = GetEntity();
+    return (entity ? entity->GetName() : QString()) + QLatin1Char('.') + GetName();
+}
+
+QString TBRNAttribute::GetDataTypeText()
+{
+    if (!DomainID.isEmpty()) {
+        QString text = GetDomainQualifiedName();
+        if (IsAutoNumber())
+            text += DataType->GetAutoNumberText();
+        return text;
+    }
+    if (GetTypeGroup() == tgRecord)
+        DataType->SetRecordElements(GetRecordMemberList());
+    return DataType->GetPhysicalText();
+}
+
+QString TBRNAttribute::GetTypeText() const
+{
+    return DataType->GetPhysicalName();
+}
+
+QString TBRNAttribute::GetColumnDefinitionSQL()
+{
+    return QString();
+}
+
+// --- Properties ---------------------------------------------------------------------------------
+
+QString TBRNAttribute::GetPropertyValue(const QString& propertyName) const
+{
+    QString result = TBRNDatabaseObject::GetPropertyValue(propertyName);
+    const QString name = DbObjUpperAscii(propertyName);
+    // Rows down to "GetDisplayDataType".
+    if (name == QLatin1String("PRIMARYKEY") || name == QLatin1String("PK"))
+        return attr_YesNo(IsPrimaryKey());
+    if (name == QLatin1String("ATTRIBUTEOPTIONS"))
+        return Options;
+    if (name == QLatin1String("DOMAINNAME"))
+        return GetDomainName();
+    if (name == QLatin1String("LENGTH"))
+        return DataType->GetPropertyValue(QStringLiteral("Length"));
+    if (name == QLatin1String("PRECISION"))
+        return DataType->GetPropertyValue(QStringLiteral("Precision"));
+    if (name == QLatin1String("PHYSNAME"))
+        return DataType->GetPropertyValue(QStringLiteral("PhysName"));
+    if (name == QLatin1String("GETSCRIPTDATATYPE"))
+        return const_cast<TBRNAttribute*>(this)->GetDataTypeText();
+    if (name == QLatin1String("GETDISPLAYDATATYPE"))
+        return GetTypeText();
+    if (name == QLatin1String("DATATYPE")) {
+        if (!DomainID.isEmpty())
+            return QStringLiteral("@") + GetDomainName();
+        return DataType->GetPropertyValue(QStringLiteral("DataType"));
+    }
+    // Every data type property reads through the column.
+    if (result.isEmpty())
+        result = DataType->GetPropertyValue(propertyName);
+
+    auto constraintRow = [&](const TBRNConstraint* constraint, const QString& prefix) -> bool {
+        if (name == prefix + QStringLiteral("CONSTRAINTNAME")) {
+            result = constraint->GetName();
+            return true;
+        }
+        if (name == prefix + QStringLiteral("CONSTRAINTNAMETEMPLATE")) {
+            result = constraint->NameTemplate;
+            return true;
+        }
+        if (name == prefix + QStringLiteral("CONSTRAINTOPTIONS")) {
+            result = constraint->ConstraintOptions;
+            return true;
+        }
+        return false;
+    };
+    if (name == QLatin1String("NOTNULL"))
+        result = attr_YesNo(IsNotNull());
+    else if (constraintRow(NotNullCon.get(), QStringLiteral("NOTNULL")))
+        ;
+    else if (name == QLatin1String("COLLATE"))
+        result = Collation;
+    else if (name == QLatin1String("CHECKCONSTRAINT"))
+        result = GetCheckExpression();
+    else if (name == QLatin1String("CHECKORDOMAINCHECK"))
+        result = GetEffectiveCheckExpression();
+    else if (constraintRow(CheckCon.get(), QStringLiteral("CHECK")))
+        ;
+    else if (name == QLatin1String("DEFAULTVALUE"))
+        result = GetDefaultValue();
+    else if (name == QLatin1String("DEFAULTVALUEORDOMAINDEFAULT"))
+        result = GetEffectiveDefaultValue();
+    else if (constraintRow(DefaultCon.get(), QStringLiteral("DEFAULT")))
+        ;
+    else if (name == QLatin1String("REFERSTO"))
+        result = GetReferencedAttributesText();
+    else if (name == QLatin1String("KEY")) {
+        const bool pk = IsPrimaryKey();
+        const bool fk = IsForeignKey();
+        result = pk && fk ? QStringLiteral("(PK,FK)")
+                 : pk     ? QStringLiteral("(PK)")
+                 : fk     ? QStringLiteral("(FK)")
+                          : QString();
+    } else if (name == QLatin1String("ATTRIBUTESEQUENCE"))
+        result = GetSequenceName();
+    else if (name == QLatin1String("AUTONUMBERTRIGGER"))
+        result = attr_YesNo(HasAutoNumberTrigger());
+    else if (name == QLatin1String("AUTONUMBERDEFAULT"))
+        result = attr_YesNo(AutoNumberDefaultOn);
+    else if (name == QLatin1String("POSITION")) {
+        const TBRNEntity* entity = GetEntity();
+        result = QString::number(entity ? entity->Attributes.IndexOf(this) : -1);
+    }
+    return result;
+}
+
+void TBRNAttribute::SetPropertyValue(const QString& propertyName, const QString& value)
+{
+    const QString name = DbObjUpperAscii(propertyName);
+    auto constraintRow = [&](TBRNConstraint* constraint, const QString& prefix) -> bool {
+        if (name == prefix + QStringLiteral("CONSTRAINTNAME")) {
+            constraint->SetName(value);
+            return true;
+        }
+        if (name == prefix + QStringLiteral("CONSTRAINTNAMETEMPLATE")) {
+            constraint->SetNameTemplate(value);
+            return true;
+        }
+        if (name == prefix + QStringLiteral("CONSTRAINTOPTIONS")) {
+            constraint->ConstraintOptions = value;
+            return true;
+        }
+        return false;
+    };
+    if (name == QLatin1String("PRIMARYKEY") || name == QLatin1String("PK")) {
+        SetPrimaryKey(attr_IsYes(value));
+    } else if (name == QLatin1String("ATTRIBUTEOPTIONS")) {
+        Options = value;
+    } else if (name == QLatin1String("DATATYPE")) {
+        if (value.startsWith(QLatin1Char('@'))) {
+            SetDomainByName(value.mid(1));
+        } else {
+            SetDomainID(QString());
+            DataType->SetPropertyValue(QStringLiteral("DataType"), value);
+        }
+    } else if (name == QLatin1String("NOTNULL")) {
+        SetNotNull(attr_IsYes(value));
+    } else if (constraintRow(NotNullCon.get(), QStringLiteral("NOTNULL"))) {
+    } else if (name == QLatin1String("COLLATE")) {
+        Collation = value;
+    } else if (name == QLatin1String("CHECKCONSTRAINT")) {
+        SetCheckExpression(value);
+    } else if (name == QLatin1String("CHECKORDOMAINCHECK")) {
+        if (GetPropertyAccess(propertyName) == 0)
+            SetCheckExpression(value);
+    } else if (constraintRow(CheckCon.get(), QStringLiteral("CHECK"))) {
+    } else if (name == QLatin1String("DEFAULTVALUE")) {
+        SetDefaultValue(value);
+    } else if (name == QLatin1String("DEFAULTVALUEORDOMAINDEFAULT")) {
+        if (GetPropertyAccess(propertyName) == 0)
+            SetDefaultValue(value);
+    } else if (constraintRow(DefaultCon.get(), QStringLiteral("DEFAULT"))) {
+    } else if (name == QLatin1String("ATTRIBUTESEQUENCE")) {
+        SetSequenceByName(value);
+    } else if (name == QLatin1String("AUTONUMBERTRIGGER")) {
+        SetAutoNumberTrigger(attr_IsYes(value));
+    } else if (name == QLatin1String("AUTONUMBERDEFAULT")) {
+        SetAutoNumberDefault(attr_IsYes(value));
+    } else {
+        TBRNDatabaseObject::SetPropertyValue(propertyName, value);
+        if (DomainID.isEmpty() || name == QLatin1String("AUTONUMBER") || name == QLatin1String("SEED")
+            || name == QLatin1String("INCREMENT"))
+            DataType->SetPropertyValue(propertyName, value);
+    }
+}
+
+int TBRNAttribute::GetPropertyAccess(const QString& propertyName) const
+{
+    const QString name = DbObjUpperAscii(propertyName);
+    // 1. Package link.
+    if (!PackageName.isEmpty()) {
+        if (PackageItem == -1)
+            return 0;
+        if (!GetPackageItemName().isEmpty()) {
+            const bool passes = name == QLatin1String("DESCRIPTION")
+                                || name == QLatin1String("CHECKCONSTRAINTNAMETEMPLATE")
+                                || name == QLatin1String("NOTNULLCONSTRAINTNAMETEMPLATE")
+                                || name == QLatin1String("DEFAULTCONSTRAINTNAMETEMPLATE");
+            if (!passes)
+                return DataType->GetPropertyAccess(propertyName) == 2 ? 2 : 1;
+        }
+    }
+    // 2.
+    if (name == QLatin1String("POSITION") || name == QLatin1String("REFERSTO") || name == QLatin1String("KEY"))
+        return 1;
+    const TBRNDatabaseSettings* s = GetDatabaseSettings();
+    // 3.
+    if (name == QLatin1String("NOTNULL")) {
+        if (s && s->pkalwaysnotnull && IsPrimaryKey()) {
+            // Asking makes the key column required.
+            const_cast<TBRNAttribute*>(this)->SetNotNull(true);
+            return 1;
+        }
+        return TBRNDatabaseObject::GetPropertyAccess(propertyName);
+    }
+    // 4.
+    if (name == QLatin1String("COLLATE") || name == QLatin1String("COMMENT")) {
+        const bool enabled = name == QLatin1String("COLLATE") ? s && s->enablecolumncollate
+                                                                : s && s->enablecolumncomments;
+        if (s && !enabled)
+            return 2;
+        return TBRNDatabaseObject::GetPropertyAccess(propertyName);
+    }
+    // 5.
+    const IBRNAttributeDomain* domain = attr_DomainLink();
+    if (name == QLatin1String("CHECKCONSTRAINT") || name == QLatin1String("CHECKORDOMAINCHECK")) {
+        if (domain && !domain->GetDomainCheckExpression().trimmed().isEmpty())
+            return 1;
+        return TBRNDatabaseObject::GetPropertyAccess(propertyName);
+    }
+    if (name == QLatin1String("DEFAULTVALUE") || name == QLatin1String("DEFAULTVALUEORDOMAINDEFAULT")) {
+        if (domain && !domain->GetDomainDefaultValue().trimmed().isEmpty())
+            return 1;
+        return TBRNDatabaseObject::GetPropertyAccess(propertyName);
+    }
+    // 6.
+    if (name == QLatin1String("CHECKCONSTRAINTNAME") || name == QLatin1String("CHECKCONSTRAINTNAMETEMPLATE")) {
+        if (s && !s->enablecheckcolumnconstraintnames)
+            return 2;
+        return TBRNDatabaseObject::GetPropertyAccess(propertyName);
+    }
+    if (name == QLatin1String("NOTNULLCONSTRAINTNAME") || name == QLatin1String("NOTNULLCONSTRAINTNAMETEMPLATE")) {
+        if (s && !s->enablenotnullconstraintnames)
+            return 2;
+        return TBRNDatabaseObject::GetPropertyAccess(propertyName);
+    }
+    if (name == QLatin1String("DEFAULTCONSTRAINTNAME") || name == QLatin1String("DEFAULTCONSTRAINTNAMETEMPLATE")) {
+        if (s && !s->enabledefaultconstraintnames)
+            return 2;
+        return TBRNDatabaseObject::GetPropertyAccess(propertyName);
+    }
+    // 7.
+    int access = TBRNDatabaseObject::GetPropertyAccess(propertyName);
+    const int mode = GetAutoNumberMode();
+    if (name == QLatin1String("AUTONUMBERTRIGGER")) {
+        if (mode != 1)
+            access = 2;
+    } else if (name == QLatin1String("AUTONUMBERDEFAULT")) {
+        if (mode != 3)
+            access = 2;
+    } else if (name == QLatin1String("ATTRIBUTESEQUENCE")) {
+        if (mode == 2 || mode == 3)
+            access = GetDataTypes() && !HasNumericDataType() ? 1 : 0;
+        else
+            access = 2;
+    } else if (name == QLatin1String("PHYSNAME")) {
+        access = 1;
+    }
+    if (access == 0) {
+        access = DataType->GetPropertyAccess(propertyName);
+        if (access == 0 && !DomainID.isEmpty()
+            && (name == QLatin1String("LENGTH") || name == QLatin1String("PRECISION")
+                || name == QLatin1String("EXPRESSION") || name == QLatin1String("ITEMS")
+                || name == QLatin1String("ZEROFILL") || name == QLatin1String("UNSIGNED")))
+            access = 1;
+    }
+    return access;
+}
+
+void TBRNAttribute::ValidatePropertyValue(const QString& propertyName, const QString& value)
+{
+    const QString name = DbObjUpperAscii(propertyName);
+    if (name == QLatin1String("OBJECTNAME")) {
+        const TBRNEntity* entity = GetEntity();
+        const TBRNDatabaseSettings* s = GetDatabaseSettings();
+        ValidateName(value, QStringLiteral("Attribute name"), false, false, {}, s ? s->maxcolumnnamelength : -1,
+                     entity ? &entity->Attributes : nullptr);
+        return;
+    }
+    if (!DomainID.isEmpty())
+        return;
+    if (name == QLatin1String("DATATYPE") && value.startsWith(QLatin1Char('@')))
+        return;
+    DataType->ValidatePropertyValue(propertyName, value);
+}
+
+// --- Check ----------------------------------------------------------------------------------------
+
+bool TBRNAttribute::Check(int option, const TBRNModelMessageEvent& callback)
+{
+    const TBRNDatabaseSettings* s = GetDatabaseSettings();
+    TBRNEntity* entity = GetEntity();
+    // 1.
+    ValidateName(GetName(), QStringLiteral("Attribute name"), true, false, callback,
+                 s ? s->maxcolumnnamelength : -1, nullptr);
+    // 2.
+    if (s && s->pkalwaysnotnull && IsPrimaryKey() && !IsNotNull())
+        ReportMessage(mlError, QStringLiteral("Primary key attribute must be not null (required)."), callback);
+    // 3.
+    if (!GetDefaultValue().isEmpty() && GetTypeGroup() == tgBinary)
+        ReportMessage(mlError,
+                      QStringLiteral("Binary data type \"%1\" does not allow a default value.")
+                          .arg(DataType->GetPropertyValue(QStringLiteral("DataType"))),
+                      callback);
+    // 4.
+    if (s && s->uniquealwaysnotnull && !IsNotNull() && entity) {
+        for (int i = 0; i < entity->TableConstraints.Count(); ++i) {
+            const TBRNConstraint* constraint = entity->GetTableConstraint(i);
+            if (constraint->ConstraintType == ctUnique
+                && constraint->AttributeIDs.contains(ID, Qt::CaseInsensitive)) {
+                ReportMessage(
+                    mlError,
+                    QStringLiteral("Attribute is part of one or more unique constraint(s) but is not defined as not null."),
+                    callback);
+                break;
+            }
+        }
+    }
+    // 5.
+    const bool autoNumber = IsAutoNumber();
+    if (s && s->autonumberalwaysnotnull && autoNumber && !IsNotNull())
+        ReportMessage(mlError, QStringLiteral("Autonumber/AUTO_INCREMENT attribute must be required."), callback);
+    // 6.
+    if (s && s->autonumberalwaysindexed && autoNumber && !IsPrimaryKey() && entity
+        && !entity->HasIndexOnAttributes({this}))
+        ReportMessage(mlError,
+                      QStringLiteral("Autonumber/AUTO_INCREMENT attribute must be indexed (Primary key or user defined "
+                                     "index)."),
+                      callback);
+    // 7.
+    if (!DomainID.isEmpty() && !GetDomain())
+        SetDomainID(QString());
+    // 8.
+    if (DomainID.isEmpty())
+        DataType->Check(option, callback);
+    // 9.
+    if (IsNotNull())
+        NotNullCon->Check(option, callback);
+    if (!GetDefaultValue().trimmed().isEmpty())
+        DefaultCon->Check(option, callback);
+    if (!GetCheckExpression().trimmed().isEmpty())
+        CheckCon->Check(option, callback);
+    // 10.
+    if (const IBRNAttributeDomain* domain = attr_DomainLink()) {
+        if (!domain->GetDomainCheckExpression().isEmpty())
+            SetCheckExpression(QString());
+        if (!domain->GetDomainDefaultValue().isEmpty())
+            SetDefaultValue(QString());
+    }
+    return true;
+}
+
+// --- Element ------------------------------------------------------------------------------------------
+
+QString TBRNAttribute::WriteProperties() const
+{
+    QString result = TBRNDatabaseObject::WriteProperties();
+    result += WriteFieldValue(QStringLiteral("DOMAINID"), DomainID);
+    result += DataType->WriteElement(QStringLiteral("DT"));
+    if (SimulateAutoNumber)
+        result += WriteFieldValue(QStringLiteral("AUTONUM"), QStringLiteral("1"));
+    if (HasAutoNumberTrigger())
+        result += WriteFieldValue(QStringLiteral("AUTONUMBERTRIGGER"), QStringLiteral("1"));
+    if (AutoNumberDefaultOn)
+        result += WriteFieldValue(QStringLiteral("AUTONUMBERDEFAULT"), QStringLiteral("1"));
+    if (!SequenceID.isEmpty())
+        result += WriteFieldValue(QStringLiteral("SEQID"), GetSequenceID());
+    if (!AutoNumberTriggerID.isEmpty())
+        result += WriteFieldValue(QStringLiteral("TRIGID"), GetAutoNumberTriggerID());
+    if (!PackageName.isEmpty()) {
+        result += WriteFieldValue(QStringLiteral("PKGNAME"), PackageName);
+        result += WriteFieldValue(QStringLiteral("PKGITEM"), QString::number(PackageItem));
+    }
+    if (!Collation.isEmpty())
+        result += WriteFieldValue(QStringLiteral("COLLATE"), Collation);
+    if (!Options.isEmpty())
+        result += WriteFieldValue(QStringLiteral("ATTROPT"), Options);
+    result += NotNullCon->WriteElement(QStringLiteral("NNCON"));
+    result += CheckCon->WriteElement(QStringLiteral("CCON"));
+    result += DefaultCon->WriteElement(QStringLiteral("DEFCON"));
+    return result;
+}
+
+bool TBRNAttribute::ReadProperties(const QString& text)
+{
+    QString ownText = RemoveXMLTag(QStringLiteral("NNCON"), text);
+    ownText = RemoveXMLTag(QStringLiteral("CCON"), ownText);
+    ownText = RemoveXMLTag(QStringLiteral("DEFCON"), ownText);
+    TBRNDatabaseObject::ReadProperties(RemoveXMLTag(QStringLiteral("DT"), ownText));
+
+    const TBRNEntity* entity = GetEntity();
+    const QString entityID = entity ? entity->ID : QString();
+    SetID(ConvertNumericID(ID, QStringLiteral("ATTR"), entityID));
+
+    QString raw;
+    int pos = 1;
+    ReadRawFieldValue(QStringLiteral("DOMAINID"), pos, ownText, raw);
+    DomainID.clear();
+    SetDomainID(attr_RawOrEmpty(raw));
+    if (!DomainID.isEmpty() && !GetDomain())
+        DomainID.clear();
+
+    pos = 1;
+    ReadRawFieldValue(QStringLiteral("DT"), pos, ownText, raw);
+    const bool result = DataType->ReadProperties(raw);
+
+    pos = 1;
+    ReadRawFieldValue(QStringLiteral("AUTONUM"), pos, ownText, raw);
+    SimulateAutoNumber = attr_IsOneOrYes(raw);
+    pos = 1;
+    ReadRawFieldValue(QStringLiteral("AUTONUMBERTRIGGER"), pos, ownText, raw);
+    AutoNumberTriggerOn = attr_IsOneOrYes(raw);
+    pos = 1;
+    ReadRawFieldValue(QStringLiteral("AUTONUMBERDEFAULT"), pos, ownText, raw);
+    AutoNumberDefaultOn = attr_IsOneOrYes(raw);
+
+    pos = 1;
+    ReadRawFieldValue(QStringLiteral("SEQID"), pos, ownText, raw);
+    SequenceID = attr_RawOrEmpty(raw);
+    pos = 1;
+    ReadRawFieldValue(QStringLiteral("TRIGID"), pos, ownText, raw);
+    AutoNumberTriggerID = ConvertNumericID(attr_RawOrEmpty(raw), QStringLiteral("TRG"), entityID);
+
+    pos = 1;
+    ReadFieldValue(QStringLiteral("PKGNAME"), pos, ownText, PackageName);
+    pos = 1;
+    ReadRawFieldValue(QStringLiteral("PKGITEM"), pos, ownText, raw, QStringLiteral("-1"));
+    PackageItem = ModelStrToInt(raw);
+    pos = 1;
+    ReadFieldValue(QStringLiteral("COLLATE"), pos, ownText, Collation);
+    pos = 1;
+    ReadFieldValue(QStringLiteral("ATTROPT"), pos, ownText, Options);
+
+    auto readConstraint = [&text](const char* tag, TBRNConstraint* constraint, int type) {
+        int p = 1;
+        QString content;
+        ReadRawFieldValue(QString::fromLatin1(tag), p, text, content);
+        constraint->ReadProperties(content);
+        constraint->Level = clColumn;
+        constraint->ConstraintType = static_cast<quint8>(type);
+    };
+    readConstraint("NNCON", NotNullCon.get(), ctNotNull);
+    readConstraint("CCON", CheckCon.get(), ctCheck);
+    readConstraint("DEFCON", DefaultCon.get(), ctDefault);
+
+    SetID(ID);
+    return result;
+}

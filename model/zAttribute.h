@@ -1,0 +1,135 @@
+// A column of a table: its own data type or a domain whose type, check and
+// default it takes over, its three column constraints (not null, check,
+// default), the autonumber settings of targets that number columns through a
+// sequence or a trigger, and the link to an attribute package item.
+#pragma once
+
+#include "model/TableModelLinks.h"
+#include "model/zConstraint.h"
+#include "model/zDatabaseObject.h"
+#include "model/zTrigger.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class TBRNDataType;
+class TBRNEntity;
+class TBRNDataDictionary;
+
+class TBRNAttribute : public TBRNDatabaseObject, public IBRNAutoNumberColumn {
+    TBRN_MODEL_CLASS(TBRNAttribute)
+
+    explicit TBRNAttribute(TBRNPersistent* owner);
+    ~TBRNAttribute() override;
+
+    std::unique_ptr<TBRNDataType> DataType;
+    QString DomainID;
+    QString SequenceID;
+    QString AutoNumberTriggerID;
+    bool AutoNumberTriggerOn = false;
+    bool AutoNumberDefaultOn = false;
+    // Owned column constraints; their IDs are the attribute's ID + "-CC",
+    // "-NN", "-DEF".
+    std::unique_ptr<TBRNConstraint> CheckCon;
+    std::unique_ptr<TBRNConstraint> NotNullCon;
+    std::unique_ptr<TBRNConstraint> DefaultCon;
+    QString Collation;
+    QString Options;
+    // "NULL" or ""; set on generation copies only, not stored.
+    QString NullText;
+    QString PackageName;
+    int PackageItem = -1;
+    // Kept from older project files; stored and copied only.
+    bool SimulateAutoNumber = false;
+
+    void Assign(const TBRNPersistent* source) override;
+    void SetID(const QString& id) override;
+    QString GetPropertyValue(const QString& propertyName) const override;
+    void SetPropertyValue(const QString& propertyName, const QString& value) override;
+    int GetPropertyAccess(const QString& propertyName) const override;
+    void ValidatePropertyValue(const QString& propertyName, const QString& value) override;
+    // Table name, "." and the column name.
+    QString GetDisplayName() const override;
+    bool Check(int option, const TBRNModelMessageEvent& callback = {}) override;
+    void GetNameTemplateObjects(QList<TBRNNamedObject*>& list) const override;
+
+    QString WriteProperties() const override;
+    bool ReadProperties(const QString& text) override;
+
+    TBRNEntity* GetEntity() const;
+    TBRNDataDictionary* GetDataDictionary() const;
+    TBRNDataType* GetDataType() const { return DataType.get(); }
+
+    // Keys and nullability.
+    bool IsPrimaryKey() const;
+    void SetPrimaryKey(bool on);
+    bool IsNotNull() const;
+    void SetNotNull(bool on);
+    bool IsForeignKey() const;
+    void GetReferencedAttributes(QList<TBRNNamedObject*>& list) const;
+    QString GetReferencedAttributesText() const;
+    bool IsKey() const;
+
+    // Column constraint values.
+    QString GetDefaultValue() const;
+    void SetDefaultValue(const QString& text);
+    QString GetCheckExpression() const;
+    void SetCheckExpression(const QString& text);
+    QString GetEffectiveDefaultValue() const;
+    QString GetEffectiveCheckExpression() const;
+
+    // Domain.
+    QString GetDomainID() const { return DomainID; }
+    void SetDomainID(const QString& id);
+    // The dictionary's domain with DomainID; nullptr when none.
+    TBRNDatabaseObject* GetDomain() const;
+    QString GetDomainName() const;
+    QString GetDomainQualifiedName() const;
+    void SetDomainByName(const QString& name);
+    void ApplyDomain();
+    void CopyDomainConstraints();
+
+    // Sequence and autonumbering (mode: the target's simulateautonumber).
+    int GetAutoNumberMode() const;
+    QString GetSequenceID() const;
+    void SetSequenceID(const QString& id);
+    TBRNNamedObject* GetSequence() const override;
+    QString GetSequenceName() const;
+    QString GetSequenceQuotedName() const;
+    QString GetSequenceUnquotedName() const;
+    QString GetSequenceQuotedQualifiedName() const;
+    QString GetSequenceUnquotedQualifiedName() const;
+    void SetSequenceByName(const QString& name);
+    QString GetAutoNumberTriggerID() const override;
+    bool HasAutoNumberTrigger() const;
+    void SetAutoNumberTrigger(bool on);
+    bool GetAutoNumberDefault() const { return AutoNumberDefaultOn; }
+    void SetAutoNumberDefault(bool on);
+
+    // Package.
+    QString GetPackageItemName() const;
+
+    // Record columns.
+    QString GetRecordParentName() const;
+    bool IsRecordMember() const;
+    QString GetRecordMemberList();
+
+    // Texts.
+    QString GetDataTypeText();
+    QString GetTypeText() const;
+    // Filled by the script layer's template filler; the model alone has none.
+    virtual QString GetColumnDefinitionSQL();
+
+    // True when the data type is numeric for the target's type list.
+    bool HasNumericDataType() const;
+    // The data type's autonumber flag.
+    bool IsAutoNumber() const;
+    int GetTypeGroup() const;
+
+private:
+    // The domain's interface for columns; nullptr without a domain.
+    const IBRNAttributeDomain* attr_DomainLink() const;
+};

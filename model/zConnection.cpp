@@ -1,0 +1,76 @@
+#include "model/zConnection.h"
+
+#include "model/ModelPersistence.h"
+
+TBRNConnection::TBRNConnection(TBRNPersistent* owner) : TBRNDatabaseObject(owner) {}
+
+void TBRNConnection::Assign(const TBRNPersistent* source)
+{
+    TBRNDatabaseObject::Assign(source);
+    if (const auto* other = dynamic_cast<const TBRNConnection*>(source); other && other != this) {
+        ParentObjectID = other->ParentObjectID;
+        ChildObjectID = other->ChildObjectID;
+    }
+}
+
+TBRNDataDictionary* TBRNConnection::GetDataDictionary() const
+{
+    return dynamic_cast<TBRNDataDictionary*>(GetRootOwner());
+}
+
+TBRNNamedObject* TBRNConnection::GetParentObject() const
+{
+    const TBRNDataDictionary* dd = GetDataDictionary();
+    return dd && !ParentObjectID.isEmpty() ? dd->FindByID(ParentObjectID) : nullptr;
+}
+
+TBRNNamedObject* TBRNConnection::GetChildObject() const
+{
+    const TBRNDataDictionary* dd = GetDataDictionary();
+    return dd && !ChildObjectID.isEmpty() ? dd->FindByID(ChildObjectID) : nullptr;
+}
+
+QString TBRNConnection::GetPropertyValue(const QString& propertyName) const
+{
+    QString result = TBRNDatabaseObject::GetPropertyValue(propertyName);
+    if (DbObjSameTextAscii(propertyName, QStringLiteral("ParentObject"))) {
+        const TBRNNamedObject* o = GetParentObject();
+        result = o ? o->GetName() : QString();
+    } else if (DbObjSameTextAscii(propertyName, QStringLiteral("ChildObject"))) {
+        const TBRNNamedObject* o = GetChildObject();
+        result = o ? o->GetName() : QString();
+    }
+    return result;
+}
+
+bool TBRNConnection::GetConnectionEnds(QString& parentID, QString& childID) const
+{
+    parentID = ParentObjectID;
+    childID = ChildObjectID;
+    return true;
+}
+
+void TBRNConnection::SetConnectionEnds(const QString& parentID, const QString& childID)
+{
+    ParentObjectID = parentID;
+    ChildObjectID = childID;
+}
+
+QString TBRNConnection::WriteProperties() const
+{
+    const TBRNNamedObject* parent = GetParentObject();
+    const TBRNNamedObject* child = GetChildObject();
+    return TBRNDatabaseObject::WriteProperties()
+           + WriteFieldValue(QStringLiteral("PARENTOBJECTID"), parent ? parent->ID : ParentObjectID)
+           + WriteFieldValue(QStringLiteral("CHILDOBJECTID"), child ? child->ID : ChildObjectID);
+}
+
+bool TBRNConnection::ReadProperties(const QString& text)
+{
+    const bool result = TBRNDatabaseObject::ReadProperties(text);
+    int position = 1;
+    ReadRawFieldValue(QStringLiteral("PARENTOBJECTID"), position, text, ParentObjectID, QStringLiteral("1"));
+    position = 1;
+    ReadRawFieldValue(QStringLiteral("CHILDOBJECTID"), position, text, ChildObjectID, QStringLiteral("1"));
+    return result;
+}

@@ -1,0 +1,1060 @@
+#include "model/zEntity.h"
+
+#include "model/BRNDatabaseSettings.h"
+#include "model/ModelIds.h"
+#include "model/ModelPersistence.h"
+#include "model/TableModelLinks.h"
+#include "model/zAttribute.h"
+#include "model/zDataDictionary.h"
+#include "model/zDataType.h"
+#include "model/zIndex.h"
+#include "model/zTrigger.h"
+
+#include "foundation/BRNException.h"
+#include "foundation/TaggedText.h"
+
+#include <QSet>
+
+namespace {
+
+TBRNNamedObjectClass entity_TriggerClass()
+{
+    return ClassOf<TBRNTrigger>();
+}
+
+bool entity_IsTrigger(const TBRNNamedObject* object)
+{
+    return dynamic_cast<const TBRNTrigger*>(object) != nullptr;
+}
+
+} // namespace
+
+void RegisterTableModelClasses()
+{
+    static const bool done = [] {
+        RegisterObjectKindClass(okEntity, ClassOf<TBRNEntity>());
+        RegisterObjectKindClass(okAttribute, ClassOf<TBRNAttribute>());
+        RegisterObjectKindClass(okIndex, ClassOf<TBRNIndex>());
+        RegisterObjectKindClass(okTrigger, ClassOf<TBRNTrigger>());
+        RegisterObjectKindClass(okConstraint, ClassOf<TBRNConstraint>());
+        RegisterObjectKindClass(okTableConstraint, ClassOf<TBRNConstraint>());
+        RegisterObjectKindClass(okColumnConstraint, ClassOf<TBRNConstraint>());
+        return true;
+    }();
+    (void)done;
+}
+
+namespace {
+// Registered when the library is loaded as well as on first use of a table.
+const bool entity_Registered = (RegisterTableModelClasses(), true);
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Creation
+
+TBRNEntity::TBRNEntity(TBRNPersistent* owner) : TBRNObjectWithConnections(owner)
+{
+    (void)entity_Registered;
+    OwnsAttachedObjects = true;
+    Kind = okEntity;
+    PrimaryKey = std::make_unique<TBRNConstraint>(this);
+    PrimaryKey->ID = ModelNewObjectId();
+    PrimaryKey->Level = clTable;
+    PrimaryKey->ConstraintType = ctPrimaryKey;
+    Attributes.Kind = okAttribute;
+    Indexes.Kind = okIndex;
+    Triggers.Kind = okTrigger;
+    TableConstraints.Kind = okConstraint;
+    entity_BindLists();
+}
+
+TBRNEntity::~TBRNEntity()
+{
+    Attributes.FreeAll();
+    Indexes.FreeAll();
+    Triggers.FreeAll();
+    TableConstraints.FreeAll();
+}
+
+void TBRNEntity::entity_BindLists()
+{
+    auto removed = [this](TBRNNamedObject* child) { OnChildRemoved(child); };
+    Attributes.OnRemoved = removed;
+    Indexes.OnRemoved = removed;
+    Triggers.OnRemoved = removed;
+}
+
+void TBRNEntity::SetID(const QString& id)
+{
+    TBRNObjectWithConnections::SetID(id);
+    if (PrimaryKey)
+        PrimaryKey->ID = ID + QStringLiteral("-PK");
+}
+
+void TBRNEntity::Assign(const TBRNPersistent* source)
+{
+    TBRNObjectWithConnections::Assign(source);
+    const auto* other = dynamic_cast<const TBRNEntity*>(source);
+    if (!other || other == this)
+        return;
+    SetAbbreviation(other->Abbreviation);
+    BeginTableScript = other->BeginTableScript;
+    EndTableScript = other->EndTableScript;
+    TableOptions = other->TableOptions;
+    PrimaryKey->Assign(other->PrimaryKey.get());
+    auto copyList = [this](const TBRNNamedObjectsList& from, TBRNNamedObjectsList& to) {
+        for (const TBRNNamedObject* child : from) {
+            TBRNNamedObject* copy = CreateObjectOfClass(child->ClassType(), this);
+            if (!copy)
+                continue;
+            copy->Assign(child);
+            to.Add(copy);
+        }
+    };
+    copyList(other->Attributes, Attributes);
+    copyList(other->Indexes, Indexes);
+    copyList(other->Triggers, Triggers);
+    copyList(other->TableConstraints, TableConstraints);
+}
+
+// ---------------------------------------------------------------------------
+// Children
+
+TBRNAttribute* TBRNEntity::GetAttribute(int index) const
+{
+    return static_cast<TBRNAttribute*>(Attributes.GetObject(index));
+}
+
+TBRNIndex* TBRNEntity::GetIndex(int index) const
+{
+    return static_cast<TBRNIndex*>(Indexes.GetObject(index));
+}
+
+TBRNTrigger* TBRNEntity::GetTrigger(int index) const
+{
+    return static_cast<TBRNTrigger*>(Triggers.GetObject(index));
+}
+
+TBRNConstraint* TBRNEntity::GetTableConstraint(int index) const
+{
+    return TableConstraints.GetConstraint(index);
+}
+
+TBRNAttribute* TBRNEntity::FindAttributeByID(const QString& id) const
+{
+    return static_cast<TBRNAttribute*>(Attributes.FindByID(id));
+}
+
+TBRNAttribute* TBRNEntity::FindAttributeByName(const QString& name) const
+{
+    return static_cast<TBRNAttribute*>(Attributes.FindByName(name));
+}
+
+TBRNNamedObjectsList* TBRNEntity::GetChildList(const TBRNNamedObject* object)
+{
+    if (dynamic_cast<const TBRNAttribute*>(object))
+        return &Attributes;
+    if (entity_IsTrigger(object))
+        return &Triggers;
+    if (dynamic_cast<const TBRNIndex*>(object))
+        return &Indexes;
+    if (dynamic_cast<const TBRNConstraint*>(object))
+        return &TableConstraints;
+    return nullptr;
+}
+
+void TBRNEntity::GetAllChildren(QList<TBRNNamedObject*>& list) const
+{
+    list.clear();
+    const TBRNNamedObjectsList* lists[] = {&Attributes, &Indexes, &Triggers, &TableConstraints};
+    for (const TBRNNamedObjectsList* children : lists)
+        list.append(children->Items());
+}
+
+void TBRNEntity::GetChildObjects(int kind, QList<TBRNNamedObject*>& list) const
+{
+    switch (kind) {
+    case okAttribute:
+        list.append(Attributes.Items());
+        break;
+    case okIndex:
+        list.append(Indexes.Items());
+        break;
+    case okTrigger:
+        list.append(Triggers.Items());
+        break;
+    case okTableConstraint:
+        list.append(TableConstraints.Items());
+        break;
+    case okConstraint:
+        list.append(const_cast<TBRNEntity*>(this)->GetAllConstraints().Items());
+        break;
+    default:
+        break;
+    }
+}
+
+void TBRNEntity::GetNameTemplateObjects(QList<TBRNNamedObject*>& list) const
+{
+    list.append(PrimaryKey.get());
+}
+
+void TBRNEntity::entity_BindChild(TBRNNamedObject* child)
+{
+    child->OnChange = [this](TBRNNamedObject* sender) { OnChildChange(sender); };
+    child->OnNameChange = [this](TBRNNamedObject* sender) { OnChildNameChange(sender); };
+}
+
+TBRNNamedObject* TBRNEntity::AddChild(TBRNNamedObjectClass cls, bool naming)
+{
+    TBRNNamedObject* child = CreateObjectOfClass(cls, this);
+    if (!child)
+        return nullptr;
+    const TBRNDatabaseSettings* s = GetDatabaseSettings();
+    if (auto* attribute = dynamic_cast<TBRNAttribute*>(child)) {
+        attribute->SetID(Attributes.NewID());
+        if (naming)
+            attribute->SetName(Attributes.GetUniqueNameMaxLen(QStringLiteral("Attribute_"),
+                                                              s ? s->maxcolumnnamelength : 0, true));
+        Attributes.Add(attribute);
+    } else if (auto* index = dynamic_cast<TBRNIndex*>(child)) {
+        index->SetID(Indexes.NewID());
+        Indexes.Add(index);
+        if (s) {
+            if (!s->idxordercodes.isEmpty())
+                index->SortOption = s->idxordercodes.first();
+            if (!s->idxtypecodes.isEmpty())
+                index->IndexType = s->idxtypecodes.first();
+            if (!s->idxcasecodes.isEmpty())
+                index->CaseOption = s->idxcasecodes.first();
+            if (!s->idxcompressioncodes.isEmpty())
+                index->Compression = s->idxcompressioncodes.first();
+            if (!s->idxclustering.isEmpty())
+                index->Clustering = s->idxclustering.first();
+        }
+    } else if (auto* constraint = dynamic_cast<TBRNConstraint*>(child)) {
+        constraint->SetID(TableConstraints.NewID());
+        if (naming)
+            constraint->SetName(TableConstraints.GetUniqueNameMaxLen(QStringLiteral("TabCon_"),
+                                                                     s ? s->maxconstraintnamelength : 0, true));
+        TableConstraints.Add(constraint);
+    } else if (auto* trigger = dynamic_cast<TBRNTrigger*>(child)) {
+        trigger->SetID(Triggers.NewID());
+        if (naming)
+            trigger->SetName(Triggers.GetUniqueNameMaxLen(QStringLiteral("Trg_") + GetName(),
+                                                          s ? s->maxtriggernamelength : 0, true));
+        Triggers.Add(trigger);
+        trigger->Code = QStringLiteral("CREATE TRIGGER %triggername%\r\n");
+    } else {
+        delete child;
+        return nullptr;
+    }
+    entity_BindChild(child);
+    DoChange();
+    DoChildAdded(child);
+    return child;
+}
+
+TBRNAttribute* TBRNEntity::AddAttribute(bool naming)
+{
+    return static_cast<TBRNAttribute*>(AddChild(ClassOf<TBRNAttribute>(), naming));
+}
+
+TBRNIndex* TBRNEntity::AddIndex()
+{
+    return static_cast<TBRNIndex*>(AddChild(ClassOf<TBRNIndex>(), true));
+}
+
+TBRNTrigger* TBRNEntity::AddTrigger(bool naming)
+{
+    return static_cast<TBRNTrigger*>(AddChild(entity_TriggerClass(), naming));
+}
+
+TBRNConstraint* TBRNEntity::AddTableConstraint(int type, int level)
+{
+    auto* constraint = static_cast<TBRNConstraint*>(AddChild(ClassOf<TBRNConstraint>(), true));
+    constraint->ConstraintType = static_cast<quint8>(type);
+    constraint->Level = static_cast<quint8>(level);
+    return constraint;
+}
+
+TBRNAttribute* TBRNEntity::AddAttributeCopy(const TBRNAttribute* source)
+{
+    const QString text = source->WriteElement();
+    TBRNAttribute* attribute = AddAttribute(true);
+    const QString newID = attribute->ID;
+    int pos = 1;
+    QString element;
+    ReadNextElement(ObjectKindTag(okAttribute), pos, text, element);
+    attribute->ReadProperties(element);
+    attribute->SetName(Attributes.GetUniqueName(attribute->GetName(), true, attribute));
+    attribute->SetID(newID);
+    attribute->PackageName.clear();
+    attribute->PackageItem = -1;
+    DoChange();
+    return attribute;
+}
+
+TBRNIndex* TBRNEntity::AddPrimaryKeyIndex()
+{
+    if (PrimaryKey->AttributeIDs.isEmpty())
+        return nullptr;
+    const QStringList ids = PrimaryKey->AttributeIDs;
+    TBRNIndex* index = AddIndex();
+    index->IndexType = QStringLiteral("UNIQUE");
+    index->KeyKind = ikPrimaryKey;
+    for (const QString& id : ids) {
+        TBRNIndexColumn* column = index->AddColumn(nullptr);
+        column->Expression.clear();
+        column->AttributeID = id;
+        column->ColumnKind = 0;
+    }
+    return index;
+}
+
+TBRNIndex* TBRNEntity::AddForeignKeyIndex(TBRNConstraint* constraint)
+{
+    if (!constraint)
+        return nullptr;
+    auto* relationship = dynamic_cast<TBRNNamedObject*>(constraint->Owner);
+    const auto* keys = dynamic_cast<const IBRNRelationshipKeys*>(constraint->Owner);
+    if (!relationship || !keys || keys->GetKeyPairCount() == 0)
+        return nullptr;
+    if (constraint->GetAttributeIDs().SameAs(PrimaryKey->GetAttributeIDs()))
+        return nullptr;
+    TBRNIndex* index = AddIndex();
+    index->IndexType.clear();
+    index->KeyKind = ikForeignKey;
+    index->RelationshipID = relationship->ID;
+    for (int i = 0; i < keys->GetKeyPairCount(); ++i) {
+        TBRNIndexColumn* column = index->AddColumn(nullptr);
+        column->Expression.clear();
+        column->AttributeID = keys->GetPairForeignKeyID(i);
+        column->ColumnKind = 0;
+    }
+    return index;
+}
+
+// ---------------------------------------------------------------------------
+// Primary key
+
+void TBRNEntity::GetPrimaryKeyAttributes(QList<TBRNNamedObject*>& list) const
+{
+    PrimaryKey->GetAttributeIDs().GetAttributes(list);
+}
+
+void TBRNEntity::entity_AddToKeyChangeRecord(TBRNNamedObject* attribute)
+{
+    if (!KeyChangeRecord.contains(attribute))
+        KeyChangeRecord.append(attribute);
+}
+
+void TBRNEntity::AddPrimaryKeyAttribute(TBRNAttribute* attribute)
+{
+    if (!attribute || PrimaryKey->AttributeIDs.contains(attribute->ID, Qt::CaseInsensitive))
+        return;
+    PrimaryKey->AttributeIDs.append(attribute->ID);
+    SortPrimaryKey();
+    if (KeyChangeTracking)
+        entity_AddToKeyChangeRecord(attribute);
+}
+
+void TBRNEntity::RemovePrimaryKeyAttribute(TBRNAttribute* attribute)
+{
+    if (!attribute || !PrimaryKey->AttributeIDs.contains(attribute->ID, Qt::CaseInsensitive))
+        return;
+    PrimaryKey->GetAttributeIDs().RemoveAttribute(attribute);
+    if (KeyChangeTracking)
+        entity_AddToKeyChangeRecord(attribute);
+}
+
+void TBRNEntity::SortPrimaryKey()
+{
+    QSet<QString> keyIDs;
+    for (const QString& id : PrimaryKey->AttributeIDs)
+        keyIDs.insert(DbObjUpperAscii(id));
+    QStringList sorted;
+    for (const TBRNNamedObject* attribute : Attributes)
+        if (keyIDs.contains(DbObjUpperAscii(attribute->ID)))
+            sorted.append(attribute->ID);
+    static_cast<QStringList&>(PrimaryKey->AttributeIDs) = sorted;
+}
+
+bool TBRNEntity::IsPrimaryKeyInFront() const
+{
+    const QStringList& ids = PrimaryKey->AttributeIDs;
+    for (int i = 0; i < ids.size(); ++i) {
+        if (i >= Attributes.Count() || !DbObjSameTextAscii(Attributes.GetObject(i)->ID, ids.at(i)))
+            return false;
+    }
+    return true;
+}
+
+void TBRNEntity::SetKeyChangeTracking(bool on)
+{
+    if (on == KeyChangeTracking)
+        return;
+    KeyChangeTracking = on;
+    if (on)
+        KeyChangeRecord.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Constraints
+
+TBRNConstraintsList& TBRNEntity::GetAllConstraints()
+{
+    GetConstraintsWithoutForeignKeys(AllConstraints);
+    for (TBRNNamedObject* constraint : GetForeignKeyConstraints())
+        AllConstraints.Add(constraint);
+    return AllConstraints;
+}
+
+void TBRNEntity::GetConstraintsInto(TBRNConstraintsList& list, const TBRNNamedObjectsList* objects)
+{
+    GetConstraintsWithoutForeignKeys(list);
+    for (TBRNNamedObject* constraint : GetForeignKeyConstraintsOf(objects))
+        list.Add(constraint);
+}
+
+void TBRNEntity::GetConstraintsWithoutForeignKeys(TBRNConstraintsList& list)
+{
+    list.Clear();
+    for (int i = 0; i < Attributes.Count(); ++i) {
+        TBRNAttribute* attribute = GetAttribute(i);
+        for (TBRNConstraint* constraint : {attribute->NotNullCon.get(), attribute->DefaultCon.get()}) {
+            if (constraint->IsInUse()) {
+                constraint->AttributeIDs.clear();
+                constraint->AttributeIDs.append(attribute->ID);
+                list.Add(constraint);
+            }
+        }
+    }
+    if (PrimaryKey->IsInUse())
+        list.Add(PrimaryKey.get());
+    TBRNConstraintsList sorted(false);
+    for (TBRNNamedObject* constraint : TableConstraints)
+        sorted.Add(constraint);
+    for (int i = 0; i < Attributes.Count(); ++i) {
+        TBRNAttribute* attribute = GetAttribute(i);
+        if (attribute->CheckCon->IsInUse()) {
+            attribute->CheckCon->AttributeIDs.clear();
+            attribute->CheckCon->AttributeIDs.append(attribute->ID);
+            sorted.Add(attribute->CheckCon.get());
+        }
+    }
+    sorted.SelectionSortByName();
+    for (int i = 0; i < sorted.Count(); ++i) {
+        TBRNConstraint* constraint = sorted.GetConstraint(i);
+        if (constraint->Level == clTable && constraint->ConstraintType == ctCheck) {
+            QStringList ids;
+            constraint->GetColumnIDsFromExpression(constraint->Value, ids);
+            static_cast<QStringList&>(constraint->AttributeIDs) = ids;
+        }
+        list.Add(constraint);
+    }
+}
+
+void TBRNEntity::entity_GetRelationships(const TBRNNamedObjectsList* objects, QList<TBRNNamedObject*>& result) const
+{
+    const TBRNNamedObjectsList* source = objects;
+    if (!source) {
+        source = dynamic_cast<const TBRNDatabaseObjectsList*>(Owner);
+        if (!source)
+            throw EBRNException(QStringLiteral("Invalid class typecast: the table \"%1\" is not held by a data "
+                                               "dictionary.")
+                                    .arg(GetName()));
+    }
+    QString parentID;
+    QString childID;
+    for (TBRNNamedObject* object : *source) {
+        if (object->Kind == okRelationship && object->GetConnectionEnds(parentID, childID) && childID == ID)
+            result.append(object);
+    }
+}
+
+TBRNConstraintsList& TBRNEntity::GetForeignKeyConstraintsOf(const TBRNNamedObjectsList* objects)
+{
+    ForeignKeyConstraints.Clear();
+    QList<TBRNNamedObject*> relationships;
+    entity_GetRelationships(objects, relationships);
+    for (TBRNNamedObject* relationship : relationships) {
+        const auto* keys = dynamic_cast<const IBRNRelationshipKeys*>(relationship);
+        const auto* link = dynamic_cast<const IBRNDictionaryRelationship*>(relationship);
+        if (!keys || !link || keys->GetKeyPairCount() == 0)
+            continue;
+        auto* constraint = dynamic_cast<TBRNConstraint*>(link->GetForeignKeyConstraintObject());
+        if (!constraint)
+            continue;
+        auto* child = dynamic_cast<TBRNEntity*>(link->GetChildEntity());
+        constraint->AttributeIDs.clear();
+        constraint->AttributeIDs.Entity = child;
+        for (int i = 0; i < keys->GetKeyPairCount(); ++i) {
+            const QString id = keys->GetPairForeignKeyID(i);
+            if (child && child->FindAttributeByID(id))
+                constraint->AttributeIDs.append(id);
+        }
+        ForeignKeyConstraints.Add(constraint);
+    }
+    return ForeignKeyConstraints;
+}
+
+TBRNConstraintsList& TBRNEntity::GetForeignKeyConstraints()
+{
+    return GetForeignKeyConstraintsOf(nullptr);
+}
+
+void TBRNEntity::UpdateCheckConstraintColumns()
+{
+    for (int i = 0; i < TableConstraints.Count(); ++i) {
+        TBRNConstraint* constraint = GetTableConstraint(i);
+        if (constraint->ConstraintType != ctCheck)
+            continue;
+        QStringList ids;
+        if (constraint->GetColumnIDsFromExpression(constraint->Value, ids) || constraint->Level == clTable)
+            static_cast<QStringList&>(constraint->AttributeIDs) = ids;
+    }
+}
+
+void TBRNEntity::SortConstraints(TBRNConstraintsList& list)
+{
+    bool exchanged = true;
+    while (exchanged) {
+        exchanged = false;
+        for (int i = 0; i + 1 < list.Count(); ++i) {
+            const TBRNConstraint* a = list.GetConstraint(i);
+            const TBRNConstraint* b = list.GetConstraint(i + 1);
+            bool swap = false;
+            if (b->ConstraintType < a->ConstraintType) {
+                swap = true;
+            } else if (b->ConstraintType == a->ConstraintType) {
+                const int byName = QString::compare(a->GetName(), b->GetName(), Qt::CaseSensitive);
+                swap = byName > 0 || (byName == 0 && QString::compare(a->Value, b->Value, Qt::CaseSensitive) > 0);
+            }
+            if (swap) {
+                list.Exchange(i, i + 1);
+                exchanged = true;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Indexes
+
+void TBRNEntity::FindIndexesOnAttributes(const QList<TBRNNamedObject*>& attributes, QList<TBRNIndex*>& result) const
+{
+    for (int i = 0; i < Indexes.Count(); ++i) {
+        TBRNIndex* index = GetIndex(i);
+        if (index->Columns.Count() != attributes.size())
+            continue;
+        bool same = true;
+        for (int c = 0; c < attributes.size() && same; ++c) {
+            const TBRNIndexColumn* column = index->GetColumn(c);
+            same = column->ColumnKind == 0 && attributes.at(c) && column->AttributeID == attributes.at(c)->ID;
+        }
+        if (same)
+            result.append(index);
+    }
+}
+
+bool TBRNEntity::HasIndexOnAttributes(const QList<TBRNNamedObject*>& attributes) const
+{
+    QList<TBRNIndex*> found;
+    FindIndexesOnAttributes(attributes, found);
+    return !found.isEmpty();
+}
+
+void TBRNEntity::GetIndexesWithAttribute(const TBRNNamedObject* attribute, QList<TBRNIndex*>& result) const
+{
+    for (int i = 0; i < Indexes.Count(); ++i)
+        if (GetIndex(i)->IndexOfAttribute(attribute->ID) >= 0)
+            result.append(GetIndex(i));
+}
+
+void TBRNEntity::GetIndexesOfKind(int kind, QList<TBRNIndex*>& result) const
+{
+    for (int i = 0; i < Indexes.Count(); ++i)
+        if (GetIndex(i)->KeyKind == kind)
+            result.append(GetIndex(i));
+}
+
+// ---------------------------------------------------------------------------
+// Attributes
+
+bool TBRNEntity::SortAttributesByKeys(const QString& mode)
+{
+    const int n = Attributes.Count();
+    QList<int> scores;
+    for (int i = 0; i < n; ++i) {
+        const TBRNAttribute* attribute = GetAttribute(i);
+        int score = n - i;
+        const bool inKey = attribute->IsPrimaryKey();
+        const bool required = attribute->IsNotNull();
+        for (int p = 0; p < 3 && p < mode.size(); ++p) {
+            const int weight = p == 0 ? 2 * n + 4 : p == 1 ? 2 * n + 2 : 2 * n + 1;
+            if (mode.at(p) == QLatin1Char('P') && inKey)
+                score += weight;
+            if (mode.at(p) == QLatin1Char('R') && required)
+                score += weight;
+        }
+        scores.append(score);
+    }
+    bool changed = false;
+    for (int p = 0; p < n; ++p) {
+        int best = p;
+        for (int i = p; i < n; ++i)
+            if (scores.at(i) >= scores.at(best))
+                best = i;
+        if (best != p) {
+            Attributes.Exchange(p, best);
+            scores.swapItemsAt(p, best);
+            changed = true;
+        }
+    }
+    DoChange();
+    return changed;
+}
+
+bool TBRNEntity::HasAutonumberAttribute() const
+{
+    for (int i = 0; i < Attributes.Count(); ++i) {
+        const TBRNAttribute* attribute = GetAttribute(i);
+        if (attribute->IsAutoNumber() || attribute->GetTypeGroup() == 6)
+            return true;
+    }
+    return false;
+}
+
+void TBRNEntity::GetPackageAttributes(const QString& name, QList<TBRNAttribute*>& result) const
+{
+    for (int i = 0; i < Attributes.Count(); ++i)
+        if (GetAttribute(i)->PackageName == name)
+            result.append(GetAttribute(i));
+}
+
+QString TBRNEntity::GetPackageAttributeNames(const QString& name) const
+{
+    QList<TBRNAttribute*> attributes;
+    GetPackageAttributes(name, attributes);
+    QStringList names;
+    for (const TBRNAttribute* attribute : attributes)
+        names.append(attribute->GetName());
+    return names.join(QStringLiteral(", "));
+}
+
+// ---------------------------------------------------------------------------
+// Texts
+
+void TBRNEntity::SetAbbreviation(const QString& text)
+{
+    if (text == Abbreviation)
+        return;
+    Abbreviation = text;
+    DoNameChange();
+}
+
+QString TBRNEntity::GetColumnList(const QString& indent) const
+{
+    const TBRNDatabaseSettings* s = GetDatabaseSettings();
+    const QString begin = s ? s->DELIMITERDMLBEGIN : QString();
+    const QString end = s ? s->DELIMITERDMLEND : QString();
+    QString result;
+    for (const TBRNNamedObject* attribute : Attributes)
+        result += QStringLiteral("\r\n") + indent + begin + attribute->GetName() + end + QLatin1Char(',');
+    result.chop(1);
+    return result;
+}
+
+QString TBRNEntity::GetSQLTemplate(int kind) const
+{
+    static const QString crlf = QStringLiteral("\r\n");
+    const QString table = GetQuotedQualifiedName();
+    switch (kind) {
+    case 0:
+        return QStringLiteral("SELECT") + GetColumnList(QStringLiteral("    ")) + crlf + QStringLiteral("FROM ") + table;
+    case 1:
+        return QStringLiteral("INSERT INTO ") + table + crlf + QLatin1Char('(') + GetColumnList(QStringLiteral("    "))
+               + crlf + QStringLiteral(")VALUES") + crlf + QLatin1Char('(') + GetColumnList(QStringLiteral("    :"))
+               + crlf + QLatin1Char(')');
+    case 2: {
+        const TBRNDatabaseSettings* s = GetDatabaseSettings();
+        const QString begin = s ? s->DELIMITERDMLBEGIN : QString();
+        const QString end = s ? s->DELIMITERDMLEND : QString();
+        QString result = QStringLiteral("UPDATE ") + table + crlf + QStringLiteral("SET");
+        QString sets;
+        for (const TBRNNamedObject* attribute : Attributes) {
+            const QString name = begin + attribute->GetName() + end;
+            sets += crlf + QStringLiteral("    ") + name + QStringLiteral(" = :") + name + QLatin1Char(',');
+        }
+        sets.chop(1);
+        return result + sets + crlf + QStringLiteral("WHERE <condition>");
+    }
+    default:
+        return QString();
+    }
+}
+
+QString TBRNEntity::GetCreateTableSQL(bool, bool)
+{
+    return QString();
+}
+
+QString TBRNEntity::GetCreateScript(bool, const TBRNNamedObjectsList*)
+{
+    return QString();
+}
+
+// ---------------------------------------------------------------------------
+// Child handlers
+
+void TBRNEntity::OnChildChange(TBRNNamedObject*)
+{
+    DoChange();
+}
+
+void TBRNEntity::OnChildNameChange(TBRNNamedObject* child)
+{
+    if (OnNameChange)
+        OnNameChange(child);
+}
+
+void TBRNEntity::DoChildAdded(TBRNNamedObject* child)
+{
+    if (OnChildAdded)
+        OnChildAdded(child);
+}
+
+void TBRNEntity::OnChildRemoved(TBRNNamedObject* child)
+{
+    if (auto* attribute = dynamic_cast<TBRNAttribute*>(child)) {
+        KeyChangeRecord.removeAll(attribute);
+        for (int i = 0; i < Indexes.Count(); ++i)
+            GetIndex(i)->RemoveAttribute(attribute);
+        PrimaryKey->AttributeIDs.RemoveAttribute(attribute);
+        for (int i = TableConstraints.Count() - 1; i >= 0; --i) {
+            TBRNConstraint* constraint = GetTableConstraint(i);
+            if (!constraint->AttributeIDs.contains(attribute->ID, Qt::CaseInsensitive))
+                continue;
+            constraint->AttributeIDs.RemoveAttribute(attribute);
+            if (constraint->Level == clColumn || constraint->AttributeIDs.isEmpty())
+                TableConstraints.Delete(constraint);
+        }
+    }
+    if (OnAttributeRemoved)
+        OnAttributeRemoved(child);
+    DoChange();
+}
+
+// ---------------------------------------------------------------------------
+// Properties
+
+QString TBRNEntity::GetPropertyValue(const QString& propertyName) const
+{
+    QString result = TBRNObjectWithConnections::GetPropertyValue(propertyName);
+    const QString name = DbObjUpperAscii(propertyName);
+    if (name == QLatin1String("NUMATTRIBUTES")) {
+        result = QString::number(Attributes.Count());
+    } else if (name == QLatin1String("PKCONSTRAINTNAME")) {
+        result = PrimaryKey->AttributeIDs.isEmpty() ? QString() : PrimaryKey->GetName();
+    } else if (name == QLatin1String("PKATTRIBUTES")) {
+        QStringList names;
+        PrimaryKey->GetAttributeIDs().GetAttributeNames(names);
+        result = names.join(QStringLiteral(", "));
+    } else if (name == QLatin1String("TABLEOPTIONS")) {
+        result = TableOptions;
+    } else if (name == QLatin1String("BEGINTABLESCRIPT")) {
+        result = BeginTableScript;
+    } else if (name == QLatin1String("ENDTABLESCRIPT")) {
+        result = EndTableScript;
+    } else if (name == QLatin1String("PKCONSTRAINTOPTIONS")) {
+        result = PrimaryKey->ConstraintOptions;
+    }
+    return result;
+}
+
+void TBRNEntity::SetPropertyValue(const QString& propertyName, const QString& value)
+{
+    TBRNObjectWithConnections::SetPropertyValue(propertyName, value);
+    const QString name = DbObjUpperAscii(propertyName);
+    if (name == QLatin1String("TABLEOPTIONS"))
+        TableOptions = value;
+    else if (name == QLatin1String("BEGINTABLESCRIPT"))
+        BeginTableScript = value;
+    else if (name == QLatin1String("ENDTABLESCRIPT"))
+        EndTableScript = value;
+    else if (name == QLatin1String("PKCONSTRAINTOPTIONS"))
+        PrimaryKey->ConstraintOptions = value;
+}
+
+int TBRNEntity::GetPropertyAccess(const QString& propertyName) const
+{
+    const QString name = DbObjUpperAscii(propertyName);
+    if (name == QLatin1String("PKATTRIBUTES"))
+        return 1;
+    if (name == QLatin1String("COMMENT")) {
+        const TBRNDatabaseSettings* s = GetDatabaseSettings();
+        if (s && s->enabletablecomments)
+            return 0;
+    }
+    return TBRNObjectWithConnections::GetPropertyAccess(propertyName);
+}
+
+void TBRNEntity::ValidatePropertyValue(const QString&, const QString&) {}
+
+// ---------------------------------------------------------------------------
+// Check
+
+bool TBRNEntity::Check(int option, const TBRNModelMessageEvent& callback)
+{
+    const TBRNDatabaseSettings* s = GetDatabaseSettings();
+    // 1.
+    UpdateCheckConstraintColumns();
+    // 2.
+    ValidateQualifiedName(GetUnquotedQualifiedName(), QStringLiteral("Entity name"), true, false, callback,
+                          s ? s->maxtablenamelength : -1, nullptr);
+    // 3.
+    Attributes.CheckUniqueQualifiedNames(QStringLiteral("Attribute name"), callback);
+    // 4.
+    if (s && s->pkontop && !IsPrimaryKeyInFront())
+        ReportMessage(mlError, QStringLiteral("Entity's primary key attributes not on top."), callback);
+    // 5.
+    if (s && !s->enabletableoptions && !TableOptions.isEmpty()) {
+        TableOptions.clear();
+        ReportMessage(mlWarning,
+                      QStringLiteral("Table options are not supported by the target DBMS. Table options made empty."),
+                      callback);
+    }
+    // 6.
+    if (s && !s->enablebeginendtablescripts) {
+        if (!BeginTableScript.isEmpty()) {
+            BeginTableScript.clear();
+            ReportMessage(mlWarning,
+                          QStringLiteral("Pre table scripts are not supported by the target DBMS. Pre table scripts "
+                                         "made empty."),
+                          callback);
+        }
+        if (!EndTableScript.isEmpty()) {
+            EndTableScript.clear();
+            ReportMessage(mlWarning,
+                          QStringLiteral("Post table scripts are not supported by the target DBMS. Post table scripts "
+                                         "made empty."),
+                          callback);
+        }
+    }
+    // 7.
+    if (PrimaryKey->AttributeIDs.isEmpty()) {
+        ReportMessage(mlWarning, QStringLiteral("Entity has no primary key."), callback);
+    } else {
+        const QString keyName = PrimaryKey->GetName();
+        if (!GetAllConstraints().IsNameUnique(keyName, PrimaryKey.get()))
+            ReportMessage(mlError,
+                          QStringLiteral("%1 constraint name \"%2\" is not unique.")
+                              .arg(QStringLiteral("Primary Key"), keyName),
+                          callback);
+        PrimaryKey->Check(option, callback);
+    }
+    // 8.
+    if (Attributes.IsEmpty())
+        ReportMessage(mlWarning, QStringLiteral("Entity has no attributes."), callback);
+    // 9.
+    if (s && s->pkimplicitunique && PrimaryKey->AttributeIDs.size() == 1) {
+        for (int i = 0; i < TableConstraints.Count(); ++i) {
+            const TBRNConstraint* constraint = GetTableConstraint(i);
+            if (constraint->ConstraintType == ctUnique && constraint->AttributeIDs.size() == 1
+                && constraint->AttributeIDs.first() == PrimaryKey->AttributeIDs.first())
+                ReportMessage(mlError,
+                              QStringLiteral("Unique constraint \"%1\" not allowed because the constraint's attribute "
+                                             "is the only attribute in the primary key. Primary key is already unique.")
+                                  .arg(constraint->GetName()),
+                              callback);
+        }
+    }
+    // 10.
+    int autoNumbers = 0;
+    for (int i = 0; i < Attributes.Count(); ++i) {
+        TBRNAttribute* attribute = GetAttribute(i);
+        attribute->Check(option, callback);
+        if (attribute->IsAutoNumber())
+            ++autoNumbers;
+    }
+    if (autoNumbers > 1)
+        ReportMessage(mlError, QStringLiteral("Entity has more than one identity attribute."), callback);
+    // 11.
+    for (int i = 0; i < Indexes.Count(); ++i)
+        GetIndex(i)->Check(option, callback);
+    for (int i = 0; i < TableConstraints.Count(); ++i)
+        GetTableConstraint(i)->Check(option, callback);
+    // 12.
+    for (int i = Triggers.Count() - 1; i >= 0; --i) {
+        TBRNNamedObject* trigger = Triggers.GetObject(i);
+        if (!s || s->enabletriggers) {
+            trigger->Check(option, callback);
+        } else {
+            ReportMessage(mlError, QStringLiteral("Target DBMS does not support triggers. Trigger will be removed."),
+                          callback);
+            Triggers.Delete(trigger);
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Element
+
+QString TBRNEntity::WriteProperties() const
+{
+    QString result = TBRNObjectWithConnections::WriteProperties();
+    if (!Abbreviation.isEmpty())
+        result += WriteFieldValue(QStringLiteral("ABBR"), Abbreviation);
+    if (!BeginTableScript.isEmpty())
+        result += WriteFieldValue(QStringLiteral("BEGINTABLESCR"), BeginTableScript);
+    if (!EndTableScript.isEmpty())
+        result += WriteFieldValue(QStringLiteral("ENDTABLESCR"), EndTableScript);
+    if (!TableOptions.isEmpty())
+        result += WriteFieldValue(QStringLiteral("TABOPT"), TableOptions);
+    if (!PrimaryKey->AttributeIDs.isEmpty())
+        result += PrimaryKey->WriteElement(QStringLiteral("PKCON"));
+    result += Attributes.SaveToText();
+    if (!Indexes.IsEmpty())
+        result += Indexes.SaveToText();
+    if (!Triggers.IsEmpty())
+        result += Triggers.SaveToText();
+    if (!TableConstraints.IsEmpty())
+        result += TableConstraints.SaveToText();
+    return result;
+}
+
+void TBRNEntity::entity_ReadPrimaryKey(const QString& rawContent)
+{
+    PrimaryKey->ReadProperties(rawContent);
+    PrimaryKey->ConstraintType = ctPrimaryKey;
+    PrimaryKey->Level = clTable;
+}
+
+bool TBRNEntity::ReadProperties(const QString& text)
+{
+    QString ownText = text;
+    for (const char* tag : {"PKCON", "ATTRIBUTES", "INDEXES", "TRIGGERS", "CONSTRAINTS"})
+        ownText = RemoveXMLTag(QString::fromLatin1(tag), ownText);
+    const bool result = TBRNObjectWithConnections::ReadProperties(ownText);
+
+    Attributes.FreeAll();
+    Indexes.FreeAll();
+    Triggers.FreeAll();
+    TableConstraints.FreeAll();
+    PrimaryKey->AttributeIDs.clear();
+
+    QString value;
+    int pos = 1;
+    ReadFieldValue(QStringLiteral("ABBR"), pos, ownText, value);
+    SetAbbreviation(value);
+    pos = 1;
+    ReadFieldValue(QStringLiteral("BEGINTABLESCR"), pos, ownText, BeginTableScript);
+    pos = 1;
+    ReadFieldValue(QStringLiteral("ENDTABLESCR"), pos, ownText, EndTableScript);
+    pos = 1;
+    ReadFieldValue(QStringLiteral("TABOPT"), pos, ownText, TableOptions);
+
+    pos = 1;
+    ReadRawFieldValue(QStringLiteral("PKCON"), pos, text, value);
+    entity_ReadPrimaryKey(value);
+    SetID(ID);
+    LoadChildren(text, false);
+    return result;
+}
+
+void TBRNEntity::LoadChildren(const QString& text, bool newIDs)
+{
+    struct Kind {
+        const char* ListTag;
+        const char* Tag;
+        TBRNNamedObjectClass Class;
+    };
+    const Kind kinds[] = {{"ATTRIBUTES", "ATTR", ClassOf<TBRNAttribute>()},
+                          {"INDEXES", "INDEX", ClassOf<TBRNIndex>()},
+                          {"TRIGGERS", "TRIGGER", entity_TriggerClass()},
+                          {"CONSTRAINTS", "CONSTRAINT", ClassOf<TBRNConstraint>()}};
+    for (const Kind& kind : kinds) {
+        // The elements of a kind are read from its list block, so that a
+        // nested element of the same tag elsewhere is never taken for a child.
+        int listPos = 1;
+        QString block;
+        ReadRawFieldValue(QString::fromLatin1(kind.ListTag), listPos, text, block);
+        const QString tag = QString::fromLatin1(kind.Tag);
+        int pos = 1;
+        QString element;
+        while (ReadNextElement(tag, pos, block, element)) {
+            TBRNNamedObject* child = AddChild(kind.Class, newIDs);
+            if (!child)
+                continue;
+            const QString newID = child->ID;
+            child->ReadProperties(element);
+            if (newIDs)
+                child->SetID(newID);
+        }
+    }
+    SortPrimaryKey();
+    DoChange();
+}
+
+void TBRNEntity::entity_DeleteAllChildren()
+{
+    for (int i = Attributes.Count() - 1; i >= 0; --i)
+        Attributes.Delete(Attributes.GetObject(i));
+    KeyChangeRecord.clear();
+    for (int i = Indexes.Count() - 1; i >= 0; --i)
+        Indexes.Delete(Indexes.GetObject(i));
+    for (int i = Triggers.Count() - 1; i >= 0; --i)
+        Triggers.Delete(Triggers.GetObject(i));
+    TableConstraints.FreeAll();
+}
+
+void TBRNEntity::LoadFromText(const QString& text)
+{
+    if (text == WriteProperties())
+        return;
+    entity_DeleteAllChildren();
+    ReadProperties(text);
+    KeyChangeRecord.clear();
+    DoChange();
+}
+
+QString TBRNEntity::entity_SnapshotText() const
+{
+    QString result;
+    if (!PrimaryKey->AttributeIDs.isEmpty())
+        result += PrimaryKey->WriteElement(QStringLiteral("PKCON"));
+    result += Attributes.SaveToText();
+    result += Indexes.SaveToText();
+    result += Triggers.SaveToText();
+    result += TableConstraints.SaveToText();
+    result += WriteSettingsList(QStringLiteral("USERDEFPROPS"), UserDefinedProperties);
+    return result;
+}
+
+void TBRNEntity::SaveEditSnapshot()
+{
+    EditSnapshot = entity_SnapshotText();
+}
+
+void TBRNEntity::RestoreEditSnapshot()
+{
+    const QString snapshot = EditSnapshot;
+    EditSnapshot.clear();
+    if (entity_SnapshotText() == snapshot)
+        return;
+    UserDefinedProperties.Clear();
+    int pos = 1;
+    ReadSettingsList(QStringLiteral("USERDEFPROPS"), UserDefinedProperties, pos, snapshot);
+    entity_DeleteAllChildren();
+    LoadChildren(snapshot, false);
+    QString pk;
+    pos = 1;
+    ReadRawFieldValue(QStringLiteral("PKCON"), pos, snapshot, pk);
+    PrimaryKey->AttributeIDs.clear();
+    entity_ReadPrimaryKey(pk);
+    SetID(ID);
+    KeyChangeRecord.clear();
+    DoChange();
+}

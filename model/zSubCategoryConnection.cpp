@@ -1,0 +1,6 @@
+#include "model/zSubCategoryConnection.h"
+
+TBRNSubCategoryConnection::TBRNSubCategoryConnection(TBRNPersistent* owner) : TBRNConnection(owner)
+{
+    Kind = okSubCategoryConnection;
+}

@@ -1,0 +1,475 @@
+#include "model/SLConversionRules.h"
+
+#include "foundation/StringUtils.h"
+#include "model/SLDatatypes.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <climits>
+
+namespace {
+
+// Upper-cases only the letters a-z.
+QString convrule_Upper(const QString& text)
+{
+    QString result = text;
+    for (QChar& ch : result)
+        if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
+            ch = QChar(ch.unicode() - 32);
+    return result;
+}
+
+bool convrule_SameText(const QString& a, const QString& b)
+{
+    return convrule_Upper(a) == convrule_Upper(b);
+}
+
+// The leading sign and digits of a text as a number; 0 when there are none.
+int convrule_LeadingInt(const QString& text)
+{
+    const QString t = text.trimmed();
+    int i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) {
+        negative = t[i] == QLatin1Char('-');
+        ++i;
+    }
+    qint64 value = 0;
+    bool any = false;
+    for (; i < t.size() && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9'); ++i) {
+        any = true;
+        value = value * 10 + (t[i].unicode() - '0');
+        if (value > INT_MAX)
+            value = INT_MAX;
+    }
+    if (!any)
+        return 0;
+    return static_cast<int>(negative ? -value : value);
+}
+
+// A whole number with an optional sign that fits 32 bits.
+bool convrule_ToInt(const QString& text, int& value)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (ok)
+        value = v;
+    return ok;
+}
+
+bool convrule_IsDigitRun(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar ch : text)
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+QStringList convrule_LoadLines(const QString& fileName, const QString& sourceDBID)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EConversionRulesError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EConversionRulesError(
+            QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+
+    QStringList lines = TextToLines(text);
+    const QString source = convrule_Upper(sourceDBID);
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        const QString& line = lines.at(i);
+        if (i == 0 && line.left(6) == QLatin1String("Source"))
+            lines.removeAt(i);
+        else if (line.trimmed().isEmpty())
+            lines.removeAt(i);
+        else if (convrule_Upper(line.section(QLatin1Char(';'), 0, 0).trimmed()) != source)
+            lines.removeAt(i);
+    }
+    return lines;
+}
+
+// The column (0-based) of a rule line; false when the line has fewer columns.
+bool convrule_Column(const QString& line, int column, QString& value)
+{
+    const QStringList parts = line.split(QLatin1Char(';'));
+    if (column >= parts.size()) {
+        value.clear();
+        return false;
+    }
+    value = parts.at(column);
+    return true;
+}
+
+// The sort key of a range start: open ranges last, words before them.
+int convrule_RangeKey(const QString& from)
+{
+    const QString t = from.trimmed();
+    if (t.isEmpty())
+        return INT_MAX;
+    int value = 0;
+    if (!convrule_ToInt(t, value))
+        return INT_MAX - 1;
+    return value;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Data type rules
+
+const QString TSLDataTypeConversionRules::FileHeader = QStringLiteral(
+    "Source DBMS;Source data type;Source data type length range from;Source data type length "
+    "range to;Target data type;Length conversion;Precision conversion");
+
+void TSLDataTypeConversionRules::LoadForSource(const QString& fileName, const QString& sourceDBID)
+{
+    QStringList::operator=(convrule_LoadLines(fileName, sourceDBID));
+    SortRules();
+}
+
+int TSLDataTypeConversionRules::FindRuleIndex(const QString& sourceDataType, int start) const
+{
+    for (int i = qMax(0, start); i < size(); ++i) {
+        QString column;
+        convrule_Column(at(i), 1, column);
+        if (convrule_SameText(column.trimmed(), sourceDataType))
+            return i;
+    }
+    return -1;
+}
+
+void TSLDataTypeConversionRules::ParseRule(int index, QString& sourceID, QString& sourceDataType,
+                                           QString& rangeFromText, int& rangeFrom, int& rangeTo,
+                                           QString& destDataType, QString& lengthConversion,
+                                           QString& precisionConversion) const
+{
+    const QString& line = at(index);
+    QString value;
+    convrule_Column(line, 0, value);
+    sourceID = value.trimmed();
+    convrule_Column(line, 1, value);
+    sourceDataType = value.trimmed();
+    rangeFrom = convrule_Column(line, 2, rangeFromText) ? convrule_LeadingInt(rangeFromText) : -1;
+    rangeTo = convrule_Column(line, 3, value) ? convrule_LeadingInt(value) : -1;
+    convrule_Column(line, 4, value);
+    destDataType = value.trimmed();
+    convrule_Column(line, 5, value);
+    lengthConversion = value.trimmed();
+    convrule_Column(line, 6, value);
+    precisionConversion = value.trimmed();
+}
+
+bool TSLDataTypeConversionRules::ApplyRule(const QString& sourceDataType, const QString& sourceLength,
+                                           int sourcePrecision, QString& destDataType,
+                                           QString& destLength, int& destPrecision) const
+{
+    destDataType = sourceDataType;
+    destLength = sourceLength;
+    destPrecision = sourcePrecision;
+    const int length = convrule_LeadingInt(sourceLength);
+
+    for (int index = FindRuleIndex(sourceDataType, 0); index >= 0;
+         index = FindRuleIndex(sourceDataType, index + 1)) {
+        QString sourceID, sourceType, fromText, destType, lengthConv, precisionConv;
+        int from = -1;
+        int to = -1;
+        ParseRule(index, sourceID, sourceType, fromText, from, to, destType, lengthConv, precisionConv);
+        if (destType.isEmpty())
+            continue;
+        const QString start = fromText.trimmed();
+        bool match = false;
+        if (length <= 0) {
+            match = start.isEmpty() || convrule_SameText(start, sourceLength.trimmed());
+        } else if (start.isEmpty() || IsAllDigits(start)) {
+            if (from >= 0 && to >= 0)
+                match = (from <= length && length <= to) || (from == 0 && to == 0)
+                        || (length >= from && to == 0);
+            else
+                match = from >= 0 && length >= from;
+        }
+        if (!match)
+            continue;
+        destDataType = destType;
+        destPrecision = ConvertPrecision(sourcePrecision, precisionConv);
+        destLength = ConvertLength(sourceLength, lengthConv, destPrecision);
+        return true;
+    }
+    return false;
+}
+
+QString TSLDataTypeConversionRules::ConvertLength(const QString& sourceLength,
+                                                  const QString& conversion, int destPrecision)
+{
+    if (conversion.isEmpty())
+        return sourceLength;
+    const bool plus = conversion.contains(QLatin1Char('+'));
+    if (!plus && !conversion.contains(QLatin1Char('-')))
+        return conversion;
+    QString rest = conversion;
+    rest.remove(QLatin1Char('+'));
+    rest.remove(QLatin1Char('-'));
+    int amount = 0;
+    if (convrule_IsDigitRun(rest)) {
+        if (!convrule_ToInt(rest, amount))
+            return conversion;
+    } else if (convrule_Upper(rest) == QLatin1String("PREC")) {
+        amount = destPrecision;
+    } else {
+        return conversion;
+    }
+    int source = 0;
+    if (!convrule_ToInt(sourceLength, source))
+        return conversion;
+    const qint64 result = plus ? qint64(source) + amount : qint64(source) - amount;
+    return QString::number(result);
+}
+
+int TSLDataTypeConversionRules::ConvertPrecision(int sourcePrecision, const QString& conversion)
+{
+    if (conversion.isEmpty())
+        return sourcePrecision;
+    int value = sourcePrecision;
+    const bool plus = conversion.contains(QLatin1Char('+'));
+    if (plus || conversion.contains(QLatin1Char('-'))) {
+        QString rest = conversion;
+        rest.remove(QLatin1Char('+'));
+        rest.remove(QLatin1Char('-'));
+        int amount = 0;
+        if (convrule_IsDigitRun(rest) && convrule_ToInt(rest, amount))
+            return plus ? sourcePrecision + amount : sourcePrecision - amount;
+    }
+    if (convrule_ToInt(conversion, value))
+        return value;
+    return sourcePrecision;
+}
+
+void TSLDataTypeConversionRules::SortRules()
+{
+    if (size() < 2)
+        return;
+    TDCRLine a;
+    TDCRLine b;
+    bool swapped = true;
+    while (swapped) {
+        swapped = false;
+        for (int i = 0; i + 1 < size(); ++i) {
+            a.SetFromLine(at(i));
+            b.SetFromLine(at(i + 1));
+            if (a.Compare(b) == 1) {
+                swapItemsAt(i, i + 1);
+                swapped = true;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Function rules
+
+const QString TSLFunctionConversionRules::FileHeader =
+    QStringLiteral("Source DBMS;Source function;Target function");
+
+void TSLFunctionConversionRules::LoadForSource(const QString& fileName, const QString& sourceDBID)
+{
+    QStringList::operator=(convrule_LoadLines(fileName, sourceDBID));
+}
+
+QString TSLFunctionConversionRules::NormalizeFunction(const QString& text)
+{
+    QString result = text;
+    result.remove(QLatin1Char(' '));
+    if (result.endsWith(QLatin1String("()")) || result.endsWith(QLatin1String("[]")))
+        result.chop(2);
+    return convrule_Upper(result.trimmed());
+}
+
+int TSLFunctionConversionRules::FindFunctionRuleIndex(const QString& defaultValue, int start) const
+{
+    const QString value = NormalizeFunction(defaultValue);
+    int remembered = -1;
+    for (int i = qMax(0, start); i < size(); ++i) {
+        QString sourceID, sourceFunction, destFunction;
+        ParseFunctionRule(i, sourceID, sourceFunction, destFunction);
+        const QString source = NormalizeFunction(sourceFunction);
+        // A rule without a source function names nothing to replace.
+        if (source.isEmpty())
+            continue;
+        if (source == value)
+            return i;
+        // A prefix is a function name only when its arguments follow: the
+        // rule for USER leaves USERNAME alone.
+        if (value.startsWith(source)) {
+            const QChar next = value.size() > source.size() ? value.at(source.size()) : QChar();
+            if (next.isNull() || next == QLatin1Char('(') || next == QLatin1Char('['))
+                remembered = i;
+        }
+    }
+    return remembered;
+}
+
+void TSLFunctionConversionRules::ParseFunctionRule(int index, QString& sourceID,
+                                                   QString& sourceFunction,
+                                                   QString& destFunction) const
+{
+    const QString& line = at(index);
+    convrule_Column(line, 0, sourceID);
+    convrule_Column(line, 1, sourceFunction);
+    convrule_Column(line, 2, destFunction);
+    sourceID = sourceID.trimmed();
+    sourceFunction = sourceFunction.trimmed();
+    destFunction = destFunction.trimmed();
+}
+
+bool TSLFunctionConversionRules::ApplyFunctionRule(const QString& defaultValue, QString& newText) const
+{
+    newText = defaultValue;
+    for (int index = FindFunctionRuleIndex(defaultValue, 0); index >= 0;
+         index = FindFunctionRuleIndex(defaultValue, index + 1)) {
+        QString sourceID, source, dest;
+        ParseFunctionRule(index, sourceID, source, dest);
+        if (!dest.isEmpty()) {
+            QString pair;
+            if (dest.endsWith(QLatin1String("()")) || dest.endsWith(QLatin1String("[]"))) {
+                pair = dest.right(2);
+                dest.chop(2);
+            }
+            QString arguments;
+            if (StartsWithText(defaultValue, source))
+                arguments = defaultValue.mid(source.size());
+            if (arguments == QLatin1String("()") || arguments == QLatin1String("[]"))
+                arguments.clear();
+            newText = dest + (arguments.isEmpty() ? pair : arguments);
+            return true;
+        }
+        if (!source.isEmpty()) {
+            newText.clear();
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// TDCRLine
+
+TDCRLine::TDCRLine(TBRNPersistent* owner) : TBRNNamedObject(owner) {}
+
+void TDCRLine::SetFromLine(const QString& line)
+{
+    QString* fields[] = {&SourceDBID,          &SourceDataType,      &SourceLengthRangeFrom,
+                         &SourceLengthRangeTo, &DestinationDataType, &DestinationLengthConversion,
+                         &DestinationPrecisionConversion};
+    for (int i = 0; i < 7; ++i)
+        convrule_Column(line, i, *fields[i]);
+}
+
+QString TDCRLine::ToLine() const
+{
+    return QStringList{SourceDBID,          SourceDataType,      SourceLengthRangeFrom,
+                       SourceLengthRangeTo, DestinationDataType, DestinationLengthConversion,
+                       DestinationPrecisionConversion}
+        .join(QLatin1Char(';'));
+}
+
+int TDCRLine::Compare(const TDCRLine& other) const
+{
+    const int byType = SourceDataType.compare(other.SourceDataType, Qt::CaseSensitive);
+    if (byType > 0)
+        return 1;
+    if (byType < 0)
+        return -1;
+    const int mine = convrule_RangeKey(SourceLengthRangeFrom);
+    const int theirs = convrule_RangeKey(other.SourceLengthRangeFrom);
+    return mine > theirs ? 1 : (mine < theirs ? -1 : 0);
+}
+
+QString TDCRLine::GetPropertyValue(const QString& propertyName) const
+{
+    const QString name = convrule_Upper(propertyName);
+    if (name == QLatin1String("SOURCEDBID"))
+        return SourceDBID;
+    if (name == QLatin1String("SOURCEDATATYPE"))
+        return SourceDataType;
+    if (name == QLatin1String("SOURCELENGTHRANGEFROM"))
+        return SourceLengthRangeFrom;
+    if (name == QLatin1String("SOURCELENGTHRANGETO"))
+        return SourceLengthRangeTo;
+    if (name == QLatin1String("DESTINATIONDATATYPE"))
+        return DestinationDataType;
+    if (name == QLatin1String("DESTINATIONLENGTHCONVERSION"))
+        return DestinationLengthConversion;
+    if (name == QLatin1String("DESTINATIONPRECISIONCONVERSION"))
+        return DestinationPrecisionConversion;
+    if (name == QLatin1String("DESTINATIONDBID"))
+        return DestinationDBID;
+    if (name == QLatin1String("SOURCE")) {
+        QString result = SourceDataType;
+        const QString from = SourceLengthRangeFrom.trimmed();
+        const QString to = SourceLengthRangeTo.trimmed();
+        if (!from.isEmpty())
+            result += to.isEmpty() ? QStringLiteral(" (>%1)").arg(from)
+                                   : QStringLiteral(" (%1-%2)").arg(from, to);
+        return result;
+    }
+    if (name == QLatin1String("DESTINATION")) {
+        QString result = DestinationDataType;
+        const QString length = DestinationLengthConversion.trimmed();
+        const QString precision = DestinationPrecisionConversion.trimmed();
+        if (!length.isEmpty() || !precision.isEmpty()) {
+            result += QStringLiteral(" (") + length;
+            if (!length.isEmpty() && !precision.isEmpty())
+                result += QLatin1Char(',');
+            result += precision + QLatin1Char(')');
+        }
+        return result;
+    }
+    return QString();
+}
+
+void TDCRLine::SetPropertyValue(const QString& propertyName, const QString& value)
+{
+    const QString name = convrule_Upper(propertyName);
+    if (name == QLatin1String("SOURCEDBID"))
+        SourceDBID = value;
+    else if (name == QLatin1String("SOURCEDATATYPE"))
+        SourceDataType = value;
+    else if (name == QLatin1String("SOURCELENGTHRANGEFROM"))
+        SourceLengthRangeFrom = value;
+    else if (name == QLatin1String("SOURCELENGTHRANGETO"))
+        SourceLengthRangeTo = value;
+    else if (name == QLatin1String("DESTINATIONDATATYPE"))
+        DestinationDataType = value;
+    else if (name == QLatin1String("DESTINATIONLENGTHCONVERSION"))
+        DestinationLengthConversion = value;
+    else if (name == QLatin1String("DESTINATIONPRECISIONCONVERSION"))
+        DestinationPrecisionConversion = value;
+    else if (name == QLatin1String("DESTINATIONDBID"))
+        DestinationDBID = value;
+}
+
+int TDCRLine::GetPropertyAccess(const QString& propertyName) const
+{
+    const QString name = convrule_Upper(propertyName);
+    if ((name == QLatin1String("SOURCELENGTHRANGEFROM") || name == QLatin1String("SOURCELENGTHRANGETO"))
+        && SourceDataTypes) {
+        const int index = SourceDataTypes->IndexOfListName(SourceDataType.trimmed());
+        if (index >= 0) {
+            TDefRec def;
+            SourceDataTypes->GetDefinitionAt(index, def);
+            if (!def.PhysName.contains(QLatin1String("%L")))
+                return 1;
+        }
+    }
+    return TBRNNamedObject::GetPropertyAccess(propertyName);
+}

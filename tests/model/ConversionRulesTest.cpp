@@ -1,0 +1,206 @@
+#include "model/SLConversionRules.h"
+#include "model/SLDatatypes.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString writeRules(const testsupport::TempDir& dir, const QString& name, const QString& text)
+{
+    const QString path = dir.file(name);
+    testsupport::writeBytes(path, text.toLatin1());
+    return path;
+}
+
+struct DcrCase {
+    const char* type;
+    const char* length;
+    int precision;
+    bool found;
+    const char* destType;
+    const char* destLength;
+    int destPrecision;
+};
+
+} // namespace
+
+TEST(DataTypeConversionRules, LoadKeepsSourceAndSortsRanges)
+{
+    testsupport::TempDir dir;
+    const QString file = writeRules(
+        dir, "x.dcr",
+        TSLDataTypeConversionRules::FileHeader
+            + "\r\nsrc;VARCHAR;;;TEXT;;\r\n\r\nother;VARCHAR;1;10;BAD;;\r\n"
+              "SRC;VARCHAR;256;;CLOB;;\r\n  \r\nsrc;VARCHAR;1;255;VARCHAR2;;\r\n"
+              "src;NVARCHAR;MAX;;NCLOB;;\r\nsrc;NVARCHAR;1;4000;NVARCHAR2;;\r\n");
+    TSLDataTypeConversionRules rules;
+    rules.LoadForSource(file, "Src");
+    const QStringList expected{"src;NVARCHAR;1;4000;NVARCHAR2;;", "src;NVARCHAR;MAX;;NCLOB;;",
+                               "src;VARCHAR;1;255;VARCHAR2;;", "SRC;VARCHAR;256;;CLOB;;",
+                               "src;VARCHAR;;;TEXT;;"};
+    EXPECT_EQ(static_cast<const QStringList&>(rules), expected);
+
+    const DcrCase cases[] = {
+        {"VARCHAR", "300", 0, true, "CLOB", "300", 0},
+        {"varchar", "100", 0, true, "VARCHAR2", "100", 0},
+        {"VARCHAR", "255", 0, true, "VARCHAR2", "255", 0},
+        {"VARCHAR", "", 0, true, "TEXT", "", 0},
+        {"VARCHAR", "0", 0, true, "TEXT", "0", 0},
+        {"NVARCHAR", "max", 0, true, "NCLOB", "max", 0},
+        {"NVARCHAR", "5000", 0, false, "NVARCHAR", "5000", 0},
+        {"NVARCHAR", "", 0, false, "NVARCHAR", "", 0},
+        {"INTEGER", "4", 2, false, "INTEGER", "4", 2},
+    };
+    for (const DcrCase& c : cases) {
+        QString type, length;
+        int precision = -7;
+        EXPECT_EQ(rules.ApplyRule(c.type, c.length, c.precision, type, length, precision), c.found)
+            << c.type << " " << c.length;
+        EXPECT_EQ(type, QString(c.destType)) << c.type << " " << c.length;
+        EXPECT_EQ(length, QString(c.destLength)) << c.type << " " << c.length;
+        EXPECT_EQ(precision, c.destPrecision) << c.type << " " << c.length;
+    }
+}
+
+TEST(DataTypeConversionRules, RulesWithoutDestinationOrWordStartAreSkipped)
+{
+    TSLDataTypeConversionRules rules;
+    rules << "s;CHAR;1;10;;;" << "s;CHAR;ABC;;BAD;;" << "s;CHAR;;;VARCHAR;+5;2";
+    QString type, length;
+    int precision = 0;
+    ASSERT_TRUE(rules.ApplyRule("CHAR", "5", 1, type, length, precision));
+    EXPECT_EQ(type, "VARCHAR");
+    EXPECT_EQ(length, "10");
+    EXPECT_EQ(precision, 2);
+}
+
+TEST(DataTypeConversionRules, FirstLineLooksLikeHeaderIsDropped)
+{
+    testsupport::TempDir dir;
+    const QString file = writeRules(dir, "x.dcr", "Sourcex;INT;;;BIGINT;;\r\nSourcex;CHAR;;;VARCHAR;;\r\n");
+    TSLDataTypeConversionRules rules;
+    rules.LoadForSource(file, "sourcex");
+    ASSERT_EQ(rules.size(), 1);
+    EXPECT_EQ(rules.at(0), "Sourcex;CHAR;;;VARCHAR;;");
+}
+
+TEST(DataTypeConversionRules, MissingFileRaises)
+{
+    TSLDataTypeConversionRules rules;
+    EXPECT_THROW(rules.LoadForSource("/nonexistent/x.dcr", "a"), EConversionRulesError);
+}
+
+TEST(DataTypeConversionRules, LengthAndPrecisionConversions)
+{
+    struct {
+        const char* source;
+        const char* conversion;
+        int precision;
+        const char* expected;
+    } lengths[] = {
+        {"20", "+10", 0, "30"}, {"20", "-5", 0, "15"},   {"20", "+PREC", 2, "22"},
+        {"20", "-prec", 2, "18"}, {"MAX", "+10", 0, "+10"}, {"20", "", 0, "20"},
+        {"20", "255", 0, "255"}, {"20", "MAX", 0, "MAX"},  {"20", "+X", 0, "+X"},
+        {"20", "+-3", 0, "23"},
+    };
+    for (const auto& c : lengths)
+        EXPECT_EQ(TSLDataTypeConversionRules::ConvertLength(c.source, c.conversion, c.precision),
+                  QString(c.expected))
+            << c.source << " " << c.conversion;
+
+    struct {
+        int source;
+        const char* conversion;
+        int expected;
+    } precisions[] = {{3, "2", 2}, {3, "+1", 4}, {3, "-1", 2}, {3, "X", 3}, {3, "", 3}, {3, "-", 3}};
+    for (const auto& c : precisions)
+        EXPECT_EQ(TSLDataTypeConversionRules::ConvertPrecision(c.source, c.conversion), c.expected)
+            << c.conversion;
+}
+
+TEST(DataTypeConversionRules, RuleLineDisplayAndAccess)
+{
+    TDCRLine line;
+    line.SetFromLine("s;VARCHAR;1;255;NUMBER;;2");
+    EXPECT_EQ(line.GetPropertyValue("Source"), "VARCHAR (1-255)");
+    EXPECT_EQ(line.GetPropertyValue("Destination"), "NUMBER (2)");
+    line.SetPropertyValue("sourcelengthrangeto", "");
+    line.SetPropertyValue("DestinationLengthConversion", "10");
+    EXPECT_EQ(line.GetPropertyValue("Source"), "VARCHAR (>1)");
+    EXPECT_EQ(line.GetPropertyValue("Destination"), "NUMBER (10,2)");
+    EXPECT_EQ(line.GetPropertyValue("ObjectName"), "");
+    EXPECT_EQ(line.ToLine(), "s;VARCHAR;1;;NUMBER;10;2");
+
+    TSLDatatypes types;
+    TDefRec def;
+    def.ListName = "VARCHAR";
+    def.PhysName = "VARCHAR(%L)";
+    def.TypeGroup = "String";
+    QString typ = TSLDatatypes::FileHeader + "\r\n" + TSLDatatypes::FormatDefinition(def) + "\r\n";
+    def.ListName = "INTEGER";
+    def.PhysName = "INTEGER";
+    def.TypeGroup = "Exact Numeric";
+    typ += TSLDatatypes::FormatDefinition(def) + "\r\n";
+    testsupport::TempDir dir;
+    testsupport::writeBytes(dir.file("t.typ"), typ.toLatin1());
+    types.LoadFromFile(dir.file("t.typ"));
+    EXPECT_EQ(line.GetPropertyAccess("SourceLengthRangeFrom"), 0);
+    line.SourceDataTypes = &types;
+    EXPECT_EQ(line.GetPropertyAccess("SourceLengthRangeFrom"), 0);
+    line.SourceDataType = "INTEGER";
+    EXPECT_EQ(line.GetPropertyAccess("SourceLengthRangeFrom"), 1);
+    EXPECT_EQ(line.GetPropertyAccess("SourceLengthRangeTo"), 1);
+}
+
+TEST(FunctionConversionRules, RewritesDefaults)
+{
+    testsupport::TempDir dir;
+    const QString file = writeRules(
+        dir, "x.fcr",
+        TSLFunctionConversionRules::FileHeader
+            + "\r\nsrc;GETDATE();NOW()\r\nsrc;SUBSTRING;SUBSTR\r\nsrc;USER;CURRENT_USER\r\n"
+              "other;CURRENT_TIMESTAMP;NOW()\r\nsrc;NEWID();\r\nsrc;;\r\nsrc;SYSDATE;CURRENT_DATE\r\n");
+    TSLFunctionConversionRules rules;
+    rules.LoadForSource(file, "SRC");
+    ASSERT_EQ(rules.size(), 6);
+
+    struct {
+        const char* value;
+        bool applied;
+        const char* expected;
+    } cases[] = {
+        {"getdate()", true, "NOW()"},
+        {"GETDATE", true, "NOW()"},
+        {"substring(x,1,2)", true, "SUBSTR(x,1,2)"},
+        {"USER", true, "CURRENT_USER"},
+        {"user()", true, "CURRENT_USER"},
+        {"USERNAME", false, "USERNAME"},
+        {"SYSDATETIME", false, "SYSDATETIME"},
+        {"newid()", true, ""},
+        {"CURRENT_TIMESTAMP", false, "CURRENT_TIMESTAMP"},
+        {"", false, ""},
+    };
+    for (const auto& c : cases) {
+        QString result = "junk";
+        EXPECT_EQ(rules.ApplyFunctionRule(c.value, result), c.applied) << c.value;
+        EXPECT_EQ(result, QString(c.expected)) << c.value;
+    }
+}
+
+TEST(ConversionRuleFiles, ShippedFilesLoadForEverySource)
+{
+    const QString folder = testsupport::sourceDir() + "/definitions";
+    for (const char* target : {"dbindependent", "sqlite", "postgresql15", "mysql8", "firebird3", "oracle12"}) {
+        TSLDataTypeConversionRules rules;
+        rules.LoadForSource(folder + "/" + target + ".dcr", "dbindependent");
+        for (int i = 0; i + 1 < rules.size(); ++i) {
+            TDCRLine a, b;
+            a.SetFromLine(rules.at(i));
+            b.SetFromLine(rules.at(i + 1));
+            EXPECT_NE(a.Compare(b), 1) << target << " " << rules.at(i).toStdString();
+        }
+        TSLFunctionConversionRules functions;
+        functions.LoadForSource(folder + "/" + target + ".fcr", "dbindependent");
+    }
+}

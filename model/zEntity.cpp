@@ -1,7 +1,7 @@
 #include "model/zEntity.h"
 
 #include "model/BRNDatabaseSettings.h"
-#include "model/ModelIds.h"
+#include "foundation/ObjectIds.h"
 #include "model/ModelPersistence.h"
 #include "model/TableModelLinks.h"
 #include "model/zAttribute.h"
@@ -58,7 +58,7 @@ TBRNEntity::TBRNEntity(TBRNPersistent* owner) : TBRNObjectWithConnections(owner)
     OwnsAttachedObjects = true;
     Kind = okEntity;
     PrimaryKey = std::make_unique<TBRNConstraint>(this);
-    PrimaryKey->ID = ModelNewObjectId();
+    PrimaryKey->ID = GenerateObjectId();
     PrimaryKey->Level = clTable;
     PrimaryKey->ConstraintType = ctPrimaryKey;
     Attributes.Kind = okAttribute;

@@ -1,0 +1,719 @@
+#include "drivers/postgresql/PostgreSQLConnection.h"
+
+#include "dbms/ConnectionFactory.h"
+#include "dbms/DBRestructure.h"
+#include "dbms/SQLTextUtils.h"
+#include "dbms/SplitSQLScript.h"
+#include "drivers/postgresql/PostgreSQLRestructure.h"
+#include "foundation/BRNException.h"
+#include "foundation/StringUtils.h"
+#include "model/BRNDatabaseSettings.h"
+#include "model/zAttribute.h"
+#include "model/zConstraint.h"
+#include "model/zDataDictionary.h"
+#include "model/zDataType.h"
+#include "model/zEntity.h"
+#include "model/zIndex.h"
+#include "model/zProcedure.h"
+#include "model/zSequence.h"
+#include "model/zTrigger.h"
+#include "model/zView.h"
+
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace {
+
+QString pg_Error(const std::exception& e)
+{
+    if (const auto* b = dynamic_cast<const EBRNException*>(&e))
+        return b->Message();
+    return QString::fromUtf8(e.what());
+}
+
+QString pg_Key(const QString& schema, const QString& name)
+{
+    return schema.isEmpty() ? name : schema + QLatin1Char('.') + name;
+}
+
+// The text of a field of the current row ("" for none or NULL).
+QString pg_Field(TDBQuery* query, const char* name)
+{
+    return query->FieldTextByName(QString::fromLatin1(name));
+}
+
+bool pg_True(const QString& text)
+{
+    return IsTrueText(text) || text.compare(QLatin1String("t"), Qt::CaseInsensitive) == 0;
+}
+
+// An option value for the pack's connect options: no ";" that would start
+// another option.
+QString pg_OptionValue(const QString& name, const QString& value)
+{
+    if (value.contains(QLatin1Char(';')))
+        throw EBRNException(QStringLiteral("The connection parameter \"%1\" may not contain \";\".").arg(name));
+    return value;
+}
+
+} // namespace
+
+// --- Connection -------------------------------------------------------------------------
+
+TPostgreSQLConnection::TPostgreSQLConnection()
+{
+    ExcludedSchemas = {QStringLiteral("pg_catalog"), QStringLiteral("information_schema")};
+    Restructure = std::make_unique<TPostgreSQLRestructure>(this);
+    DefaultQuery = CreateQuery();
+}
+
+TPostgreSQLConnection::~TPostgreSQLConnection()
+{
+    DefaultQuery.reset();
+    AccessConnection.Close();
+    Restructure.reset();
+}
+
+int TPostgreSQLConnection::PostgreSQLVersion()
+{
+    const int digits = TDBConnection::GetDBIDVersion();
+    if (digits >= 70 && digits <= 99)
+        return digits;
+    return digits * 10;
+}
+
+int TPostgreSQLConnection::GetDBIDVersion()
+{
+    const int version = TDBConnection::GetDBIDVersion();
+    return version == 85 ? 8 : version;
+}
+
+QString TPostgreSQLConnection::GetConnectionDisplayText()
+{
+    return ConnectionParameters.GetValue(QStringLiteral("DatabaseName")) + QStringLiteral(" on ")
+        + ConnectionParameters.GetValue(QStringLiteral("Host"));
+}
+
+QString TPostgreSQLConnection::GetExcludedSchemas()
+{
+    return ExcludedSchemasAsSQLList();
+}
+
+QString TPostgreSQLConnection::SchemaFilter(const QString& piece, const QString& notInPrefix, bool formatted)
+{
+    const QString schema = ConnectionParameters.GetValue(QStringLiteral("SCHEMANAME"));
+    if (schema.isEmpty()) {
+        const QString list = GetExcludedSchemas();
+        return list.isEmpty() ? QString() : notInPrefix + list;
+    }
+    QString value = QuoteCatalogValue(schema);
+    // Texts that the base formats keep a percent sign of the value as it is.
+    if (formatted)
+        value.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    QString result = piece;
+    result.replace(QStringLiteral("%schemaname"), value);
+    return result;
+}
+
+QString TPostgreSQLConnection::GetMetadataQuery(int kind)
+{
+    const bool v10 = PostgreSQLVersion() >= 100;
+    const QString andNotIn = QStringLiteral(" AND n.nspname not in ");
+    switch (kind) {
+    case mqTableNames:
+    case mqTables:
+        return QStringLiteral("SELECT DISTINCT c.relname AS re_tablename , ds.description as re_comment"
+                              " , n.nspname as re_schemaname FROM pg_class c"
+                              " LEFT OUTER JOIN pg_description ds ON ds.objoid = c.oid AND ds.objsubid = 0"
+                              " INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
+                              " WHERE c.relkind = 'r'")
+            + SchemaFilter(QStringLiteral(" AND n.nspname = '%schemaname'"), andNotIn, false);
+    case mqTableColumns:
+        return QStringLiteral(
+            "Select a.attname as re_columnname , a.attnotnull as re_required"
+            " , pg_get_expr(d.adbin, d.adrelid) as re_defaultvalue , ds.description as re_comment"
+            " , format_type(a.atttypid, a.atttypmod) AS re_scriptdatatype, n.nspname AS re_schemaname"
+            " , a.attidentity AS re_identity"
+            " FROM pg_attribute a INNER JOIN pg_class c ON a.attrelid = c.oid"
+            " INNER JOIN pg_type t ON a.atttypid = t.oid"
+            " LEFT OUTER JOIN pg_description ds ON ds.objoid = a.attrelid AND ds.objsubid=a.attnum"
+            " LEFT OUTER JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum, pg_namespace n"
+            " WHERE attnum > 0 AND attisdropped <> 't' AND c.relname = '%s' and c.relnamespace = n.oid "
+            " and n.nspname = '%schemaobject'  ORDER BY a.attnum");
+    case mqTableCheckCons:
+        return (v10 ? QStringLiteral("SELECT conname AS re_conname , pg_get_constraintdef(ch.oid) AS re_constraint , ")
+                    : QStringLiteral("SELECT conname AS re_conname , consrc AS re_constraint , "))
+            + QStringLiteral("       ds.description as re_comment, n.nspname AS re_schemaname "
+                             " FROM pg_constraint ch INNER JOIN pg_class t ON ch.conrelid = t.oid LEFT OUTER JOIN "
+                             "     pg_description ds ON ds.objoid = ch.oid, pg_namespace n "
+                             " WHERE ch.contype = 'c'  AND t.relname = '%s'  AND t.relnamespace = n.oid "
+                             " AND n.nspname = '%schemaobject' ");
+    case mqViews:
+        return QStringLiteral("SELECT c.relname AS re_viewname , ds.description AS re_comment"
+                              " , n.nspname AS re_schemaname"
+                              " , pg_get_viewdef(c.oid) AS re_body"
+                              " FROM pg_class c LEFT OUTER JOIN pg_description ds ON ds.objoid = c.oid"
+                              " INNER JOIN pg_namespace n ON c.relnamespace = n.oid WHERE c.relkind = 'v'")
+            + SchemaFilter(QStringLiteral(" AND n.nspname='%schemaname'"), andNotIn, false);
+    case mqProcedures:
+        return QStringLiteral("SELECT n.nspname as re_schemaname, p.proname AS re_procname "
+                              "FROM pg_proc p LEFT OUTER JOIN pg_description ds ON ds.objoid = p.oid "
+                              "INNER JOIN pg_namespace n ON p.pronamespace = n.oid "
+                              "LEFT JOIN pg_type t ON t.oid = p.prorettype "
+                              "INNER JOIN pg_language l ON l.oid = p.prolang ")
+            + SchemaFilter(QStringLiteral("WHERE n.nspname= '%schemaname' "), QStringLiteral("WHERE n.nspname not in "),
+                           true);
+    case mqDomains:
+        return QStringLiteral("SELECT t.typname AS re_domainname , n.nspname as re_schemaname"
+                              " , format_type(bt.oid, t.typtypmod) AS re_scriptdatatype"
+                              " , t.typdefault as re_defaultvalue , ds.description as re_comment"
+                              " , conname as re_checkconname")
+            + (v10 ? QStringLiteral(" , pg_get_constraintdef(ch.oid) as re_checkconstraint")
+                   : QStringLiteral(" , consrc as re_checkconstraint"))
+            + QStringLiteral(" FROM pg_type t LEFT OUTER JOIN pg_description ds ON ds.objoid = t.oid"
+                             " INNER JOIN pg_namespace n ON t.typnamespace = n.oid"
+                             " LEFT OUTER JOIN pg_type bt ON t.typbasetype = bt.oid"
+                             " LEFT OUTER JOIN pg_constraint ch ON ch.contypid = t.oid"
+                             " WHERE t.typtype = 'd'")
+            + SchemaFilter(QStringLiteral(" AND n.nspname = '%schemaname'"), andNotIn, true);
+    case mqSequences:
+        return QStringLiteral("SELECT n.nspname as re_schemaname, c.relname AS RE_SEQUENCENAME"
+                              " FROM pg_class c INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
+                              " WHERE c.relkind = 'S'")
+            + SchemaFilter(QStringLiteral(" AND n.nspname= '%schemaname' "), andNotIn, false);
+    default:
+        return QString();
+    }
+}
+
+bool TPostgreSQLConnection::AddDomainCheck(TBRNDataDictionary* dictionary, const QString& domainName,
+                                           const QString& schemaName, const QString& checkText)
+{
+    if (checkText.isEmpty() || !dictionary)
+        return false;
+    TBRNNamedObject* domain = dictionary->FindDomainByName(domainName);
+    if (!domain)
+        return false;
+    const QString old = domain->GetPropertyValue(QStringLiteral("CheckConstraint"));
+    domain->SetPropertyValue(QStringLiteral("CheckConstraint"),
+                             old.isEmpty() ? checkText : old + QStringLiteral(" AND (") + checkText + QLatin1Char(')'));
+    return true;
+}
+
+QString TPostgreSQLConnection::RemoveCasts(const QString& text)
+{
+    QString result = text;
+    for (const char* cast : {"::text", "::date", "::regclass", "::character varying"})
+        result.remove(QLatin1String(cast), Qt::CaseInsensitive);
+    return result;
+}
+
+void TPostgreSQLConnection::LoadColumns(TBRNEntity* entity)
+{
+    TDBConnection::LoadColumns(entity);
+    for (int i = 0; i < entity->AttributeCount(); ++i) {
+        TBRNAttribute* attribute = entity->GetAttribute(i);
+        attribute->SetDefaultValue(RemoveCasts(attribute->GetDefaultValue()));
+        attribute->SetCheckExpression(RemoveCasts(attribute->GetCheckExpression()));
+    }
+    // Identity columns: the catalogue gives the kind in attidentity; the
+    // numbering comes from the sequence behind the column.
+    try {
+        std::unique_ptr<TDBQuery> query = NewQuery(QStringLiteral(
+            "SELECT a.attname AS colname, s.seqstart AS seed, s.seqincrement AS inc"
+            " FROM pg_attribute a INNER JOIN pg_class c ON a.attrelid = c.oid"
+            " INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
+            " INNER JOIN pg_depend dp ON dp.refobjid = c.oid AND dp.refobjsubid = a.attnum AND dp.deptype = 'i'"
+            " INNER JOIN pg_sequence s ON s.seqrelid = dp.objid"
+            " WHERE a.attidentity <> '' AND c.relname = :tablename AND n.nspname = :schemaname"));
+        query->SetParamValueByName(QStringLiteral("tablename"), entity->Name);
+        query->SetParamValueByName(QStringLiteral("schemaname"), entity->SchemaName);
+        query->Open();
+        while (!query->Eof()) {
+            if (TBRNAttribute* attribute = entity->FindAttributeByName(pg_Field(query.get(), "colname"))) {
+                attribute->DataType->SetSeed(pg_Field(query.get(), "seed").toInt());
+                attribute->DataType->SetIncrement(pg_Field(query.get(), "inc").toInt());
+                attribute->DataType->SetAutoNumber(true);
+            }
+            query->Next();
+        }
+    } catch (const std::exception& e) {
+        LogLoadError(QStringLiteral("Error while retrieving columns for table \"%1\".").arg(entity->Name), e);
+    }
+}
+
+TBRNAttribute* TPostgreSQLConnection::FindAttributeByNumber(TBRNEntity* entity, const QString& number)
+{
+    std::unique_ptr<TDBQuery> query = NewQuery(QStringLiteral(
+        "SELECT attname, attnum, c.relname FROM pg_attribute a INNER JOIN pg_class c ON a.attrelid = c.oid"
+        " INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
+        " WHERE attnum = CAST(:attnum AS integer) AND c.relname = :tablename AND n.nspname = :schemaname"));
+    query->SetParamValueByName(QStringLiteral("attnum"), number.trimmed());
+    query->SetParamValueByName(QStringLiteral("tablename"), entity->Name);
+    query->SetParamValueByName(QStringLiteral("schemaname"), entity->SchemaName);
+    query->Open();
+    if (query->Eof())
+        return nullptr;
+    return entity->FindAttributeByName(pg_Field(query.get(), "attname"));
+}
+
+void TPostgreSQLConnection::LoadPrimaryKey(TBRNEntity* entity)
+{
+    entity->PrimaryKey->SetNameTemplate(QString());
+    try {
+        std::unique_ptr<TDBQuery> query = NewQuery(QStringLiteral(
+            "SELECT c.relname as TABLE_NAME, ic.relname AS INDEX_NAME, array_to_string(i.indkey, ' ') AS indkey"
+            " FROM pg_index i INNER JOIN pg_class c ON i.indrelid = c.oid"
+            " INNER JOIN pg_class ic ON i.indexrelid = ic.oid INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
+            " WHERE c.relname = :tablename AND indisprimary = true AND n.nspname = :schemaname"));
+        query->SetParamValueByName(QStringLiteral("tablename"), entity->Name);
+        query->SetParamValueByName(QStringLiteral("schemaname"), entity->SchemaName);
+        query->Open();
+        while (!query->Eof()) {
+            const QString name = pg_Field(query.get(), "INDEX_NAME");
+            entity->PrimaryKey->SetNameTemplate(name);
+            Log(TBRNLogger::Info, nullptr,
+                QStringLiteral("Adding primary key constraint \"%1.%2\".").arg(entity->Name, name));
+            for (const QString& number : pg_Field(query.get(), "indkey").split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                if (TBRNAttribute* attribute = FindAttributeByNumber(entity, number))
+                    entity->PrimaryKey->GetAttributeIDs().AddAttribute(attribute);
+            query->Next();
+        }
+    } catch (const std::exception& e) {
+        LogLoadError(QStringLiteral("Error while retrieving primary key for table \"%1\".").arg(entity->Name), e);
+    }
+}
+
+void TPostgreSQLConnection::LoadIndexes(TBRNEntity* entity)
+{
+    if (!ImportOptionOn(QStringLiteral("RevEngIndexes")))
+        return;
+    const bool readExpressions = !DBID().endsWith(QLatin1Char('7'));
+    try {
+        std::unique_ptr<TDBQuery> query = NewQuery(QStringLiteral(
+            "select ic.relname as CONSTRAINT_NAME, ds.description, i.indisunique,"
+            " array_to_string(i.indkey, ' ') AS indkey, c.relkind, n.nspname,"
+            " pg_get_expr(i.indexprs, i.indrelid) AS exprs, pg_get_expr(i.indpred, i.indrelid) AS pred"
+            " FROM pg_index i INNER JOIN pg_class c ON i.indrelid = c.oid"
+            " INNER JOIN pg_class ic ON i.indexrelid = ic.oid"
+            " LEFT OUTER JOIN pg_description ds ON ds.objoid = ic.oid, pg_namespace n"
+            " WHERE c.relname = :tablename AND indisprimary = false AND c.relnamespace = n.oid"
+            " AND n.nspname = :schemaname ORDER BY ic.relname"));
+        query->SetParamValueByName(QStringLiteral("tablename"), entity->Name);
+        query->SetParamValueByName(QStringLiteral("schemaname"), entity->SchemaName);
+        query->Open();
+        while (!query->Eof()) {
+            const QString name = pg_Field(query.get(), "CONSTRAINT_NAME");
+            try {
+                TBRNIndex* index = entity->AddIndex();
+                index->SetNameTemplate(name);
+                Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding index \"%1.%2\".").arg(entity->Name, name));
+                index->Comment = ConvertComment(pg_Field(query.get(), "description"));
+                index->IndexType = pg_True(pg_Field(query.get(), "indisunique")) ? QStringLiteral("UNIQUE") : QString();
+                index->SortOption = QStringLiteral("ASC");
+                // The server gives the expressions of an index as one text;
+                // it becomes one expression column.
+                bool expressionAdded = false;
+                for (const QString& number :
+                     pg_Field(query.get(), "indkey").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                    if (number.trimmed() != QLatin1String("0")) {
+                        if (TBRNAttribute* attribute = FindAttributeByNumber(entity, number))
+                            index->AddColumn(attribute);
+                    } else if (readExpressions && !expressionAdded) {
+                        const QString expression = pg_Field(query.get(), "exprs");
+                        if (!expression.isEmpty())
+                            index->AddColumn(nullptr, expression);
+                        expressionAdded = true;
+                    }
+                }
+                if (readExpressions) {
+                    const QString predicate = pg_Field(query.get(), "pred");
+                    if (!predicate.isEmpty())
+                        index->IndexOptions = QStringLiteral("WHERE ") + predicate;
+                }
+            } catch (const std::exception& e) {
+                LogLoadError(QStringLiteral("Error while retrieving index \"%1.%2\".").arg(entity->Name, name), e);
+            }
+            query->Next();
+        }
+    } catch (const std::exception& e) {
+        LogLoadError(QStringLiteral("Error while retrieving indexes for table \"%1\".").arg(entity->Name), e);
+    }
+}
+
+void TPostgreSQLConnection::LoadCheckConstraints(TBRNEntity* entity)
+{
+    TDBConnection::LoadCheckConstraints(entity);
+    for (int i = 0; i < entity->TableConstraints.Count(); ++i) {
+        TBRNConstraint* constraint = entity->GetTableConstraint(i);
+        if (constraint->ConstraintType == ctCheck)
+            constraint->Value = RemoveCasts(constraint->Value);
+    }
+}
+
+void TPostgreSQLConnection::LoadCheckConstraintRows(TBRNEntity* entity)
+{
+    try {
+        TDBConnection::LoadCheckConstraintRows(entity);
+    } catch (const std::exception&) {
+        // A check the catalogue cannot describe is left out of the table.
+    }
+}
+
+void TPostgreSQLConnection::LoadTableTriggers(TBRNEntity* entity)
+{
+    if (!ImportOptionOn(QStringLiteral("RevEngTriggers")))
+        return;
+    try {
+        const QString internal = PostgreSQLVersion() >= 90 ? QStringLiteral("t.tgisinternal = 'f' AND ") : QString();
+        std::unique_ptr<TDBQuery> query = NewQuery(
+            QStringLiteral("SELECT t.oid, t.tgname AS TRIGGER_NAME, c.relname AS TABLE_NAME , n.nspname,"
+                           " pg_get_triggerdef(t.oid) AS def, ds.description FROM pg_trigger t"
+                           " INNER JOIN pg_class c ON t.tgrelid = c.oid INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
+                           " LEFT OUTER JOIN pg_description ds ON ds.objoid = t.oid WHERE ")
+            + internal + QStringLiteral("c.relname = :tablename AND n.nspname = :schemaname ORDER BY t.tgname"));
+        query->SetParamValueByName(QStringLiteral("tablename"), entity->Name);
+        query->SetParamValueByName(QStringLiteral("schemaname"), entity->SchemaName);
+        query->Open();
+        while (!query->Eof()) {
+            const QString name = pg_Field(query.get(), "TRIGGER_NAME").trimmed();
+            try {
+                if (!name.left(20).startsWith(QLatin1String("RI_ConstraintTrigger"), Qt::CaseInsensitive)
+                    && IncludeObject(name)) {
+                    TBRNTrigger* trigger = entity->AddTrigger(false);
+                    trigger->SetName(name);
+                    Log(TBRNLogger::Info, nullptr,
+                        QStringLiteral("Adding trigger \"%1.%2\".").arg(entity->Name, trigger->Name));
+                    trigger->Code = pg_Field(query.get(), "def");
+                    trigger->Comment = ConvertComment(pg_Field(query.get(), "description").trimmed());
+                }
+            } catch (const std::exception& e) {
+                LogLoadError(QStringLiteral("Error while retrieving trigger \"%1.%2\".").arg(entity->Name, name), e);
+            }
+            query->Next();
+        }
+    } catch (const std::exception& e) {
+        LogLoadError(QStringLiteral("Error while retrieving triggers."), e);
+    }
+}
+
+void TPostgreSQLConnection::LoadSequences(TBRNDataDictionary* dictionary)
+{
+    if (!dictionary)
+        return;
+    try {
+        std::unique_ptr<TDBQuery> query = OpenCatalogQuery(
+            QStringLiteral("SELECT n.nspname as re_schemaname, c.relname AS SEQUENCE_NAME FROM pg_class c"
+                           " INNER JOIN pg_namespace n ON c.relnamespace = n.oid WHERE c.relkind = 'S'"
+                           // Sequences that belong to identity columns come with their column.
+                           " AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.objid = c.oid AND d.deptype = 'i')")
+            + SchemaFilter(QStringLiteral(" AND n.nspname='%schemaname'"), QStringLiteral(" AND n.nspname not in "),
+                           false)
+            + QStringLiteral(" ORDER BY 1, 2"));
+        while (!query->Eof()) {
+            const QString name = pg_Field(query.get(), "SEQUENCE_NAME");
+            const QString schema = pg_Field(query.get(), "re_schemaname").trimmed();
+            if (IncludeObject(pg_Key(schema, name))) {
+                auto* sequence = static_cast<TBRNSequence*>(dictionary->AddNew(ClassOf<TBRNSequence>()));
+                sequence->SetName(name);
+                sequence->SchemaName = schema;
+                Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding sequence \"%1\".").arg(sequence->Name));
+                ReportObjectLoaded(sequence);
+                try {
+                    std::unique_ptr<TDBQuery> details = NewQuery(QStringLiteral(
+                        "SELECT * FROM pg_sequences where schemaname=:schemaname and sequencename=:sequencename"));
+                    details->SetParamValueByName(QStringLiteral("schemaname"), schema);
+                    details->SetParamValueByName(QStringLiteral("sequencename"), name);
+                    details->Open();
+                    if (!details->Eof()) {
+                        sequence->Increment = pg_Field(details.get(), "INCREMENT_BY").toInt();
+                        sequence->Seed = pg_Field(details.get(), "START_VALUE").toInt();
+                        sequence->Min = pg_Field(details.get(), "MIN_VALUE");
+                        sequence->Max = pg_Field(details.get(), "MAX_VALUE");
+                        sequence->Cycle = pg_True(pg_Field(details.get(), "CYCLE")) ? QStringLiteral("cycle") : QString();
+                        sequence->Cache = pg_Field(details.get(), "CACHE_SIZE");
+                    }
+                } catch (const std::exception& e) {
+                    LogLoadError(QStringLiteral("Error while retrieving sequence \"%1\".").arg(name), e);
+                }
+            }
+            query->Next();
+        }
+    } catch (const std::exception& e) {
+        LogLoadError(QStringLiteral("Error while retrieving sequences."), e);
+    }
+}
+
+void TPostgreSQLConnection::LoadProcedures(TBRNDataDictionary* dictionary)
+{
+    if (!dictionary || !ImportOptionOn(QStringLiteral("RevEngProcedures")))
+        return;
+    try {
+        std::unique_ptr<TDBQuery> query = OpenCatalogQuery(
+            QStringLiteral("SELECT n.nspname as re_schemaname, p.proname AS NAME, ds.description AS DESCRIPTION,"
+                           " pg_get_functiondef(p.oid) AS DEF FROM pg_proc p"
+                           " LEFT OUTER JOIN pg_description ds ON ds.objoid = p.oid"
+                           " INNER JOIN pg_namespace n ON p.pronamespace = n.oid WHERE p.prokind IN ('f','p')")
+            + SchemaFilter(QStringLiteral(" AND n.nspname='%schemaname'"), QStringLiteral(" AND n.nspname not in "),
+                           false)
+            + QStringLiteral(" ORDER BY 1, 2, p.oid"));
+        while (!query->Eof()) {
+            const QString name = pg_Field(query.get(), "NAME").trimmed();
+            try {
+                const QString schema = pg_Field(query.get(), "re_schemaname").trimmed();
+                const QString key = pg_Key(schema, name);
+                QList<TBRNNamedObject*> existing;
+                dictionary->GetProcedures(existing);
+                bool known = false;
+                for (TBRNNamedObject* o : existing)
+                    if (static_cast<TBRNDatabaseObject*>(o)->GetQualifiedName().compare(key, Qt::CaseInsensitive) == 0)
+                        known = true;
+                if (IncludeObject(key) && !known) {
+                    auto* procedure = static_cast<TBRNProcedure*>(dictionary->AddNew(ClassOf<TBRNProcedure>()));
+                    procedure->SetName(name);
+                    procedure->SchemaName = schema;
+                    Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding procedure \"%1\".").arg(procedure->Name));
+                    ReportObjectLoaded(procedure);
+                    procedure->Code = pg_Field(query.get(), "DEF").trimmed();
+                    procedure->Comment = ConvertComment(pg_Field(query.get(), "DESCRIPTION"));
+                }
+            } catch (const std::exception& e) {
+                LogLoadError(QStringLiteral("Error while retrieving procedure \"%1\".").arg(name), e);
+            }
+            query->Next();
+        }
+    } catch (const std::exception& e) {
+        LogLoadError(QStringLiteral("Error while retrieving procedures."), e);
+    }
+}
+
+QString TPostgreSQLConnection::LayoutViewCode(const QString& code)
+{
+    QString text = QStringLiteral("CREATE OR REPLACE VIEW %viewname%\r\nAS\r\n") + code;
+    const char* const pairs[][2] = {
+        {", ", "\r\n, "},           {" FROM", "\r\nFROM"},   {" WHERE", "\r\nWHERE"},
+        {" SELECT", "\r\nSELECT"},  {" AND ", "\r\nAND "},   {" ON ", "\r\nON "},
+        {" ON(", "\r\nON("},        {" LEFT JOIN ", "\r\nLEFT JOIN "}, {" RIGHT JOIN ", "\r\nRIGHT JOIN "},
+    };
+    for (const auto& pair : pairs)
+        text.replace(QLatin1String(pair[0]), QLatin1String(pair[1]), Qt::CaseInsensitive);
+    return text;
+}
+
+void TPostgreSQLConnection::LoadViews(TBRNDataDictionary* dictionary)
+{
+    TDBConnection::LoadViews(dictionary);
+    if (!dictionary || !ImportOptionOn(QStringLiteral("RevEngViews")))
+        return;
+    QList<TBRNNamedObject*> views;
+    dictionary->GetViews(views);
+    for (TBRNNamedObject* o : views) {
+        auto* view = static_cast<TBRNView*>(o);
+        view->Code = LayoutViewCode(view->Code);
+    }
+}
+
+quint8 TPostgreSQLConnection::RuleFromCatalogCode(const QString& code)
+{
+    const QString c = code.trimmed().toLower();
+    if (c == QLatin1String("r"))
+        return 1;
+    if (c == QLatin1String("c"))
+        return 2;
+    if (c == QLatin1String("n"))
+        return 3;
+    if (c == QLatin1String("d"))
+        return 4;
+    return 0;
+}
+
+bool TPostgreSQLConnection::IsTriggerDisabled(const QString& tableName, const QString& triggerName)
+{
+    const QString internal =
+        PostgreSQLVersion() >= 90 ? QStringLiteral("t.tgisinternal = 'f'") : QStringLiteral("t.tgisconstraint = 'f'");
+    std::unique_ptr<TDBQuery> query =
+        NewQuery(QStringLiteral("SELECT t.tgname AS TRIGGER_NAME, (t.tgenabled) AS re_enabled FROM pg_trigger t"
+                                " INNER JOIN pg_class c ON t.tgrelid = c.oid WHERE ")
+                 + internal + QStringLiteral(" AND t.tgname = :triggername AND c.relname = :tablename"));
+    query->SetParamValueByName(QStringLiteral("triggername"), triggerName);
+    query->SetParamValueByName(QStringLiteral("tablename"), tableName);
+    query->Open();
+    if (query->Eof())
+        return false;
+    const QString enabled = pg_Field(query.get(), "re_enabled").toUpper();
+    return enabled == QLatin1String("D") || enabled == QLatin1String("FALSE");
+}
+
+void TPostgreSQLConnection::StartTransaction()
+{
+    if (!AccessConnection.InTransaction())
+        AccessConnection.StartTransaction();
+}
+
+void TPostgreSQLConnection::Commit()
+{
+    AccessConnection.Commit();
+}
+
+void TPostgreSQLConnection::Rollback()
+{
+    AccessConnection.Rollback();
+}
+
+std::unique_ptr<TDBQuery> TPostgreSQLConnection::CreateQuery()
+{
+    return std::make_unique<TPostgreSQLQuery>(this, &AccessConnection);
+}
+
+std::unique_ptr<TDBScript> TPostgreSQLConnection::CreateScript()
+{
+    return std::make_unique<TPostgreSQLScript>(this);
+}
+
+std::unique_ptr<TDBDataSet> TPostgreSQLConnection::CreateTableDataSet(const QString& tableName)
+{
+    auto dataSet = std::make_unique<TQtPackDataSet>(&AccessConnection);
+    dataSet->SQL = QStringList{QStringLiteral("SELECT * FROM ") + QuoteTableNameForDML(tableName)};
+    return dataSet;
+}
+
+void TPostgreSQLConnection::ApplyAccessParameters(bool withDatabase)
+{
+    AccessConnection.HostName = ConnectionParameters.GetValue(QStringLiteral("Host"));
+    bool ok = false;
+    const int port = ConnectionParameters.GetValue(QStringLiteral("Port")).trimmed().toInt(&ok);
+    AccessConnection.Port = ok ? port : 5432;
+    AccessConnection.DatabaseName =
+        withDatabase ? ConnectionParameters.GetValue(QStringLiteral("DatabaseName")) : QStringLiteral("postgres");
+    AccessConnection.UserName = ConnectionParameters.GetValue(QStringLiteral("UserName"));
+    AccessConnection.Password = ConnectionParameters.GetValue(QStringLiteral("Password"));
+    QStringList options;
+    if (ConnectionParameters.GetValue(QStringLiteral("SECURITY")) == QLatin1String("1")) {
+        options << QStringLiteral("sslmode=require");
+        const struct {
+            const char* parameter;
+            const char* option;
+        } files[] = {{"CLIENTKEY", "sslkey"}, {"AUTHORITYCERTIFICATE", "sslrootcert"}, {"CLIENTCERTIFICATE", "sslcert"}};
+        for (const auto& f : files) {
+            const QString name = QString::fromLatin1(f.parameter);
+            const QString value = ConnectionParameters.GetValue(name);
+            if (!value.isEmpty())
+                options << QString::fromLatin1(f.option) + QLatin1Char('=') + pg_OptionValue(name, value);
+        }
+    }
+    AccessConnection.ConnectOptions = options.join(QLatin1Char(';'));
+}
+
+void TPostgreSQLConnection::Connect()
+{
+    ApplyAccessParameters(true);
+    try {
+        AccessConnection.Open();
+    } catch (const std::exception& e) {
+        throw EDBError(pg_Error(e) + QStringLiteral(". Please note that the database name is CaSe Sensitive."));
+    }
+}
+
+void TPostgreSQLConnection::Disconnect()
+{
+    AccessConnection.Close();
+}
+
+bool TPostgreSQLConnection::IsConnected()
+{
+    return AccessConnection.Connected();
+}
+
+void TPostgreSQLConnection::GetDatabaseNames(QStringList& list)
+{
+    TQtPackConnection server(QStringLiteral("QPSQL"));
+    ApplyAccessParameters(false);
+    server.HostName = AccessConnection.HostName;
+    server.Port = AccessConnection.Port;
+    server.DatabaseName = AccessConnection.DatabaseName;
+    server.UserName = AccessConnection.UserName;
+    server.Password = AccessConnection.Password;
+    server.ConnectOptions = AccessConnection.ConnectOptions;
+    server.Open();
+    TQtPackDataSet dataSet(&server);
+    dataSet.SQL = QStringList{QStringLiteral("SELECT datname FROM pg_database WHERE NOT datistemplate ORDER BY datname")};
+    dataSet.Open();
+    for (; !dataSet.Eof(); dataSet.Next())
+        for (const auto& field : dataSet.Fields())
+            list.append(field->AsString());
+    dataSet.Close();
+    server.Close();
+}
+
+// --- Query ------------------------------------------------------------------------------
+
+TPostgreSQLQuery::TPostgreSQLQuery(TDBConnection* connection, TQtPackConnection* access)
+    : TQtPackQuery(connection, access)
+{
+}
+
+int TPostgreSQLQuery::GetRecordCount()
+{
+    return DataSet ? DataSet->RowsAffected() : 0;
+}
+
+QString TPostgreSQLQuery::GetParamPlaceholder(const TDBColumnRef& column)
+{
+    const QString placeholder = TQtPackQuery::GetParamPlaceholder(column);
+    if (column.DataTypeName == QLatin1String("TSQUERY"))
+        return QStringLiteral("to_tsquery(") + placeholder + QLatin1Char(')');
+    return placeholder;
+}
+
+// --- Script -----------------------------------------------------------------------------
+
+void TPostgreSQLScript::RemoveComments()
+{
+    // Function bodies between "$BODY$" marks are kept out of the comment
+    // stripping and put back as they were.
+    const QString mark = QStringLiteral("$BODY$");
+    QString text = Script.join(QStringLiteral("\r\n"));
+    QStringList bodies;
+    QString masked;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype open = text.indexOf(mark, from);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(mark, open + mark.size());
+        if (open < 0 || close < 0) {
+            masked += text.mid(from);
+            break;
+        }
+        masked += text.mid(from, open - from) + QChar(char16_t(0xE000 + bodies.size()));
+        bodies.append(text.mid(open, close + mark.size() - open));
+        from = close + mark.size();
+    }
+    QStringList lines = masked.split(QStringLiteral("\r\n"));
+    StripScriptComments(lines, QStringLiteral("'"), QStringLiteral("'"), QStringLiteral("'"));
+    QString result;
+    for (const QChar c : lines.join(QStringLiteral("\r\n"))) {
+        const int slot = c.unicode() - 0xE000;
+        if (slot >= 0 && slot < bodies.size())
+            result += bodies.at(slot);
+        else
+            result.append(c);
+    }
+    Script = result.split(QStringLiteral("\r\n"));
+}
+
+void TPostgreSQLScript::ParseStatements()
+{
+    QList<QStringList> statements;
+    SplitSQLScript(Script.join(QStringLiteral("\r\n")), QStringLiteral("postgresql"), QStringLiteral(";"),
+                   statements);
+    for (const QStringList& lines : statements) {
+        auto statement = std::make_unique<TBRNStatement>();
+        statement->SQL = lines.join(QStringLiteral("\r\n"));
+        Statements.push_back(std::move(statement));
+    }
+}
+
+void RegisterPostgreSQLDriver()
+{
+    RegisterDBConnectionClass(QStringLiteral("postgresql"), [] { return std::make_unique<TPostgreSQLConnection>(); });
+}

@@ -201,6 +201,21 @@ bool TPostgreSQLConnection::AddDomainCheck(TBRNDataDictionary* dictionary, const
     return true;
 }
 
+QString TPostgreSQLConnection::StripCheckKeyword(const QString& text)
+{
+    // pg_get_constraintdef gives "CHECK (expr)" (with " NOT VALID" for a
+    // check not yet validated); the model keeps the expression alone.
+    QString result = text.trimmed();
+    if (!result.startsWith(QLatin1String("CHECK"), Qt::CaseInsensitive))
+        return text;
+    result = result.mid(5).trimmed();
+    if (result.endsWith(QLatin1String("NOT VALID"), Qt::CaseInsensitive))
+        result = result.left(result.size() - 9).trimmed();
+    if (result.size() >= 2 && result.startsWith(QLatin1Char('(')) && result.endsWith(QLatin1Char(')')))
+        result = result.mid(1, result.size() - 2);
+    return result;
+}
+
 QString TPostgreSQLConnection::RemoveCasts(const QString& text)
 {
     QString result = text;
@@ -348,7 +363,7 @@ void TPostgreSQLConnection::LoadCheckConstraints(TBRNEntity* entity)
     for (int i = 0; i < entity->TableConstraints.Count(); ++i) {
         TBRNConstraint* constraint = entity->GetTableConstraint(i);
         if (constraint->ConstraintType == ctCheck)
-            constraint->Value = RemoveCasts(constraint->Value);
+            constraint->Value = RemoveCasts(StripCheckKeyword(constraint->Value));
     }
 }
 

@@ -64,6 +64,8 @@ public:
     TBRNAttribute* FindAttributeByNumber(TBRNEntity* entity, const QString& number);
     // "r" RESTRICT 1, "c" CASCADE 2, "n" SET NULL 3, "d" SET DEFAULT 4, else 0 (any case).
     static quint8 RuleFromCatalogCode(const QString& code);
+    // "CHECK (expr)" as pg_get_constraintdef writes it becomes "expr"; other texts stay.
+    static QString StripCheckKeyword(const QString& text);
     // Removes "::text", "::date", "::regclass" and "::character varying" (any case).
     static QString RemoveCasts(const QString& text);
     // The view code laid out as a create statement with line breaks.

@@ -5,6 +5,7 @@
 #include "dbms/DBQuery.h"
 #include "dbms/DBRestructure.h"
 #include "dbms/DBScript.h"
+#include "dbms/RevEngPostProcessing.h"
 #include "foundation/BRNException.h"
 #include "foundation/Services.h"
 #include "foundation/StringUtils.h"
@@ -427,5 +428,10 @@ bool TDBConnection::GetDisabledTriggers(QStringList& list)
 }
 
 void TDBConnection::ClearDictionarySchemaNames(TBRNDataDictionary* dictionary) {}
-void TDBConnection::PostProcessDictionary(TBRNDataDictionary* dictionary) {}
+void TDBConnection::PostProcessDictionary(TBRNDataDictionary* dictionary)
+{
+    RefreshImportedEntities(dictionary);
+    RemoveImportedKeyIndexes(dictionary, ImportOptions);
+    PostProcessImportedCode(dictionary, ImportOptions);
+}
 void TDBConnection::RebuildDictionary(TBRNDataDictionary* dictionary) {}

@@ -148,7 +148,8 @@ TEST_F(PostgreSQLLiveTest, FixtureModelIsReadBackFromTheCatalogue)
     EXPECT_EQ(name->DataType->Length, QStringLiteral("40"));
     EXPECT_EQ(customer->GetAttribute(2)->Comment, QStringLiteral("Where we write"));
     EXPECT_EQ(customer->GetAttribute(3)->GetDefaultValue(), QStringLiteral("CURRENT_DATE"));
-    EXPECT_EQ(customer->GetAttribute(4)->GetDefaultValue(), QStringLiteral("'A'"));
+    // Post-processing keeps a text default without its quotes.
+    EXPECT_EQ(customer->GetAttribute(4)->GetDefaultValue(), QStringLiteral("A"));
     EXPECT_EQ(customer->GetAttribute(5)->DataType->ListName, QStringLiteral("NUMERIC"));
     EXPECT_EQ(customer->GetAttribute(5)->DataType->Length, QStringLiteral("10"));
     EXPECT_EQ(customer->GetAttribute(5)->DataType->Precision, 2);
@@ -171,7 +172,7 @@ TEST_F(PostgreSQLLiveTest, FixtureModelIsReadBackFromTheCatalogue)
     EXPECT_EQ(lower->IndexOptions, QStringLiteral("WHERE (email IS NOT NULL)"));
 
     ASSERT_EQ(customer->Triggers.Count(), 1);
-    EXPECT_TRUE(customer->GetTrigger(0)->Code.startsWith(QStringLiteral("CREATE TRIGGER trg_touch BEFORE INSERT")));
+    EXPECT_TRUE(customer->GetTrigger(0)->Code.startsWith(QStringLiteral("CREATE TRIGGER %triggername% BEFORE INSERT")));
 
     TBRNEntity* order = entity(dictionary, QStringLiteral("shop.Order"));
     ASSERT_NE(order, nullptr);

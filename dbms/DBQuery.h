@@ -19,6 +19,8 @@
 
 class TDBConnection;
 class TBRNDatabaseSettings;
+class TBRNAttribute;
+class TBRNEntity;
 
 // A column as the DML builders see it: its name as the model holds it (maybe
 // quoted) and the name of its data type.
@@ -119,6 +121,23 @@ public:
     // columns of tableColumns (in their order) that are in keyColumns.
     virtual QString BuildDeleteSQL(const QString& qualifiedTableName, const std::vector<TDBColumnRef>& tableColumns,
                                    const QStringList& keyColumns, const QStringList& nullKeyColumns);
+
+    // --- The same for model objects -----------------------------------------------
+    // They hand the table's and the columns' DML-quoted names and the columns'
+    // data type names to the column forms above, which drivers override (a
+    // driver that overrides one adds "using TDBQuery::BuildInsertSQL;" etc. to
+    // call these through its own type).
+    static TDBColumnRef ColumnRef(const TBRNAttribute* attribute);
+    static QString GetColumnParamName(const TBRNAttribute* attribute);
+    TDBFieldType GetLobFieldType(const TBRNAttribute* attribute);
+    QString GetParamPlaceholder(const TBRNAttribute* attribute);
+    QString BuildInsertSQL(const TBRNEntity* table, const QList<TBRNAttribute*>& columns);
+    QString BuildUpdateSQL(const TBRNEntity* table, const QList<TBRNAttribute*>& setColumns,
+                           const QList<TBRNAttribute*>& keyColumns, const QList<TBRNAttribute*>& nullKeyColumns);
+    // The conditions for the table's attributes, in the table's own order,
+    // that are in keyColumns.
+    QString BuildDeleteSQL(const TBRNEntity* table, const QList<TBRNAttribute*>& keyColumns,
+                           const QList<TBRNAttribute*>& nullKeyColumns);
 
 protected:
     // A name delimited for DML by the target (unchanged without a target).

@@ -96,10 +96,30 @@ TSQLParamText ParseSQLParams(const QString& sql, const QString& marker)
                         jumpTo = sqlprm_LineEnd(rest, pos);
                         break;
                     }
+                    qsizetype used = 1;  // tokens of the name after the colon
+                    if (next.Kind == tkWord && tail.isEmpty()) {
+                        // "$" and "#" continue a name (PRICE$, ORDER#NO): the
+                        // tokenizer gives them as symbols between words.
+                        while (i + 1 + used < n) {
+                            const TBRNToken& more = tokens[i + 1 + used];
+                            const bool sign = more.Kind == tkSymbol
+                                              && (more.Text == QLatin1String("$") || more.Text == QLatin1String("#"));
+                            const QString& last = tokens[i + used].Text;
+                            const bool afterSign = last == QLatin1String("$") || last == QLatin1String("#");
+                            bool word = afterSign && (more.Kind == tkWord || more.Kind == tkInteger);
+                            for (const QChar c : more.Text)
+                                word = word && sqlprm_IsNameChar(c);
+                            if (!sign && !word)
+                                break;
+                            name += more.Text;
+                            pos += more.Text.size();
+                            ++used;
+                        }
+                    }
                     result.Names.append(name);
                     result.Text += marker + tail;
                     pos += t.Text.size() + next.Text.size();
-                    ++i;
+                    i += used;
                     continue;
                 }
             }

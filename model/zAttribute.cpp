@@ -321,7 +321,14 @@ void TBRNAttribute::SetDomainByName(const QString& name)
     QString id;
     if (const TBRNDataDictionary* dictionary = GetDataDictionary()) {
         try {
-            if (const TBRNNamedObject* domain = dictionary->FindDomainByName(name))
+            const TBRNNamedObject* domain = dictionary->FindDomainByName(name);
+            // Before a domain class is registered, domains are known by their kind.
+            for (int i = 0; !domain && i < dictionary->Count(); ++i) {
+                const TBRNNamedObject* object = dictionary->GetObject(i);
+                if (object->Kind == okDomain && DbObjSameTextAscii(object->GetName(), name))
+                    domain = object;
+            }
+            if (domain)
                 id = domain->ID;
         } catch (const std::exception&) {
         }

@@ -31,17 +31,15 @@ bool entity_IsTrigger(const TBRNNamedObject* object)
 
 void RegisterTableModelClasses()
 {
-    static const bool done = [] {
-        RegisterObjectKindClass(okEntity, ClassOf<TBRNEntity>());
-        RegisterObjectKindClass(okAttribute, ClassOf<TBRNAttribute>());
-        RegisterObjectKindClass(okIndex, ClassOf<TBRNIndex>());
-        RegisterObjectKindClass(okTrigger, ClassOf<TBRNTrigger>());
-        RegisterObjectKindClass(okConstraint, ClassOf<TBRNConstraint>());
-        RegisterObjectKindClass(okTableConstraint, ClassOf<TBRNConstraint>());
-        RegisterObjectKindClass(okColumnConstraint, ClassOf<TBRNConstraint>());
-        return true;
-    }();
-    (void)done;
+    // Registering again is cheap and restores these classes after something
+    // else (a test, a plug-in) registered its own for the same kinds.
+    RegisterObjectKindClass(okEntity, ClassOf<TBRNEntity>());
+    RegisterObjectKindClass(okAttribute, ClassOf<TBRNAttribute>());
+    RegisterObjectKindClass(okIndex, ClassOf<TBRNIndex>());
+    RegisterObjectKindClass(okTrigger, ClassOf<TBRNTrigger>());
+    RegisterObjectKindClass(okConstraint, ClassOf<TBRNConstraint>());
+    RegisterObjectKindClass(okTableConstraint, ClassOf<TBRNConstraint>());
+    RegisterObjectKindClass(okColumnConstraint, ClassOf<TBRNConstraint>());
 }
 
 namespace {

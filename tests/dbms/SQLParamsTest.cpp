@@ -40,6 +40,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SQLParamsTest, ::testing::Values(
     SQLParamCase{"SELECT 'it''s :no' || :yes", "SELECT 'it''s :no' || ?", {"yes"}},
     SQLParamCase{"SELECT 'unterminated :x", "SELECT 'unterminated :x'", {}},
     SQLParamCase{"a :", "a :", {}},
+    SQLParamCase{"VALUES (:PRICE$, :ORDER#NO, :a$1)", "VALUES (?, ?, ?)", {"PRICE$", "ORDER#NO", "a$1"}},
+    SQLParamCase{"WHERE a=:b $c", "WHERE a=? $c", {"b"}},
     SQLParamCase{"", "", {}}));
 
 TEST(SQLParamNamesTest, DistinctNamesIgnoringCase)
@@ -60,8 +62,9 @@ TEST(SQLParamNamesTest, RandomInputNeverCrashesAndKeepsNonParameterText)
         }
         seed = seed * 1103515245u + 12345u;
         const TSQLParamText r = ParseSQLParams(s);
-        if (r.Names.isEmpty() && !s.contains(QLatin1Char('\'')) && !s.contains(QLatin1Char('"')))
+        if (r.Names.isEmpty() && !s.contains(QLatin1Char('\'')) && !s.contains(QLatin1Char('"'))) {
             EXPECT_EQ(r.Text, s);
+        }
     }
 }
 

@@ -1,0 +1,36 @@
+// Name templates: a name made of placeholders between percent signs, such as
+// "PK_%table%" or "%parent%_%child%", expanded for a model object every time
+// its name is asked for. Placeholders are found ignoring letter case; those
+// no kind knows stay in the text.
+#pragma once
+
+#include <QString>
+
+class TBRNNamedObject;
+class TBRNRelationship;
+class TBRNAttribute;
+class TBRNSettingsList;
+
+// The template with its placeholders replaced for the object, by the object's
+// kind (table, domain, relationship, trigger, view, column, index, sequence,
+// constraint); any other object gets the template back unchanged.
+QString ExpandNameTemplate(const TBRNNamedObject* object, const QString& nameTemplate);
+
+// The relationship family: relationship name forms, parent and child table
+// forms and abbreviations, first parent and child column, counter.
+QString ExpandRelationshipPlaceholders(const TBRNRelationship* relationship, const QString& text);
+// The column family: column name, table forms and abbreviation, counter.
+QString ExpandColumnPlaceholders(const TBRNAttribute* attribute, const QString& text);
+
+// A relationship's own name. A relationship-name placeholder in it refers to
+// the name being made: it gives the relationship's stored name (quote
+// characters removed), so the expansion always ends.
+QString ExpandRelationshipOwnName(const TBRNRelationship* relationship, const QString& nameTemplate);
+
+// Fills a project's settings group NAMETEMPLATES with the default templates,
+// in key order (keys already there keep their values).
+void FillDefaultNameTemplates(TBRNSettingsList& templates);
+
+// Lets tables, columns, indexes and constraints expand their templates
+// through ExpandNameTemplate. Done by RegisterDictionaryObjectClasses.
+void RegisterNameTemplateExpander();

@@ -1,0 +1,290 @@
+#include "TableTestFixture.h"
+
+#include "foundation/BRNException.h"
+
+namespace {
+
+class AttributeTest : public TableModelTest {
+protected:
+    TBRNEntity* table = nullptr;
+    void SetUp() override
+    {
+        TableModelTest::SetUp();
+        table = addTable("T");
+    }
+    TableTestDomain* addDomain(const QString& name)
+    {
+        auto* domain = static_cast<TableTestDomain*>(dd.AddNew(ClassOf<TableTestDomain>()));
+        domain->SetName(name);
+        domain->Type->SetPropertyValue("DataType", "VARCHAR");
+        domain->Type->SetLength("20");
+        return domain;
+    }
+    TBRNDatabaseObject* addSequence(const QString& name)
+    {
+        auto* sequence = static_cast<TBRNDatabaseObject*>(dd.AddNew(ClassOf<TBRNDatabaseObject>()));
+        sequence->Kind = okSequence;
+        sequence->SetName(name);
+        sequence->SchemaName = "s";
+        return sequence;
+    }
+};
+
+} // namespace
+
+TEST_F(AttributeTest, ColumnConstraintIdsFollowTheColumn)
+{
+    TBRNAttribute* a = addColumns(table, {"a"}).first();
+    const std::pair<TBRNConstraint*, const char*> expected[] = {
+        {a->NotNullCon.get(), "-NN"}, {a->DefaultCon.get(), "-DEF"}, {a->CheckCon.get(), "-CC"}};
+    for (const QString& id : {a->ID, QString("X9")}) {
+        a->SetID(id);
+        for (const auto& [constraint, suffix] : expected) {
+            EXPECT_EQ(constraint->ID, id + suffix);
+            EXPECT_EQ(QStringList(constraint->AttributeIDs), QStringList({id}));
+            EXPECT_EQ(constraint->Level, clColumn);
+        }
+    }
+    EXPECT_EQ(a->NotNullCon->ConstraintType, ctNotNull);
+    EXPECT_EQ(a->DefaultCon->ConstraintType, ctDefault);
+    EXPECT_EQ(a->CheckCon->ConstraintType, ctCheck);
+}
+
+TEST_F(AttributeTest, DomainDefaultHidesTheOwnOne)
+{
+    TableTestDomain* domain = addDomain("Money");
+    domain->DefaultText = "0";
+    TBRNAttribute* a = addColumns(table, {"a"}).first();
+    a->SetDefaultValue("1");
+    a->SetPropertyValue("DataType", "@money");
+    EXPECT_EQ(a->DomainID, domain->ID);
+    EXPECT_EQ(a->GetPropertyValue("DataType"), "@Money");
+    EXPECT_EQ(a->DataType->ListName, "VARCHAR");
+    EXPECT_EQ(a->DataType->Length, "20");
+    // Taking the domain over emptied the own default already; a stored one
+    // stays until the check.
+    a->DefaultCon->Value = "1";
+    EXPECT_EQ(a->GetPropertyValue("DefaultValue"), "1");
+    EXPECT_EQ(a->GetPropertyAccess("DefaultValue"), 1);
+    EXPECT_EQ(a->GetPropertyValue("DefaultValueOrDomainDefault"), "0");
+    EXPECT_EQ(a->GetPropertyAccess("Length"), 1);
+    EXPECT_FALSE(a->DefaultCon->IsInUse());
+    a->Check(0, collect);
+    EXPECT_TRUE(a->GetDefaultValue().isEmpty());
+}
+
+TEST_F(AttributeTest, DomainIdOfAnotherKindIsCleared)
+{
+    TBRNDatabaseObject* sequence = addSequence("S");
+    TBRNAttribute* a = addColumns(table, {"a"}).first();
+    a->SetDomainID(sequence->ID);
+    EXPECT_TRUE(a->DomainID.isEmpty());
+    a->SetDomainByName("nothing");
+    EXPECT_TRUE(a->DomainID.isEmpty());
+}
+
+TEST_F(AttributeTest, AutonumberDefaultThroughASequence)
+{
+    target().simulateautonumber = 3;
+    TBRNDatabaseObject* sequence = addSequence("S");
+    const QString quoted = sequence->GetQuotedQualifiedName();
+    struct Case {
+        QString templ;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"nextval('%quotedqualifiedseqname%')", "nextval('" + quoted + "')"},
+        {"%nonquotedqualifiedseqname%|%quotedsimpleseqname%|%nonquotedsimpleseqname%|%seqname%",
+         "s.S|" + sequence->GetQuotedName() + "|S|S"},
+        // Placeholders count only when written in lower case.
+        {"%SEQNAME%", "%SEQNAME%"},
+    };
+    for (const Case& c : cases) {
+        target().autonumberdefaulttemplate = c.templ;
+        TBRNAttribute* a = addColumns(table, {"n" + QString::number(table->AttributeCount())}).first();
+        a->SetSequenceID(sequence->ID);
+        EXPECT_TRUE(a->GetAutoNumberDefault());
+        EXPECT_EQ(a->GetDefaultValue(), c.expected) << c.templ.toStdString();
+        EXPECT_EQ(a->GetPropertyValue("AttributeSequence"), "S");
+        a->SetSequenceID(QString());
+        EXPECT_FALSE(a->GetAutoNumberDefault());
+        EXPECT_TRUE(a->GetDefaultValue().isEmpty());
+    }
+    // A column that is not numeric has no sequence: every placeholder gives "".
+    target().autonumberdefaulttemplate = "nextval('%quotedqualifiedseqname%')";
+    TBRNAttribute* text = addColumns(table, {"t"}, "VARCHAR").first();
+    text->SetSequenceID(sequence->ID);
+    EXPECT_EQ(text->GetSequenceID(), QString());
+    EXPECT_EQ(text->GetDefaultValue(), "nextval('')");
+    EXPECT_EQ(text->GetPropertyAccess("AttributeSequence"), 1);
+    EXPECT_EQ(text->GetPropertyAccess("AutoNumberTrigger"), 2);
+}
+
+TEST_F(AttributeTest, AutonumberTriggerThroughASequence)
+{
+    target().simulateautonumber = 2;
+    target().autonumbertriggertemplate = "CREATE TRIGGER %triggername% ...";
+    TBRNDatabaseObject* sequence = addSequence("S");
+    TBRNAttribute* a = addColumns(table, {"id"}).first();
+    a->SetSequenceID(sequence->ID);
+    ASSERT_EQ(table->Triggers.Count(), 1);
+    auto* trigger = table->GetTrigger(0);
+    EXPECT_EQ(trigger->Code, "CREATE TRIGGER %triggername% ...");
+    EXPECT_EQ(a->GetAutoNumberTriggerID(), trigger->ID);
+    EXPECT_TRUE(a->HasAutoNumberTrigger());
+    EXPECT_EQ(trigger->GetAutoNumberAttribute(), a);
+    EXPECT_THROW(trigger->CanDelete(), EBRNException);
+    const QString element = a->WriteProperties();
+    EXPECT_TRUE(element.contains("<AUTONUMBERTRIGGER>1</AUTONUMBERTRIGGER>"));
+    EXPECT_TRUE(element.contains("<TRIGID>" + trigger->ID + "</TRIGID>"));
+    a->SetSequenceID(QString());
+    EXPECT_EQ(table->Triggers.Count(), 0);
+    EXPECT_FALSE(a->HasAutoNumberTrigger());
+}
+
+TEST_F(AttributeTest, KeyTextsAndReferences)
+{
+    TBRNEntity* parent = addTable("P");
+    TBRNAttribute* pid = addColumns(parent, {"pid"}).first();
+    pid->SetPrimaryKey(true);
+    auto cols = addColumns(table, {"id", "ref", "plain"});
+    cols[0]->SetPrimaryKey(true);
+    auto* relationship = static_cast<TableTestRelationship*>(dd.AddNew(ClassOf<TableTestRelationship>()));
+    relationship->Parent = parent;
+    relationship->Child = table;
+    relationship->Pairs = {{pid->ID, cols[0]->ID}, {pid->ID, cols[1]->ID}};
+    EXPECT_EQ(cols[0]->GetPropertyValue("Key"), "(PK,FK)");
+    EXPECT_EQ(cols[1]->GetPropertyValue("Key"), "(FK)");
+    EXPECT_EQ(cols[2]->GetPropertyValue("Key"), QString());
+    EXPECT_EQ(cols[1]->GetPropertyValue("RefersTo"), "P.pid");
+    EXPECT_TRUE(pid->IsKey());
+    EXPECT_FALSE(pid->IsForeignKey());
+    EXPECT_EQ(cols[2]->GetPropertyValue("Position"), "2");
+    EXPECT_EQ(cols[2]->GetPropertyAccess("Position"), 1);
+    EXPECT_EQ(cols[0]->GetPropertyValue("PK"), "Yes");
+}
+
+TEST_F(AttributeTest, PackageLinkDecidesAccess)
+{
+    TBRNAttribute* a = addColumns(table, {"a"}).first();
+    a->PackageName = "P";
+    a->PackageItem = -1;
+    for (const char* name : {"Position", "Key", "Length", "NotNull", "Collate"})
+        EXPECT_EQ(a->GetPropertyAccess(name), 0) << name;
+    a->PackageItem = 0;
+    SetPackageItemLookup([](const TBRNAttribute*, const QString& package, int item, QString& name) {
+        name = package + QString::number(item);
+        return true;
+    });
+    EXPECT_EQ(a->GetPackageItemName(), "P0");
+    EXPECT_EQ(a->GetPropertyAccess("NotNull"), 1);
+    EXPECT_EQ(a->GetPropertyAccess("Description"), 0);
+    EXPECT_EQ(a->GetPropertyAccess("Position"), 1);
+    SetPackageItemLookup({});
+}
+
+TEST_F(AttributeTest, CheckMessages)
+{
+    target().uniquealwaysnotnull = true;
+    target().autonumberalwaysindexed = true;
+    auto cols = addColumns(table, {"id", "bin", "auto"});
+    cols[0]->SetPrimaryKey(true);
+    cols[0]->SetNotNull(false);
+    cols[1]->SetPropertyValue("DataType", "BLOB");
+    cols[1]->SetDefaultValue("x");
+    TBRNConstraint* unique = table->AddTableConstraint(ctUnique, clTable);
+    unique->AttributeIDs.append(cols[1]->ID.toLower());
+    table->AddTableConstraint(ctUnique, clTable)->AttributeIDs.append(cols[1]->ID);
+    cols[2]->DataType->SetAutoNumber(true);
+    for (TBRNAttribute* col : cols)
+        col->Check(0, collect);
+    EXPECT_EQ(messages, QStringList({
+                            "3 Primary key attribute must be not null (required).",
+                            "3 Binary data type \"BLOB\" does not allow a default value.",
+                            "3 Attribute is part of one or more unique constraint(s) but is not defined as not null.",
+                            "3 Autonumber/AUTO_INCREMENT attribute must be required.",
+                            "3 Autonumber/AUTO_INCREMENT attribute must be indexed (Primary key or user defined "
+                            "index).",
+                        }));
+    // An index on the column alone satisfies the rule.
+    messages.clear();
+    table->AddIndex()->AddColumn(cols[2]);
+    cols[2]->SetNotNull(true);
+    cols[2]->Check(0, collect);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
+TEST_F(AttributeTest, PropertyAccessFollowsTheTarget)
+{
+    TBRNAttribute* a = addColumns(table, {"a"}).first();
+    struct Case {
+        const char* name;
+        int expected;
+    };
+    target().enablecolumncollate = false;
+    target().enablecheckcolumnconstraintnames = false;
+    target().simulateautonumber = 1;
+    const Case cases[] = {{"Collate", 2},          {"CheckConstraintName", 2}, {"CheckConstraintNameTemplate", 2},
+                          {"NotNullConstraintName", 0}, {"AutoNumberTrigger", 0}, {"AutoNumberDefault", 2},
+                          {"AttributeSequence", 2}, {"PhysName", 1},          {"Comment", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(a->GetPropertyAccess(c.name), c.expected) << c.name;
+    // Asking for NotNull of a key column makes it required.
+    a->SetPrimaryKey(true);
+    a->SetNotNull(false);
+    EXPECT_EQ(a->GetPropertyAccess("NotNull"), 1);
+    EXPECT_TRUE(a->IsNotNull());
+}
+
+TEST_F(AttributeTest, PropertiesReadAndWriteThroughTheDataType)
+{
+    TBRNAttribute* a = addColumns(table, {"a"}, "VARCHAR").first();
+    a->SetPropertyValue("Length", "80");
+    EXPECT_EQ(a->GetPropertyValue("Length"), "80");
+    EXPECT_EQ(a->GetPropertyValue("GetDisplayDataType"), a->DataType->GetPhysicalName());
+    a->SetPropertyValue("NotNull", "yes");
+    EXPECT_EQ(a->GetPropertyValue("NotNull"), "Yes");
+    a->SetPropertyValue("CheckConstraintNameTemplate", "CK_%x%");
+    EXPECT_EQ(a->GetPropertyValue("CheckConstraintNameTemplate"), "CK_%x%");
+    a->SetPropertyValue("DefaultValue", "abc");
+    EXPECT_EQ(a->GetPropertyValue("DefaultValue"), "abc");
+    a->SetPropertyValue("AttributeOptions", "o");
+    EXPECT_EQ(a->Options, "o");
+    EXPECT_THROW(a->ValidatePropertyValue("ObjectName", ""), EBRNException);
+    EXPECT_THROW(a->ValidatePropertyValue("DataType", "NO SUCH TYPE"), EBRNException);
+    EXPECT_NO_THROW(a->ValidatePropertyValue("DataType", "@anything"));
+}
+
+TEST_F(AttributeTest, RecordMembers)
+{
+    auto cols = addColumns(table, {"R", "R.a", "R.b", "X.c"});
+    EXPECT_EQ(cols[1]->GetRecordParentName(), "R");
+    EXPECT_TRUE(cols[2]->IsRecordMember());
+    EXPECT_FALSE(cols[3]->IsRecordMember());
+    EXPECT_FALSE(cols[0]->IsRecordMember());
+    cols[0]->GetRecordMemberList();
+    EXPECT_EQ(cols[1]->GetName(), "R.a");
+    EXPECT_EQ(cols[2]->GetName(), "R.b");
+}
+
+TEST_F(AttributeTest, ElementRoundTripAndLegacyFlags)
+{
+    TBRNAttribute* a = addColumns(table, {"a"}).first();
+    a->PackageName = "pkg";
+    a->PackageItem = 3;
+    a->SimulateAutoNumber = true;
+    a->Collation = "C";
+    a->SetCheckExpression("a < '<x>'");
+    const QString text = a->WriteProperties();
+    TBRNAttribute* b = addColumns(table, {"b"}).first();
+    b->ReadProperties(text);
+    EXPECT_EQ(b->WriteProperties(), text);
+    // "yes" counts like "1"; "-1" IDs count as none.
+    b->ReadProperties(QString(text).replace("<AUTONUM>1</AUTONUM>", "<AUTONUM>YES</AUTONUM>")
+                      + "\r\n<SEQID>-1</SEQID>\r\n<DOMAINID>-1</DOMAINID>");
+    EXPECT_TRUE(b->SimulateAutoNumber);
+    EXPECT_TRUE(b->SequenceID.isEmpty());
+    EXPECT_TRUE(b->DomainID.isEmpty());
+    EXPECT_THROW(b->ReadProperties(QString(text).replace("<PKGITEM>3</PKGITEM>", "<PKGITEM>x</PKGITEM>")),
+                 std::exception);
+}

@@ -28,6 +28,7 @@ class TBRNDataDictionary;
 class TBRNNamedObject;
 class TBRNEntity;
 class TBRNAttribute;
+class TBRNRelationship;
 class TDBQuery;
 class TDBScript;
 class TDBDataSet;
@@ -232,6 +233,10 @@ protected:
     std::unique_ptr<TDBQuery> OpenTableQuery(int kind, TBRNEntity* entity);
     // Logs text followed directly by the error's message at level Error.
     void LogLoadError(const QString& text, const std::exception& e);
+    // A new relationship between two loaded tables, named by the catalogue,
+    // logged and reported as loaded.
+    TBRNRelationship* AddLoadedRelationship(TBRNDataDictionary* dictionary, TBRNEntity* parent, TBRNEntity* child,
+                                            const QString& name, quint8 deleteRule, quint8 updateRule);
     // The view and procedure loaders (views true: RE_VIEWNAME).
     void LoadCodeObjects(TBRNDataDictionary* dictionary, int kind, bool views);
     // ExcludedSchemas as "('a','b')" with single quotes doubled; "" when empty.

@@ -21,13 +21,16 @@
 #include "model/zConstraint.h"
 #include "model/zDataDictionary.h"
 #include "model/zDataType.h"
+#include "model/zDomain.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
 #include "model/zProcedure.h"
+#include "model/zRelationship.h"
 #include "model/zTrigger.h"
 #include "model/zView.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 
@@ -99,6 +102,8 @@ TBRNDataType* dbload_DataTypeOf(TBRNNamedObject* object)
 {
     if (auto* attribute = dynamic_cast<TBRNAttribute*>(object))
         return attribute->DataType.get();
+    if (auto* domain = dynamic_cast<TBRNDomain*>(object))
+        return domain->DataType.get();
     return nullptr;
 }
 
@@ -572,10 +577,107 @@ void TDBConnection::LoadViews(TBRNDataDictionary* dictionary)
         LoadCodeObjects(dictionary, mqViews, true);
 }
 
-void TDBConnection::LoadDomains(TBRNDataDictionary* dictionary) {}
+void TDBConnection::LoadDomains(TBRNDataDictionary* dictionary)
+{
+    const QString text = GetMetadataQuery(mqDomains);
+    if (text.isEmpty() || !dictionary)
+        return;
+    try {
+        std::unique_ptr<TDBQuery> query = OpenCatalogQuery(FormatCatalogQuery(text, nullptr, nullptr));
+        while (!query->Eof()) {
+            const QString name = dbload_Text(query.get(), "RE_DOMAINNAME");
+            try {
+                const QString schema = dbload_Text(query.get(), "RE_SCHEMANAME").trimmed();
+                const QString check = dbload_Text(query.get(), "RE_CHECKCONSTRAINT");
+                if (IncludeObject(dbload_Key(schema, name)) && !AddDomainCheck(dictionary, name, schema, check)) {
+                    auto* domain = static_cast<TBRNDomain*>(dictionary->AddNew(ClassOf<TBRNDomain>()));
+                    domain->SetName(name);
+                    domain->SchemaName = schema;
+                    domain->SetDefault(dbload_StripParens(dbload_Text(query.get(), "RE_DEFAULTVALUE")));
+                    domain->SetCheck(check);
+                    domain->Comment = ConvertComment(dbload_Text(query.get(), "RE_COMMENT"));
+                    domain->Collate = dbload_Text(query.get(), "RE_COLLATION");
+                    domain->DataType->SetCharacterSet(dbload_Text(query.get(), "RE_CHARACTERSET"));
+                    const QString scriptType = dbload_Text(query.get(), "RE_SCRIPTDATATYPE");
+                    if (!scriptType.isEmpty())
+                        ParseColumnDefinition(domain, scriptType);
+                    else
+                        ApplyDataType(domain, dbload_Text(query.get(), "RE_DATATYPE"),
+                                      dbload_Text(query.get(), "RE_LENGTH"), dbload_Int(query.get(), "RE_PRECISION", 0),
+                                      dbload_Text(query.get(), "RE_SCALE"),
+                                      IsTrueText(dbload_Text(query.get(), "RE_AUTONUMBER")),
+                                      dbload_Int(query.get(), "RE_SEED", 1), dbload_Int(query.get(), "RE_INCREMENT", 1));
+                    Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding domain \"%1\".").arg(domain->Name));
+                    ReportObjectLoaded(domain);
+                }
+            } catch (const std::exception& e) {
+                LogLoadError(QStringLiteral("Error while retrieving domain \"%1\".").arg(name), e);
+            }
+            query->Next();
+        }
+    } catch (const std::exception& e) {
+        LogLoadError(QStringLiteral("Error while retrieving domains."), e);
+    }
+}
+
 void TDBConnection::LoadSequences(TBRNDataDictionary* dictionary) {}
 void TDBConnection::LoadTriggers(TBRNDataDictionary* dictionary) {}
-void TDBConnection::LoadRelationships(TBRNDataDictionary* dictionary) {}
+
+TBRNRelationship* TDBConnection::AddLoadedRelationship(TBRNDataDictionary* dictionary, TBRNEntity* parent,
+                                                       TBRNEntity* child, const QString& name, quint8 deleteRule,
+                                                       quint8 updateRule)
+{
+    auto* relationship = static_cast<TBRNRelationship*>(dictionary->AddNew(ClassOf<TBRNRelationship>()));
+    relationship->SetConnectionEnds(parent->ID, child->ID);
+    relationship->ForeignKeyConstraint->SetNameTemplate(name);
+    relationship->SetNameTemplate(name);
+    relationship->SetName(name);
+    relationship->DeleteRule = deleteRule;
+    relationship->UpdateRule = updateRule;
+    Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding relationship \"%1\".").arg(name));
+    ReportObjectLoaded(relationship);
+    return relationship;
+}
+
+void TDBConnection::LoadRelationships(TBRNDataDictionary* dictionary)
+{
+    if (!ImportOptionOn(QStringLiteral("RevEngRelationships")))
+        return;
+    const QString text = GetMetadataQuery(mqRelationships);
+    if (text.isEmpty() || !dictionary)
+        return;
+    try {
+        std::unique_ptr<TDBQuery> query = OpenCatalogQuery(FormatCatalogQuery(text, nullptr, nullptr));
+        QHash<QString, TBRNRelationship*> made;
+        while (!query->Eof()) {
+            const QString name = dbload_Text(query.get(), "RE_CONNAME");
+            try {
+                auto* child = dynamic_cast<TBRNEntity*>(dictionary->FindEntity(
+                    dbload_Key(dbload_Text(query.get(), "RE_CHILDSCHEMA").trimmed(), dbload_Text(query.get(), "RE_CHILD"))));
+                auto* parent = dynamic_cast<TBRNEntity*>(dictionary->FindEntity(dbload_Key(
+                    dbload_Text(query.get(), "RE_PARENTSCHEMA").trimmed(), dbload_Text(query.get(), "RE_PARENT"))));
+                TBRNAttribute* childColumn =
+                    child ? child->FindAttributeByName(dbload_Text(query.get(), "RE_CHILDCOLUMN")) : nullptr;
+                TBRNAttribute* parentColumn =
+                    parent ? parent->FindAttributeByName(dbload_Text(query.get(), "RE_PARENTCOLUMN")) : nullptr;
+                if (childColumn && parentColumn) {
+                    TBRNRelationship*& relationship = made[name];
+                    if (!relationship)
+                        relationship = AddLoadedRelationship(
+                            dictionary, parent, child, name,
+                            ReferentialRuleFromText(dbload_Text(query.get(), "RE_DELETERULE")),
+                            ReferentialRuleFromText(dbload_Text(query.get(), "RE_UPDATERULE")));
+                    relationship->AddPair(parentColumn->ID, childColumn->ID);
+                }
+            } catch (const std::exception& e) {
+                LogLoadError(QStringLiteral("Error while retrieving relationship \"%1\".").arg(name), e);
+            }
+            query->Next();
+        }
+    } catch (const std::exception& e) {
+        LogLoadError(QStringLiteral("Error while retrieving relationships."), e);
+    }
+}
 
 // --- SQL script files -------------------------------------------------------------------
 

@@ -12,9 +12,11 @@
 #include "model/zConstraint.h"
 #include "model/zDataDictionary.h"
 #include "model/zDataType.h"
+#include "model/zDomain.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
 #include "model/zProcedure.h"
+#include "model/zRelationship.h"
 #include "model/zSequence.h"
 #include "model/zTrigger.h"
 #include "model/zView.h"
@@ -55,6 +57,20 @@ QString pg_OptionValue(const QString& name, const QString& value)
     if (value.contains(QLatin1Char(';')))
         throw EBRNException(QStringLiteral("The connection parameter \"%1\" may not contain \";\".").arg(name));
     return value;
+}
+
+// The dictionary's domain of that schema and name (both ignoring case).
+TBRNDomain* pg_FindDomain(TBRNDataDictionary* dictionary, const QString& schema, const QString& name)
+{
+    QList<TBRNNamedObject*> domains;
+    dictionary->GetDomains(domains);
+    for (TBRNNamedObject* object : domains) {
+        auto* domain = dynamic_cast<TBRNDomain*>(object);
+        if (domain && domain->Name.compare(name, Qt::CaseInsensitive) == 0
+            && domain->SchemaName.compare(schema, Qt::CaseInsensitive) == 0)
+            return domain;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -192,12 +208,13 @@ bool TPostgreSQLConnection::AddDomainCheck(TBRNDataDictionary* dictionary, const
 {
     if (checkText.isEmpty() || !dictionary)
         return false;
-    TBRNNamedObject* domain = dictionary->FindDomainByName(domainName);
+    // Looked up with its schema: domains of the same name may stand in several schemas.
+    TBRNDomain* domain = pg_FindDomain(dictionary, schemaName, domainName);
     if (!domain)
         return false;
-    const QString old = domain->GetPropertyValue(QStringLiteral("CheckConstraint"));
-    domain->SetPropertyValue(QStringLiteral("CheckConstraint"),
-                             old.isEmpty() ? checkText : old + QStringLiteral(" AND (") + checkText + QLatin1Char(')'));
+    const QString check = StripCheckKeyword(checkText);
+    const QString old = StripCheckKeyword(domain->GetCheck());
+    domain->SetCheck(old.isEmpty() ? check : old + QStringLiteral(" AND (") + check + QLatin1Char(')'));
     return true;
 }
 
@@ -211,8 +228,23 @@ QString TPostgreSQLConnection::StripCheckKeyword(const QString& text)
     result = result.mid(5).trimmed();
     if (result.endsWith(QLatin1String("NOT VALID"), Qt::CaseInsensitive))
         result = result.left(result.size() - 9).trimmed();
-    if (result.size() >= 2 && result.startsWith(QLatin1Char('(')) && result.endsWith(QLatin1Char(')')))
-        result = result.mid(1, result.size() - 2);
+    // One pair of parentheses around the whole expression goes.
+    if (result.startsWith(QLatin1Char('(')) && result.endsWith(QLatin1Char(')'))) {
+        int depth = 0;
+        bool quoted = false;
+        qsizetype closing = -1;
+        for (qsizetype i = 0; i < result.size() && closing < 0; ++i) {
+            const QChar c = result.at(i);
+            if (c == u'\'')
+                quoted = !quoted;
+            else if (!quoted && c == u'(')
+                ++depth;
+            else if (!quoted && c == u')' && --depth == 0)
+                closing = i;
+        }
+        if (closing == result.size() - 1)
+            result = result.mid(1, result.size() - 2);
+    }
     return result;
 }
 
@@ -500,6 +532,113 @@ void TPostgreSQLConnection::LoadProcedures(TBRNDataDictionary* dictionary)
         }
     } catch (const std::exception& e) {
         LogLoadError(QStringLiteral("Error while retrieving procedures."), e);
+    }
+}
+
+void TPostgreSQLConnection::LoadDomains(TBRNDataDictionary* dictionary)
+{
+    TDBConnection::LoadDomains(dictionary);
+    if (!dictionary)
+        return;
+    // A domain's own check comes back through the query; the first row's
+    // check was stored as it was read.
+    QList<TBRNNamedObject*> domains;
+    dictionary->GetDomains(domains);
+    for (TBRNNamedObject* object : domains)
+        if (auto* domain = dynamic_cast<TBRNDomain*>(object)) {
+            domain->SetCheck(RemoveCasts(StripCheckKeyword(domain->GetCheck())));
+            domain->SetDefault(RemoveCasts(domain->GetDefault()));
+        }
+    // Enumeration types (servers from 8.3 on) become domains of type ENUM
+    // with their labels as the items.
+    if (PostgreSQLVersion() < 83)
+        return;
+    std::unique_ptr<TDBQuery> query = OpenCatalogQuery(
+        QStringLiteral("SELECT n.nspname AS re_schemaname, t.typname AS re_domainname, e.enumlabel AS re_label"
+                       " FROM pg_type t INNER JOIN pg_enum e ON e.enumtypid = t.oid"
+                       " INNER JOIN pg_namespace n ON t.typnamespace = n.oid WHERE t.typtype = 'e'")
+        + SchemaFilter(QStringLiteral(" AND n.nspname='%schemaname'"), QStringLiteral(" AND n.nspname not in "), false)
+        + QStringLiteral(" ORDER BY n.nspname, t.typname, e.enumsortorder"));
+    while (!query->Eof()) {
+        const QString name = pg_Field(query.get(), "re_domainname");
+        const QString schema = pg_Field(query.get(), "re_schemaname").trimmed();
+        const QString key = pg_Key(schema, name);
+        if (IncludeObject(key)) {
+            TBRNDomain* domain = pg_FindDomain(dictionary, schema, name);
+            if (!domain) {
+                domain = static_cast<TBRNDomain*>(dictionary->AddNew(ClassOf<TBRNDomain>()));
+                domain->SetName(name);
+                domain->SchemaName = schema;
+                domain->DataType->SetDataType(QStringLiteral("ENUM"));
+                Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding domain \"%1\".").arg(domain->Name));
+                ReportObjectLoaded(domain);
+            }
+            const QString label = pg_Field(query.get(), "re_label");
+            if (!label.isEmpty()) {
+                // Labels are written as the literals of the type's definition.
+                const QString item = QLatin1Char('\'') + QuoteCatalogValue(label) + QLatin1Char('\'');
+                const QString items = domain->DataType->Items;
+                domain->DataType->SetItems(items.isEmpty() ? item : items + QLatin1Char(',') + item);
+            }
+        }
+        query->Next();
+    }
+}
+
+void TPostgreSQLConnection::LoadRelationships(TBRNDataDictionary* dictionary)
+{
+    if (!dictionary || !ImportOptionOn(QStringLiteral("RevEngRelationships")))
+        return;
+    try {
+        const QString schema = ConnectionParameters.GetValue(QStringLiteral("SCHEMANAME"));
+        std::unique_ptr<TDBQuery> query = NewQuery(
+            QStringLiteral("SELECT c.conname AS constraint_name, t.relname AS child_table, ft.relname AS parent_table,"
+                           " c.confupdtype AS UPDATE_RULE, c.confdeltype AS DELETE_RULE,"
+                           " array_to_string(c.conkey, ' ') AS child_attributes,"
+                           " array_to_string(c.confkey, ' ') AS parent_attributes,"
+                           " nft.nspname AS parent_schema, nt.nspname AS child_schema"
+                           " FROM pg_constraint c INNER JOIN pg_class t ON t.oid = c.conrelid"
+                           " INNER JOIN pg_class ft ON ft.oid = c.confrelid"
+                           " INNER JOIN pg_namespace nft ON nft.oid = ft.relnamespace"
+                           " INNER JOIN pg_namespace nt ON nt.oid = t.relnamespace WHERE c.contype = 'f'")
+            + (schema.isEmpty() ? QString() : QStringLiteral(" AND nft.nspname = :schemaname"))
+            + QStringLiteral(" ORDER BY nt.nspname, t.relname, c.conname"));
+        if (!schema.isEmpty())
+            query->SetParamValueByName(QStringLiteral("schemaname"), schema);
+        query->Open();
+        while (!query->Eof()) {
+            const QString name = pg_Field(query.get(), "constraint_name");
+            try {
+                auto* parent = dynamic_cast<TBRNEntity*>(dictionary->FindEntity(
+                    pg_Key(pg_Field(query.get(), "parent_schema"), pg_Field(query.get(), "parent_table"))));
+                auto* child = dynamic_cast<TBRNEntity*>(dictionary->FindEntity(
+                    pg_Key(pg_Field(query.get(), "child_schema"), pg_Field(query.get(), "child_table"))));
+                if (parent && child) {
+                    const QStringList parentNumbers =
+                        pg_Field(query.get(), "parent_attributes").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                    const QStringList childNumbers =
+                        pg_Field(query.get(), "child_attributes").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                    TBRNRelationship* relationship = nullptr;
+                    for (qsizetype i = 0; i < qMin(parentNumbers.size(), childNumbers.size()); ++i) {
+                        TBRNAttribute* parentColumn = FindAttributeByNumber(parent, parentNumbers.at(i));
+                        TBRNAttribute* childColumn = FindAttributeByNumber(child, childNumbers.at(i));
+                        if (!parentColumn || !childColumn)
+                            continue;
+                        if (!relationship)
+                            relationship = AddLoadedRelationship(
+                                dictionary, parent, child, name,
+                                RuleFromCatalogCode(pg_Field(query.get(), "DELETE_RULE")),
+                                RuleFromCatalogCode(pg_Field(query.get(), "UPDATE_RULE")));
+                        relationship->AddPair(parentColumn->ID, childColumn->ID);
+                    }
+                }
+            } catch (const std::exception& e) {
+                LogLoadError(QStringLiteral("Error while retrieving relationship \"%1\".").arg(name), e);
+            }
+            query->Next();
+        }
+    } catch (const std::exception& e) {
+        LogLoadError(QStringLiteral("Error while retrieving relationships."), e);
     }
 }
 

@@ -40,6 +40,9 @@ public:
     void LoadCheckConstraintRows(TBRNEntity* entity) override;
     void LoadTableTriggers(TBRNEntity* entity) override;
     void LoadSequences(TBRNDataDictionary* dictionary) override;
+    // The base's domains, then the enumeration types as ENUM domains.
+    void LoadDomains(TBRNDataDictionary* dictionary) override;
+    void LoadRelationships(TBRNDataDictionary* dictionary) override;
     void LoadProcedures(TBRNDataDictionary* dictionary) override;
     void LoadViews(TBRNDataDictionary* dictionary) override;
     // The base value, except that 85 gives 8.

@@ -9,8 +9,10 @@
 #include "model/zConstraint.h"
 #include "model/zDataDictionary.h"
 #include "model/zDataType.h"
+#include "model/zDomain.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
+#include "model/zRelationship.h"
 #include "model/zTrigger.h"
 #include "model/zView.h"
 #include "support/TestSupport.h"
@@ -68,6 +70,14 @@ protected:
                  "CREATE TABLE cat_trg (tbl, sch, seq, re_triggername, re_body)",
                  "INSERT INTO cat_trg VALUES ('customer', 'sales', 1, 'trg', 'CREATE TRIGGER trg  '),"
                  " ('customer', 'sales', 2, 'trg', '\tBEFORE INSERT  '), ('customer', 'sales', 3, 'trg', ' ON customer')",
+                 "CREATE TABLE cat_rel (re_conname, re_parentschema, re_parent, re_parentcolumn, re_childschema,"
+                 " re_child, re_childcolumn, re_deleterule, re_updaterule, pos)",
+                 "INSERT INTO cat_rel VALUES ('fk_two', 'sales', 'customer', 'id', 'sales', 'O''Hara', 'k', 'cascade',"
+                 " 'SET_NULL', 1), ('fk_two', 'sales', 'customer', 'name', 'sales', 'O''Hara', 'k', 'x', 'y', 2),"
+                 " ('fk_gone', 'sales', 'skipped', 'id', 'sales', 'customer', 'id', NULL, NULL, 3)",
+                 "CREATE TABLE cat_dom (re_domainname, re_schemaname, re_datatype, re_length, re_defaultvalue,"
+                 " re_checkconstraint)",
+                 "INSERT INTO cat_dom VALUES ('money_amount', 'sales', 'NUMERIC', '12', '((0))', 'VALUE >= 0')",
                  "CREATE TABLE cat_views (re_viewname, re_schemaname, re_body)",
                  "INSERT INTO cat_views VALUES ('v1', 'sales', 'SELECT 1'), ('v1', 'sales', ' UNION SELECT 2')",
              })
@@ -79,6 +89,8 @@ protected:
         conn.Queries[mqTableIndexes] = QStringLiteral("SELECT * FROM cat_idx WHERE tbl = '%s' AND re_indexname LIKE 'ix%%'");
         conn.Queries[mqTableTriggers] = QStringLiteral("SELECT * FROM cat_trg WHERE tbl = '%s' ORDER BY seq");
         conn.Queries[mqViews] = QStringLiteral("SELECT * FROM cat_views");
+        conn.Queries[mqRelationships] = QStringLiteral("SELECT * FROM cat_rel WHERE re_conname LIKE 'fk%%' ORDER BY pos");
+        conn.Queries[mqDomains] = QStringLiteral("SELECT * FROM cat_dom");
         conn.TablesToLoad = {QStringLiteral("SALES.customer"), QStringLiteral("sales.O'Hara")};
     }
     void TearDown() override { SetAppFolder(QString()); }
@@ -146,6 +158,29 @@ TEST_F(CatalogueLoadersTest, TablesColumnsKeysIndexesTriggersAndViews)
     ASSERT_EQ(views.size(), 1);
     EXPECT_EQ(static_cast<TBRNView*>(views.at(0))->Code, QStringLiteral("SELECT 1\r\n UNION SELECT 2\r\n"));
     EXPECT_TRUE(conn.Messages.join(QLatin1Char('\n')).contains(QStringLiteral("Adding column \"customer.name\".")));
+
+    // One foreign key of two rows gives one relationship with two pairs; a
+    // row naming a table that was not loaded is left out without a message.
+    QList<TBRNNamedObject*> relationships;
+    dictionary.GetRelationships(relationships);
+    ASSERT_EQ(relationships.size(), 1);
+    auto* relationship = static_cast<TBRNRelationship*>(relationships.at(0));
+    EXPECT_EQ(relationship->ParentEntity(), customer);
+    EXPECT_EQ(relationship->ChildEntity(), ohara);
+    EXPECT_EQ(relationship->DeleteRule, 2);
+    EXPECT_EQ(relationship->UpdateRule, 3);
+    EXPECT_EQ(relationship->PairCount(), 2);
+    EXPECT_EQ(relationship->ForeignKeyConstraint->NameTemplate, QStringLiteral("fk_two"));
+
+    QList<TBRNNamedObject*> domains;
+    dictionary.GetDomains(domains);
+    ASSERT_EQ(domains.size(), 1);
+    auto* domain = static_cast<TBRNDomain*>(domains.at(0));
+    EXPECT_EQ(domain->Name, QStringLiteral("money_amount"));
+    EXPECT_EQ(domain->DataType->ListName, QStringLiteral("NUMERIC"));
+    EXPECT_EQ(domain->DataType->Length, QStringLiteral("12"));
+    EXPECT_EQ(domain->GetDefault(), QStringLiteral("(0)"));
+    EXPECT_EQ(domain->GetCheck(), QStringLiteral("VALUE >= 0"));
 }
 
 TEST_F(CatalogueLoadersTest, FailuresAreLoggedPerObjectAndTheLoadGoesOn)

@@ -89,6 +89,19 @@ TEST_F(PostgreSQLDriverTest, CastsRulesAndViewLayout)
     EXPECT_EQ(TPostgreSQLConnection::RemoveCasts(QStringLiteral("nextval('s'::REGCLASS)")), QStringLiteral("nextval('s')"));
     EXPECT_EQ(TPostgreSQLConnection::RemoveCasts(QStringLiteral("now()::date")), QStringLiteral("now()"));
     const struct {
+        const char* text;
+        const char* expected;
+    } checks[] = {
+        {"CHECK ((VALUE > 0))", "(VALUE > 0)"},
+        {"CHECK ((a > 0)) NOT VALID", "(a > 0)"},
+        {"CHECK ((a > 0)) AND ((b < 1))", "((a > 0)) AND ((b < 1))"},
+        {"CHECK ((s = ')('))", "(s = ')(')"},
+        {"a > 0", "a > 0"},
+    };
+    for (const auto& c : checks)
+        EXPECT_EQ(TPostgreSQLConnection::StripCheckKeyword(QString::fromLatin1(c.text)), QString::fromLatin1(c.expected))
+            << c.text;
+    const struct {
         const char* code;
         quint8 rule;
     } rules[] = {{"r", 1}, {"C", 2}, {"n", 3}, {"d", 4}, {"a", 0}, {"", 0}};

@@ -101,8 +101,12 @@ int bench_Run(int tables)
     loaded.GetEntities(entities);
     bench_ResetPeak();
     timer.restart();
-    for (TBRNNamedObject* entity : entities)
-        entity->Check(0, count);
+    {
+        // One relationship index for the whole run, as a model check of all tables builds it.
+        const TBRNRelationshipIndexScope relationships(loaded);
+        for (TBRNNamedObject* entity : entities)
+            entity->Check(0, count);
+    }
     const qint64 checkMs = timer.elapsed();
     const long checkPeak = bench_PeakKiB();
 

@@ -2,9 +2,11 @@
 
 #include "foundation/Services.h"
 #include "foundation/StringUtils.h"
+#include "model/zAttribute.h"
 #include "model/zConnection.h"
 #include "model/zDataDictionary.h"
 #include "model/zDatabaseObject.h"
+#include "model/zRelationship.h"
 #include "model/zTrigger.h"
 
 #include <QHash>
@@ -188,7 +190,7 @@ void GetIdentifyingAncestors(const TBRNObjectList& list, const TBRNNamedObject* 
     for (TBRNNamedObject* object : list) {
         if (!IsRelationshipObject(object) || object->Marked || RelationshipChildEntity(object) != entity)
             continue;
-        if (object->GetPropertyValue(QStringLiteral("RelType")).trimmed() == QLatin1String("1"))
+        if (const auto* rel = dynamic_cast<const TBRNRelationship*>(object); rel && rel->RelType == rtNonIdentifying)
             continue;
         object->Marked = true;
         if (TBRNNamedObject* parent = RelationshipParentEntity(object)) {
@@ -212,17 +214,22 @@ void OrderByDependencies(TBRNObjectList& list)
 {
     const TBRNObjectList work0 = list;
     const QSet<TBRNNamedObject*> given(work0.cbegin(), work0.cend());
-    // The parents of every object, once per relationship.
+    // The parents of every object, once per relationship, from one pass over
+    // each owner list: child ID -> parent entities.
+    QHash<const TBRNNamedObjectsList*, QHash<QString, TBRNObjectList>> parentsByOwner;
     QHash<TBRNNamedObject*, TBRNObjectList> parents;
     for (TBRNNamedObject* object : work0) {
-        TBRNObjectList& own = parents[object];
         const auto* owner = dynamic_cast<const TBRNNamedObjectsList*>(object->Owner);
         if (!owner)
             continue;
-        for (TBRNNamedObject* candidate : owner->Items())
-            if (IsRelationshipObject(candidate) && ConnectionChildID(candidate) == object->ID)
-                if (TBRNNamedObject* parent = RelationshipParentEntity(candidate))
-                    own.append(parent);
+        if (!parentsByOwner.contains(owner)) {
+            QHash<QString, TBRNObjectList>& byChild = parentsByOwner[owner];
+            for (TBRNNamedObject* candidate : owner->Items())
+                if (IsRelationshipObject(candidate))
+                    if (TBRNNamedObject* parent = RelationshipParentEntity(candidate))
+                        byChild[ConnectionChildID(candidate)].append(parent);
+        }
+        parents.insert(object, parentsByOwner[owner].value(object->ID));
     }
 
     TBRNObjectList work = work0;
@@ -376,6 +383,26 @@ void GetAttachedObjects(const QString& id, const TBRNObjectList& list, TBRNObjec
 
 namespace {
 
+QString ddhelp_DomainIDOf(const TBRNNamedObject* attribute)
+{
+    if (const auto* column = dynamic_cast<const TBRNAttribute*>(attribute))
+        return column->GetDomainID();
+    if (const auto* user = dynamic_cast<const IBRNDomainUser*>(attribute))
+        return user->GetDomainID();
+    return QString();
+}
+
+// "" never names a sequence.
+QString ddhelp_SequenceIDOf(const TBRNNamedObject* attribute)
+{
+    if (const auto* column = dynamic_cast<const TBRNAttribute*>(attribute))
+        return column->SequenceID.isEmpty() ? QStringLiteral("\x01") : column->SequenceID;
+    if (const auto* column = dynamic_cast<const IBRNAutoNumberColumn*>(attribute))
+        if (const TBRNNamedObject* sequence = column->GetSequence())
+            return sequence->ID;
+    return QStringLiteral("\x01");
+}
+
 template <class Visit>
 void ddhelp_ForEachAttribute(const TBRNObjectList& list, Visit visit)
 {
@@ -396,9 +423,8 @@ bool IsDomainUsed(const QString& domainID, const TBRNObjectList& list)
 {
     bool used = false;
     ddhelp_ForEachAttribute(list, [&](TBRNNamedObject* attribute) {
-        if (const auto* user = dynamic_cast<const IBRNDomainUser*>(attribute))
-            if (user->GetDomainID() == domainID)
-                used = true;
+        if (ddhelp_DomainIDOf(attribute) == domainID)
+            used = true;
     });
     return used;
 }
@@ -407,9 +433,8 @@ void GetAttributesOfDomain(const QString& domainID, const TBRNObjectList& list, 
 {
     result.clear();
     ddhelp_ForEachAttribute(list, [&](TBRNNamedObject* attribute) {
-        if (const auto* user = dynamic_cast<const IBRNDomainUser*>(attribute))
-            if (user->GetDomainID() == domainID)
-                result.append(attribute);
+        if (ddhelp_DomainIDOf(attribute) == domainID)
+            result.append(attribute);
     });
 }
 
@@ -417,9 +442,8 @@ void GetAttributesOfSequence(const QString& sequenceID, const TBRNObjectList& li
 {
     result.clear();
     ddhelp_ForEachAttribute(list, [&](TBRNNamedObject* attribute) {
-        if (const auto* column = dynamic_cast<const IBRNAutoNumberColumn*>(attribute))
-            if (const TBRNNamedObject* sequence = column->GetSequence(); sequence && sequence->ID == sequenceID)
-                result.append(attribute);
+        if (ddhelp_SequenceIDOf(attribute) == sequenceID)
+            result.append(attribute);
     });
 }
 

@@ -90,3 +90,46 @@ void CollectRelatedObjects(TBRNNamedObject* object, const TBRNObjectList& univer
 bool IsLandscape(const QString& text);
 QString OrientationToText(int orientation);
 int PaperSizeFromText(const QString& text);
+
+// --- Key indexes of a table ---------------------------------------------------------
+// Key indexes are recognised by their key kind and by their columns: a unique
+// index ("UNIQUE") over exactly the primary key serves it; a non-unique index
+// over exactly a foreign key's columns serves that key; a unique index over
+// exactly the parent key of a relationship (not the primary key) is its
+// alternate key index. No index is listed twice.
+class TBRNEntity;
+class TBRNIndex;
+class TBRNConstraint;
+using TBRNIndexList = QList<TBRNIndex*>;
+
+void GetPrimaryKeyIndexes(TBRNEntity* entity, TBRNIndexList& result);
+void GetAllPrimaryKeyIndexes(TBRNEntity* entity, TBRNIndexList& result);
+void GetForeignKeyIndexesOfConstraint(TBRNEntity* entity, const TBRNConstraint* constraint, TBRNIndexList& result);
+void GetForeignKeyIndexes(TBRNEntity* entity, TBRNIndexList& result);
+void GetAllForeignKeyIndexes(TBRNEntity* entity, TBRNIndexList& result);
+void GetAllForeignKeyIndexesOfConstraint(TBRNEntity* entity, const TBRNConstraint* constraint, TBRNIndexList& result);
+// constraint: the foreign key constraint of the relationship.
+void GetAlternateKeyIndexesOfRelationship(TBRNEntity* entity, const TBRNConstraint* constraint,
+                                          TBRNIndexList& result);
+void GetAllAlternateKeyIndexesOfRelationship(TBRNEntity* entity, const TBRNConstraint* constraint,
+                                             TBRNIndexList& result);
+void GetAlternateKeyIndexes(TBRNEntity* entity, TBRNIndexList& result);
+void GetAllAlternateKeyIndexes(TBRNEntity* entity, TBRNIndexList& result);
+// Each answers how many indexes it deleted (DeleteAllKeyIndexes answers 0).
+int DeletePrimaryKeyIndexes(TBRNEntity* entity);
+int DeleteForeignKeyIndexes(TBRNEntity* entity);
+int DeleteAlternateKeyIndexes(TBRNEntity* entity);
+int DeleteAllKeyIndexes(TBRNEntity* entity);
+// Rebuild the key indexes, adding to the caller's counters. With keepNames
+// a rebuilt index keeps the name template and options of the one it replaces.
+void UpdatePrimaryKeyIndex(TBRNEntity* entity, int& added, int& deleted, const QString& nameTemplate, bool keepNames,
+                           int& updated);
+void UpdateForeignKeyIndexes(TBRNEntity* entity, int& added, int& deleted, const QString& nameTemplate,
+                             bool keepNames, int& updated);
+void UpdateAlternateKeyIndexes(TBRNEntity* entity, int& added, int& deleted, const QString& nameTemplate,
+                               bool keepNames, int& updated);
+// The alternate key index of the relationship owning the constraint; nullptr
+// when the relationship has no pairs or its parent key is the primary key.
+TBRNIndex* AddAlternateKeyIndex(TBRNEntity* entity, const TBRNConstraint* constraint);
+// The parent columns of the relationship's pairs that exist, in pair order.
+QStringList GetRelationshipParentKey(const TBRNNamedObject* relationship);

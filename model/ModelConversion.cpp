@@ -4,6 +4,15 @@
 #include "foundation/StringUtils.h"
 #include "foundation/zSettingsList.h"
 #include "model/BRNDatabaseSettings.h"
+#include "model/DataDictionaryHelpers.h"
+#include "model/DefinitionFiles.h"
+#include "model/SLConversionRules.h"
+#include "model/SLDatatypes.h"
+#include "model/zAttribute.h"
+#include "model/zDomain.h"
+#include "model/zEntity.h"
+#include "model/zIndex.h"
+#include "model/zPackages.h"
 #include "model/ProgramOptions.h"
 #include "model/zDataDictionary.h"
 #include "model/zDataType.h"
@@ -13,6 +22,15 @@
 #include <QSet>
 
 namespace {
+
+QList<TBRNAttribute*> modelconv_Attributes(const TBRNDataDictionary& dd);
+QList<TBRNDomain*> modelconv_Domains(const TBRNDataDictionary& dd);
+QList<TBRNEntity*> modelconv_Entities(const TBRNDataDictionary& dd);
+
+int modelconv_TypeGroup(const QString& text)
+{
+    return int(TSLDatatypes::TypeGroupNames().indexOf(text));
+}
 
 TBRNCodeCommentStripper& modelconv_Stripper()
 {
@@ -63,8 +81,13 @@ QString modelconv_CreateTextOf(const TBRNNamedObject* object)
 {
     if (modelconv_CreateText())
         return modelconv_CreateText()(object);
-    // Without the SQL layer: the stored element, which holds every property
-    // the create statement is made of.
+    // Without the SQL layer: the table's own create text when it has one, else
+    // the stored element, which holds every property the statement is made of.
+    if (auto* entity = dynamic_cast<TBRNEntity*>(const_cast<TBRNNamedObject*>(object))) {
+        const QString text = entity->GetCreateTableSQL(true, false);
+        if (!text.isEmpty())
+            return text;
+    }
     return object->WriteElement();
 }
 
@@ -192,8 +215,10 @@ void RenameSchema(TBRNDataDictionary& dd, const QString& oldName, const QString&
     if (oldName == newName)
         return;
     for (TBRNNamedObject* object : dd)
-        if (auto* db = dynamic_cast<TBRNDatabaseObject*>(object); db && db->SchemaName == oldName)
+        if (auto* db = dynamic_cast<TBRNDatabaseObject*>(object); db && db->SchemaName == oldName) {
             db->SchemaName = newName;
+            db->DoChange();
+        }
 }
 
 void ReplaceSchemaInCode(TBRNDataDictionary& dd, const QString& oldName, const QString& newName)
@@ -211,11 +236,14 @@ void ReplaceSchemaInCode(TBRNDataDictionary& dd, const QString& oldName, const Q
         auto* codeObject = dynamic_cast<TBRNCodeObject*>(object);
         if (!codeObject)
             continue;
+        const QString original = codeObject->Code;
         for (const auto& p : patterns) {
             const QString before = QString::fromLatin1(p[0]);
             const QString after = QString::fromLatin1(p[1]);
             codeObject->Code.replace(before + oldName + after, before + newName + after, Qt::CaseInsensitive);
         }
+        if (codeObject->Code != original)
+            codeObject->DoChange();
     }
 }
 
@@ -298,6 +326,35 @@ void modelconv_RemoveDuplicateIDs(TBRNDataDictionary& dd)
 void AdaptToTargetDBMS(TBRNDataDictionary& dd)
 {
     const TBRNModelMessageEvent callback = modelconv_Callback(dd);
+    {
+        QList<TBRNNamedObject*> attributes;
+        dd.GetAllAttributes(attributes);
+        for (TBRNNamedObject* object : std::as_const(attributes))
+            if (auto* attribute = dynamic_cast<TBRNAttribute*>(object))
+                attribute->ApplyDomain();
+    }
+    ConvertDataTypes(dd, QString());
+    if (TBRNPackages* store = TBRNPackages::ForDataDictionary(&dd)) {
+        // The store and its packages report to the conversion messages while
+        // they synchronize; their own callbacks come back afterwards.
+        struct Restore {
+            TBRNPackages* store;
+            TBRNModelMessageEvent saved;
+            QList<TBRNModelMessageEvent> packages;
+            ~Restore()
+            {
+                store->OnMessage = saved;
+                for (int i = 0; i < store->Packages.Count() && i < packages.size(); ++i)
+                    store->GetPackage(i)->OnMessage = packages.at(i);
+            }
+        } restore{store, store->OnMessage, {}};
+        for (int i = 0; i < store->Packages.Count(); ++i) {
+            restore.packages.append(store->GetPackage(i)->OnMessage);
+            store->GetPackage(i)->OnMessage = callback;
+        }
+        store->OnMessage = callback;
+        store->SynchronizeAttributes();
+    }
     modelconv_RemoveDuplicateIDs(dd);
     dd.CheckUniqueQualifiedNames(QStringLiteral("Name"), callback);
 
@@ -350,6 +407,149 @@ void AdaptToTargetDBMS(TBRNDataDictionary& dd)
 // ---------------------------------------------------------------------------
 // Preparing for generation
 
+
+namespace {
+
+// Columns of a domain with a default lose their own; references to missing
+// domains go.
+void modelconv_PrepareDomainUsers(TBRNDataDictionary& dd)
+{
+    if (modelconv_Domains(dd).isEmpty())
+        return;
+    for (TBRNAttribute* attribute : modelconv_Attributes(dd)) {
+        if (attribute->DomainID.isEmpty())
+            continue;
+        TBRNNamedObject* object = dd.FindByID(attribute->DomainID);
+        if (!object) {
+            attribute->SetDomainID(QString());
+            continue;
+        }
+        if (const auto* domain = dynamic_cast<const TBRNDomain*>(object); domain && !domain->GetDefault().isEmpty())
+            attribute->SetDefaultValue(QString());
+    }
+}
+
+void modelconv_DeleteIndexesByOptions(TBRNDataDictionary& dd, const TBRNSettingsList& options)
+{
+    const bool pk = modelconv_IsSet(options, "DONOTUSEINDEXESONPK");
+    const bool fk = modelconv_IsSet(options, "DONOTUSEINDEXESONFK");
+    const bool ak = modelconv_IsSet(options, "DONOTUSEINDEXESONAK");
+    const bool other = modelconv_IsSet(options, "DONOTUSEOTHERINDEXES");
+    if (!pk && !fk && !ak && !other)
+        return;
+    for (TBRNEntity* entity : modelconv_Entities(dd)) {
+        // The other indexes are those no key query finds, taken before any goes.
+        TBRNIndexList keys;
+        GetAllPrimaryKeyIndexes(entity, keys);
+        GetAllForeignKeyIndexes(entity, keys);
+        GetAllAlternateKeyIndexes(entity, keys);
+        TBRNIndexList others;
+        for (int i = 0; i < entity->Indexes.Count(); ++i)
+            if (!keys.contains(entity->GetIndex(i)))
+                others.append(entity->GetIndex(i));
+        if (pk)
+            DeletePrimaryKeyIndexes(entity);
+        if (fk)
+            DeleteForeignKeyIndexes(entity);
+        if (ak)
+            DeleteAlternateKeyIndexes(entity);
+        if (other)
+            for (int i = others.size() - 1; i >= 0; --i)
+                if (entity->Indexes.Contains(others.at(i)))
+                    entity->Indexes.Delete(others.at(i));
+    }
+}
+
+void modelconv_PrepareEntity(TBRNDataDictionary& dd, TBRNEntity* entity, const TBRNSettingsList& options,
+                             const QString& quote, const QString& escape)
+{
+    if (modelconv_IsSet(options, "DONOTUSETABLESCRIPTS")) {
+        entity->BeginTableScript.clear();
+        entity->EndTableScript.clear();
+    }
+    if (modelconv_IsSet(options, "DONOTUSETABLEOPTIONS"))
+        entity->TableOptions.clear();
+
+    const bool explicitNull = modelconv_IsSet(options, "USEEXPLICITNULLABILITY");
+    for (int i = 0; i < entity->AttributeCount(); ++i) {
+        TBRNAttribute* attribute = entity->GetAttribute(i);
+        if (modelconv_IsSet(options, "DONOTUSECHARSETS"))
+            attribute->DataType->SetCharacterSet(QString());
+        if (modelconv_IsSet(options, "DONOTUSECOLLATIONS"))
+            attribute->Collation.clear();
+        attribute->NullText = explicitNull ? QStringLiteral("NULL") : QString();
+        if (modelconv_IsSet(options, "CONVERTDOMAINS")) {
+            attribute->CopyDomainConstraints();
+            attribute->SetDomainID(QString());
+        }
+        FixMaxLength(dd, attribute->DataType.get());
+    }
+
+    for (int i = 0; i < entity->Indexes.Count(); ++i) {
+        TBRNIndex* index = entity->GetIndex(i);
+        if (modelconv_IsSet(options, "DONOTUSEINDEXOPTIONS"))
+            index->IndexOptions.clear();
+        index->SetNameTemplate(index->GetName());
+    }
+
+    const bool noTriggers = modelconv_IsSet(options, "DONOTUSETRIGGERS");
+    for (int i = entity->Triggers.Count() - 1; i >= 0; --i) {
+        auto* trigger = static_cast<TBRNCodeObject*>(entity->Triggers[i]);
+        if (noTriggers || trigger->Code.trimmed().isEmpty())
+            entity->Triggers.Delete(trigger);
+        else
+            trigger->Code = modelconv_PrepareCode(trigger->Code, options, quote, escape, false);
+    }
+
+    const QList<TBRNNamedObject*> constraints = entity->GetAllConstraints().Items();
+    for (qsizetype i = constraints.size() - 1; i >= 0; --i) {
+        auto* constraint = static_cast<TBRNConstraint*>(constraints.at(i));
+        if (modelconv_IsSet(options, "DONOTUSECONSTRAINTOPTIONS"))
+            constraint->ConstraintOptions.clear();
+        constraint->SetNameTemplate(constraint->GetName());
+        static const char* const nameOptions[] = {nullptr,
+                                                  "DONOTUSECHECKCONNAMES",
+                                                  "DONOTUSEUNIQUECONNAMES",
+                                                  "DONOTUSEPKCONNAMES",
+                                                  "DONOTUSEFKCONNAMES",
+                                                  "DONOTUSENOTNULLCONNAMES",
+                                                  "DONOTUSEDEFAULTCONNAMES"};
+        const int type = constraint->ConstraintType;
+        if (type >= ctCheck && type <= ctDefault && modelconv_IsSet(options, nameOptions[type]))
+            constraint->SetNameTemplate(QString());
+        switch (type) {
+        case ctCheck:
+            if (modelconv_IsSet(options, "DONOTUSECHECKCONSTRAINTS")) {
+                if (constraint->Level == clTable && entity->TableConstraints.Contains(constraint))
+                    entity->TableConstraints.Delete(constraint);
+                else
+                    constraint->Value.clear();
+            }
+            break;
+        case ctUnique:
+            if (modelconv_IsSet(options, "DONOTUSEALTERNATEKEYS") && entity->TableConstraints.Contains(constraint))
+                entity->TableConstraints.Delete(constraint);
+            break;
+        case ctPrimaryKey:
+            if (modelconv_IsSet(options, "DONOTUSEPRIMARYKEYS"))
+                constraint->AttributeIDs.clear();
+            break;
+        case ctForeignKey:
+            if (modelconv_IsSet(options, "DONOTUSEFOREIGNKEYS") || !entity->Selected)
+                constraint->Selected = false;
+            break;
+        case ctDefault:
+            if (modelconv_IsSet(options, "DONOTUSEDEFAULTS"))
+                constraint->Value.clear();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace
+
 void Prepare(TBRNDataDictionary& dd, const TBRNSettingsList* optionsList)
 {
     if (!optionsList)
@@ -362,6 +562,9 @@ void Prepare(TBRNDataDictionary& dd, const TBRNSettingsList* optionsList)
     TBRNOptionOverride<bool> preparing(dd.Preparing, true);
     TBRNOptionOverride<bool> propagate(KeyMigrationOptions().fkpropagateondelete, false);
 
+    modelconv_PrepareDomainUsers(dd);
+    modelconv_DeleteIndexesByOptions(dd, options);
+
     if (modelconv_IsSet(options, "DONOTUSEVIEWS"))
         modelconv_DeleteKind(dd, okView);
     if (modelconv_IsSet(options, "DONOTUSEPROCEDURES"))
@@ -373,6 +576,19 @@ void Prepare(TBRNDataDictionary& dd, const TBRNSettingsList* optionsList)
     for (int i = dd.Count() - 1; i >= 0; --i) {
         TBRNNamedObject* object = dd[i];
         switch (object->Kind) {
+        case okEntity:
+            if (auto* entity = dynamic_cast<TBRNEntity*>(object))
+                modelconv_PrepareEntity(dd, entity, options, quote, escape);
+            break;
+        case okDomain:
+            if (auto* domain = dynamic_cast<TBRNDomain*>(object); domain && !modelconv_IsSet(options, "CONVERTDOMAINS")) {
+                if (modelconv_IsSet(options, "DONOTUSECHARSETS"))
+                    domain->DataType->SetCharacterSet(QString());
+                if (modelconv_IsSet(options, "DONOTUSECOLLATIONS"))
+                    domain->Collate.clear();
+                FixMaxLength(dd, domain->DataType.get());
+            }
+            break;
         case okView:
         case okProcedure:
             if (auto* code = dynamic_cast<TBRNCodeObject*>(object)) {
@@ -434,9 +650,197 @@ void FixMaxLength(const TBRNDataDictionary& dd, TBRNDataType* dataType)
         dataType->SetLength(QStringLiteral("max"));
 }
 
-void ConvertDataTypes(TBRNDataDictionary&, const QString&) {}
+
+// ---------------------------------------------------------------------------
+// Converting between targets
+
+namespace {
+
+QList<TBRNAttribute*> modelconv_Attributes(const TBRNDataDictionary& dd)
+{
+    QList<TBRNAttribute*> result;
+    QList<TBRNNamedObject*> all;
+    dd.GetAllAttributes(all);
+    for (TBRNNamedObject* object : std::as_const(all))
+        if (auto* attribute = dynamic_cast<TBRNAttribute*>(object))
+            result.append(attribute);
+    return result;
+}
+
+QList<TBRNDomain*> modelconv_Domains(const TBRNDataDictionary& dd)
+{
+    QList<TBRNDomain*> result;
+    for (TBRNNamedObject* object : dd)
+        if (auto* domain = dynamic_cast<TBRNDomain*>(object))
+            result.append(domain);
+    return result;
+}
+
+QList<TBRNEntity*> modelconv_Entities(const TBRNDataDictionary& dd)
+{
+    QList<TBRNEntity*> result;
+    for (TBRNNamedObject* object : dd)
+        if (auto* entity = dynamic_cast<TBRNEntity*>(object))
+            result.append(entity);
+    return result;
+}
+
+struct modelconv_Rules {
+    bool sourceLoaded = false;
+    TSLDatatypes source;
+    bool haveTypeRules = false;
+    TSLDataTypeConversionRules typeRules;
+    bool haveFunctionRules = false;
+    TSLFunctionConversionRules functionRules;
+};
+
+// Applies the data type rules; true when one applied.
+bool modelconv_ApplyTypeRules(const modelconv_Rules& rules, TBRNDataType* dataType)
+{
+    if (!rules.haveTypeRules)
+        return false;
+    QString type, length;
+    int precision = 0;
+    if (!rules.typeRules.ApplyRule(dataType->ListName, dataType->Length, dataType->Precision, type, length, precision))
+        return false;
+    dataType->SetDataType(type);
+    dataType->SetLength(length);
+    dataType->SetPrecision(precision);
+    return true;
+}
+
+bool modelconv_SourceDefinition(const modelconv_Rules& rules, const QString& listName, TDefRec& def)
+{
+    if (!rules.sourceLoaded)
+        return false;
+    const int index = rules.source.IndexOfListName(listName);
+    if (index < 0)
+        return false;
+    rules.source.GetDefinitionAt(index, def);
+    return true;
+}
+
+// The current target's type for a type no rule converted; answers the
+// definition found.
+TDefRec modelconv_MatchType(TBRNDataDictionary& dd, const modelconv_Rules& rules, TBRNDataType* dataType,
+                            TBRNNamedObject* object)
+{
+    TDefRec sourceDef;
+    const int definitionID =
+        modelconv_SourceDefinition(rules, dataType->ListName, sourceDef) ? sourceDef.DefinitionID : -1;
+    TDefRec found;
+    QString message;
+    dd.DataTypes->FindConversionTarget(definitionID, dataType->ListName, found, message);
+    if (!message.isEmpty())
+        dd.DoConversionMessage(&dd, mlWarning, object, message);
+    dataType->SetDataType(found.ListName);
+    return found;
+}
+
+} // namespace
+
+void ConvertDataTypes(TBRNDataDictionary& dd, const QString& sourceID)
+{
+    const QString currentID = dd.GetDBID();
+    modelconv_Rules rules;
+    if (!sourceID.isEmpty() && sourceID != currentID) {
+        const QString typeFile = FindTargetFile(sourceID, QStringLiteral(".typ"));
+        if (!typeFile.isEmpty()) {
+            rules.source.LoadFromFile(typeFile);
+            rules.sourceLoaded = true;
+        }
+    }
+    if (rules.sourceLoaded) {
+        const QString file = FindTargetFile(currentID, QStringLiteral(".dcr"));
+        if (!file.isEmpty()) {
+            rules.typeRules.LoadForSource(file, sourceID);
+            rules.haveTypeRules = true;
+        }
+    }
+    {
+        const QString file = FindTargetFile(currentID, QStringLiteral(".fcr"));
+        if (!file.isEmpty()) {
+            rules.functionRules.LoadForSource(file, sourceID);
+            rules.haveFunctionRules = true;
+        }
+    }
+
+    for (TBRNDomain* domain : modelconv_Domains(dd)) {
+        TBRNDataType* dataType = domain->DataType.get();
+        const bool converted = modelconv_ApplyTypeRules(rules, dataType);
+        QString newDefault;
+        if (rules.haveFunctionRules && rules.functionRules.ApplyFunctionRule(domain->GetDefault(), newDefault))
+            domain->SetDefault(newDefault);
+        if (!converted)
+            modelconv_MatchType(dd, rules, dataType, domain);
+        dataType->Refresh();
+    }
+
+    const QString autoNumberType = dd.DataTypes->GetAutoNumberTypeName();
+    for (TBRNAttribute* attribute : modelconv_Attributes(dd)) {
+        TBRNDataType* dataType = attribute->DataType.get();
+        TDefRec original;
+        const bool wasAutoNumberGroup = modelconv_SourceDefinition(rules, dataType->ListName, original)
+                                        && modelconv_TypeGroup(original.TypeGroup) == tgAutonumber;
+        TDefRec sourceDef;
+        const bool haveSourceDef = rules.sourceLoaded
+                                       ? modelconv_SourceDefinition(rules, dataType->ListName, sourceDef)
+                                       : dataType->GetDefinition(sourceDef);
+        // An autonumber type the current target holds itself stays as it is:
+        // only a foreign one becomes the target's autonumber type.
+        TDefRec currentDef;
+        const int currentIndex = dd.DataTypes->IndexOfListName(dataType->ListName);
+        if (currentIndex >= 0)
+            dd.DataTypes->GetDefinitionAt(currentIndex, currentDef);
+        const bool ownAutoNumber = currentIndex >= 0 && currentDef.IsAutoNumber;
+        if (haveSourceDef && sourceDef.IsAutoNumber && !autoNumberType.isEmpty() && !ownAutoNumber)
+            dataType->SetDataType(autoNumberType);
+        const bool converted = modelconv_ApplyTypeRules(rules, dataType);
+        QString newDefault;
+        if (rules.haveFunctionRules && rules.functionRules.ApplyFunctionRule(attribute->GetDefaultValue(), newDefault))
+            attribute->SetDefaultValue(newDefault);
+        if (converted) {
+            dataType->Refresh();
+            continue;
+        }
+        const TDefRec found = modelconv_MatchType(dd, rules, dataType, attribute);
+        if (wasAutoNumberGroup && dataType->GetTypeGroup() != tgAutonumber && found.EnableAutoNumber)
+            dataType->SetAutoNumber(true);
+    }
+}
 
 void ConvertFromDBMS(TBRNDataDictionary& dd, const QString& sourceID)
 {
     ConvertDataTypes(dd, sourceID);
+    if (GetTargetDriverName(dd.GetDBID()) == GetTargetDriverName(sourceID))
+        return;
+    const bool fromIndependent = sourceID == QLatin1String("dbindependent");
+    const TBRNDatabaseSettings& settings = *dd.DatabaseSettings;
+    if (!settings.enableschemas)
+        ClearSchemaNames(dd);
+    const bool keepCollations = fromIndependent && settings.enablecolumncollate;
+    for (TBRNDomain* domain : modelconv_Domains(dd)) {
+        if (!keepCollations)
+            domain->Collate.clear();
+        if (!fromIndependent)
+            domain->DataType->SetCharacterSet(QString());
+    }
+    for (TBRNAttribute* attribute : modelconv_Attributes(dd)) {
+        if (!keepCollations)
+            attribute->Collation.clear();
+        if (!fromIndependent)
+            attribute->DataType->SetCharacterSet(QString());
+    }
+    for (TBRNEntity* entity : modelconv_Entities(dd)) {
+        if (!(fromIndependent && settings.enabletableoptions))
+            entity->TableOptions.clear();
+        for (int i = 0; i < entity->Indexes.Count(); ++i) {
+            TBRNIndex* index = entity->GetIndex(i);
+            if (!(fromIndependent && settings.enableindexoptions))
+                index->IndexOptions.clear();
+            for (int c = index->ColumnCount() - 1; c >= 0; --c)
+                if (index->GetColumn(c)->ColumnKind == 1)
+                    index->DeleteColumn(index->GetColumn(c));
+        }
+    }
 }

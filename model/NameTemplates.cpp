@@ -278,6 +278,23 @@ void FillDefaultNameTemplates(TBRNSettingsList& templates)
     }
 }
 
+void ApplyDefaultNameTemplates(TBRNNamedObject* object, const TBRNSettingsList& templates)
+{
+    auto get = [&](const char* key) { return templates.GetValue(QString::fromLatin1(key)); };
+    if (auto* table = dynamic_cast<TBRNEntity*>(object)) {
+        table->PrimaryKey->SetNameTemplate(get("PKCONNAMETEMPLATE"));
+    } else if (auto* column = dynamic_cast<TBRNAttribute*>(object)) {
+        column->CheckCon->SetNameTemplate(get("CCONNAMETEMPLATE"));
+        column->NotNullCon->SetNameTemplate(get("NOTNULLCONNAMETEMPLATE"));
+        column->DefaultCon->SetNameTemplate(get("DEFAULTCONNAMETEMPLATE"));
+    } else if (auto* index = dynamic_cast<TBRNIndex*>(object)) {
+        index->SetNameTemplate(get("INDEXNAMETEMPLATE"));
+    } else if (auto* relationship = dynamic_cast<TBRNRelationship*>(object)) {
+        relationship->SetNameTemplate(get("RELNAMETEMPLATE"));
+        relationship->ForeignKeyConstraint->SetNameTemplate(get("FKCONNAMETEMPLATE"));
+    }
+}
+
 void RegisterNameTemplateExpander()
 {
     SetNameTemplateExpander(&ExpandNameTemplate);

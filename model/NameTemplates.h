@@ -31,6 +31,15 @@ QString ExpandRelationshipOwnName(const TBRNRelationship* relationship, const QS
 // in key order (keys already there keep their values).
 void FillDefaultNameTemplates(TBRNSettingsList& templates);
 
+// Gives a new object of the data dictionary the project's templates of its
+// kind (the NAMETEMPLATES keys): a table's primary key PKCONNAMETEMPLATE; a
+// column's check, not-null and default constraints CCONNAMETEMPLATE,
+// NOTNULLCONNAMETEMPLATE and DEFAULTCONNAMETEMPLATE; an index
+// INDEXNAMETEMPLATE; a relationship RELNAMETEMPLATE and its foreign-key
+// constraint FKCONNAMETEMPLATE. Other objects are left alone. The project's
+// object-added handler calls it.
+void ApplyDefaultNameTemplates(TBRNNamedObject* object, const TBRNSettingsList& templates);
+
 // Lets tables, columns, indexes and constraints expand their templates
 // through ExpandNameTemplate. Done by RegisterDictionaryObjectClasses.
 void RegisterNameTemplateExpander();

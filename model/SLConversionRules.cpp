@@ -154,7 +154,7 @@ void TSLDataTypeConversionRules::ParseRule(int index, QString& sourceID, QString
                                            QString& destDataType, QString& lengthConversion,
                                            QString& precisionConversion) const
 {
-    const QString& line = at(index);
+    const QString line = index >= 0 && index < size() ? at(index) : QString();
     QString value;
     convrule_Column(line, 0, value);
     sourceID = value.trimmed();
@@ -322,7 +322,7 @@ void TSLFunctionConversionRules::ParseFunctionRule(int index, QString& sourceID,
                                                    QString& sourceFunction,
                                                    QString& destFunction) const
 {
-    const QString& line = at(index);
+    const QString line = index >= 0 && index < size() ? at(index) : QString();
     convrule_Column(line, 0, sourceID);
     convrule_Column(line, 1, sourceFunction);
     convrule_Column(line, 2, destFunction);

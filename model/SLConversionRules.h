@@ -31,7 +31,8 @@ public:
     // (ignoring case); -1 when none.
     int FindRuleIndex(const QString& sourceDataType, int start) const;
     // The columns of a rule, trimmed except the range start text; a missing
-    // column gives "" or -1 for the two numbers.
+    // column gives "" or -1 for the two numbers; an index outside the list
+    // gives empty columns.
     void ParseRule(int index, QString& sourceID, QString& sourceDataType, QString& rangeFromText,
                    int& rangeFrom, int& rangeTo, QString& destDataType, QString& lengthConversion,
                    QString& precisionConversion) const;

@@ -4,6 +4,7 @@
 #include "model/BRNDatabaseSettings.h"
 #include "model/ModelPersistence.h"
 #include "model/SLDatatypes.h"
+#include "model/zAttribute.h"
 #include "model/zDataDictionary.h"
 
 TBRNDomain::TBRNDomain(TBRNPersistent* owner) : TBRNDatabaseObject(owner)
@@ -119,8 +120,12 @@ bool TBRNDomain::IsUsed() const
     QList<TBRNNamedObject*> attributes;
     dd->GetAllAttributes(attributes);
     for (const TBRNNamedObject* attribute : std::as_const(attributes))
+    {
+        if (const auto* column = dynamic_cast<const TBRNAttribute*>(attribute); column && column->DomainID == ID)
+            return true;
         if (const auto* user = dynamic_cast<const IBRNDomainUser*>(attribute); user && user->GetDomainID() == ID)
             return true;
+    }
     return false;
 }
 

@@ -43,7 +43,7 @@ void RegisterTableModelClasses()
 }
 
 namespace {
-// Registered when the library is loaded as well as on first use of a table.
+// Registered when the program starts; RegisterTableModelClasses registers again.
 const bool entity_Registered = (RegisterTableModelClasses(), true);
 } // namespace
 
@@ -118,24 +118,36 @@ void TBRNEntity::Assign(const TBRNPersistent* source)
 // ---------------------------------------------------------------------------
 // Children
 
+namespace {
+
+// The child at a position; a position outside the list raises the list's index error.
+TBRNNamedObject* entity_ChildAt(const TBRNNamedObjectsList& list, int index)
+{
+    if (index < 0 || index >= list.Count())
+        throw EBRNException(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return list.GetObject(index);
+}
+
+} // namespace
+
 TBRNAttribute* TBRNEntity::GetAttribute(int index) const
 {
-    return static_cast<TBRNAttribute*>(Attributes.GetObject(index));
+    return static_cast<TBRNAttribute*>(entity_ChildAt(Attributes, index));
 }
 
 TBRNIndex* TBRNEntity::GetIndex(int index) const
 {
-    return static_cast<TBRNIndex*>(Indexes.GetObject(index));
+    return static_cast<TBRNIndex*>(entity_ChildAt(Indexes, index));
 }
 
 TBRNTrigger* TBRNEntity::GetTrigger(int index) const
 {
-    return static_cast<TBRNTrigger*>(Triggers.GetObject(index));
+    return static_cast<TBRNTrigger*>(entity_ChildAt(Triggers, index));
 }
 
 TBRNConstraint* TBRNEntity::GetTableConstraint(int index) const
 {
-    return TableConstraints.GetConstraint(index);
+    return static_cast<TBRNConstraint*>(entity_ChildAt(TableConstraints, index));
 }
 
 TBRNAttribute* TBRNEntity::FindAttributeByID(const QString& id) const
@@ -463,10 +475,58 @@ void TBRNEntity::entity_GetRelationships(const TBRNNamedObjectsList* objects, QL
                                                "dictionary.")
                                     .arg(GetName()));
     }
+    const TBRNRelationshipIndexScope* scope = TBRNRelationshipIndexScope::Current();
+    if (scope && scope->Objects() == source) {
+        scope->GetRelationshipsOf(ID, result);
+        return;
+    }
     QString parentID;
     QString childID;
     for (TBRNNamedObject* object : *source) {
         if (object->Kind == okRelationship && object->GetConnectionEnds(parentID, childID) && childID == ID)
+            result.append(object);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Relationship index of bulk runs
+
+namespace {
+thread_local const TBRNRelationshipIndexScope* entity_CurrentScope = nullptr;
+} // namespace
+
+TBRNRelationshipIndexScope::TBRNRelationshipIndexScope(const TBRNNamedObjectsList& objects)
+    : m_objects(&objects), m_previous(entity_CurrentScope)
+{
+    QString parentID;
+    QString childID;
+    for (const TBRNNamedObject* object : objects)
+        if (object->Kind == okRelationship && object->GetConnectionEnds(parentID, childID))
+            m_byChild[childID].append(object->ID);
+    entity_CurrentScope = this;
+}
+
+TBRNRelationshipIndexScope::~TBRNRelationshipIndexScope()
+{
+    entity_CurrentScope = m_previous;
+}
+
+const TBRNRelationshipIndexScope* TBRNRelationshipIndexScope::Current()
+{
+    return entity_CurrentScope;
+}
+
+void TBRNRelationshipIndexScope::GetRelationshipsOf(const QString& entityID, QList<TBRNNamedObject*>& result) const
+{
+    const auto found = m_byChild.constFind(entityID);
+    if (found == m_byChild.constEnd())
+        return;
+    QString parentID;
+    QString childID;
+    for (const QString& id : *found) {
+        TBRNNamedObject* object = m_objects->FindByID(id);
+        if (object && object->ID == id && object->Kind == okRelationship && object->GetConnectionEnds(parentID, childID)
+            && childID == entityID)
             result.append(object);
     }
 }
@@ -976,9 +1036,15 @@ void TBRNEntity::LoadChildren(const QString& text, bool newIDs)
     for (const Kind& kind : kinds) {
         // The elements of a kind are read from its list block, so that a
         // nested element of the same tag elsewhere is never taken for a child.
+        // Text without the list block (bare elements of copied columns) is
+        // read as it stands.
         int listPos = 1;
         QString block;
-        ReadRawFieldValue(QString::fromLatin1(kind.ListTag), listPos, text, block);
+        const QString listTag = QString::fromLatin1(kind.ListTag);
+        if (text.contains(QLatin1Char('<') + listTag + QLatin1Char('>'), Qt::CaseInsensitive))
+            ReadRawFieldValue(listTag, listPos, text, block);
+        else
+            block = text;
         const QString tag = QString::fromLatin1(kind.Tag);
         int pos = 1;
         QString element;

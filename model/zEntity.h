@@ -8,6 +8,7 @@
 #include "model/zConstraint.h"
 #include "model/zDatabaseObject.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -143,6 +144,33 @@ private:
     void entity_GetRelationships(const TBRNNamedObjectsList* objects, QList<TBRNNamedObject*>& result) const;
 };
 
+// While an object of this class lives (on the creating thread), the tables
+// held by `objects` find the relationships that end at them through one index
+// built here, instead of scanning the whole list once per table. For bulk runs
+// over many tables (the model check of a whole model, script generation)
+// during which no relationship is added or given another child table.
+// Relationships are kept by ID and looked up again, so one deleted meanwhile is
+// simply not found.
+class TBRNRelationshipIndexScope {
+public:
+    explicit TBRNRelationshipIndexScope(const TBRNNamedObjectsList& objects);
+    ~TBRNRelationshipIndexScope();
+    TBRNRelationshipIndexScope(const TBRNRelationshipIndexScope&) = delete;
+    TBRNRelationshipIndexScope& operator=(const TBRNRelationshipIndexScope&) = delete;
+
+    // The innermost live scope of this thread; nullptr when none.
+    static const TBRNRelationshipIndexScope* Current();
+    const TBRNNamedObjectsList* Objects() const { return m_objects; }
+    // The relationships of the list whose child end is the table's ID (exact).
+    void GetRelationshipsOf(const QString& entityID, QList<TBRNNamedObject*>& result) const;
+
+private:
+    const TBRNNamedObjectsList* m_objects;
+    QHash<QString, QStringList> m_byChild;
+    const TBRNRelationshipIndexScope* m_previous;
+};
+
 // Registers the table classes (table, column, index, constraint) for their
-// object kinds; safe to call more than once. Done on first use of a table too.
+// object kinds, the trigger class included; safe to call more than once.
+// Done at program start too.
 void RegisterTableModelClasses();

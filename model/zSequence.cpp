@@ -3,6 +3,7 @@
 #include "foundation/BRNException.h"
 #include "model/BRNDatabaseSettings.h"
 #include "model/ModelPersistence.h"
+#include "model/zAttribute.h"
 #include "model/zDataDictionary.h"
 #include "model/zTrigger.h"
 
@@ -154,10 +155,16 @@ int TBRNSequence::CountUsingAttributes() const
     QList<TBRNNamedObject*> attributes;
     dd->GetAllAttributes(attributes);
     int count = 0;
-    for (const TBRNNamedObject* attribute : std::as_const(attributes))
-        if (const auto* column = dynamic_cast<const IBRNAutoNumberColumn*>(attribute))
-            if (column->GetSequence() == this)
+    for (const TBRNNamedObject* attribute : std::as_const(attributes)) {
+        // The stored SEQID counts, whatever the target's way of numbering.
+        if (const auto* column = dynamic_cast<const TBRNAttribute*>(attribute)) {
+            if (!column->SequenceID.isEmpty() && column->SequenceID == ID)
                 ++count;
+        } else if (const auto* other = dynamic_cast<const IBRNAutoNumberColumn*>(attribute);
+                   other && other->GetSequence() == this) {
+            ++count;
+        }
+    }
     return count;
 }
 

@@ -2,9 +2,8 @@
 // layout the generator gives view code when asked to format it.
 #pragma once
 
+#include "model/ViewCodeFormat.h"
 #include "model/zDatabaseObject.h"
-
-#include <functional>
 
 class TBRNView : public TBRNCodeObject {
     TBRN_MODEL_CLASS(TBRNView)
@@ -17,13 +16,3 @@ class TBRNView : public TBRNCodeObject {
     void ValidatePropertyValue(const QString& propertyName, const QString& value) override;
     bool Check(int option, const TBRNModelMessageEvent& callback = {}) override;
 };
-
-// The view code laid out for a script: comments removed, one select-list item
-// per line, the clauses (FROM, WHERE, joins ...) on lines of their own, long
-// lines broken before AND and OR.
-QString FormatViewCode(const QString& code);
-
-// The routine that takes SQL comments out of a text. The SQL layer registers
-// its own at start-up; until then comments are left in the code.
-using TBRNSQLCommentRemover = std::function<QString(const QString& text)>;
-void SetSQLCommentRemover(TBRNSQLCommentRemover remover);

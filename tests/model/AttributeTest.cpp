@@ -193,7 +193,8 @@ TEST_F(AttributeTest, CheckMessages)
     cols[1]->SetPropertyValue("DataType", "BLOB");
     cols[1]->SetDefaultValue("x");
     TBRNConstraint* unique = table->AddTableConstraint(ctUnique, clTable);
-    unique->AttributeIDs.append(cols[1]->ID.toLower());
+    cols[1]->SetID("Bin-col");
+    unique->AttributeIDs.append("BIN-COL");
     table->AddTableConstraint(ctUnique, clTable)->AttributeIDs.append(cols[1]->ID);
     cols[2]->DataType->SetAutoNumber(true);
     for (TBRNAttribute* col : cols)
@@ -287,4 +288,22 @@ TEST_F(AttributeTest, ElementRoundTripAndLegacyFlags)
     EXPECT_TRUE(b->DomainID.isEmpty());
     EXPECT_THROW(b->ReadProperties(QString(text).replace("<PKGITEM>3</PKGITEM>", "<PKGITEM>x</PKGITEM>")),
                  std::exception);
+}
+
+TEST_F(AttributeTest, TypeTextsWithAndWithoutDomain)
+{
+    TBRNAttribute* a = addColumns(table, {"a"}, "VARCHAR").first();
+    a->SetPropertyValue("Length", "30");
+    EXPECT_EQ(a->GetDataTypeText(), "VARCHAR(30)");
+    EXPECT_EQ(a->GetPropertyValue("GetScriptDataType"), "VARCHAR(30)");
+    TableTestDomain* domain = addDomain("Code");
+    domain->SchemaName = "ref";
+    a->SetDomainID(domain->ID);
+    EXPECT_EQ(a->GetDataTypeText(), "ref.Code");
+    EXPECT_EQ(a->GetDomainName(), "Code");
+    EXPECT_EQ(a->GetDomainQualifiedName(), "ref.Code");
+    // Writing a plain type leaves the domain.
+    a->SetPropertyValue("DataType", "INTEGER");
+    EXPECT_TRUE(a->DomainID.isEmpty());
+    EXPECT_EQ(a->DataType->ListName, "INTEGER");
 }

@@ -5,6 +5,7 @@
 #include "model/BRNDatabaseSettings.h"
 #include "model/DictionaryObjectClasses.h"
 #include "model/ModelPersistence.h"
+#include "model/TableModelLinks.h"
 #include "model/zDataDictionary.h"
 #include "model/zProcedure.h"
 #include "model/zSequence.h"
@@ -14,15 +15,26 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 class DictionaryObjectsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        for (int kind = 0; kind < ObjectKindCount; ++kind)
+            m_saved[size_t(kind)] = GetObjectKindClass(kind);
         RegisterDictionaryObjectClasses();
         TBRNDatabaseSettings& s = *dd.DatabaseSettings;
         s.maxsequencenamelength = s.maxviewnamelength = s.maxprocedurenamelength = s.maxdomainnamelength = 30;
+    }
+
+    void TearDown() override
+    {
+        SetNameTemplateExpander({});
+        for (int kind = 0; kind < ObjectKindCount; ++kind)
+            RegisterObjectKindClass(kind, m_saved[size_t(kind)]);
     }
 
     template <class T>
@@ -35,6 +47,7 @@ protected:
     TBRNModelMessageEvent collect = [this](TBRNPersistent*, int level, TBRNNamedObject*, const QString& m) {
         messages.append(QString::number(level) + QLatin1Char(' ') + m);
     };
+    std::array<TBRNNamedObjectClass, ObjectKindCount> m_saved{};
     TBRNDataDictionary dd;
 };
 
@@ -114,6 +127,22 @@ TEST_F(DictionaryObjectsTest, ProceduresMayShareNamesViewsMayNot)
     dd.DatabaseSettings->enableprocedurecomments = false;
     EXPECT_EQ(v1->GetPropertyAccess(QStringLiteral("Comment")), 0);
     EXPECT_EQ(p1->GetPropertyAccess(QStringLiteral("Comment")), 2);
+}
+
+TEST_F(DictionaryObjectsTest, ChecksUseTheTargetLimitsAndCaptions)
+{
+    TBRNDatabaseSettings& s = *dd.DatabaseSettings;
+    s.maxviewnamelength = 3;
+    s.seqlabel = QStringLiteral("Generator");
+    s.maxsequencenamelength = 3;
+    auto* view = add<TBRNView>();
+    view->SetName(QStringLiteral("LongView"));
+    view->Check(0, collect);
+    auto* seq = add<TBRNSequence>();
+    seq->SetName(QStringLiteral("LongSeq"));
+    seq->Check(0, collect);
+    EXPECT_EQ(messages, QStringList({QStringLiteral("3 View name \"LongView\" is too long. Max length is 3."),
+                                     QStringLiteral("3 Generator name \"LongSeq\" is too long. Max length is 3.")}));
 }
 
 TEST_F(DictionaryObjectsTest, SubCategoryEnds)

@@ -473,3 +473,85 @@ TEST_F(EntityTest, AssignCopiesChildrenWithTheirIds)
     EXPECT_EQ(copy.GetAttribute(0)->Owner, &copy);
     EXPECT_FALSE(copy.GetAttribute(0)->OnChange);
 }
+
+TEST_F(EntityTest, LoadChildrenWithNewIdsKeepsStoredIdsAsLoaded)
+{
+    TBRNEntity* source = addTable("S");
+    auto cols = addColumns(source, {"a", "b"});
+    cols[1]->SetDefaultValue("x");
+    TBRNEntity* target = addTable("T");
+    // Bare column elements, as the copy-columns tool hands them over.
+    target->LoadChildren(cols[0]->WriteElement() + cols[1]->WriteElement(), true);
+    ASSERT_EQ(target->Attributes.Count(), 2);
+    TBRNAttribute* b = target->GetAttribute(1);
+    EXPECT_EQ(b->GetName(), "b");
+    EXPECT_NE(b->ID, cols[1]->ID);
+    EXPECT_EQ(b->LoadedID, cols[1]->ID);
+    EXPECT_EQ(b->DefaultCon->ID, b->ID + "-DEF");
+    EXPECT_EQ(b->GetDefaultValue(), "x");
+}
+
+TEST_F(EntityTest, RelationshipIndexScopeFindsTheSameForeignKeys)
+{
+    TBRNEntity* parent = addTable("P");
+    TBRNAttribute* pid = addColumns(parent, {"pid"}).first();
+    pid->SetPrimaryKey(true);
+    TBRNEntity* table = addTable("T");
+    TBRNAttribute* ref = addColumns(table, {"ref"}).first();
+    QList<TableTestRelationship*> relationships;
+    for (int i = 0; i < 2; ++i) {
+        auto* relationship = static_cast<TableTestRelationship*>(dd.AddNew(ClassOf<TableTestRelationship>()));
+        relationship->Parent = parent;
+        relationship->Child = table;
+        relationship->Pairs = {{pid->ID, ref->ID}};
+        relationships.append(relationship);
+    }
+    const QList<TBRNNamedObject*> plain = table->GetForeignKeyConstraints().Items();
+    ASSERT_EQ(plain.size(), 2);
+    {
+        const TBRNRelationshipIndexScope scope(dd);
+        EXPECT_EQ(TBRNRelationshipIndexScope::Current(), &scope);
+        EXPECT_EQ(table->GetForeignKeyConstraints().Items(), plain);
+        EXPECT_TRUE(parent->GetForeignKeyConstraints().IsEmpty());
+        // A relationship deleted while the scope lives is not found.
+        dd.Delete(relationships.first());
+        EXPECT_EQ(table->GetForeignKeyConstraints().Items(),
+                  QList<TBRNNamedObject*>({relationships.last()->ForeignKey.get()}));
+    }
+    EXPECT_EQ(TBRNRelationshipIndexScope::Current(), nullptr);
+}
+
+TEST_F(EntityTest, PositionsOutsideAChildListRaise)
+{
+    TBRNEntity* table = addTable("T");
+    addColumns(table, {"a"});
+    EXPECT_NO_THROW(table->GetAttribute(0));
+    EXPECT_THROW(table->GetAttribute(1), EBRNException);
+    EXPECT_THROW(table->GetAttribute(-1), EBRNException);
+    EXPECT_THROW(table->GetIndex(0), EBRNException);
+    EXPECT_THROW(table->GetTrigger(0), EBRNException);
+    EXPECT_THROW(table->GetTableConstraint(0), EBRNException);
+}
+
+TEST_F(EntityTest, TableProperties)
+{
+    TBRNEntity* table = addTable("T");
+    addColumns(table, {"a", "b"});
+    EXPECT_EQ(table->GetPropertyValue("NumAttributes"), "2");
+    table->SetPropertyValue("TableOptions", "o");
+    table->SetPropertyValue("BeginTableScript", "b");
+    table->SetPropertyValue("EndTableScript", "e");
+    table->SetPropertyValue("PKConstraintOptions", "p");
+    EXPECT_EQ(table->TableOptions, "o");
+    EXPECT_EQ(table->GetPropertyValue("BeginTableScript"), "b");
+    EXPECT_EQ(table->GetPropertyValue("EndTableScript"), "e");
+    EXPECT_EQ(table->PrimaryKey->ConstraintOptions, "p");
+    EXPECT_EQ(table->GetPropertyAccess("Comment"), 0);
+    // A constraint name must be unique among the table's constraints.
+    TBRNConstraint* first = table->AddTableConstraint(ctUnique, clTable);
+    first->SetNameTemplate("UQ_1");
+    first->AttributeIDs.AddAttribute(table->GetAttribute(0));
+    TBRNConstraint* second = table->AddTableConstraint(ctUnique, clTable);
+    EXPECT_THROW(second->ValidatePropertyValue("ObjectName", "uq_1"), EBRNException);
+    EXPECT_NO_THROW(second->ValidatePropertyValue("ObjectName", "UQ_2"));
+}

@@ -1,5 +1,8 @@
 #include "RelationshipModelFixture.h"
 
+#include "model/zSubCategory.h"
+#include "model/zSubCategoryConnection.h"
+
 namespace {
 
 using KeyMigration = RelationshipModelTest;
@@ -238,6 +241,60 @@ TEST_F(KeyMigration, SynchronizeDropsPairsOfVanishedColumns)
     EXPECT_TRUE(changed.contains(parent));
     EXPECT_TRUE(fired.contains(rel));
     EXPECT_FALSE(rel->SynchronizePairs(changed));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KeyMigration, SubtypeReceivesTheSupertypeKeyThroughTheSubcategory)
+{
+    TBRNEntity* super = AddTable("Person");
+    AddColumn(super, "person_id", "INTEGER", true);
+    TBRNEntity* sub = AddTable("Employee");
+    auto* category = static_cast<TBRNSubCategory*>(dd.AddNew(ClassOf<TBRNSubCategory>()));
+    category->AOID = super->ID;
+    auto* connection = static_cast<TBRNSubCategoryConnection*>(dd.AddNew(ClassOf<TBRNSubCategoryConnection>()));
+    connection->SetConnectionEnds(super->ID, category->ID);
+    auto* rel = static_cast<TBRNRelationship*>(dd.AddNew(ClassOf<TBRNRelationship>()));
+    rel->SetConnectionEnds(category->ID, sub->ID);
+    rel->RelType = rtSubCategory;
+    rel->MigrateParentKey();
+    EXPECT_EQ(rel->GetParentEntity(), super);
+    EXPECT_EQ(KeyNames(sub), QStringList({"person_id"}));
+    EXPECT_EQ(category->GetPropertyValue("ParentEntity"), "Person");
+    EXPECT_EQ(category->GetPropertyValue("ChildEntities"), "Employee");
+
+    // Synchronization leaves the subcategory type alone.
+    QList<TBRNNamedObject*> changed;
+    rel->SynchronizePairs(changed);
+    EXPECT_EQ(rel->RelType, rtSubCategory);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KeyMigration, MandatoryParentMakesForeignKeysNotNull)
+{
+    TBRNEntity* parent = AddTable("P");
+    AddColumn(parent, "id", "INTEGER", true);
+    TBRNEntity* child = AddTable("C");
+    TBRNRelationship* rel = AddRelationship(parent, child, rtNonIdentifying);
+    TBRNAttribute* fk = child->FindAttributeByName("id");
+    EXPECT_FALSE(fk->IsNotNull());
+    rel->MakeForeignKeyNotNull();
+    EXPECT_FALSE(fk->IsNotNull());
+    rel->MandatoryParent = true;
+    rel->MakeForeignKeyNotNull();
+    EXPECT_TRUE(fk->IsNotNull());
+    // Clearing the flag makes nothing nullable; synchronization sets the flag
+    // back while every foreign key is not null.
+    rel->MandatoryParent = false;
+    QList<TBRNNamedObject*> changed;
+    rel->SynchronizePairs(changed);
+    EXPECT_TRUE(fk->IsNotNull());
+    EXPECT_TRUE(rel->MandatoryParent);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "model/zDataDictionary.h"
 #include "model/zDataType.h"
 #include "model/zEntity.h"
+#include "model/zIndex.h"
+#include "model/zTrigger.h"
 #include "model/zRelationship.h"
 
 #include <QFile>
@@ -28,7 +30,13 @@ protected:
     {
         for (int kind = 0; kind < ObjectKindCount; ++kind)
             m_saved[size_t(kind)] = GetObjectKindClass(kind);
-        RegisterTableModelClasses();
+        // Other tests register classes of their own for these kinds.
+        RegisterObjectKindClass(okEntity, ClassOf<TBRNEntity>());
+        RegisterObjectKindClass(okAttribute, ClassOf<TBRNAttribute>());
+        RegisterObjectKindClass(okIndex, ClassOf<TBRNIndex>());
+        RegisterObjectKindClass(okTrigger, ClassOf<TBRNTrigger>());
+        for (int kind : {okConstraint, okTableConstraint, okColumnConstraint})
+            RegisterObjectKindClass(kind, ClassOf<TBRNConstraint>());
         RegisterDictionaryObjectClasses();
         const QString defs = m_app.path() + QStringLiteral("/definitions/");
         QDir().mkpath(defs);

@@ -1,0 +1,18 @@
+// The layout the generator gives view code when asked to format it. Kept
+// apart from the view class so that the SQL layer can register its comment
+// remover without the model's object headers.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// The view code laid out for a script: comments removed, one select-list item
+// per line, the clauses (FROM, WHERE, joins ...) on lines of their own, long
+// lines broken before AND and OR.
+QString FormatViewCode(const QString& code);
+
+// The routine that takes SQL comments out of a text. The SQL layer registers
+// its own at start-up; until then comments are left in the code.
+using TBRNSQLCommentRemover = std::function<QString(const QString& text)>;
+void SetSQLCommentRemover(TBRNSQLCommentRemover remover);

@@ -1,0 +1,55 @@
+/* ---------------------------------------------------------------------- */
+/* Script generated with: Tarvik for Databases 1.0                        */
+/* Target DBMS:           SQL script (standard SQL)                       */
+/* Project file:          /home/ann/shop.tdb                              */
+/* Project name:          Shop                                            */
+/* Author:                Ann Example                                     */
+/* Script type:           Database creation script                        */
+/* Created on:            yyyy-mm-dd hh:mm                                */
+/* ---------------------------------------------------------------------- */
+
+
+SET SCHEMA shop;
+
+/* ---------------------------------------------------------------------- */
+/* Add sequences                                                          */
+/* ---------------------------------------------------------------------- */
+
+CREATE SEQUENCE "order_numbers" START WITH 1000 INCREMENT BY 1;
+
+/* ---------------------------------------------------------------------- */
+/* Add tables                                                             */
+/* ---------------------------------------------------------------------- */
+
+/* ---------------------------------------------------------------------- */
+/* Add table "orders"                                                     */
+/* ---------------------------------------------------------------------- */
+
+CREATE TABLE "orders"
+(
+  "order_id" INTEGER NOT NULL,
+  "ordered_on" DATE,
+  "status" VARCHAR(10) DEFAULT 'new',
+  "customer_id" INTEGER,
+  CONSTRAINT "pk_orders" PRIMARY KEY ("order_id")
+);
+
+CREATE INDEX "ix_orders_date" ON "orders" ("ordered_on");
+
+/* ---------------------------------------------------------------------- */
+/* Add foreign key constraints                                            */
+/* ---------------------------------------------------------------------- */
+
+ALTER TABLE "order_items" ADD CONSTRAINT "fk_items_orders" FOREIGN KEY ("order_id") REFERENCES "orders" ("order_id");
+
+/* ---------------------------------------------------------------------- */
+/* Add views                                                              */
+/* ---------------------------------------------------------------------- */
+
+CREATE VIEW "customer_emails" AS
+SELECT customer_id, email FROM customers;
+
+CREATE VIEW "open_orders" AS
+SELECT order_id, ordered_on FROM orders WHERE status = 'new';
+
+COMMIT;

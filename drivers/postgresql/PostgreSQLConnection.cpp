@@ -250,9 +250,14 @@ QString TPostgreSQLConnection::StripCheckKeyword(const QString& text)
 
 QString TPostgreSQLConnection::RemoveCasts(const QString& text)
 {
+    // A cast to an array ("::text[]") or to a type with a length
+    // ("::character varying(20)") stays whole: taking the type name alone
+    // away would leave "[]" or "(20)" behind and break the expression.
+    static const QRegularExpression casts(
+        QStringLiteral("::(?:text|date|regclass|character varying)\\b(?!\\s*[\\[(])"),
+        QRegularExpression::CaseInsensitiveOption);
     QString result = text;
-    for (const char* cast : {"::text", "::date", "::regclass", "::character varying"})
-        result.remove(QLatin1String(cast), Qt::CaseInsensitive);
+    result.remove(casts);
     return result;
 }
 
@@ -642,9 +647,9 @@ void TPostgreSQLConnection::LoadRelationships(TBRNDataDictionary* dictionary)
     }
 }
 
-QString TPostgreSQLConnection::LayoutViewCode(const QString& code)
+QString TPostgreSQLConnection::LayoutViewCode(const QString& code, bool withHead)
 {
-    QString text = QStringLiteral("CREATE OR REPLACE VIEW %viewname%\r\nAS\r\n") + code;
+    QString text = withHead ? QStringLiteral("CREATE OR REPLACE VIEW %viewname%\r\nAS\r\n") + code : code;
     const char* const pairs[][2] = {
         {", ", "\r\n, "},           {" FROM", "\r\nFROM"},   {" WHERE", "\r\nWHERE"},
         {" SELECT", "\r\nSELECT"},  {" AND ", "\r\nAND "},   {" ON ", "\r\nON "},
@@ -660,11 +665,15 @@ void TPostgreSQLConnection::LoadViews(TBRNDataDictionary* dictionary)
     TDBConnection::LoadViews(dictionary);
     if (!dictionary || !ImportOptionOn(QStringLiteral("RevEngViews")))
         return;
+    // A target whose view statement writes "CREATE VIEW ... AS" itself takes
+    // the query alone; the layout then adds no statement head of its own.
+    const QString templ = DatabaseSettings()->SQLCreateView.trimmed();
+    const bool withHead = !templ.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive);
     QList<TBRNNamedObject*> views;
     dictionary->GetViews(views);
     for (TBRNNamedObject* o : views) {
         auto* view = static_cast<TBRNView*>(o);
-        view->Code = LayoutViewCode(view->Code);
+        view->Code = LayoutViewCode(view->Code, withHead);
     }
 }
 

@@ -69,10 +69,12 @@ public:
     static quint8 RuleFromCatalogCode(const QString& code);
     // "CHECK (expr)" as pg_get_constraintdef writes it becomes "expr"; other texts stay.
     static QString StripCheckKeyword(const QString& text);
-    // Removes "::text", "::date", "::regclass" and "::character varying" (any case).
+    // Removes "::text", "::date", "::regclass" and "::character varying" (any
+    // case) where no array brackets or length follow the type.
     static QString RemoveCasts(const QString& text);
-    // The view code laid out as a create statement with line breaks.
-    static QString LayoutViewCode(const QString& code);
+    // The view code laid out with line breaks, as a whole create statement
+    // when withHead is on.
+    static QString LayoutViewCode(const QString& code, bool withHead = true);
 
 private:
     // The schema filter of a catalogue query: with SCHEMANAME the kind's

@@ -19,6 +19,23 @@ void TPostgreSQLRestructure::PrepareSequenceForCreate(TBRNSequence* sequence)
     }
 }
 
+bool TPostgreSQLRestructure::CreateSequence(TBRNSequence* sequence)
+{
+    PrepareSequenceForCreate(sequence);
+    return TDBRestructure::CreateSequence(sequence);
+}
+
+bool TPostgreSQLRestructure::AfterInsertData(TBRNEntity* table)
+{
+    // The target's own statement is often empty (false without an error);
+    // a failure of it is logged all the same.
+    TDBRestructure::AfterInsertData(table);
+    bool ok = true;
+    for (const QString& statement : GetIdentityResetSQL(table))
+        ok = EmitStatement(statement, table) && ok;
+    return ok;
+}
+
 bool TPostgreSQLRestructure::RecreateTableNeeded(const TBRNEntity* newTable, const TBRNEntity* oldTable)
 {
     if (!newTable || !oldTable)

@@ -20,6 +20,10 @@ public:
     // there and that sets no bound of its own gets the seed as that bound
     // (seed 0: "MINVALUE 0").
     static void PrepareSequenceForCreate(TBRNSequence* sequence);
+    bool CreateSequence(TBRNSequence* sequence) override;
+    // After the rows of a table were copied into its new form, the numbering
+    // of its identity columns continues after the highest copied value.
+    bool AfterInsertData(TBRNEntity* table) override;
     // Whether the alter run must re-create the table through a copy: a column
     // of the new table is flagged as moved, or a column that is new (no
     // column of the same ID in the old table) stands before one that is not.

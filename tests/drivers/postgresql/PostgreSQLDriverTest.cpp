@@ -88,6 +88,12 @@ TEST_F(PostgreSQLDriverTest, CastsRulesAndViewLayout)
     EXPECT_EQ(TPostgreSQLConnection::RemoveCasts(QStringLiteral("'abc'::character varying")), QStringLiteral("'abc'"));
     EXPECT_EQ(TPostgreSQLConnection::RemoveCasts(QStringLiteral("nextval('s'::REGCLASS)")), QStringLiteral("nextval('s')"));
     EXPECT_EQ(TPostgreSQLConnection::RemoveCasts(QStringLiteral("now()::date")), QStringLiteral("now()"));
+    // Array casts and casts with a length stay whole.
+    EXPECT_EQ(TPostgreSQLConnection::RemoveCasts(QStringLiteral("(s)::text = ANY ((ARRAY['A'::character varying])::text[])")),
+              QStringLiteral("(s) = ANY ((ARRAY['A'])::text[])"));
+    EXPECT_EQ(TPostgreSQLConnection::RemoveCasts(QStringLiteral("'x'::character varying(5)")),
+              QStringLiteral("'x'::character varying(5)"));
+    EXPECT_EQ(TPostgreSQLConnection::RemoveCasts(QStringLiteral("a::textual")), QStringLiteral("a::textual"));
     const struct {
         const char* text;
         const char* expected;

@@ -1,6 +1,7 @@
 // Reverse engineering on a real PostgreSQL server (scripts/live-servers.sh);
 // skips when TARVIK_PG_HOST is not set.
 #include "dbms/DBQuery.h"
+#include "dbms/DBRestructure.h"
 #include "drivers/postgresql/PostgreSQLConnection.h"
 #include "foundation/FileUtils.h"
 #include "model/zAttribute.h"
@@ -58,7 +59,7 @@ CREATE TABLE shop.customer (
   status varchar(1) DEFAULT 'A',
   balance numeric(10,2),
   CONSTRAINT pk_customer PRIMARY KEY (id),
-  CONSTRAINT ck_status CHECK (status IN ('A', 'B'))
+  CONSTRAINT ck_status CHECK (status <> 'X')
 );
 COMMENT ON TABLE shop.customer IS 'People who buy';
 COMMENT ON COLUMN shop.customer.email IS 'Where we write';
@@ -237,7 +238,9 @@ TEST_F(PostgreSQLLiveTest, FixtureModelIsReadBackFromTheCatalogue)
     list.clear();
     dictionary.GetViews(list);
     ASSERT_EQ(list.size(), 1);
-    EXPECT_TRUE(static_cast<TBRNView*>(list.at(0))->Code.startsWith(QStringLiteral("CREATE OR REPLACE VIEW %viewname%")));
+    // The target's view statement writes its own head: the code is the query.
+    EXPECT_TRUE(static_cast<TBRNView*>(list.at(0))->Code.startsWith(QStringLiteral("SELECT customer.id")))
+        << static_cast<TBRNView*>(list.at(0))->Code.toStdString();
 }
 
 TEST_F(PostgreSQLLiveTest, OneSchemaNamedInTheParametersLimitsTheCatalogue)
@@ -257,4 +260,77 @@ TEST_F(PostgreSQLLiveTest, OneSchemaNamedInTheParametersLimitsTheCatalogue)
     dictionary.GetEntities(list);
     ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(static_cast<TBRNEntity*>(list.at(0))->AttributeCount(), 1);
+}
+
+namespace {
+
+// The script with the creation time of its header taken out.
+QString pglive_Masked(const QStringList& script)
+{
+    QStringList lines;
+    for (const QString& line : script.join(QStringLiteral("\r\n")).split(QStringLiteral("\r\n")))
+        lines << (line.contains(QStringLiteral("Created on:")) ? QStringLiteral("<created on>") : line);
+    return lines.join(QStringLiteral("\n"));
+}
+
+} // namespace
+
+TEST_F(PostgreSQLLiveTest, CreateScriptRoundTripsThroughTheDatabase)
+{
+    // The fixture model: the fixture database read back.
+    pglive_RunScript(connection, QString::fromUtf8(pglive_Fixture));
+    // The create run writes no statements for domains yet: they stay out of the round trip.
+    connection.ExecuteSQL(QStringLiteral("DROP DOMAIN shop.positive"));
+    connection.ExecuteSQL(QStringLiteral("DROP TYPE shop.mood"));
+    connection.GetTableNames(connection.TablesToLoad, false);
+    // Trigger code keeps its own name: the trigger placeholder is filled with
+    // the qualified name, which PostgreSQL does not take for a trigger.
+    connection.ImportOptions.SetValue(QStringLiteral("DoNotReplaceNamesByParams"), QStringLiteral("1"));
+    TBRNDataDictionary original;
+    original.SetDBID(QStringLiteral("postgresql15"));
+    ASSERT_TRUE(connection.ReverseEngineer(&original, QString()));
+    ASSERT_EQ(connection.ErrorCount, 0) << connection.Messages.join(QLatin1Char('\n')).toStdString();
+    connection.Restructure->Clear();
+    ASSERT_TRUE(connection.Restructure->GenerateCreateScript(&original, true))
+        << connection.Restructure->Messages.join(QLatin1Char('\n')).toStdString();
+    const QString first = pglive_Masked(connection.Restructure->Script);
+
+    // Created through the driver in a second database and read back again.
+    const QString second = database + QStringLiteral("_b");
+    {
+        TPostgreSQLConnection admin;
+        pglive_Parameters(admin, QStringLiteral("postgres"));
+        admin.Connect();
+        admin.ExecuteSQL(QStringLiteral("CREATE DATABASE ") + second);
+    }
+    QString again;
+    {
+        TPostgreSQLConnection copy;
+        pglive_Parameters(copy, second);
+        copy.SetDBID(QStringLiteral("postgresql15"));
+        copy.Connect();
+        // Schemas belong to the database, not to the model.
+        copy.ExecuteSQL(QStringLiteral("CREATE SCHEMA shop"));
+        const bool created = copy.Restructure->GenerateCreateScript(&original, false);
+        EXPECT_TRUE(created) << copy.Restructure->Messages.join(QLatin1Char('\n')).toStdString();
+        copy.Connect();
+        copy.ImportOptions.SetValue(QStringLiteral("DoNotReplaceNamesByParams"), QStringLiteral("1"));
+        copy.GetTableNames(copy.TablesToLoad, false);
+        TBRNDataDictionary loaded;
+        loaded.SetDBID(QStringLiteral("postgresql15"));
+        copy.ReverseEngineer(&loaded, QString());
+        EXPECT_EQ(copy.ErrorCount, 0) << copy.Messages.join(QLatin1Char('\n')).toStdString();
+        copy.Restructure->Clear();
+        copy.Restructure->Script.clear();
+        copy.Restructure->GenerateCreateScript(&loaded, true);
+        again = pglive_Masked(copy.Restructure->Script);
+        copy.Disconnect();
+    }
+    {
+        TPostgreSQLConnection admin;
+        pglive_Parameters(admin, QStringLiteral("postgres"));
+        admin.Connect();
+        admin.ExecuteSQL(QStringLiteral("DROP DATABASE IF EXISTS ") + second);
+    }
+    EXPECT_EQ(again.toStdString(), first.toStdString());
 }

@@ -205,6 +205,19 @@ TEST_F(CatalogueLoadersTest, FailuresAreLoggedPerObjectAndTheLoadGoesOn)
     EXPECT_TRUE(conn.Messages.join(QLatin1Char('\n')).contains(QStringLiteral("Error while retrieving tables. ")));
 }
 
+TEST_F(CatalogueLoadersTest, WithoutContinueOnErrorTheFirstErrorEndsTheLoadLoggedByEveryLoader)
+{
+    conn.ContinueOnError = false;
+    conn.Queries[mqTablePKCon] = QStringLiteral("SELECT * FROM no_such_table WHERE tbl = '%s'");
+    EXPECT_ANY_THROW(conn.LoadFromDatabase(&dictionary));
+    const QString log = conn.Messages.join(QLatin1Char('\n'));
+    EXPECT_TRUE(log.contains(QStringLiteral("Error while retrieving primary key for table \"customer\".")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Error while retrieving table \"customer\". ")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Error while retrieving tables. ")));
+    // The second table was never reached.
+    EXPECT_EQ(entity(1), nullptr);
+}
+
 TEST_F(CatalogueLoadersTest, SwitchesTurnSteps0ff)
 {
     for (const char* option : {"RevEngIndexes", "RevEngTriggers", "RevEngViews"})

@@ -144,7 +144,9 @@ QString TPostgreSQLConnection::GetMetadataQuery(int kind)
                               " LEFT OUTER JOIN pg_description ds ON ds.objoid = c.oid AND ds.objsubid = 0"
                               " INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
                               " WHERE c.relkind = 'r'")
-            + SchemaFilter(QStringLiteral(" AND n.nspname = '%schemaname'"), andNotIn, false);
+            + SchemaFilter(QStringLiteral(" AND n.nspname = '%schemaname'"), andNotIn, false)
+            // A stable order: the same catalogue gives the same model.
+            + QStringLiteral(" ORDER BY re_schemaname, re_tablename");
     case mqTableColumns:
         return QStringLiteral(
             "Select a.attname as re_columnname , a.attnotnull as re_required"
@@ -171,7 +173,8 @@ QString TPostgreSQLConnection::GetMetadataQuery(int kind)
                               " , pg_get_viewdef(c.oid) AS re_body"
                               " FROM pg_class c LEFT OUTER JOIN pg_description ds ON ds.objoid = c.oid"
                               " INNER JOIN pg_namespace n ON c.relnamespace = n.oid WHERE c.relkind = 'v'")
-            + SchemaFilter(QStringLiteral(" AND n.nspname='%schemaname'"), andNotIn, false);
+            + SchemaFilter(QStringLiteral(" AND n.nspname='%schemaname'"), andNotIn, false)
+            + QStringLiteral(" ORDER BY re_schemaname, re_viewname");
     case mqProcedures:
         return QStringLiteral("SELECT n.nspname as re_schemaname, p.proname AS re_procname "
                               "FROM pg_proc p LEFT OUTER JOIN pg_description ds ON ds.objoid = p.oid "

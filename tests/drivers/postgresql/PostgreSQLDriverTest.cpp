@@ -44,7 +44,7 @@ TEST_F(PostgreSQLDriverTest, CatalogueQueriesQuoteTheSchemaAndLeaveSystemSchemas
 
     connection.ConnectionParameters.SetValue(QStringLiteral("SCHEMANAME"), QStringLiteral("x' OR '1'='1%s"));
     EXPECT_TRUE(connection.GetMetadataQuery(mqTables)
-                    .endsWith(QStringLiteral(" AND n.nspname = 'x'' OR ''1''=''1%s'")));
+                    .contains(QStringLiteral(" AND n.nspname = 'x'' OR ''1''=''1%s' ORDER BY")));
     // The base formats this kind: the percent sign of the value is doubled
     // so that formatting gives it back as it was.
     const QString procedures = connection.GetMetadataQuery(mqProcedures);

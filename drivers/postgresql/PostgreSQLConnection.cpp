@@ -300,17 +300,46 @@ void TPostgreSQLConnection::LoadColumns(TBRNEntity* entity)
 
 TBRNAttribute* TPostgreSQLConnection::FindAttributeByNumber(TBRNEntity* entity, const QString& number)
 {
-    std::unique_ptr<TDBQuery> query = NewQuery(QStringLiteral(
-        "SELECT attname, attnum, c.relname FROM pg_attribute a INNER JOIN pg_class c ON a.attrelid = c.oid"
-        " INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
-        " WHERE attnum = CAST(:attnum AS integer) AND c.relname = :tablename AND n.nspname = :schemaname"));
-    query->SetParamValueByName(QStringLiteral("attnum"), number.trimmed());
-    query->SetParamValueByName(QStringLiteral("tablename"), entity->Name);
-    query->SetParamValueByName(QStringLiteral("schemaname"), entity->SchemaName);
-    query->Open();
-    if (query->Eof())
+    // The column numbers of a table are read once per load (one query per
+    // table instead of one per key or index column).
+    const QString key = entity->SchemaName + QLatin1Char('\n') + entity->Name;
+    auto it = m_columnNumbers.find(key);
+    if (it == m_columnNumbers.end()) {
+        QHash<QString, QString> numbers;
+        std::unique_ptr<TDBQuery> query = NewQuery(QStringLiteral(
+            "SELECT attname, attnum FROM pg_attribute a INNER JOIN pg_class c ON a.attrelid = c.oid"
+            " INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
+            " WHERE attnum > 0 AND NOT attisdropped AND c.relname = :tablename AND n.nspname = :schemaname"));
+        query->SetParamValueByName(QStringLiteral("tablename"), entity->Name);
+        query->SetParamValueByName(QStringLiteral("schemaname"), entity->SchemaName);
+        query->Open();
+        for (; !query->Eof(); query->Next())
+            numbers.insert(pg_Field(query.get(), "attnum").trimmed(), pg_Field(query.get(), "attname"));
+        if (!m_loading) {
+            const auto once = numbers.constFind(number.trimmed());
+            return once == numbers.constEnd() ? nullptr : entity->FindAttributeByName(*once);
+        }
+        it = m_columnNumbers.insert(key, numbers);
+    }
+    const auto found = it->constFind(number.trimmed());
+    if (found == it->constEnd())
         return nullptr;
-    return entity->FindAttributeByName(pg_Field(query.get(), "attname"));
+    return entity->FindAttributeByName(*found);
+}
+
+void TPostgreSQLConnection::LoadFromDatabase(TBRNDataDictionary* dictionary)
+{
+    m_columnNumbers.clear();
+    m_loading = true;
+    try {
+        TDBConnection::LoadFromDatabase(dictionary);
+    } catch (...) {
+        m_loading = false;
+        m_columnNumbers.clear();
+        throw;
+    }
+    m_loading = false;
+    m_columnNumbers.clear();
 }
 
 void TPostgreSQLConnection::LoadPrimaryKey(TBRNEntity* entity)

@@ -12,6 +12,8 @@
 #include "drivers/qtpack/QtPackConnection.h"
 #include "drivers/qtpack/QtPackQuery.h"
 
+#include <QHash>
+
 class TBRNAttribute;
 class TBRNEntity;
 
@@ -76,7 +78,13 @@ public:
     // when withHead is on.
     static QString LayoutViewCode(const QString& code, bool withHead = true);
 
+    // Reads the catalogue; column numbers are looked up afresh for every load.
+    void LoadFromDatabase(TBRNDataDictionary* dictionary) override;
+
 private:
+    // Column names by number of the tables of the running load ("schema\ntable").
+    QHash<QString, QHash<QString, QString>> m_columnNumbers;
+    bool m_loading = false;
     // The schema filter of a catalogue query: with SCHEMANAME the kind's
     // piece with the quoted schema, else " AND <column> not in (...)".
     QString SchemaFilter(const QString& piece, const QString& notInPrefix, bool formatted);

@@ -5,12 +5,14 @@
 #include "foundation/zSettingsList.h"
 #include "model/BRNDatabaseSettings.h"
 #include "model/DataDictionaryHelpers.h"
+#include "model/ModelConversion.h"
 #include "model/ObjectKinds.h"
 #include "model/SLDatatypes.h"
 #include "model/zAttribute.h"
 #include "model/zConstraint.h"
 #include "model/zDataDictionary.h"
 #include "model/zDataType.h"
+#include "model/zDomain.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
 
@@ -167,6 +169,17 @@ void PostProcessImportedCode(TBRNDataDictionary* dictionary, const TBRNSettingsL
         if (replaceNames)
             code = ReplaceOwnNameInCode(code, codeObject->Name, codeObject->Kind);
         codeObject->Code = code;
+    }
+    // The data types matched against the dictionary's own target.
+    ConvertDataTypes(*dictionary, QString());
+    QList<TBRNNamedObject*> domains;
+    dictionary->GetDomains(domains);
+    for (TBRNNamedObject* object : domains) {
+        auto* domain = dynamic_cast<TBRNDomain*>(object);
+        if (!domain)
+            continue;
+        revpost_NormaliseType(domain->DataType.get(), domain->GetDataTypes());
+        domain->SetDefault(revpost_Unquote(domain->GetDefault()));
     }
     const QString quote = settings ? settings->QUOTE : QStringLiteral("'");
     for (TBRNEntity* entity : revpost_Entities(dictionary)) {

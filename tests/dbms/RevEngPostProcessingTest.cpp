@@ -6,6 +6,7 @@
 #include "model/zConstraint.h"
 #include "model/zDataDictionary.h"
 #include "model/zDataType.h"
+#include "model/zDomain.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
 #include "model/zProcedure.h"
@@ -87,7 +88,13 @@ TEST_F(RevEngPostProcessingDictionaryTest, LengthsPrecisionsAndDefaultsTakeTheTa
     TBRNAttribute* blank = column("b", "VARCHAR", "20", 0, "   ");
     TBRNAttribute* empty = column("e", "VARCHAR", "20", 0, "''");
     TBRNAttribute* quoted = column("q", "NUMERIC", "10", 2, "\"x\"");
+    auto* domain = static_cast<TBRNDomain*>(dictionary.AddNew(ClassOf<TBRNDomain>()));
+    domain->DataType->SetDataType(QStringLiteral("DATE"));
+    domain->DataType->SetLength(QStringLiteral("8"));
+    domain->SetDefault(QStringLiteral("'2020-01-01'"));
     PostProcessImportedCode(&dictionary, options);
+    EXPECT_EQ(domain->DataType->Length, QStringLiteral("0"));
+    EXPECT_EQ(domain->GetDefault(), QStringLiteral("2020-01-01"));
     EXPECT_EQ(number->DataType->Length, QStringLiteral("0"));
     EXPECT_EQ(number->DataType->Precision, 0);
     EXPECT_EQ(number->GetDefaultValue(), QStringLiteral("5"));

@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +36,15 @@ long bench_PeakKiB()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').first().toLong();
     return -1;
+}
+
+// CPU time of the process in milliseconds: unlike the wall clock, not
+// stretched by other programs on a shared machine.
+qint64 bench_CpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<qint64>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 // Sets the peak back to the current resident size (Linux 4.0 and later).
@@ -82,15 +92,19 @@ int bench_Run(int tables)
     QElapsedTimer timer;
     bench_ResetPeak();
     timer.start();
+    qint64 cpu = bench_CpuMs();
     const QString text = dd.SaveToText();
     const qint64 saveMs = timer.elapsed();
+    const qint64 saveCpu = bench_CpuMs() - cpu;
     const long savePeak = bench_PeakKiB();
 
     TBRNDataDictionary loaded;
     bench_ResetPeak();
     timer.restart();
+    cpu = bench_CpuMs();
     loaded.LoadFromText(text);
     const qint64 loadMs = timer.elapsed();
+    const qint64 loadCpu = bench_CpuMs() - cpu;
     const long loadPeak = bench_PeakKiB();
 
     long findings = 0;
@@ -101,6 +115,7 @@ int bench_Run(int tables)
     loaded.GetEntities(entities);
     bench_ResetPeak();
     timer.restart();
+    cpu = bench_CpuMs();
     {
         // One relationship index for the whole run, as a model check of all tables builds it.
         const TBRNRelationshipIndexScope relationships(loaded);
@@ -108,12 +123,14 @@ int bench_Run(int tables)
             entity->Check(0, count);
     }
     const qint64 checkMs = timer.elapsed();
+    const qint64 checkCpu = bench_CpuMs() - cpu;
     const long checkPeak = bench_PeakKiB();
 
     const bool same = loaded.SaveToText() == text;
-    std::printf("%8d %10.1f %8lld %8lld %8lld %10ld %10ld %10ld %9ld %s\n", tables, text.size() / 1048576.0,
-                static_cast<long long>(saveMs), static_cast<long long>(loadMs), static_cast<long long>(checkMs),
-                savePeak / 1024, loadPeak / 1024, checkPeak / 1024, findings,
+    std::printf("%8d %9.1f %7lld/%-7lld %7lld/%-7lld %7lld/%-7lld %9ld %9ld %9ld %8ld %s\n", tables,
+                text.size() / 1048576.0, static_cast<long long>(saveMs), static_cast<long long>(saveCpu),
+                static_cast<long long>(loadMs), static_cast<long long>(loadCpu), static_cast<long long>(checkMs),
+                static_cast<long long>(checkCpu), savePeak / 1024, loadPeak / 1024, checkPeak / 1024, findings,
                 same ? "same" : "DIFFERENT");
     std::fflush(stdout);
     return same && entities.size() == tables ? 0 : 1;
@@ -128,8 +145,8 @@ int main(int argc, char** argv)
         sizes.append(std::atoi(argv[i]));
     if (sizes.isEmpty())
         sizes = {200, 2000, 10000};
-    std::printf("%8s %10s %8s %8s %8s %10s %10s %10s %9s %s\n", "tables", "text MiB", "save ms", "load ms",
-                "check ms", "save MiB", "load MiB", "check MiB", "findings", "reload");
+    std::printf("%8s %9s %15s %15s %15s %9s %9s %9s %8s %s\n", "tables", "text MiB", "save ms wall/cpu",
+                "load ms wall/cpu", "check ms wall/cpu", "save MiB", "load MiB", "check MiB", "findings", "reload");
     std::fflush(stdout);
     int failures = 0;
     for (int size : sizes) {
@@ -141,6 +158,7 @@ int main(int argc, char** argv)
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
             ++failures;
     }
-    std::printf("Peak memory per phase: resident peak of the process during the phase (model of that size held).\n");
+    std::printf("Times: wall clock / CPU time of the process. Peak memory per phase: resident peak of the process\n"
+                "during the phase (the model of that size is held throughout; loading holds two).\n");
     return failures == 0 ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include "model/zAttribute.h"
 #include "model/zConstraint.h"
 #include "model/zDataDictionary.h"
+#include "model/zDomain.h"
 #include "model/zDatabaseObject.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
@@ -262,11 +263,10 @@ bool TDBRestructure::CreateIndex(TBRNIndex* index)
     return EmitStatement(Filler->FillIndexTemplate(index, DBRS_SETTING(SQLCreateIndex)), index);
 }
 
-bool TDBRestructure::CreateDomain(TBRNDatabaseObject* domain)
+bool TDBRestructure::CreateDomain(TBRNDomain* domain)
 {
-    // Domains are filled once the model's domain class is available to the
-    // filler; until then no statement is written for them.
-    return false;
+    const QString templ = domain->IsCreateAsType() ? DBRS_SETTING(SQLCreateType) : DBRS_SETTING(SQLCreateDomain);
+    return EmitStatement(Filler->FillDomainTemplate(domain, templ), domain);
 }
 
 bool TDBRestructure::CreateTrigger(TBRNTrigger* trigger)
@@ -418,10 +418,10 @@ bool TDBRestructure::DropColumn(TBRNAttribute* column)
     return EmitStatement(Filler->FillColumnTemplate(column, DBRS_SETTING(SQLDropColumn)), column);
 }
 
-bool TDBRestructure::DropDomain(TBRNDatabaseObject* domain)
+bool TDBRestructure::DropDomain(TBRNDomain* domain)
 {
-    // See CreateDomain.
-    return false;
+    const QString templ = domain->IsCreateAsType() ? DBRS_SETTING(SQLDropType) : DBRS_SETTING(SQLDropDomain);
+    return EmitStatement(Filler->FillDomainTemplate(domain, templ), domain);
 }
 
 bool TDBRestructure::DropTrigger(TBRNTrigger* trigger)
@@ -610,8 +610,8 @@ void TDBRestructure::AddObject(TBRNNamedObject* object)
         } else if (auto* view = dynamic_cast<TBRNView*>(object)) {
             done = CreateView(view);
             AddObjectComments(view);
-        } else if (object->Kind == okDomain)
-            done = CreateDomain(dbObject);
+        } else if (auto* domain = dynamic_cast<TBRNDomain*>(object))
+            done = CreateDomain(domain);
         if (done) {
             dbObject->GenerationState = gsGenerated;
             LogFor(Info, object,
@@ -679,8 +679,8 @@ void TDBRestructure::DropObject(TBRNNamedObject* object)
             done = DropProcedure(procedure);
         else if (auto* view = dynamic_cast<TBRNView*>(object))
             done = DropView(view);
-        else if (object->Kind == okDomain)
-            done = DropDomain(dbObject);
+        else if (auto* domain = dynamic_cast<TBRNDomain*>(object))
+            done = DropDomain(domain);
         if (done) {
             LogFor(Info, object,
                    CapitalizeText(dbrs_KindTerm(object)) + QStringLiteral(" \"") + object->GetDisplayName() +

@@ -28,6 +28,7 @@ class TBRNDataDictionary;
 class TBRNNamedObject;
 class TBRNNamedObjectsList;
 class TBRNDatabaseObject;
+class TBRNDomain;
 class TBRNEntity;
 class TBRNAttribute;
 class TBRNIndex;
@@ -37,6 +38,8 @@ class TBRNView;
 class TBRNProcedure;
 class TBRNSequence;
 class TBRNTemplateFiller;
+class TBRNDomain;
+class TBRNDifferences;
 
 class TDBRestructure : public TBRNLogger {
 public:
@@ -99,7 +102,7 @@ public:
     virtual bool CreateIndex(TBRNIndex* index);
     // Domains: "SQLCreateType"/"SQLDropType" for a domain created as a type of
     // its own, else "SQLCreateDomain"/"SQLDropDomain".
-    virtual bool CreateDomain(TBRNDatabaseObject* domain);
+    virtual bool CreateDomain(TBRNDomain* domain);
     virtual bool CreateTrigger(TBRNTrigger* trigger);
     virtual bool CreateView(TBRNView* view);
     virtual bool CreateSequence(TBRNSequence* sequence);
@@ -128,7 +131,7 @@ public:
     virtual bool DropDefaultConstraint(TBRNConstraint* constraint);
     virtual bool DropIndex(TBRNIndex* index);
     virtual bool DropColumn(TBRNAttribute* column);
-    virtual bool DropDomain(TBRNDatabaseObject* domain);
+    virtual bool DropDomain(TBRNDomain* domain);
     virtual bool DropTrigger(TBRNTrigger* trigger);
     virtual bool DropView(TBRNView* view);
     virtual bool DropSequence(TBRNSequence* sequence);
@@ -229,4 +232,47 @@ protected:
     bool IsSkippedBySelection(const TBRNNamedObject* object) const;
     // The message of an error with the connection's password masked.
     QString ErrorText(const std::exception& error) const;
+
+public:
+    // --- Alter run (AlterScript.cpp) ------------------------------------------------
+    // Brings the database described by `database` to the structure of `model`;
+    // with a differences list only the selected differences take part. True
+    // when ErrorCount is 0 at the end (the run does not reset it).
+    bool GenerateAlterScript(TBRNDataDictionary* model, TBRNDataDictionary* database,
+                             TBRNDifferences* differences, bool scriptMode);
+    // The foreign keys an alter run drops (database side) and adds (model side).
+    virtual void CollectConstraintsToDrop(QList<TBRNNamedObject*>& list, TBRNDifferences* differences);
+    virtual void CollectConstraintsToAdd(QList<TBRNNamedObject*>& list, TBRNDifferences* differences);
+    // Whether the target cannot alter the table in place (the "rc_*" rules of
+    // the target's restructureoptions, first rule that is on and holds).
+    virtual bool RecreateTableNeeded(TBRNEntity* newTable, TBRNEntity* oldTable);
+    // Recreates the table through a copy that keeps its data.
+    virtual void CopyTableData(TBRNEntity* newTable, TBRNEntity* oldTable);
+    bool AlterTable(TBRNEntity* oldTable);
+    bool AlterDomain(TBRNDomain* oldDomain);
+    void RecreateTable(TBRNEntity* newTable, TBRNEntity* oldTable);
+    // Marks the model columns that moved and that were inserted before kept ones.
+    void MarkColumnMoves();
+    // True when a differences list is given and holds no selected, not
+    // unchanged difference for the object (a trigger: for its table).
+    bool IsSkippedByDifferences(const TBRNNamedObject* object, const TBRNDifferences* differences) const;
+
+protected:
+    // The texts by which an alter run compares a table, a column, a constraint
+    // and an index with their database counterparts: the create statement, the
+    // column definition, the add statement, the index create statement.
+    virtual QString GetTableCompareText(TBRNEntity* table);
+    virtual QString GetColumnCompareText(TBRNAttribute* column);
+    virtual QString GetConstraintCompareText(TBRNConstraint* constraint);
+    virtual QString GetIndexCompareText(TBRNIndex* index);
+    // The text by which the run marks a table, domain or sequence as changed.
+    QString CreateTextForComparison(const TBRNNamedObject* object);
+
+public:
+    // While a data type change runs, a failing statement is logged as
+    // information: the database may refuse a type change without failing the run.
+    void Log(quint8 level, const TBRNLogObject* object, const QString& text) override;
+
+private:
+    bool m_alterErrorsAsInfo = false;
 };

@@ -988,7 +988,8 @@ bool TBRNAttribute::ReadProperties(const QString& text)
     QString ownText = RemoveXMLTag(QStringLiteral("NNCON"), text);
     ownText = RemoveXMLTag(QStringLiteral("CCON"), ownText);
     ownText = RemoveXMLTag(QStringLiteral("DEFCON"), ownText);
-    TBRNDatabaseObject::ReadProperties(RemoveXMLTag(QStringLiteral("DT"), ownText));
+    // The data type element holds no tag of the inherited reader.
+    TBRNDatabaseObject::ReadProperties(ownText);
 
     const TBRNEntity* entity = GetEntity();
     const QString entityID = entity ? entity->ID : QString();

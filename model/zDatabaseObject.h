@@ -19,7 +19,7 @@ class TBRNDatabaseObjectsList;
 // Generation states of one script run.
 enum TBRNGenerationState : int { gsNone = 0, gsDropped = 1, gsGenerated = 2 };
 // Comment states of one script run.
-enum TBRNCommentState : int { csNone = 0, csCommentDropped = 1, csCommentGenerated = 2 };
+enum TBRNObjectCommentState : int { csNone = 0, csCommentDropped = 1, csCommentGenerated = 2 };
 
 class TBRNDatabaseObject : public TBRNNamedObject {
     TBRN_MODEL_CLASS(TBRNDatabaseObject)

@@ -429,6 +429,11 @@ void TBRNEntity::GetConstraintsInto(TBRNConstraintsList& list, const TBRNNamedOb
 
 void TBRNEntity::GetConstraintsWithoutForeignKeys(TBRNConstraintsList& list)
 {
+    // An owning list would free the table's own constraints when it is emptied
+    // or goes away.
+    if (list.OwnsObjects())
+        throw EBRNException(QStringLiteral("The constraints of a table can only be gathered into a list that does "
+                                           "not own its items."));
     list.Clear();
     for (int i = 0; i < Attributes.Count(); ++i) {
         TBRNAttribute* attribute = GetAttribute(i);

@@ -17,6 +17,8 @@
 #include "model/zConstraint.h"
 #include "model/zDataDictionary.h"
 #include "model/zDataType.h"
+#include "model/zDomain.h"
+#include "model/zTrigger.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
 #include "model/zProcedure.h"
@@ -196,6 +198,26 @@ protected:
         itemsToOrders = AddRelationship(orders, items, 0, QStringLiteral("fk_items_orders"));
         itemsToProducts = AddRelationship(products, items, 1, QStringLiteral("fk_items_products"));
         dd.Move(dd.IndexOf(items), 0);
+
+        auto* quantity = static_cast<TBRNDomain*>(dd.AddNew(ClassOf<TBRNDomain>()));
+        quantity->SetName(QStringLiteral("quantity"));
+        quantity->DataType->SetDataType(QStringLiteral("INTEGER"));
+        quantity->DataType->ApplyDefinitionDefaults();
+        quantity->SetDefault(QStringLiteral("1"));
+        quantity->SetCheck(QStringLiteral("VALUE > 0"));
+        quantity->Selected = true;
+
+        TBRNTrigger* stamp = orders->AddTrigger(false);
+        stamp->SetName(QStringLiteral("orders_stamp"));
+        stamp->Code = QStringLiteral("CREATE TRIGGER \"orders_stamp\" BEFORE INSERT ON \"orders\"\r\n"
+                                     "REFERENCING NEW ROW AS n FOR EACH ROW\r\n"
+                                     "SET n.\"ordered_on\" = CURRENT_DATE");
+
+        auto* purge = static_cast<TBRNProcedure*>(dd.AddNew(ClassOf<TBRNProcedure>()));
+        purge->SetName(QStringLiteral("purge_orders"));
+        purge->Code = QStringLiteral("CREATE PROCEDURE \"purge_orders\"()\r\n"
+                                     "DELETE FROM \"orders\" WHERE \"status\" = 'void'");
+        purge->Selected = true;
 
         auto* sequence = static_cast<TBRNSequence*>(dd.AddNew(ClassOf<TBRNSequence>()));
         sequence->SetName(QStringLiteral("order_numbers"));

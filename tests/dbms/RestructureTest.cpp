@@ -242,3 +242,33 @@ TEST_F(RestructureTest, PasswordOfTheConnectionNeverReachesTheLog)
     }
     EXPECT_TRUE(leaky.Messages.join(QString()).contains(QLatin1String("Problem creating database.")));
 }
+
+TEST_F(RestructureTest, ObjectThatCannotBeBuiltIsLoggedAndTheTableEventsFire)
+{
+    BuildShop();
+    class Failing : public TDBRestructure {
+    public:
+        using TDBRestructure::TDBRestructure;
+        bool CreateTable(TBRNEntity* table) override
+        {
+            if (table->GetName() == QLatin1String("orders"))
+                throw EBRNException(QStringLiteral("no columns to write"));
+            return TDBRestructure::CreateTable(table);
+        }
+    } failing(connection.get());
+    QStringList events;
+    failing.OnBeforeAddTable = [&events](TBRNEntity* t) { events << QStringLiteral("before ") + t->GetName(); };
+    failing.OnAfterAddTable = [&events](TBRNEntity* t) { events << QStringLiteral("after ") + t->GetName(); };
+    EXPECT_FALSE(failing.GenerateCreateScript(&dd, true));
+    EXPECT_EQ(failing.ErrorCount, 1);
+    EXPECT_EQ(failing.Messages.filter(QStringLiteral("Problem adding table \"orders\". \r\nno columns to write")).size(),
+              1)
+        << failing.Messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(events, (QStringList{QStringLiteral("before customers"), QStringLiteral("after customers"),
+                                   QStringLiteral("before products"), QStringLiteral("after products"),
+                                   QStringLiteral("before orders"), QStringLiteral("after orders"),
+                                   QStringLiteral("before order_items"), QStringLiteral("after order_items")}));
+    // The rest of the run went on: the items table and the triggers were written.
+    EXPECT_TRUE(failing.Script.join(QString()).contains(QLatin1String("CREATE TABLE \"order_items\"")));
+    EXPECT_TRUE(failing.Script.join(QString()).contains(QLatin1String("CREATE TRIGGER")));
+}

@@ -555,3 +555,15 @@ TEST_F(EntityTest, TableProperties)
     EXPECT_THROW(second->ValidatePropertyValue("ObjectName", "uq_1"), EBRNException);
     EXPECT_NO_THROW(second->ValidatePropertyValue("ObjectName", "UQ_2"));
 }
+
+TEST_F(EntityTest, ConstraintsAreNeverGatheredIntoAnOwningList)
+{
+    TBRNEntity* table = addTable("T");
+    addColumns(table, {"a"}).first()->SetPrimaryKey(true);
+    TBRNConstraintsList owning(true);
+    EXPECT_THROW(table->GetConstraintsInto(owning, &dd), EBRNException);
+    EXPECT_TRUE(owning.IsEmpty());
+    TBRNConstraintsList plain(false);
+    table->GetConstraintsInto(plain, &dd);
+    EXPECT_EQ(plain.Items(), QList<TBRNNamedObject*>({table->GetAttribute(0)->NotNullCon.get(), table->PrimaryKey.get()}));
+}

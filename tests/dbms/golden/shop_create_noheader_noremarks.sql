@@ -3,6 +3,8 @@ SET SCHEMA shop;
 
 CREATE SEQUENCE "order_numbers" START WITH 1000 INCREMENT BY 1;
 
+CREATE DOMAIN "quantity" AS INTEGER DEFAULT 1 CHECK (VALUE > 0);
+
 CREATE TABLE "customers"
 (
   "customer_id" INTEGER NOT NULL,
@@ -49,5 +51,12 @@ SELECT customer_id, email FROM customers;
 
 CREATE VIEW "open_orders" AS
 SELECT order_id, ordered_on FROM orders WHERE status = 'new';
+
+CREATE PROCEDURE "purge_orders"()
+DELETE FROM "orders" WHERE "status" = 'void';
+
+CREATE TRIGGER "orders_stamp" BEFORE INSERT ON "orders"
+REFERENCING NEW ROW AS n FOR EACH ROW
+SET n."ordered_on" = CURRENT_DATE;
 
 COMMIT;

@@ -18,6 +18,12 @@ SET SCHEMA shop;
 CREATE SEQUENCE "order_numbers" START WITH 1000 INCREMENT BY 1;
 
 /* ---------------------------------------------------------------------- */
+/* Add domains                                                            */
+/* ---------------------------------------------------------------------- */
+
+CREATE DOMAIN "quantity" AS INTEGER DEFAULT 1 CHECK (VALUE > 0);
+
+/* ---------------------------------------------------------------------- */
 /* Add tables                                                             */
 /* ---------------------------------------------------------------------- */
 
@@ -51,5 +57,20 @@ SELECT customer_id, email FROM customers;
 
 CREATE VIEW "open_orders" AS
 SELECT order_id, ordered_on FROM orders WHERE status = 'new';
+
+/* ---------------------------------------------------------------------- */
+/* Add procedures                                                         */
+/* ---------------------------------------------------------------------- */
+
+CREATE PROCEDURE "purge_orders"()
+DELETE FROM "orders" WHERE "status" = 'void';
+
+/* ---------------------------------------------------------------------- */
+/* Add triggers                                                           */
+/* ---------------------------------------------------------------------- */
+
+CREATE TRIGGER "orders_stamp" BEFORE INSERT ON "orders"
+REFERENCING NEW ROW AS n FOR EACH ROW
+SET n."ordered_on" = CURRENT_DATE;
 
 COMMIT;

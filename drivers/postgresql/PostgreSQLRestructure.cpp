@@ -36,7 +36,12 @@ bool TPostgreSQLRestructure::AfterInsertData(TBRNEntity* table)
     return ok;
 }
 
-bool TPostgreSQLRestructure::RecreateTableNeeded(const TBRNEntity* newTable, const TBRNEntity* oldTable)
+bool TPostgreSQLRestructure::RecreateTableNeeded(TBRNEntity* newTable, TBRNEntity* oldTable)
+{
+    return ColumnsNeedRecreation(newTable, oldTable);
+}
+
+bool TPostgreSQLRestructure::ColumnsNeedRecreation(const TBRNEntity* newTable, const TBRNEntity* oldTable)
 {
     if (!newTable || !oldTable)
         return false;

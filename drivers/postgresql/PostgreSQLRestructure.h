@@ -28,7 +28,9 @@ public:
     // of the new table is flagged as moved, or a column that is new (no
     // column of the same ID in the old table) stands before one that is not.
     // A column added at the end is added in place.
-    static bool RecreateTableNeeded(const TBRNEntity* newTable, const TBRNEntity* oldTable);
+    static bool ColumnsNeedRecreation(const TBRNEntity* newTable, const TBRNEntity* oldTable);
+    // ColumnsNeedRecreation; the target's restructure options are not consulted.
+    bool RecreateTableNeeded(TBRNEntity* newTable, TBRNEntity* oldTable) override;
     // After the rows of a re-created table were copied: one statement per
     // identity column that moves its numbering past the copied rows.
     QStringList GetIdentityResetSQL(const TBRNEntity* table) const;

@@ -163,7 +163,7 @@ TEST_F(PostgreSQLDriverTest, TableIsRecreatedOnlyForColumnsInsertedOrMoved)
             id.remove(QLatin1Char('*'));
             attribute->SetID(id);
         }
-        EXPECT_EQ(TPostgreSQLRestructure::RecreateTableNeeded(&newTable, &oldTable), c.recreate) << c.ids;
+        EXPECT_EQ(TPostgreSQLRestructure::ColumnsNeedRecreation(&newTable, &oldTable), c.recreate) << c.ids;
     }
 }
 

@@ -273,26 +273,38 @@ void TPostgreSQLConnection::LoadColumns(TBRNEntity* entity)
         attribute->SetCheckExpression(RemoveCasts(attribute->GetCheckExpression()));
     }
     // Identity columns: the catalogue gives the kind in attidentity; the
-    // numbering comes from the sequence behind the column.
+    // numbering comes from the sequence behind the column. During a load the
+    // identity columns of all tables are read with one query.
     try {
-        std::unique_ptr<TDBQuery> query = NewQuery(QStringLiteral(
-            "SELECT a.attname AS colname, s.seqstart AS seed, s.seqincrement AS inc"
-            " FROM pg_attribute a INNER JOIN pg_class c ON a.attrelid = c.oid"
-            " INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
-            " INNER JOIN pg_depend dp ON dp.refobjid = c.oid AND dp.refobjsubid = a.attnum AND dp.deptype = 'i'"
-            " INNER JOIN pg_sequence s ON s.seqrelid = dp.objid"
-            " WHERE a.attidentity <> '' AND c.relname = :tablename AND n.nspname = :schemaname"));
-        query->SetParamValueByName(QStringLiteral("tablename"), entity->Name);
-        query->SetParamValueByName(QStringLiteral("schemaname"), entity->SchemaName);
-        query->Open();
-        while (!query->Eof()) {
-            if (TBRNAttribute* attribute = entity->FindAttributeByName(pg_Field(query.get(), "colname"))) {
-                attribute->DataType->SetSeed(pg_Field(query.get(), "seed").toInt());
-                attribute->DataType->SetIncrement(pg_Field(query.get(), "inc").toInt());
+        const QString key = entity->SchemaName + QLatin1Char('\n') + entity->Name;
+        if (!m_identitiesRead || !m_loading) {
+            m_identities.clear();
+            std::unique_ptr<TDBQuery> query = NewQuery(
+                QStringLiteral("SELECT n.nspname AS schemaname, c.relname AS tablename, a.attname AS colname,"
+                               " s.seqstart AS seed, s.seqincrement AS inc"
+                               " FROM pg_attribute a INNER JOIN pg_class c ON a.attrelid = c.oid"
+                               " INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
+                               " INNER JOIN pg_depend dp ON dp.refobjid = c.oid AND dp.refobjsubid = a.attnum"
+                               " AND dp.deptype = 'i' INNER JOIN pg_sequence s ON s.seqrelid = dp.objid"
+                               " WHERE a.attidentity <> ''")
+                + (m_loading ? QString() : QStringLiteral(" AND c.relname = :tablename AND n.nspname = :schemaname")));
+            if (!m_loading) {
+                query->SetParamValueByName(QStringLiteral("tablename"), entity->Name);
+                query->SetParamValueByName(QStringLiteral("schemaname"), entity->SchemaName);
+            }
+            query->Open();
+            for (; !query->Eof(); query->Next())
+                m_identities[pg_Field(query.get(), "schemaname") + QLatin1Char('\n') + pg_Field(query.get(), "tablename")]
+                    .append({pg_Field(query.get(), "colname"), pg_Field(query.get(), "seed").toInt(),
+                             pg_Field(query.get(), "inc").toInt()});
+            m_identitiesRead = m_loading;
+        }
+        for (const TIdentityColumn& identity : m_identities.value(key))
+            if (TBRNAttribute* attribute = entity->FindAttributeByName(identity.Column)) {
+                attribute->DataType->SetSeed(identity.Seed);
+                attribute->DataType->SetIncrement(identity.Increment);
                 attribute->DataType->SetAutoNumber(true);
             }
-            query->Next();
-        }
     } catch (const std::exception& e) {
         LogLoadError(QStringLiteral("Error while retrieving columns for table \"%1\".").arg(entity->Name), e);
     }
@@ -303,6 +315,21 @@ TBRNAttribute* TPostgreSQLConnection::FindAttributeByNumber(TBRNEntity* entity, 
     // The column numbers of a table are read once per load (one query per
     // table instead of one per key or index column).
     const QString key = entity->SchemaName + QLatin1Char('\n') + entity->Name;
+    if (m_loading && !m_columnNumbersRead) {
+        // All tables of the load at once.
+        std::unique_ptr<TDBQuery> query = NewQuery(
+            QStringLiteral("SELECT n.nspname AS schemaname, c.relname AS tablename, attname, attnum"
+                           " FROM pg_attribute a INNER JOIN pg_class c ON a.attrelid = c.oid"
+                           " INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
+                           " WHERE attnum > 0 AND NOT attisdropped AND c.relkind = 'r'")
+            + SchemaFilter(QStringLiteral(" AND n.nspname = '%schemaname'"), QStringLiteral(" AND n.nspname not in "),
+                           false));
+        query->Open();
+        for (; !query->Eof(); query->Next())
+            m_columnNumbers[pg_Field(query.get(), "schemaname") + QLatin1Char('\n') + pg_Field(query.get(), "tablename")]
+                .insert(pg_Field(query.get(), "attnum").trimmed(), pg_Field(query.get(), "attname"));
+        m_columnNumbersRead = true;
+    }
     auto it = m_columnNumbers.find(key);
     if (it == m_columnNumbers.end()) {
         QHash<QString, QString> numbers;
@@ -330,16 +357,25 @@ TBRNAttribute* TPostgreSQLConnection::FindAttributeByNumber(TBRNEntity* entity, 
 void TPostgreSQLConnection::LoadFromDatabase(TBRNDataDictionary* dictionary)
 {
     m_columnNumbers.clear();
+    m_columnNumbersRead = false;
+    m_identities.clear();
+    m_identitiesRead = false;
     m_loading = true;
     try {
         TDBConnection::LoadFromDatabase(dictionary);
     } catch (...) {
         m_loading = false;
         m_columnNumbers.clear();
+        m_columnNumbersRead = false;
+        m_identities.clear();
+        m_identitiesRead = false;
         throw;
     }
     m_loading = false;
     m_columnNumbers.clear();
+    m_columnNumbersRead = false;
+    m_identities.clear();
+    m_identitiesRead = false;
 }
 
 void TPostgreSQLConnection::LoadPrimaryKey(TBRNEntity* entity)

@@ -84,7 +84,16 @@ public:
 private:
     // Column names by number of the tables of the running load ("schema\ntable").
     QHash<QString, QHash<QString, QString>> m_columnNumbers;
+    bool m_columnNumbersRead = false;
     bool m_loading = false;
+    // Identity columns by table ("schema\ntable") during a load.
+    struct TIdentityColumn {
+        QString Column;
+        int Seed = 1;
+        int Increment = 1;
+    };
+    QHash<QString, QList<TIdentityColumn>> m_identities;
+    bool m_identitiesRead = false;
     // The schema filter of a catalogue query: with SCHEMANAME the kind's
     // piece with the quoted schema, else " AND <column> not in (...)".
     QString SchemaFilter(const QString& piece, const QString& notInPrefix, bool formatted);

@@ -354,51 +354,92 @@ TBRNAttribute* TPostgreSQLConnection::FindAttributeByNumber(TBRNEntity* entity, 
     return entity->FindAttributeByName(*found);
 }
 
-void TPostgreSQLConnection::LoadFromDatabase(TBRNDataDictionary* dictionary)
+void TPostgreSQLConnection::ResetLoadCaches(bool loading)
 {
+    m_loading = loading;
     m_columnNumbers.clear();
     m_columnNumbersRead = false;
+    m_tableRows.clear();
     m_identities.clear();
     m_identitiesRead = false;
-    m_loading = true;
+}
+
+void TPostgreSQLConnection::LoadFromDatabase(TBRNDataDictionary* dictionary)
+{
+    ResetLoadCaches(true);
     try {
         TDBConnection::LoadFromDatabase(dictionary);
     } catch (...) {
-        m_loading = false;
-        m_columnNumbers.clear();
-        m_columnNumbersRead = false;
-        m_identities.clear();
-        m_identitiesRead = false;
+        ResetLoadCaches(false);
         throw;
     }
-    m_loading = false;
-    m_columnNumbers.clear();
-    m_columnNumbersRead = false;
-    m_identities.clear();
-    m_identitiesRead = false;
+    ResetLoadCaches(false);
+}
+
+QList<TPostgreSQLConnection::TCatalogueRow> TPostgreSQLConnection::TableRows(const QString& cacheName,
+                                                                          const QString& select,
+                                                                          const QString& order, TBRNEntity* entity)
+{
+    // The select names its table columns "schemaname" and "tablename" and
+    // ends with a WHERE clause that more conditions may follow.
+    const QString key = entity->SchemaName + QLatin1Char('\n') + entity->Name;
+    auto read = [](TDBQuery* query, QList<TCatalogueRow>* all, QHash<QString, QList<TCatalogueRow>>* byTable) {
+        for (; !query->Eof(); query->Next()) {
+            TCatalogueRow row;
+            for (TDBField* field : query->Fields())
+                row.insert(field->FieldName().toLower(), TDBQuery::FieldText(field));
+            if (byTable)
+                (*byTable)[row.value(QStringLiteral("schemaname")) + QLatin1Char('\n') + row.value(QStringLiteral("tablename"))]
+                    .append(row);
+            else
+                all->append(row);
+        }
+    };
+    if (m_loading) {
+        // One query for all tables of the load.
+        auto cached = m_tableRows.find(cacheName);
+        if (cached == m_tableRows.end()) {
+            std::unique_ptr<TDBQuery> query = OpenCatalogQuery(
+                select
+                + SchemaFilter(QStringLiteral(" AND n.nspname = '%schemaname'"), QStringLiteral(" AND n.nspname not in "),
+                               false)
+                + QStringLiteral(" ORDER BY schemaname, tablename, ") + order);
+            QHash<QString, QList<TCatalogueRow>> byTable;
+            read(query.get(), nullptr, &byTable);
+            cached = m_tableRows.insert(cacheName, byTable);
+        }
+        return cached->value(key);
+    }
+    std::unique_ptr<TDBQuery> query =
+        NewQuery(select + QStringLiteral(" AND c.relname = :tablename AND n.nspname = :schemaname ORDER BY ") + order);
+    query->SetParamValueByName(QStringLiteral("tablename"), entity->Name);
+    query->SetParamValueByName(QStringLiteral("schemaname"), entity->SchemaName);
+    query->Open();
+    QList<TCatalogueRow> rows;
+    read(query.get(), &rows, nullptr);
+    return rows;
 }
 
 void TPostgreSQLConnection::LoadPrimaryKey(TBRNEntity* entity)
 {
     entity->PrimaryKey->SetNameTemplate(QString());
     try {
-        std::unique_ptr<TDBQuery> query = NewQuery(QStringLiteral(
-            "SELECT c.relname as TABLE_NAME, ic.relname AS INDEX_NAME, array_to_string(i.indkey, ' ') AS indkey"
-            " FROM pg_index i INNER JOIN pg_class c ON i.indrelid = c.oid"
-            " INNER JOIN pg_class ic ON i.indexrelid = ic.oid INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
-            " WHERE c.relname = :tablename AND indisprimary = true AND n.nspname = :schemaname"));
-        query->SetParamValueByName(QStringLiteral("tablename"), entity->Name);
-        query->SetParamValueByName(QStringLiteral("schemaname"), entity->SchemaName);
-        query->Open();
-        while (!query->Eof()) {
-            const QString name = pg_Field(query.get(), "INDEX_NAME");
+        const QList<TCatalogueRow> rows = TableRows(
+            QStringLiteral("pk"),
+            QStringLiteral("SELECT n.nspname AS schemaname, c.relname AS tablename, ic.relname AS index_name,"
+                           " array_to_string(i.indkey, ' ') AS indkey"
+                           " FROM pg_index i INNER JOIN pg_class c ON i.indrelid = c.oid"
+                           " INNER JOIN pg_class ic ON i.indexrelid = ic.oid"
+                           " INNER JOIN pg_namespace n ON c.relnamespace = n.oid WHERE indisprimary = true"),
+            QStringLiteral("index_name"), entity);
+        for (const TCatalogueRow& row : rows) {
+            const QString name = row.value(QStringLiteral("index_name"));
             entity->PrimaryKey->SetNameTemplate(name);
             Log(TBRNLogger::Info, nullptr,
                 QStringLiteral("Adding primary key constraint \"%1.%2\".").arg(entity->Name, name));
-            for (const QString& number : pg_Field(query.get(), "indkey").split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            for (const QString& number : row.value(QStringLiteral("indkey")).split(QLatin1Char(' '), Qt::SkipEmptyParts))
                 if (TBRNAttribute* attribute = FindAttributeByNumber(entity, number))
                     entity->PrimaryKey->GetAttributeIDs().AddAttribute(attribute);
-            query->Next();
         }
     } catch (const std::exception& e) {
         LogLoadError(QStringLiteral("Error while retrieving primary key for table \"%1\".").arg(entity->Name), e);
@@ -411,51 +452,50 @@ void TPostgreSQLConnection::LoadIndexes(TBRNEntity* entity)
         return;
     const bool readExpressions = !DBID().endsWith(QLatin1Char('7'));
     try {
-        std::unique_ptr<TDBQuery> query = NewQuery(QStringLiteral(
-            "select ic.relname as CONSTRAINT_NAME, ds.description, i.indisunique,"
-            " array_to_string(i.indkey, ' ') AS indkey, c.relkind, n.nspname,"
-            " pg_get_expr(i.indexprs, i.indrelid) AS exprs, pg_get_expr(i.indpred, i.indrelid) AS pred"
-            " FROM pg_index i INNER JOIN pg_class c ON i.indrelid = c.oid"
-            " INNER JOIN pg_class ic ON i.indexrelid = ic.oid"
-            " LEFT OUTER JOIN pg_description ds ON ds.objoid = ic.oid, pg_namespace n"
-            " WHERE c.relname = :tablename AND indisprimary = false AND c.relnamespace = n.oid"
-            " AND n.nspname = :schemaname ORDER BY ic.relname"));
-        query->SetParamValueByName(QStringLiteral("tablename"), entity->Name);
-        query->SetParamValueByName(QStringLiteral("schemaname"), entity->SchemaName);
-        query->Open();
-        while (!query->Eof()) {
-            const QString name = pg_Field(query.get(), "CONSTRAINT_NAME");
+        const QList<TCatalogueRow> rows = TableRows(
+            QStringLiteral("indexes"),
+            QStringLiteral("select n.nspname AS schemaname, c.relname AS tablename, ic.relname as constraint_name,"
+                           " ds.description, i.indisunique, array_to_string(i.indkey, ' ') AS indkey,")
+                + (readExpressions ? QStringLiteral(" pg_get_expr(i.indexprs, i.indrelid) AS exprs,"
+                                                    " pg_get_expr(i.indpred, i.indrelid) AS pred")
+                                   : QStringLiteral(" NULL AS exprs, NULL AS pred"))
+                + QStringLiteral(" FROM pg_index i INNER JOIN pg_class c ON i.indrelid = c.oid"
+                                 " INNER JOIN pg_class ic ON i.indexrelid = ic.oid"
+                                 " INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
+                                 " LEFT OUTER JOIN pg_description ds ON ds.objoid = ic.oid"
+                                 " WHERE indisprimary = false"),
+            QStringLiteral("constraint_name"), entity);
+        for (const TCatalogueRow& row : rows) {
+            const QString name = row.value(QStringLiteral("constraint_name"));
             try {
                 TBRNIndex* index = entity->AddIndex();
                 index->SetNameTemplate(name);
                 Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding index \"%1.%2\".").arg(entity->Name, name));
-                index->Comment = ConvertComment(pg_Field(query.get(), "description"));
-                index->IndexType = pg_True(pg_Field(query.get(), "indisunique")) ? QStringLiteral("UNIQUE") : QString();
+                index->Comment = ConvertComment(row.value(QStringLiteral("description")));
+                index->IndexType =
+                    pg_True(row.value(QStringLiteral("indisunique"))) ? QStringLiteral("UNIQUE") : QString();
                 index->SortOption = QStringLiteral("ASC");
                 // The server gives the expressions of an index as one text;
                 // it becomes one expression column.
                 bool expressionAdded = false;
                 for (const QString& number :
-                     pg_Field(query.get(), "indkey").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                     row.value(QStringLiteral("indkey")).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
                     if (number.trimmed() != QLatin1String("0")) {
                         if (TBRNAttribute* attribute = FindAttributeByNumber(entity, number))
                             index->AddColumn(attribute);
                     } else if (readExpressions && !expressionAdded) {
-                        const QString expression = pg_Field(query.get(), "exprs");
+                        const QString expression = row.value(QStringLiteral("exprs"));
                         if (!expression.isEmpty())
                             index->AddColumn(nullptr, expression);
                         expressionAdded = true;
                     }
                 }
-                if (readExpressions) {
-                    const QString predicate = pg_Field(query.get(), "pred");
-                    if (!predicate.isEmpty())
-                        index->IndexOptions = QStringLiteral("WHERE ") + predicate;
-                }
+                const QString predicate = row.value(QStringLiteral("pred"));
+                if (readExpressions && !predicate.isEmpty())
+                    index->IndexOptions = QStringLiteral("WHERE ") + predicate;
             } catch (const std::exception& e) {
                 LogLoadError(QStringLiteral("Error while retrieving index \"%1.%2\".").arg(entity->Name, name), e);
             }
-            query->Next();
         }
     } catch (const std::exception& e) {
         LogLoadError(QStringLiteral("Error while retrieving indexes for table \"%1\".").arg(entity->Name), e);
@@ -486,18 +526,18 @@ void TPostgreSQLConnection::LoadTableTriggers(TBRNEntity* entity)
     if (!ImportOptionOn(QStringLiteral("RevEngTriggers")))
         return;
     try {
-        const QString internal = PostgreSQLVersion() >= 90 ? QStringLiteral("t.tgisinternal = 'f' AND ") : QString();
-        std::unique_ptr<TDBQuery> query = NewQuery(
-            QStringLiteral("SELECT t.oid, t.tgname AS TRIGGER_NAME, c.relname AS TABLE_NAME , n.nspname,"
+        const QString internal = PostgreSQLVersion() >= 90 ? QStringLiteral(" t.tgisinternal = 'f'")
+                                                            : QStringLiteral(" t.tgisconstraint = 'f'");
+        const QList<TCatalogueRow> rows = TableRows(
+            QStringLiteral("triggers"),
+            QStringLiteral("SELECT n.nspname AS schemaname, c.relname AS tablename, t.tgname AS trigger_name,"
                            " pg_get_triggerdef(t.oid) AS def, ds.description FROM pg_trigger t"
                            " INNER JOIN pg_class c ON t.tgrelid = c.oid INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
-                           " LEFT OUTER JOIN pg_description ds ON ds.objoid = t.oid WHERE ")
-            + internal + QStringLiteral("c.relname = :tablename AND n.nspname = :schemaname ORDER BY t.tgname"));
-        query->SetParamValueByName(QStringLiteral("tablename"), entity->Name);
-        query->SetParamValueByName(QStringLiteral("schemaname"), entity->SchemaName);
-        query->Open();
-        while (!query->Eof()) {
-            const QString name = pg_Field(query.get(), "TRIGGER_NAME").trimmed();
+                           " LEFT OUTER JOIN pg_description ds ON ds.objoid = t.oid WHERE")
+                + internal,
+            QStringLiteral("trigger_name"), entity);
+        for (const TCatalogueRow& row : rows) {
+            const QString name = row.value(QStringLiteral("trigger_name")).trimmed();
             try {
                 if (!name.left(20).startsWith(QLatin1String("RI_ConstraintTrigger"), Qt::CaseInsensitive)
                     && IncludeObject(name)) {
@@ -505,13 +545,12 @@ void TPostgreSQLConnection::LoadTableTriggers(TBRNEntity* entity)
                     trigger->SetName(name);
                     Log(TBRNLogger::Info, nullptr,
                         QStringLiteral("Adding trigger \"%1.%2\".").arg(entity->Name, trigger->Name));
-                    trigger->Code = pg_Field(query.get(), "def");
-                    trigger->Comment = ConvertComment(pg_Field(query.get(), "description").trimmed());
+                    trigger->Code = row.value(QStringLiteral("def"));
+                    trigger->Comment = ConvertComment(row.value(QStringLiteral("description")).trimmed());
                 }
             } catch (const std::exception& e) {
                 LogLoadError(QStringLiteral("Error while retrieving trigger \"%1.%2\".").arg(entity->Name, name), e);
             }
-            query->Next();
         }
     } catch (const std::exception& e) {
         LogLoadError(QStringLiteral("Error while retrieving triggers."), e);

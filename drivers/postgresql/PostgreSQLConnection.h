@@ -82,6 +82,15 @@ public:
     void LoadFromDatabase(TBRNDataDictionary* dictionary) override;
 
 private:
+    using TCatalogueRow = QHash<QString, QString>;
+    // The rows of a catalogue select for one table (field names in lower
+    // case). During a load one query reads the rows of all tables (kept
+    // under cacheName); otherwise the table is bound as parameters.
+    QList<TCatalogueRow> TableRows(const QString& cacheName, const QString& select, const QString& order,
+                                   TBRNEntity* entity);
+    QHash<QString, QHash<QString, QList<TCatalogueRow>>> m_tableRows;
+    // Empties the catalogue caches of a load; loading: whether a load runs.
+    void ResetLoadCaches(bool loading);
     // Column names by number of the tables of the running load ("schema\ntable").
     QHash<QString, QHash<QString, QString>> m_columnNumbers;
     bool m_columnNumbersRead = false;

@@ -515,7 +515,21 @@ void TPostgreSQLConnection::LoadCheckConstraints(TBRNEntity* entity)
 void TPostgreSQLConnection::LoadCheckConstraintRows(TBRNEntity* entity)
 {
     try {
-        TDBConnection::LoadCheckConstraintRows(entity);
+        const QList<TCatalogueRow> rows = TableRows(
+            QStringLiteral("checks"),
+            (PostgreSQLVersion() >= 100 ? QStringLiteral("SELECT conname, pg_get_constraintdef(ch.oid) AS definition,")
+                                        : QStringLiteral("SELECT conname, consrc AS definition,"))
+                + QStringLiteral(" ds.description, n.nspname AS schemaname, c.relname AS tablename"
+                                 " FROM pg_constraint ch INNER JOIN pg_class c ON ch.conrelid = c.oid"
+                                 " INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
+                                 " LEFT OUTER JOIN pg_description ds ON ds.objoid = ch.oid WHERE ch.contype = 'c'"),
+            QStringLiteral("conname"), entity);
+        for (const TCatalogueRow& row : rows) {
+            TBRNConstraint* constraint = entity->AddTableConstraint(ctCheck, clTable);
+            constraint->SetNameTemplate(row.value(QStringLiteral("conname")));
+            constraint->Value = StripCheckKeyword(row.value(QStringLiteral("definition")));
+            constraint->Comment = ConvertComment(row.value(QStringLiteral("description")));
+        }
     } catch (const std::exception&) {
         // A check the catalogue cannot describe is left out of the table.
     }

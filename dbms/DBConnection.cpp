@@ -5,6 +5,7 @@
 #include "dbms/DBQuery.h"
 #include "dbms/DBRestructure.h"
 #include "dbms/DBScript.h"
+#include "dbms/RevEngPostProcessing.h"
 #include "foundation/BRNException.h"
 #include "foundation/Services.h"
 #include "foundation/StringUtils.h"
@@ -225,8 +226,6 @@ void TDBConnection::LoadFromDatabase(TBRNDataDictionary* dictionary)
         LoadRelationships(dictionary);
 }
 
-void TDBConnection::LoadFromSQLFile(TBRNDataDictionary* dictionary, const QString& fileName) {}
-
 bool TDBConnection::IncludeObject(const QString& name)
 {
     const QString include = dbconn_JoinFilter(IncludeFilter, ExtraIncludeFilter);
@@ -275,31 +274,7 @@ bool TDBConnection::AddDomainCheck(TBRNDataDictionary* dictionary, const QString
     return false;
 }
 
-void TDBConnection::LoadTables(TBRNDataDictionary* dictionary) {}
-void TDBConnection::LoadColumns(TBRNEntity* entity) {}
-TBRNAttribute* TDBConnection::LoadColumn(TBRNEntity* entity, TDBQuery* query)
-{
-    return nullptr;
-}
-void TDBConnection::LoadComputedColumn(TBRNAttribute* attribute) {}
-void TDBConnection::LoadIndexes(TBRNEntity* entity) {}
-void TDBConnection::LoadPrimaryKey(TBRNEntity* entity) {}
-void TDBConnection::LoadCheckConstraints(TBRNEntity* entity) {}
-void TDBConnection::LoadCheckConstraintRows(TBRNEntity* entity) {}
-void TDBConnection::LoadUniqueConstraints(TBRNEntity* entity) {}
-void TDBConnection::LoadTableTriggers(TBRNEntity* entity) {}
-void TDBConnection::ApplyDataType(TBRNNamedObject* object, const QString& typeText, const QString& lengthText,
-                                  int precision, const QString& scaleText, bool autoNumber, int seed, int increment)
-{
-}
-void TDBConnection::ParseColumnDefinition(TBRNNamedObject* object, const QString& definitionText) {}
-void TDBConnection::LoadRelationships(TBRNDataDictionary* dictionary) {}
-void TDBConnection::LoadDomains(TBRNDataDictionary* dictionary) {}
-void TDBConnection::LoadSequences(TBRNDataDictionary* dictionary) {}
-void TDBConnection::LoadTriggers(TBRNDataDictionary* dictionary) {}
-void TDBConnection::LoadProcedures(TBRNDataDictionary* dictionary) {}
-void TDBConnection::LoadFunctions(TBRNDataDictionary* dictionary) {}
-void TDBConnection::LoadViews(TBRNDataDictionary* dictionary) {}
+// The catalogue loaders are in DBConnectionLoaders.cpp.
 
 quint8 TDBConnection::ReferentialRuleFromText(const QString& text)
 {
@@ -453,5 +428,10 @@ bool TDBConnection::GetDisabledTriggers(QStringList& list)
 }
 
 void TDBConnection::ClearDictionarySchemaNames(TBRNDataDictionary* dictionary) {}
-void TDBConnection::PostProcessDictionary(TBRNDataDictionary* dictionary) {}
+void TDBConnection::PostProcessDictionary(TBRNDataDictionary* dictionary)
+{
+    RefreshImportedEntities(dictionary);
+    RemoveImportedKeyIndexes(dictionary, ImportOptions);
+    PostProcessImportedCode(dictionary, ImportOptions);
+}
 void TDBConnection::RebuildDictionary(TBRNDataDictionary* dictionary) {}

@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <exception>
 #include <memory>
 
 class TBRNDatabaseSettings;
@@ -27,6 +28,7 @@ class TBRNDataDictionary;
 class TBRNNamedObject;
 class TBRNEntity;
 class TBRNAttribute;
+class TBRNRelationship;
 class TDBQuery;
 class TDBScript;
 class TDBDataSet;
@@ -172,6 +174,9 @@ public:
     virtual void LoadProcedures(TBRNDataDictionary* dictionary);
     virtual void LoadFunctions(TBRNDataDictionary* dictionary);
     virtual void LoadViews(TBRNDataDictionary* dictionary);
+    // A value placed between single quotes in a catalogue text: single quotes
+    // doubled. A driver whose dialect needs more (backslashes) replaces it.
+    virtual QString QuoteCatalogValue(const QString& text);
     // "RESTRICT" 1, "CASCADE" 2, "SET NULL"/"SET_NULL" 3, "SET DEFAULT"/"SET_DEFAULT" 4, else 0 (any case).
     virtual quint8 ReferentialRuleFromText(const QString& text);
     // The text in upper case.
@@ -216,6 +221,24 @@ protected:
     virtual void ClearDictionarySchemaNames(TBRNDataDictionary* dictionary);
     virtual void PostProcessDictionary(TBRNDataDictionary* dictionary);
     virtual void RebuildDictionary(TBRNDataDictionary* dictionary);
+    // A catalogue text prepared in one pass: "%schemaobject" (when schema is
+    // given) and "%s" (when table is given) become the values quoted by
+    // QuoteCatalogValue, "%%" a percent sign; any other placeholder raises.
+    // Inserted values are never read again.
+    QString FormatCatalogQuery(const QString& text, const QString* schema, const QString* table);
+    // A new query of the driver, opened on the text; raises without one.
+    std::unique_ptr<TDBQuery> OpenCatalogQuery(const QString& text);
+    // The per-table query of a kind prepared for the table and opened;
+    // nullptr when the driver has no such query.
+    std::unique_ptr<TDBQuery> OpenTableQuery(int kind, TBRNEntity* entity);
+    // Logs text followed directly by the error's message at level Error.
+    void LogLoadError(const QString& text, const std::exception& e);
+    // A new relationship between two loaded tables, named by the catalogue,
+    // logged and reported as loaded.
+    TBRNRelationship* AddLoadedRelationship(TBRNDataDictionary* dictionary, TBRNEntity* parent, TBRNEntity* child,
+                                            const QString& name, quint8 deleteRule, quint8 updateRule);
+    // The view and procedure loaders (views true: RE_VIEWNAME).
+    void LoadCodeObjects(TBRNDataDictionary* dictionary, int kind, bool views);
     // ExcludedSchemas as "('a','b')" with single quotes doubled; "" when empty.
     QString ExcludedSchemasAsSQLList() const;
     // Runs a statement on a new query of the driver; raises without one.

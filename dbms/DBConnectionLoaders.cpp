@@ -1,0 +1,707 @@
+// The catalogue loaders of TDBConnection: reverse engineering from the RE_*
+// result columns of a driver's metadata queries, and from an SQL script file.
+//
+// A failing object is logged as one error (a fixed text with the object's
+// name, followed by the error's own message) and the load goes on with the
+// next one; with ContinueOnError off the logger raises and every enclosing
+// loader logs the error once more with its own text before passing it on.
+#include "dbms/DBConnection.h"
+
+#include "dbms/BRNImportModel.h"
+#include "dbms/DBQuery.h"
+#include "dbms/SQLTextUtils.h"
+#include "dbms/SplitSQLScript.h"
+#include "foundation/BRNException.h"
+#include "foundation/FileUtils.h"
+#include "foundation/StringUtils.h"
+#include "foundation/zSettingsList.h"
+#include "model/BRNDatabaseSettings.h"
+#include "model/ObjectKinds.h"
+#include "model/zAttribute.h"
+#include "model/zConstraint.h"
+#include "model/zDataDictionary.h"
+#include "model/zDataType.h"
+#include "model/zDomain.h"
+#include "model/zEntity.h"
+#include "model/zIndex.h"
+#include "model/zProcedure.h"
+#include "model/zRelationship.h"
+#include "model/zTrigger.h"
+#include "model/zView.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+namespace {
+
+QString dbload_ErrorText(const std::exception& e)
+{
+    if (const auto* b = dynamic_cast<const EBRNException*>(&e))
+        return b->Message();
+    return QString::fromUtf8(e.what());
+}
+
+// A result column: false when the query does not return it or it is NULL.
+bool dbload_Value(TDBQuery* query, const char* name, QString& value)
+{
+    const TDBField* field = query->FieldByName(QString::fromLatin1(name));
+    if (!field || field->IsNull()) {
+        value.clear();
+        return false;
+    }
+    value = field->AsString();
+    return true;
+}
+
+QString dbload_Text(TDBQuery* query, const char* name)
+{
+    QString value;
+    dbload_Value(query, name, value);
+    return value;
+}
+
+int dbload_Int(TDBQuery* query, const char* name, int fallback)
+{
+    QString value;
+    if (!dbload_Value(query, name, value))
+        return fallback;
+    bool ok = false;
+    const int number = value.trimmed().toInt(&ok);
+    if (ok)
+        return number;
+    const double real = value.trimmed().toDouble(&ok);
+    return ok ? int(real) : fallback;
+}
+
+// One outer pair of parentheses removed.
+QString dbload_StripParens(const QString& text)
+{
+    if (text.size() >= 2 && text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')')))
+        return text.mid(1, text.size() - 2);
+    return text;
+}
+
+bool dbload_IsNullText(const QString& text)
+{
+    return text.trimmed().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
+}
+
+QString dbload_Key(const QString& schema, const QString& name)
+{
+    return schema.isEmpty() ? name : schema + QLatin1Char('.') + name;
+}
+
+// The body rules of code read from the catalogue: one leading tab off every
+// line, trailing blanks off every line.
+QString dbload_Body(const QString& text)
+{
+    return TrimLinesRight(RemoveLeadingTabs(text));
+}
+
+TBRNDataType* dbload_DataTypeOf(TBRNNamedObject* object)
+{
+    if (auto* attribute = dynamic_cast<TBRNAttribute*>(object))
+        return attribute->DataType.get();
+    if (auto* domain = dynamic_cast<TBRNDomain*>(object))
+        return domain->DataType.get();
+    return nullptr;
+}
+
+} // namespace
+
+// --- Catalogue texts ------------------------------------------------------------
+
+QString TDBConnection::QuoteCatalogValue(const QString& text)
+{
+    QString result = text;
+    result.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return result;
+}
+
+QString TDBConnection::FormatCatalogQuery(const QString& text, const QString* schema, const QString* table)
+{
+    QString result;
+    result.reserve(text.size() + 32);
+    const QString schemaObject = QStringLiteral("%schemaobject");
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != u'%') {
+            result.append(c);
+            continue;
+        }
+        if (schema && QStringView(text).mid(i).startsWith(schemaObject)) {
+            result += QuoteCatalogValue(*schema);
+            i += schemaObject.size() - 1;
+            continue;
+        }
+        const QChar next = i + 1 < text.size() ? text.at(i + 1) : QChar();
+        if (next == u'%') {
+            result.append(u'%');
+            ++i;
+        } else if (next == u's' && table) {
+            result += QuoteCatalogValue(*table);
+            ++i;
+        } else {
+            throw EBRNException(QStringLiteral("Invalid placeholder in catalogue query \"%1\".").arg(text));
+        }
+    }
+    return result;
+}
+
+std::unique_ptr<TDBQuery> TDBConnection::OpenCatalogQuery(const QString& text)
+{
+    std::unique_ptr<TDBQuery> query = NewQuery(text);
+    if (!query)
+        throw EBRNException(QStringLiteral("This connection has no query to run statements on."));
+    query->Open();
+    return query;
+}
+
+std::unique_ptr<TDBQuery> TDBConnection::OpenTableQuery(int kind, TBRNEntity* entity)
+{
+    const QString text = GetMetadataQuery(kind);
+    if (text.isEmpty())
+        return nullptr;
+    const QString schema = entity->SchemaName;
+    const QString table = entity->Name;
+    return OpenCatalogQuery(FormatCatalogQuery(text, &schema, &table));
+}
+
+void TDBConnection::LogLoadError(const QString& text, const std::exception& e)
+{
+    Log(TBRNLogger::Error, nullptr, text + dbload_ErrorText(e));
+}
+
+// --- Tables ------------------------------------------------------------------------
+
+void TDBConnection::LoadTables(TBRNDataDictionary* dictionary)
+{
+    const QString text = GetMetadataQuery(mqTables);
+    if (text.isEmpty() || !dictionary)
+        return;
+    try {
+        std::unique_ptr<TDBQuery> query = OpenCatalogQuery(text);
+        while (!query->Eof()) {
+            const QString name = dbload_Text(query.get(), "RE_TABLENAME");
+            const QString schema = dbload_Text(query.get(), "RE_SCHEMANAME").trimmed();
+            const QString key = dbload_Key(schema, name);
+            if (IsTableToLoad(key) && IncludeObject(key)) {
+                TBRNEntity* entity = nullptr;
+                try {
+                    entity = static_cast<TBRNEntity*>(dictionary->AddNew(ClassOf<TBRNEntity>()));
+                    entity->SetName(name);
+                    entity->SchemaName = schema;
+                    QString comment;
+                    if (dbload_Value(query.get(), "RE_COMMENT", comment))
+                        entity->Comment = ConvertComment(comment);
+                    Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding table \"%1\".").arg(entity->Name));
+                    ReportObjectLoaded(entity);
+                    LoadColumns(entity);
+                    LoadPrimaryKey(entity);
+                    LoadCheckConstraints(entity);
+                    LoadUniqueConstraints(entity);
+                    LoadIndexes(entity);
+                    LoadTableTriggers(entity);
+                } catch (const std::exception& e) {
+                    LogLoadError(QStringLiteral("Error while retrieving table \"%1\". ")
+                                     .arg(entity ? entity->Name : name),
+                                 e);
+                }
+            }
+            query->Next();
+        }
+    } catch (const std::exception& e) {
+        LogLoadError(QStringLiteral("Error while retrieving tables. "), e);
+    }
+}
+
+void TDBConnection::LoadColumns(TBRNEntity* entity)
+{
+    try {
+        std::unique_ptr<TDBQuery> query = OpenTableQuery(mqTableColumns, entity);
+        if (!query)
+            return;
+        while (!query->Eof()) {
+            LoadColumn(entity, query.get());
+            query->Next();
+        }
+    } catch (const std::exception& e) {
+        LogLoadError(QStringLiteral("Error while retrieving columns for table \"%1\".").arg(entity->Name), e);
+    }
+}
+
+TBRNAttribute* TDBConnection::LoadColumn(TBRNEntity* entity, TDBQuery* query)
+{
+    TBRNAttribute* attribute = entity->AddAttribute(true);
+    QString name;
+    try {
+        name = dbload_Text(query, "RE_COLUMNNAME");
+        const QString typeText = dbload_Text(query, "RE_DATATYPE");
+        QString lengthText = dbload_Text(query, "RE_LENGTH");
+        QString charLength;
+        if (dbload_Value(query, "RE_CHAR_LENGTH", charLength))
+            lengthText = charLength;
+        const int precision = dbload_Int(query, "RE_PRECISION", 0);
+        const QString scaleText = dbload_Text(query, "RE_SCALE");
+        bool required = false;
+        QString flag;
+        if (dbload_Value(query, "RE_REQUIRED", flag))
+            required = IsTrueText(flag);
+        if (dbload_Value(query, "RE_NOTREQUIRED", flag))
+            required = !IsTrueText(flag);
+        const QString notNullName = dbload_Text(query, "RE_NULLCONNAME");
+        QString defaultValue = dbload_Text(query, "RE_DEFAULTVALUE");
+        if (dbload_IsNullText(defaultValue))
+            defaultValue.clear();
+        defaultValue = dbload_StripParens(defaultValue);
+        const QString defaultName = dbload_Text(query, "RE_DEFAULTCONNAME");
+        const bool computed = IsTrueText(dbload_Text(query, "RE_ISCOMPUTED"));
+        const QString comment = dbload_Text(query, "RE_COMMENT");
+        const int seed = dbload_Int(query, "RE_SEED", 1);
+        const int increment = dbload_Int(query, "RE_INCREMENT", 1);
+        QString collation = dbload_Text(query, "RE_COLLATION");
+        if (dbload_IsNullText(collation))
+            collation.clear();
+        const QString characterSet = dbload_Text(query, "RE_CHARACTERSET");
+        const bool autoNumber = IsTrueText(dbload_Text(query, "RE_AUTONUMBER"));
+        const QString scriptType = dbload_Text(query, "RE_SCRIPTDATATYPE");
+        const QString options = dbload_Text(query, "RE_COLUMNOPTIONS");
+
+        attribute->SetName(name);
+        attribute->SetNotNull(required);
+        if (attribute->IsNotNull())
+            attribute->NotNullCon->SetNameTemplate(notNullName);
+        attribute->SetDefaultValue(TrimTrailingBlanks(defaultValue));
+        if (!attribute->GetDefaultValue().isEmpty())
+            attribute->DefaultCon->SetNameTemplate(defaultName);
+        attribute->Comment = ConvertComment(comment);
+        attribute->Collation = collation;
+        attribute->Options = options;
+        attribute->DataType->SetCharacterSet(characterSet);
+        if (!scriptType.isEmpty())
+            ParseColumnDefinition(attribute, scriptType);
+        else
+            ApplyDataType(attribute, typeText, lengthText, precision, scaleText, autoNumber, seed, increment);
+        if (computed)
+            LoadComputedColumn(attribute);
+        Log(TBRNLogger::Info, nullptr,
+            QStringLiteral("Adding column \"%1.%2\".").arg(entity->Name, attribute->Name));
+    } catch (const std::exception& e) {
+        LogLoadError(QStringLiteral("Error while retrieving column \"%1.%2\".").arg(entity->Name, name), e);
+    }
+    return attribute;
+}
+
+void TDBConnection::LoadComputedColumn(TBRNAttribute* attribute) {}
+
+void TDBConnection::ApplyDataType(TBRNNamedObject* object, const QString& typeText, const QString& lengthText,
+                                  int precision, const QString& scaleText, bool autoNumber, int seed, int increment)
+{
+    auto* attribute = dynamic_cast<TBRNAttribute*>(object);
+    TBRNDataType* dataType = dbload_DataTypeOf(object);
+    if (!dataType)
+        return;
+    TBRNDataDictionary* dictionary = attribute ? attribute->GetDataDictionary() : nullptr;
+    TBRNNamedObject* domain = dictionary ? dictionary->FindDomainByName(typeText) : nullptr;
+    if (attribute && domain)
+        attribute->SetDomainID(domain->ID);
+    else
+        dataType->SetDataType(typeText);
+    dataType->SetLength(lengthText);
+    dataType->SetPrecision(precision);
+    if (autoNumber) {
+        dataType->SetSeed(seed);
+        dataType->SetIncrement(increment);
+        dataType->SetAutoNumber(true);
+    }
+}
+
+void TDBConnection::ParseColumnDefinition(TBRNNamedObject* object, const QString& definitionText)
+{
+    // Without the import library's SQL parser the type text is read as a
+    // catalogue writes it: "numeric(10,2)", "character varying(40)",
+    // "timestamp(3) without time zone", "integer[]".
+    TBRNDataType* dataType = dbload_DataTypeOf(object);
+    if (!dataType)
+        return;
+    QString text = definitionText.simplified();
+    QString args;
+    const qsizetype open = text.indexOf(QLatin1Char('('));
+    if (open >= 0) {
+        const qsizetype close = text.indexOf(QLatin1Char(')'), open);
+        if (close > open) {
+            args = text.mid(open + 1, close - open - 1);
+            text = QString(text.left(open).trimmed() + QLatin1Char(' ') + text.mid(close + 1).trimmed()).trimmed();
+        }
+    }
+    dataType->SetDataType(text.toUpper());
+    const QStringList parts = args.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    dataType->SetLength(parts.isEmpty() ? QStringLiteral("0") : parts.at(0).trimmed());
+    dataType->SetPrecision(parts.size() > 1 ? parts.at(1).trimmed().toInt() : 0);
+}
+
+void TDBConnection::LoadPrimaryKey(TBRNEntity* entity)
+{
+    entity->PrimaryKey->SetNameTemplate(QString());
+    try {
+        std::unique_ptr<TDBQuery> query = OpenTableQuery(mqTablePKCon, entity);
+        if (!query)
+            return;
+        while (!query->Eof()) {
+            entity->PrimaryKey->SetNameTemplate(dbload_Text(query.get(), "RE_CONNAME"));
+            if (TBRNAttribute* attribute = entity->FindAttributeByName(dbload_Text(query.get(), "RE_COLUMNNAME")))
+                entity->PrimaryKey->GetAttributeIDs().AddAttribute(attribute);
+            query->Next();
+        }
+    } catch (const std::exception& e) {
+        LogLoadError(QStringLiteral("Error while retrieving primary key for table \"%1\".").arg(entity->Name), e);
+    }
+}
+
+void TDBConnection::LoadUniqueConstraints(TBRNEntity* entity)
+{
+    if (!ImportOptionOn(QStringLiteral("RevEngUniqueConstraints")))
+        return;
+    try {
+        std::unique_ptr<TDBQuery> query = OpenTableQuery(mqTableUniqueCons, entity);
+        if (!query)
+            return;
+        while (!query->Eof()) {
+            const QString name = dbload_Text(query.get(), "RE_CONNAME");
+            TBRNConstraint* constraint = nullptr;
+            for (int i = 0; i < entity->TableConstraints.Count(); ++i) {
+                TBRNConstraint* c = entity->GetTableConstraint(i);
+                if (c->GetName().compare(name, Qt::CaseInsensitive) == 0 || c->NameTemplate == name) {
+                    constraint = c;
+                    break;
+                }
+            }
+            if (!constraint) {
+                constraint = entity->AddTableConstraint(ctUnique, clTable);
+                constraint->SetNameTemplate(name);
+            }
+            if (TBRNAttribute* attribute = entity->FindAttributeByName(dbload_Text(query.get(), "RE_COLUMNNAME")))
+                constraint->GetAttributeIDs().AddAttribute(attribute);
+            query->Next();
+        }
+    } catch (const std::exception& e) {
+        LogLoadError(
+            QStringLiteral("Error while retrieving unique table constraints for table \"%1\".").arg(entity->Name), e);
+    }
+}
+
+void TDBConnection::LoadCheckConstraints(TBRNEntity* entity)
+{
+    if (!ImportOptionOn(QStringLiteral("RevEngCheckConstraints")))
+        return;
+    if (GetMetadataQuery(mqTableCheckCons).isEmpty())
+        return;
+    try {
+        LoadCheckConstraintRows(entity);
+    } catch (const std::exception& e) {
+        LogLoadError(
+            QStringLiteral("Error while retrieving check table constraints for table \"%1\".").arg(entity->Name), e);
+    }
+}
+
+void TDBConnection::LoadCheckConstraintRows(TBRNEntity* entity)
+{
+    std::unique_ptr<TDBQuery> query = OpenTableQuery(mqTableCheckCons, entity);
+    if (!query)
+        return;
+    while (!query->Eof()) {
+        TBRNConstraint* constraint = entity->AddTableConstraint(ctCheck, clTable);
+        constraint->SetNameTemplate(dbload_Text(query.get(), "RE_CONNAME"));
+        constraint->Value = dbload_StripParens(dbload_Text(query.get(), "RE_CONSTRAINT"));
+        constraint->Comment = ConvertComment(dbload_Text(query.get(), "RE_COMMENT"));
+        query->Next();
+    }
+}
+
+void TDBConnection::LoadIndexes(TBRNEntity* entity)
+{
+    if (!ImportOptionOn(QStringLiteral("RevEngIndexes")))
+        return;
+    try {
+        std::unique_ptr<TDBQuery> query = OpenTableQuery(mqTableIndexes, entity);
+        if (!query)
+            return;
+        const TBRNDatabaseSettings* settings = DatabaseSettings();
+        while (!query->Eof()) {
+            const QString name = dbload_Text(query.get(), "RE_INDEXNAME");
+            TBRNIndex* index = nullptr;
+            for (int i = 0; i < entity->Indexes.Count(); ++i) {
+                TBRNIndex* candidate = entity->GetIndex(i);
+                if (candidate->GetName().compare(name, Qt::CaseInsensitive) == 0 || candidate->NameTemplate == name) {
+                    index = candidate;
+                    break;
+                }
+            }
+            const QString sortOption = NormalizeCatalogName(dbload_Text(query.get(), "RE_SORTOPTION"));
+            if (!index) {
+                index = entity->AddIndex();
+                index->SetNameTemplate(name);
+                Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding index \"%1.%2\".").arg(entity->Name, name));
+                const QString type = dbload_Text(query.get(), "RE_INDEXTYPE").toUpper();
+                index->IndexType.clear();
+                for (const QString& code : settings->idxtypecodes)
+                    if (code.toUpper() == type) {
+                        index->IndexType = code;
+                        break;
+                    }
+                index->Clustering = dbload_Text(query.get(), "RE_CLUSTERING").toUpper();
+                index->SortOption = sortOption;
+                index->Comment = ConvertComment(dbload_Text(query.get(), "RE_COMMENT"));
+                index->IndexOptions = dbload_Text(query.get(), "RE_INDEXOPTIONS");
+            }
+            const QString columnName = dbload_Text(query.get(), "RE_COLUMNNAME");
+            TBRNAttribute* attribute = entity->FindAttributeByName(columnName);
+            TBRNIndexColumn* column = attribute ? index->AddColumn(attribute) : index->AddColumn(nullptr, columnName);
+            if (!settings->idxcolumnordercodes.isEmpty())
+                column->SortOption = sortOption;
+            query->Next();
+        }
+    } catch (const std::exception& e) {
+        LogLoadError(QStringLiteral("Error while retrieving index(es) for table \"%1\".").arg(entity->Name), e);
+    }
+}
+
+void TDBConnection::LoadTableTriggers(TBRNEntity* entity)
+{
+    if (!ImportOptionOn(QStringLiteral("RevEngTriggers")))
+        return;
+    try {
+        std::unique_ptr<TDBQuery> query = OpenTableQuery(mqTableTriggers, entity);
+        if (!query)
+            return;
+        while (!query->Eof()) {
+            const QString name = dbload_Text(query.get(), "RE_TRIGGERNAME");
+            const QString body = dbload_Body(dbload_Text(query.get(), "RE_BODY"));
+            TBRNTrigger* trigger = nullptr;
+            for (int i = 0; i < entity->Triggers.Count(); ++i)
+                if (entity->GetTrigger(i)->Name.compare(name, Qt::CaseInsensitive) == 0) {
+                    trigger = entity->GetTrigger(i);
+                    break;
+                }
+            if (trigger) {
+                trigger->Code = trigger->Code.trimmed() + body.trimmed();
+            } else {
+                trigger = entity->AddTrigger(false);
+                trigger->SetName(name);
+                Log(TBRNLogger::Info, nullptr,
+                    QStringLiteral("Adding trigger \"%1.%2\".").arg(entity->Name, trigger->Name));
+                trigger->Code = body;
+                trigger->Comment = ConvertComment(dbload_Text(query.get(), "RE_COMMENT"));
+            }
+            query->Next();
+        }
+    } catch (const std::exception& e) {
+        LogLoadError(QStringLiteral("Error while retrieving trigger(s) for table \"%1\".").arg(entity->Name), e);
+    }
+}
+
+// --- Schema-wide loaders --------------------------------------------------------------
+
+void TDBConnection::LoadCodeObjects(TBRNDataDictionary* dictionary, int kind, bool views)
+{
+    const QString text = GetMetadataQuery(kind);
+    if (text.isEmpty() || !dictionary)
+        return;
+    const QString what = views ? QStringLiteral("view") : QStringLiteral("procedure");
+    try {
+        std::unique_ptr<TDBQuery> query =
+            OpenCatalogQuery(views ? text : FormatCatalogQuery(text, nullptr, nullptr));
+        while (!query->Eof()) {
+            const QString name = dbload_Text(query.get(), views ? "RE_VIEWNAME" : "RE_PROCNAME");
+            try {
+                const QString schema = dbload_Text(query.get(), "RE_SCHEMANAME").trimmed();
+                const QString key = dbload_Key(schema, name);
+                const QString body = dbload_Body(dbload_Text(query.get(), "RE_BODY"));
+                if (IncludeObject(key)) {
+                    TBRNNamedObject* found = nullptr;
+                    QList<TBRNNamedObject*> list;
+                    if (views)
+                        dictionary->GetViews(list);
+                    else
+                        dictionary->GetProcedures(list);
+                    const QString wanted = RemoveQuoteChars(key);
+                    for (TBRNNamedObject* o : list) {
+                        auto* d = static_cast<TBRNDatabaseObject*>(o);
+                        if (RemoveQuoteChars(d->GetQualifiedName()).compare(wanted, Qt::CaseInsensitive) == 0) {
+                            found = o;
+                            break;
+                        }
+                    }
+                    if (found) {
+                        auto* code = static_cast<TBRNCodeObject*>(found);
+                        code->Code = code->Code + body;
+                    } else {
+                        auto* code = static_cast<TBRNCodeObject*>(
+                            dictionary->AddNew(views ? ClassOf<TBRNView>() : ClassOf<TBRNProcedure>()));
+                        code->SetName(name);
+                        code->SchemaName = schema;
+                        code->Code = body;
+                        QString comment;
+                        if (dbload_Value(query.get(), "RE_COMMENT", comment))
+                            code->Comment = ConvertComment(comment);
+                        Log(TBRNLogger::Info, nullptr,
+                            QStringLiteral("Adding %1 \"%2\".").arg(what, code->Name));
+                        ReportObjectLoaded(code);
+                    }
+                }
+            } catch (const std::exception& e) {
+                LogLoadError(QStringLiteral("Error while retrieving %1 \"%2\".").arg(what, name), e);
+            }
+            query->Next();
+        }
+    } catch (const std::exception& e) {
+        LogLoadError(QStringLiteral("Error while retrieving %1s.").arg(what), e);
+    }
+}
+
+void TDBConnection::LoadProcedures(TBRNDataDictionary* dictionary)
+{
+    if (ImportOptionOn(QStringLiteral("RevEngProcedures")))
+        LoadCodeObjects(dictionary, mqProcedures, false);
+}
+
+void TDBConnection::LoadFunctions(TBRNDataDictionary* dictionary)
+{
+    if (ImportOptionOn(QStringLiteral("RevEngProcedures")))
+        LoadCodeObjects(dictionary, mqFunctions, false);
+}
+
+void TDBConnection::LoadViews(TBRNDataDictionary* dictionary)
+{
+    if (ImportOptionOn(QStringLiteral("RevEngViews")))
+        LoadCodeObjects(dictionary, mqViews, true);
+}
+
+void TDBConnection::LoadDomains(TBRNDataDictionary* dictionary)
+{
+    const QString text = GetMetadataQuery(mqDomains);
+    if (text.isEmpty() || !dictionary)
+        return;
+    try {
+        std::unique_ptr<TDBQuery> query = OpenCatalogQuery(FormatCatalogQuery(text, nullptr, nullptr));
+        while (!query->Eof()) {
+            const QString name = dbload_Text(query.get(), "RE_DOMAINNAME");
+            try {
+                const QString schema = dbload_Text(query.get(), "RE_SCHEMANAME").trimmed();
+                const QString check = dbload_Text(query.get(), "RE_CHECKCONSTRAINT");
+                if (IncludeObject(dbload_Key(schema, name)) && !AddDomainCheck(dictionary, name, schema, check)) {
+                    auto* domain = static_cast<TBRNDomain*>(dictionary->AddNew(ClassOf<TBRNDomain>()));
+                    domain->SetName(name);
+                    domain->SchemaName = schema;
+                    domain->SetDefault(dbload_StripParens(dbload_Text(query.get(), "RE_DEFAULTVALUE")));
+                    domain->SetCheck(check);
+                    domain->Comment = ConvertComment(dbload_Text(query.get(), "RE_COMMENT"));
+                    domain->Collate = dbload_Text(query.get(), "RE_COLLATION");
+                    domain->DataType->SetCharacterSet(dbload_Text(query.get(), "RE_CHARACTERSET"));
+                    const QString scriptType = dbload_Text(query.get(), "RE_SCRIPTDATATYPE");
+                    if (!scriptType.isEmpty())
+                        ParseColumnDefinition(domain, scriptType);
+                    else
+                        ApplyDataType(domain, dbload_Text(query.get(), "RE_DATATYPE"),
+                                      dbload_Text(query.get(), "RE_LENGTH"), dbload_Int(query.get(), "RE_PRECISION", 0),
+                                      dbload_Text(query.get(), "RE_SCALE"),
+                                      IsTrueText(dbload_Text(query.get(), "RE_AUTONUMBER")),
+                                      dbload_Int(query.get(), "RE_SEED", 1), dbload_Int(query.get(), "RE_INCREMENT", 1));
+                    Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding domain \"%1\".").arg(domain->Name));
+                    ReportObjectLoaded(domain);
+                }
+            } catch (const std::exception& e) {
+                LogLoadError(QStringLiteral("Error while retrieving domain \"%1\".").arg(name), e);
+            }
+            query->Next();
+        }
+    } catch (const std::exception& e) {
+        LogLoadError(QStringLiteral("Error while retrieving domains."), e);
+    }
+}
+
+void TDBConnection::LoadSequences(TBRNDataDictionary* dictionary) {}
+void TDBConnection::LoadTriggers(TBRNDataDictionary* dictionary) {}
+
+TBRNRelationship* TDBConnection::AddLoadedRelationship(TBRNDataDictionary* dictionary, TBRNEntity* parent,
+                                                       TBRNEntity* child, const QString& name, quint8 deleteRule,
+                                                       quint8 updateRule)
+{
+    auto* relationship = static_cast<TBRNRelationship*>(dictionary->AddNew(ClassOf<TBRNRelationship>()));
+    relationship->SetConnectionEnds(parent->ID, child->ID);
+    relationship->ForeignKeyConstraint->SetNameTemplate(name);
+    relationship->SetNameTemplate(name);
+    relationship->SetName(name);
+    relationship->DeleteRule = deleteRule;
+    relationship->UpdateRule = updateRule;
+    Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding relationship \"%1\".").arg(name));
+    ReportObjectLoaded(relationship);
+    return relationship;
+}
+
+void TDBConnection::LoadRelationships(TBRNDataDictionary* dictionary)
+{
+    if (!ImportOptionOn(QStringLiteral("RevEngRelationships")))
+        return;
+    const QString text = GetMetadataQuery(mqRelationships);
+    if (text.isEmpty() || !dictionary)
+        return;
+    try {
+        std::unique_ptr<TDBQuery> query = OpenCatalogQuery(FormatCatalogQuery(text, nullptr, nullptr));
+        QHash<QString, TBRNRelationship*> made;
+        while (!query->Eof()) {
+            const QString name = dbload_Text(query.get(), "RE_CONNAME");
+            try {
+                auto* child = dynamic_cast<TBRNEntity*>(dictionary->FindEntity(
+                    dbload_Key(dbload_Text(query.get(), "RE_CHILDSCHEMA").trimmed(), dbload_Text(query.get(), "RE_CHILD"))));
+                auto* parent = dynamic_cast<TBRNEntity*>(dictionary->FindEntity(dbload_Key(
+                    dbload_Text(query.get(), "RE_PARENTSCHEMA").trimmed(), dbload_Text(query.get(), "RE_PARENT"))));
+                TBRNAttribute* childColumn =
+                    child ? child->FindAttributeByName(dbload_Text(query.get(), "RE_CHILDCOLUMN")) : nullptr;
+                TBRNAttribute* parentColumn =
+                    parent ? parent->FindAttributeByName(dbload_Text(query.get(), "RE_PARENTCOLUMN")) : nullptr;
+                if (childColumn && parentColumn) {
+                    TBRNRelationship*& relationship = made[name];
+                    if (!relationship)
+                        relationship = AddLoadedRelationship(
+                            dictionary, parent, child, name,
+                            ReferentialRuleFromText(dbload_Text(query.get(), "RE_DELETERULE")),
+                            ReferentialRuleFromText(dbload_Text(query.get(), "RE_UPDATERULE")));
+                    relationship->AddPair(parentColumn->ID, childColumn->ID);
+                }
+            } catch (const std::exception& e) {
+                LogLoadError(QStringLiteral("Error while retrieving relationship \"%1\".").arg(name), e);
+            }
+            query->Next();
+        }
+    } catch (const std::exception& e) {
+        LogLoadError(QStringLiteral("Error while retrieving relationships."), e);
+    }
+}
+
+// --- SQL script files -------------------------------------------------------------------
+
+void TDBConnection::LoadFromSQLFile(TBRNDataDictionary* dictionary, const QString& fileName)
+{
+    if (!QFileInfo::exists(fileName))
+        throw EBRNException(QStringLiteral("SQL file \"%1\" not found.").arg(fileName));
+    const QString text = LoadTextFile(fileName);
+    std::unique_ptr<TBRNImportModel> model = CreateImportModel();
+    if (!model)
+        throw EBRNException(QStringLiteral("No import model is available to read the SQL file into."));
+    model->OnProgress = [this](void*, const QString& message) { Progress(this, message); };
+    model->Open();
+    Progress(this, QStringLiteral("Parsing SQL file \"%1\".").arg(fileName));
+    const QString dialect = DatabaseSettings()->sqldialect;
+    const QString terminator = DatabaseSettings()->TERMINATOR;
+    QList<QStringList> statements;
+    SplitSQLScript(text, dialect, terminator, statements);
+    Progress(this, QStringLiteral("Analyzing SQL statements."));
+    TBRNSettingsList row;
+    for (const QStringList& statement : statements) {
+        row.Clear();
+        row.InternalSetValue(QStringLiteral("ddl"), statement.join(QStringLiteral("\r\n")));
+        model->AddRow(QStringLiteral("definitions"), row);
+    }
+    model->LoadIntoDictionary(dictionary, dialect, terminator);
+}

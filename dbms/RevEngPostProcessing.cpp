@@ -1,0 +1,243 @@
+#include "dbms/RevEngPostProcessing.h"
+
+#include "foundation/ConditionalBlocks.h"
+#include "foundation/StringUtils.h"
+#include "foundation/zSettingsList.h"
+#include "model/BRNDatabaseSettings.h"
+#include "model/DataDictionaryHelpers.h"
+#include "model/ModelConversion.h"
+#include "model/ObjectKinds.h"
+#include "model/SLDatatypes.h"
+#include "model/zAttribute.h"
+#include "model/zConstraint.h"
+#include "model/zDataDictionary.h"
+#include "model/zDataType.h"
+#include "model/zDomain.h"
+#include "model/zEntity.h"
+#include "model/zIndex.h"
+
+namespace {
+
+QList<TBRNEntity*> revpost_Entities(TBRNDataDictionary* dictionary)
+{
+    QList<TBRNNamedObject*> list;
+    dictionary->GetEntities(list);
+    QList<TBRNEntity*> result;
+    for (TBRNNamedObject* object : list)
+        if (auto* entity = dynamic_cast<TBRNEntity*>(object))
+            result.append(entity);
+    return result;
+}
+
+void revpost_DeleteIndexesOn(TBRNEntity* entity, const QList<TBRNNamedObject*>& attributes)
+{
+    if (attributes.isEmpty())
+        return;
+    QList<TBRNIndex*> found;
+    entity->FindIndexesOnAttributes(attributes, found);
+    for (TBRNIndex* index : found)
+        entity->Indexes.Delete(index);
+}
+
+QString revpost_Unquote(const QString& value)
+{
+    if (value.isEmpty() || value == QLatin1String("''") || value.size() < 2)
+        return value;
+    if ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+        || (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\''))))
+        return value.mid(1, value.size() - 2);
+    return value;
+}
+
+// Length and precision only where the type takes them.
+void revpost_NormaliseType(TBRNDataType* dataType, const TSLDatatypes* types)
+{
+    if (!dataType || !types || types->IndexOfListName(dataType->ListName) < 0)
+        return;
+    const unsigned caps = types->GetCapabilities(dataType->ListName);
+    if (dataType->Length != QLatin1String("0") && !(caps & 1u))
+        dataType->SetLength(QStringLiteral("0"));
+    if (dataType->Precision != 0 && !(caps & 2u))
+        dataType->SetPrecision(0);
+}
+
+} // namespace
+
+void RefreshImportedEntities(TBRNDataDictionary* dictionary)
+{
+    if (!dictionary)
+        return;
+    for (TBRNEntity* entity : revpost_Entities(dictionary))
+        entity->SortPrimaryKey();
+}
+
+void RemoveImportedKeyIndexes(TBRNDataDictionary* dictionary, const TBRNSettingsList& options)
+{
+    if (!dictionary)
+        return;
+    const bool pk = options.GetValue(QStringLiteral("RevEngIndexesOnPK")) == QLatin1String("0");
+    const bool fk = options.GetValue(QStringLiteral("RevEngIndexesOnFK")) == QLatin1String("0");
+    const bool ak = options.GetValue(QStringLiteral("RevEngIndexesOnAK")) == QLatin1String("0");
+    if (!pk && !fk && !ak)
+        return;
+    for (TBRNEntity* entity : revpost_Entities(dictionary)) {
+        if (pk) {
+            QList<TBRNNamedObject*> attributes;
+            entity->GetPrimaryKeyAttributes(attributes);
+            revpost_DeleteIndexesOn(entity, attributes);
+        }
+        if (fk) {
+            TBRNConstraintsList& constraints = entity->GetForeignKeyConstraints();
+            for (int i = 0; i < constraints.Count(); ++i) {
+                QList<TBRNNamedObject*> attributes;
+                constraints.GetConstraint(i)->GetAttributeIDs().GetAttributes(attributes);
+                revpost_DeleteIndexesOn(entity, attributes);
+            }
+        }
+        if (ak) {
+            for (int i = 0; i < entity->TableConstraints.Count(); ++i) {
+                TBRNConstraint* constraint = entity->GetTableConstraint(i);
+                if (constraint->ConstraintType != ctUnique)
+                    continue;
+                QList<TBRNNamedObject*> attributes;
+                constraint->GetAttributeIDs().GetAttributes(attributes);
+                revpost_DeleteIndexesOn(entity, attributes);
+            }
+        }
+    }
+}
+
+QString ReplaceOwnNameInCode(const QString& code, const QString& objectName, int kind)
+{
+    QStringList keywords;
+    QString placeholder;
+    if (kind == okTrigger) {
+        keywords = {QStringLiteral("CREATE TRIGGER "), QStringLiteral("CREATE OR REPLACE TRIGGER ")};
+        placeholder = QStringLiteral("%triggername%");
+    } else if (kind == okView) {
+        keywords = {QStringLiteral("CREATE VIEW "), QStringLiteral("CREATE OR REPLACE VIEW ")};
+        placeholder = QStringLiteral("%viewname%");
+    } else if (kind == okProcedure) {
+        keywords = {QStringLiteral("CREATE PROCEDURE "), QStringLiteral("CREATE FUNCTION "),
+                    QStringLiteral("CREATE OR REPLACE PROCEDURE "), QStringLiteral("CREATE OR REPLACE FUNCTION ")};
+        placeholder = QStringLiteral("%procname%");
+    } else {
+        return code;
+    }
+    int position = 0;
+    QString word;
+    for (const QString& keyword : keywords) {
+        GetWordAfter(code, keyword, position, word);
+        if (position > 0)
+            break;
+    }
+    if (position <= 0 || word.isEmpty())
+        return code;
+    QString name = RemoveQuoteChars(ExtractLastNamePart(word));
+    qsizetype replaced = word.size();
+    if (kind == okProcedure) {
+        const qsizetype paren = name.indexOf(QLatin1Char('('));
+        if (paren > 0) {
+            name = name.left(paren);
+            replaced = word.indexOf(QLatin1Char('('));
+        }
+    }
+    if (name.compare(RemoveQuoteChars(objectName), Qt::CaseInsensitive) != 0)
+        return code;
+    QString result = code;
+    result.replace(position - 1, replaced, placeholder);
+    return result;
+}
+
+void PostProcessImportedCode(TBRNDataDictionary* dictionary, const TBRNSettingsList& options)
+{
+    if (!dictionary)
+        return;
+    const TBRNDatabaseSettings* settings = dictionary->DatabaseSettings.get();
+    const QString terminator = settings ? settings->TERMINATOR : QStringLiteral(";");
+    const QString end = terminator.size() < 2 ? terminator : QStringLiteral("GO");
+    const bool replaceNames = options.GetValue(QStringLiteral("DoNotReplaceNamesByParams")) != QLatin1String("1");
+    QList<TBRNNamedObject*> codeObjects;
+    dictionary->GetAllCodeObjects(codeObjects);
+    for (TBRNNamedObject* object : codeObjects) {
+        auto* codeObject = dynamic_cast<TBRNCodeObject*>(object);
+        if (!codeObject)
+            continue;
+        QString code = TrimLinesRight(codeObject->Code.trimmed()).trimmed();
+        if (!end.isEmpty() && code.endsWith(end, Qt::CaseInsensitive))
+            code.chop(end.size());
+        if (replaceNames)
+            code = ReplaceOwnNameInCode(code, codeObject->Name, codeObject->Kind);
+        codeObject->Code = code;
+    }
+    // The data types matched against the dictionary's own target.
+    ConvertDataTypes(*dictionary, QString());
+    QList<TBRNNamedObject*> domains;
+    dictionary->GetDomains(domains);
+    for (TBRNNamedObject* object : domains) {
+        auto* domain = dynamic_cast<TBRNDomain*>(object);
+        if (!domain)
+            continue;
+        revpost_NormaliseType(domain->DataType.get(), domain->GetDataTypes());
+        domain->SetDefault(revpost_Unquote(domain->GetDefault()));
+    }
+    const QString quote = settings ? settings->QUOTE : QStringLiteral("'");
+    for (TBRNEntity* entity : revpost_Entities(dictionary)) {
+        for (int i = 0; i < entity->AttributeCount(); ++i) {
+            TBRNAttribute* attribute = entity->GetAttribute(i);
+            revpost_NormaliseType(attribute->DataType.get(), attribute->GetDataTypes());
+            QString value = revpost_Unquote(attribute->GetDefaultValue());
+            if (!value.isEmpty() && value.trimmed().isEmpty())
+                value = quote + value + quote;
+            attribute->SetDefaultValue(value);
+        }
+    }
+}
+
+void ApplyConditionalBlocksToModel(TBRNDataDictionary* dictionary, const QString& defines)
+{
+    if (!dictionary || defines.trimmed().isEmpty())
+        return;
+    const QStringList list = defines.trimmed().split(QLatin1Char(';'));
+    auto apply = [&list](QString& text) { text = ProcessConditionalBlocks(text, list); };
+    QList<TBRNNamedObject*> objects;
+    dictionary->GetAllObjects(objects);
+    for (qsizetype o = objects.size() - 1; o >= 0; --o) {
+        TBRNNamedObject* object = objects.at(o);
+        if (auto* entity = dynamic_cast<TBRNEntity*>(object)) {
+            apply(entity->BeginTableScript);
+            apply(entity->EndTableScript);
+            apply(entity->TableOptions);
+            for (int i = 0; i < entity->AttributeCount(); ++i) {
+                TBRNAttribute* attribute = entity->GetAttribute(i);
+                for (const char* property : {"CheckConstraint", "Characterset", "Collate", "DefaultValue"}) {
+                    const QString name = QString::fromLatin1(property);
+                    const QString value = attribute->GetPropertyValue(name);
+                    const QString processed = ProcessConditionalBlocks(value, list);
+                    if (processed != value)
+                        attribute->SetPropertyValue(name, processed);
+                }
+                apply(attribute->Options);
+                apply(attribute->NotNullCon->ConstraintOptions);
+                apply(attribute->DefaultCon->ConstraintOptions);
+                apply(attribute->CheckCon->ConstraintOptions);
+            }
+            for (int i = 0; i < entity->TableConstraints.Count(); ++i) {
+                TBRNConstraint* constraint = entity->GetTableConstraint(i);
+                apply(constraint->ConstraintOptions);
+                if (constraint->ConstraintType == ctCheck)
+                    apply(constraint->Value);
+            }
+            for (int i = 0; i < entity->Indexes.Count(); ++i)
+                apply(entity->GetIndex(i)->IndexOptions);
+            for (int i = entity->Triggers.Count() - 1; i >= 0; --i)
+                apply(static_cast<TBRNCodeObject*>(entity->Triggers.GetObject(i))->Code);
+            TBRNConstraintsList& foreignKeys = entity->GetForeignKeyConstraints();
+            for (int i = 0; i < foreignKeys.Count(); ++i)
+                apply(foreignKeys.GetConstraint(i)->ConstraintOptions);
+        } else if (auto* code = dynamic_cast<TBRNCodeObject*>(object)) {
+            if (object->Kind == okView || object->Kind == okProcedure)
+                apply(code->Code);
+        }
+    }
+}

@@ -1,0 +1,1003 @@
+#include "drivers/postgresql/PostgreSQLConnection.h"
+
+#include "dbms/ConnectionFactory.h"
+#include "dbms/DBRestructure.h"
+#include "dbms/SQLTextUtils.h"
+#include "dbms/SplitSQLScript.h"
+#include "drivers/postgresql/PostgreSQLRestructure.h"
+#include "foundation/BRNException.h"
+#include "foundation/StringUtils.h"
+#include "model/BRNDatabaseSettings.h"
+#include "model/zAttribute.h"
+#include "model/zConstraint.h"
+#include "model/zDataDictionary.h"
+#include "model/zDataType.h"
+#include "model/zDomain.h"
+#include "model/zEntity.h"
+#include "model/zIndex.h"
+#include "model/zProcedure.h"
+#include "model/zRelationship.h"
+#include "model/zSequence.h"
+#include "model/zTrigger.h"
+#include "model/zView.h"
+
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace {
+
+QString pg_Error(const std::exception& e)
+{
+    if (const auto* b = dynamic_cast<const EBRNException*>(&e))
+        return b->Message();
+    return QString::fromUtf8(e.what());
+}
+
+QString pg_Key(const QString& schema, const QString& name)
+{
+    return schema.isEmpty() ? name : schema + QLatin1Char('.') + name;
+}
+
+// The text of a field of the current row ("" for none or NULL).
+QString pg_Field(TDBQuery* query, const char* name)
+{
+    return query->FieldTextByName(QString::fromLatin1(name));
+}
+
+bool pg_True(const QString& text)
+{
+    return IsTrueText(text) || text.compare(QLatin1String("t"), Qt::CaseInsensitive) == 0;
+}
+
+// An option value for the pack's connect options: no ";" that would start
+// another option.
+QString pg_OptionValue(const QString& name, const QString& value)
+{
+    if (value.contains(QLatin1Char(';')))
+        throw EBRNException(QStringLiteral("The connection parameter \"%1\" may not contain \";\".").arg(name));
+    return value;
+}
+
+// The dictionary's domain of that schema and name (both ignoring case).
+TBRNDomain* pg_FindDomain(TBRNDataDictionary* dictionary, const QString& schema, const QString& name)
+{
+    QList<TBRNNamedObject*> domains;
+    dictionary->GetDomains(domains);
+    for (TBRNNamedObject* object : domains) {
+        auto* domain = dynamic_cast<TBRNDomain*>(object);
+        if (domain && domain->Name.compare(name, Qt::CaseInsensitive) == 0
+            && domain->SchemaName.compare(schema, Qt::CaseInsensitive) == 0)
+            return domain;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// --- Connection -------------------------------------------------------------------------
+
+TPostgreSQLConnection::TPostgreSQLConnection()
+{
+    ExcludedSchemas = {QStringLiteral("pg_catalog"), QStringLiteral("information_schema")};
+    Restructure = std::make_unique<TPostgreSQLRestructure>(this);
+    DefaultQuery = CreateQuery();
+}
+
+TPostgreSQLConnection::~TPostgreSQLConnection()
+{
+    DefaultQuery.reset();
+    AccessConnection.Close();
+    Restructure.reset();
+}
+
+int TPostgreSQLConnection::PostgreSQLVersion()
+{
+    const int digits = TDBConnection::GetDBIDVersion();
+    if (digits >= 70 && digits <= 99)
+        return digits;
+    return digits * 10;
+}
+
+int TPostgreSQLConnection::GetDBIDVersion()
+{
+    const int version = TDBConnection::GetDBIDVersion();
+    return version == 85 ? 8 : version;
+}
+
+QString TPostgreSQLConnection::GetConnectionDisplayText()
+{
+    return ConnectionParameters.GetValue(QStringLiteral("DatabaseName")) + QStringLiteral(" on ")
+        + ConnectionParameters.GetValue(QStringLiteral("Host"));
+}
+
+QString TPostgreSQLConnection::GetExcludedSchemas()
+{
+    return ExcludedSchemasAsSQLList();
+}
+
+QString TPostgreSQLConnection::SchemaFilter(const QString& piece, const QString& notInPrefix, bool formatted)
+{
+    const QString schema = ConnectionParameters.GetValue(QStringLiteral("SCHEMANAME"));
+    if (schema.isEmpty()) {
+        const QString list = GetExcludedSchemas();
+        return list.isEmpty() ? QString() : notInPrefix + list;
+    }
+    QString value = QuoteCatalogValue(schema);
+    // Texts that the base formats keep a percent sign of the value as it is.
+    if (formatted)
+        value.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    QString result = piece;
+    result.replace(QStringLiteral("%schemaname"), value);
+    return result;
+}
+
+QString TPostgreSQLConnection::GetMetadataQuery(int kind)
+{
+    const bool v10 = PostgreSQLVersion() >= 100;
+    const QString andNotIn = QStringLiteral(" AND n.nspname not in ");
+    switch (kind) {
+    case mqTableNames:
+    case mqTables:
+        return QStringLiteral("SELECT DISTINCT c.relname AS re_tablename , ds.description as re_comment"
+                              " , n.nspname as re_schemaname FROM pg_class c"
+                              " LEFT OUTER JOIN pg_description ds ON ds.objoid = c.oid AND ds.objsubid = 0"
+                              " INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
+                              " WHERE c.relkind = 'r'")
+            + SchemaFilter(QStringLiteral(" AND n.nspname = '%schemaname'"), andNotIn, false)
+            // A stable order: the same catalogue gives the same model.
+            + QStringLiteral(" ORDER BY re_schemaname, re_tablename");
+    case mqTableColumns:
+        return QStringLiteral(
+            "Select a.attname as re_columnname , a.attnotnull as re_required"
+            " , pg_get_expr(d.adbin, d.adrelid) as re_defaultvalue , ds.description as re_comment"
+            " , format_type(a.atttypid, a.atttypmod) AS re_scriptdatatype, n.nspname AS re_schemaname"
+            " , a.attidentity AS re_identity"
+            " FROM pg_attribute a INNER JOIN pg_class c ON a.attrelid = c.oid"
+            " INNER JOIN pg_type t ON a.atttypid = t.oid"
+            " LEFT OUTER JOIN pg_description ds ON ds.objoid = a.attrelid AND ds.objsubid=a.attnum"
+            " LEFT OUTER JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum, pg_namespace n"
+            " WHERE attnum > 0 AND attisdropped <> 't' AND c.relname = '%s' and c.relnamespace = n.oid "
+            " and n.nspname = '%schemaobject'  ORDER BY a.attnum");
+    case mqTableCheckCons:
+        return (v10 ? QStringLiteral("SELECT conname AS re_conname , pg_get_constraintdef(ch.oid) AS re_constraint , ")
+                    : QStringLiteral("SELECT conname AS re_conname , consrc AS re_constraint , "))
+            + QStringLiteral("       ds.description as re_comment, n.nspname AS re_schemaname "
+                             " FROM pg_constraint ch INNER JOIN pg_class t ON ch.conrelid = t.oid LEFT OUTER JOIN "
+                             "     pg_description ds ON ds.objoid = ch.oid, pg_namespace n "
+                             " WHERE ch.contype = 'c'  AND t.relname = '%s'  AND t.relnamespace = n.oid "
+                             " AND n.nspname = '%schemaobject' ");
+    case mqViews:
+        return QStringLiteral("SELECT c.relname AS re_viewname , ds.description AS re_comment"
+                              " , n.nspname AS re_schemaname"
+                              " , pg_get_viewdef(c.oid) AS re_body"
+                              " FROM pg_class c LEFT OUTER JOIN pg_description ds ON ds.objoid = c.oid"
+                              " INNER JOIN pg_namespace n ON c.relnamespace = n.oid WHERE c.relkind = 'v'")
+            + SchemaFilter(QStringLiteral(" AND n.nspname='%schemaname'"), andNotIn, false)
+            + QStringLiteral(" ORDER BY re_schemaname, re_viewname");
+    case mqProcedures:
+        return QStringLiteral("SELECT n.nspname as re_schemaname, p.proname AS re_procname "
+                              "FROM pg_proc p LEFT OUTER JOIN pg_description ds ON ds.objoid = p.oid "
+                              "INNER JOIN pg_namespace n ON p.pronamespace = n.oid "
+                              "LEFT JOIN pg_type t ON t.oid = p.prorettype "
+                              "INNER JOIN pg_language l ON l.oid = p.prolang ")
+            + SchemaFilter(QStringLiteral("WHERE n.nspname= '%schemaname' "), QStringLiteral("WHERE n.nspname not in "),
+                           true);
+    case mqDomains:
+        return QStringLiteral("SELECT t.typname AS re_domainname , n.nspname as re_schemaname"
+                              " , format_type(bt.oid, t.typtypmod) AS re_scriptdatatype"
+                              " , t.typdefault as re_defaultvalue , ds.description as re_comment"
+                              " , conname as re_checkconname")
+            + (v10 ? QStringLiteral(" , pg_get_constraintdef(ch.oid) as re_checkconstraint")
+                   : QStringLiteral(" , consrc as re_checkconstraint"))
+            + QStringLiteral(" FROM pg_type t LEFT OUTER JOIN pg_description ds ON ds.objoid = t.oid"
+                             " INNER JOIN pg_namespace n ON t.typnamespace = n.oid"
+                             " LEFT OUTER JOIN pg_type bt ON t.typbasetype = bt.oid"
+                             " LEFT OUTER JOIN pg_constraint ch ON ch.contypid = t.oid"
+                             " WHERE t.typtype = 'd'")
+            + SchemaFilter(QStringLiteral(" AND n.nspname = '%schemaname'"), andNotIn, true);
+    case mqSequences:
+        return QStringLiteral("SELECT n.nspname as re_schemaname, c.relname AS RE_SEQUENCENAME"
+                              " FROM pg_class c INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
+                              " WHERE c.relkind = 'S'")
+            + SchemaFilter(QStringLiteral(" AND n.nspname= '%schemaname' "), andNotIn, false);
+    default:
+        return QString();
+    }
+}
+
+bool TPostgreSQLConnection::AddDomainCheck(TBRNDataDictionary* dictionary, const QString& domainName,
+                                           const QString& schemaName, const QString& checkText)
+{
+    if (checkText.isEmpty() || !dictionary)
+        return false;
+    // Looked up with its schema: domains of the same name may stand in several schemas.
+    TBRNDomain* domain = pg_FindDomain(dictionary, schemaName, domainName);
+    if (!domain)
+        return false;
+    const QString check = StripCheckKeyword(checkText);
+    const QString old = StripCheckKeyword(domain->GetCheck());
+    domain->SetCheck(old.isEmpty() ? check : old + QStringLiteral(" AND (") + check + QLatin1Char(')'));
+    return true;
+}
+
+QString TPostgreSQLConnection::StripCheckKeyword(const QString& text)
+{
+    // pg_get_constraintdef gives "CHECK (expr)" (with " NOT VALID" for a
+    // check not yet validated); the model keeps the expression alone.
+    QString result = text.trimmed();
+    if (!result.startsWith(QLatin1String("CHECK"), Qt::CaseInsensitive))
+        return text;
+    result = result.mid(5).trimmed();
+    if (result.endsWith(QLatin1String("NOT VALID"), Qt::CaseInsensitive))
+        result = result.left(result.size() - 9).trimmed();
+    // One pair of parentheses around the whole expression goes.
+    if (result.startsWith(QLatin1Char('(')) && result.endsWith(QLatin1Char(')'))) {
+        int depth = 0;
+        bool quoted = false;
+        qsizetype closing = -1;
+        for (qsizetype i = 0; i < result.size() && closing < 0; ++i) {
+            const QChar c = result.at(i);
+            if (c == u'\'')
+                quoted = !quoted;
+            else if (!quoted && c == u'(')
+                ++depth;
+            else if (!quoted && c == u')' && --depth == 0)
+                closing = i;
+        }
+        if (closing == result.size() - 1)
+            result = result.mid(1, result.size() - 2);
+    }
+    return result;
+}
+
+QString TPostgreSQLConnection::RemoveCasts(const QString& text)
+{
+    // A cast to an array ("::text[]") or to a type with a length
+    // ("::character varying(20)") stays whole: taking the type name alone
+    // away would leave "[]" or "(20)" behind and break the expression.
+    static const QRegularExpression casts(
+        QStringLiteral("::(?:text|date|regclass|character varying)\\b(?!\\s*[\\[(])"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString result = text;
+    result.remove(casts);
+    return result;
+}
+
+void TPostgreSQLConnection::LoadColumns(TBRNEntity* entity)
+{
+    TDBConnection::LoadColumns(entity);
+    for (int i = 0; i < entity->AttributeCount(); ++i) {
+        TBRNAttribute* attribute = entity->GetAttribute(i);
+        attribute->SetDefaultValue(RemoveCasts(attribute->GetDefaultValue()));
+        attribute->SetCheckExpression(RemoveCasts(attribute->GetCheckExpression()));
+    }
+    // Identity columns: the catalogue gives the kind in attidentity; the
+    // numbering comes from the sequence behind the column. During a load the
+    // identity columns of all tables are read with one query.
+    try {
+        const QString key = entity->SchemaName + QLatin1Char('\n') + entity->Name;
+        if (!m_identitiesRead || !m_loading) {
+            m_identities.clear();
+            std::unique_ptr<TDBQuery> query = NewQuery(
+                QStringLiteral("SELECT n.nspname AS schemaname, c.relname AS tablename, a.attname AS colname,"
+                               " s.seqstart AS seed, s.seqincrement AS inc"
+                               " FROM pg_attribute a INNER JOIN pg_class c ON a.attrelid = c.oid"
+                               " INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
+                               " INNER JOIN pg_depend dp ON dp.refobjid = c.oid AND dp.refobjsubid = a.attnum"
+                               " AND dp.deptype = 'i' INNER JOIN pg_sequence s ON s.seqrelid = dp.objid"
+                               " WHERE a.attidentity <> ''")
+                + (m_loading ? QString() : QStringLiteral(" AND c.relname = :tablename AND n.nspname = :schemaname")));
+            if (!m_loading) {
+                query->SetParamValueByName(QStringLiteral("tablename"), entity->Name);
+                query->SetParamValueByName(QStringLiteral("schemaname"), entity->SchemaName);
+            }
+            query->Open();
+            for (; !query->Eof(); query->Next())
+                m_identities[pg_Field(query.get(), "schemaname") + QLatin1Char('\n') + pg_Field(query.get(), "tablename")]
+                    .append({pg_Field(query.get(), "colname"), pg_Field(query.get(), "seed").toInt(),
+                             pg_Field(query.get(), "inc").toInt()});
+            m_identitiesRead = m_loading;
+        }
+        for (const TIdentityColumn& identity : m_identities.value(key))
+            if (TBRNAttribute* attribute = entity->FindAttributeByName(identity.Column)) {
+                attribute->DataType->SetSeed(identity.Seed);
+                attribute->DataType->SetIncrement(identity.Increment);
+                attribute->DataType->SetAutoNumber(true);
+            }
+    } catch (const std::exception& e) {
+        LogLoadError(QStringLiteral("Error while retrieving columns for table \"%1\".").arg(entity->Name), e);
+    }
+}
+
+TBRNAttribute* TPostgreSQLConnection::FindAttributeByNumber(TBRNEntity* entity, const QString& number)
+{
+    // The column numbers of a table are read once per load (one query per
+    // table instead of one per key or index column).
+    const QString key = entity->SchemaName + QLatin1Char('\n') + entity->Name;
+    if (m_loading && !m_columnNumbersRead) {
+        // All tables of the load at once.
+        std::unique_ptr<TDBQuery> query = NewQuery(
+            QStringLiteral("SELECT n.nspname AS schemaname, c.relname AS tablename, attname, attnum"
+                           " FROM pg_attribute a INNER JOIN pg_class c ON a.attrelid = c.oid"
+                           " INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
+                           " WHERE attnum > 0 AND NOT attisdropped AND c.relkind = 'r'")
+            + SchemaFilter(QStringLiteral(" AND n.nspname = '%schemaname'"), QStringLiteral(" AND n.nspname not in "),
+                           false));
+        query->Open();
+        for (; !query->Eof(); query->Next())
+            m_columnNumbers[pg_Field(query.get(), "schemaname") + QLatin1Char('\n') + pg_Field(query.get(), "tablename")]
+                .insert(pg_Field(query.get(), "attnum").trimmed(), pg_Field(query.get(), "attname"));
+        m_columnNumbersRead = true;
+    }
+    auto it = m_columnNumbers.find(key);
+    if (it == m_columnNumbers.end()) {
+        QHash<QString, QString> numbers;
+        std::unique_ptr<TDBQuery> query = NewQuery(QStringLiteral(
+            "SELECT attname, attnum FROM pg_attribute a INNER JOIN pg_class c ON a.attrelid = c.oid"
+            " INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
+            " WHERE attnum > 0 AND NOT attisdropped AND c.relname = :tablename AND n.nspname = :schemaname"));
+        query->SetParamValueByName(QStringLiteral("tablename"), entity->Name);
+        query->SetParamValueByName(QStringLiteral("schemaname"), entity->SchemaName);
+        query->Open();
+        for (; !query->Eof(); query->Next())
+            numbers.insert(pg_Field(query.get(), "attnum").trimmed(), pg_Field(query.get(), "attname"));
+        if (!m_loading) {
+            const auto once = numbers.constFind(number.trimmed());
+            return once == numbers.constEnd() ? nullptr : entity->FindAttributeByName(*once);
+        }
+        it = m_columnNumbers.insert(key, numbers);
+    }
+    const auto found = it->constFind(number.trimmed());
+    if (found == it->constEnd())
+        return nullptr;
+    return entity->FindAttributeByName(*found);
+}
+
+void TPostgreSQLConnection::ResetLoadCaches(bool loading)
+{
+    m_loading = loading;
+    m_columnNumbers.clear();
+    m_columnNumbersRead = false;
+    m_tableRows.clear();
+    m_identities.clear();
+    m_identitiesRead = false;
+}
+
+void TPostgreSQLConnection::LoadFromDatabase(TBRNDataDictionary* dictionary)
+{
+    ResetLoadCaches(true);
+    try {
+        TDBConnection::LoadFromDatabase(dictionary);
+    } catch (...) {
+        ResetLoadCaches(false);
+        throw;
+    }
+    ResetLoadCaches(false);
+}
+
+QList<TPostgreSQLConnection::TCatalogueRow> TPostgreSQLConnection::TableRows(const QString& cacheName,
+                                                                          const QString& select,
+                                                                          const QString& order, TBRNEntity* entity)
+{
+    // The select names its table columns "schemaname" and "tablename" and
+    // ends with a WHERE clause that more conditions may follow.
+    const QString key = entity->SchemaName + QLatin1Char('\n') + entity->Name;
+    auto read = [](TDBQuery* query, QList<TCatalogueRow>* all, QHash<QString, QList<TCatalogueRow>>* byTable) {
+        for (; !query->Eof(); query->Next()) {
+            TCatalogueRow row;
+            for (TDBField* field : query->Fields())
+                row.insert(field->FieldName().toLower(), TDBQuery::FieldText(field));
+            if (byTable)
+                (*byTable)[row.value(QStringLiteral("schemaname")) + QLatin1Char('\n') + row.value(QStringLiteral("tablename"))]
+                    .append(row);
+            else
+                all->append(row);
+        }
+    };
+    if (m_loading) {
+        // One query for all tables of the load.
+        auto cached = m_tableRows.find(cacheName);
+        if (cached == m_tableRows.end()) {
+            std::unique_ptr<TDBQuery> query = OpenCatalogQuery(
+                select
+                + SchemaFilter(QStringLiteral(" AND n.nspname = '%schemaname'"), QStringLiteral(" AND n.nspname not in "),
+                               false)
+                + QStringLiteral(" ORDER BY schemaname, tablename, ") + order);
+            QHash<QString, QList<TCatalogueRow>> byTable;
+            read(query.get(), nullptr, &byTable);
+            cached = m_tableRows.insert(cacheName, byTable);
+        }
+        return cached->value(key);
+    }
+    std::unique_ptr<TDBQuery> query =
+        NewQuery(select + QStringLiteral(" AND c.relname = :tablename AND n.nspname = :schemaname ORDER BY ") + order);
+    query->SetParamValueByName(QStringLiteral("tablename"), entity->Name);
+    query->SetParamValueByName(QStringLiteral("schemaname"), entity->SchemaName);
+    query->Open();
+    QList<TCatalogueRow> rows;
+    read(query.get(), &rows, nullptr);
+    return rows;
+}
+
+void TPostgreSQLConnection::LoadPrimaryKey(TBRNEntity* entity)
+{
+    entity->PrimaryKey->SetNameTemplate(QString());
+    try {
+        const QList<TCatalogueRow> rows = TableRows(
+            QStringLiteral("pk"),
+            QStringLiteral("SELECT n.nspname AS schemaname, c.relname AS tablename, ic.relname AS index_name,"
+                           " array_to_string(i.indkey, ' ') AS indkey"
+                           " FROM pg_index i INNER JOIN pg_class c ON i.indrelid = c.oid"
+                           " INNER JOIN pg_class ic ON i.indexrelid = ic.oid"
+                           " INNER JOIN pg_namespace n ON c.relnamespace = n.oid WHERE indisprimary = true"),
+            QStringLiteral("index_name"), entity);
+        for (const TCatalogueRow& row : rows) {
+            const QString name = row.value(QStringLiteral("index_name"));
+            entity->PrimaryKey->SetNameTemplate(name);
+            Log(TBRNLogger::Info, nullptr,
+                QStringLiteral("Adding primary key constraint \"%1.%2\".").arg(entity->Name, name));
+            for (const QString& number : row.value(QStringLiteral("indkey")).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                if (TBRNAttribute* attribute = FindAttributeByNumber(entity, number))
+                    entity->PrimaryKey->GetAttributeIDs().AddAttribute(attribute);
+        }
+    } catch (const std::exception& e) {
+        LogLoadError(QStringLiteral("Error while retrieving primary key for table \"%1\".").arg(entity->Name), e);
+    }
+}
+
+void TPostgreSQLConnection::LoadIndexes(TBRNEntity* entity)
+{
+    if (!ImportOptionOn(QStringLiteral("RevEngIndexes")))
+        return;
+    const bool readExpressions = !DBID().endsWith(QLatin1Char('7'));
+    try {
+        const QList<TCatalogueRow> rows = TableRows(
+            QStringLiteral("indexes"),
+            QStringLiteral("select n.nspname AS schemaname, c.relname AS tablename, ic.relname as constraint_name,"
+                           " ds.description, i.indisunique, array_to_string(i.indkey, ' ') AS indkey,")
+                + (readExpressions ? QStringLiteral(" pg_get_expr(i.indexprs, i.indrelid) AS exprs,"
+                                                    " pg_get_expr(i.indpred, i.indrelid) AS pred")
+                                   : QStringLiteral(" NULL AS exprs, NULL AS pred"))
+                + QStringLiteral(" FROM pg_index i INNER JOIN pg_class c ON i.indrelid = c.oid"
+                                 " INNER JOIN pg_class ic ON i.indexrelid = ic.oid"
+                                 " INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
+                                 " LEFT OUTER JOIN pg_description ds ON ds.objoid = ic.oid"
+                                 " WHERE indisprimary = false"),
+            QStringLiteral("constraint_name"), entity);
+        for (const TCatalogueRow& row : rows) {
+            const QString name = row.value(QStringLiteral("constraint_name"));
+            try {
+                TBRNIndex* index = entity->AddIndex();
+                index->SetNameTemplate(name);
+                Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding index \"%1.%2\".").arg(entity->Name, name));
+                index->Comment = ConvertComment(row.value(QStringLiteral("description")));
+                index->IndexType =
+                    pg_True(row.value(QStringLiteral("indisunique"))) ? QStringLiteral("UNIQUE") : QString();
+                index->SortOption = QStringLiteral("ASC");
+                // The server gives the expressions of an index as one text;
+                // it becomes one expression column.
+                bool expressionAdded = false;
+                for (const QString& number :
+                     row.value(QStringLiteral("indkey")).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                    if (number.trimmed() != QLatin1String("0")) {
+                        if (TBRNAttribute* attribute = FindAttributeByNumber(entity, number))
+                            index->AddColumn(attribute);
+                    } else if (readExpressions && !expressionAdded) {
+                        const QString expression = row.value(QStringLiteral("exprs"));
+                        if (!expression.isEmpty())
+                            index->AddColumn(nullptr, expression);
+                        expressionAdded = true;
+                    }
+                }
+                const QString predicate = row.value(QStringLiteral("pred"));
+                if (readExpressions && !predicate.isEmpty())
+                    index->IndexOptions = QStringLiteral("WHERE ") + predicate;
+            } catch (const std::exception& e) {
+                LogLoadError(QStringLiteral("Error while retrieving index \"%1.%2\".").arg(entity->Name, name), e);
+            }
+        }
+    } catch (const std::exception& e) {
+        LogLoadError(QStringLiteral("Error while retrieving indexes for table \"%1\".").arg(entity->Name), e);
+    }
+}
+
+void TPostgreSQLConnection::LoadCheckConstraints(TBRNEntity* entity)
+{
+    TDBConnection::LoadCheckConstraints(entity);
+    for (int i = 0; i < entity->TableConstraints.Count(); ++i) {
+        TBRNConstraint* constraint = entity->GetTableConstraint(i);
+        if (constraint->ConstraintType == ctCheck)
+            constraint->Value = RemoveCasts(StripCheckKeyword(constraint->Value));
+    }
+}
+
+void TPostgreSQLConnection::LoadCheckConstraintRows(TBRNEntity* entity)
+{
+    try {
+        const QList<TCatalogueRow> rows = TableRows(
+            QStringLiteral("checks"),
+            (PostgreSQLVersion() >= 100 ? QStringLiteral("SELECT conname, pg_get_constraintdef(ch.oid) AS definition,")
+                                        : QStringLiteral("SELECT conname, consrc AS definition,"))
+                + QStringLiteral(" ds.description, n.nspname AS schemaname, c.relname AS tablename"
+                                 " FROM pg_constraint ch INNER JOIN pg_class c ON ch.conrelid = c.oid"
+                                 " INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
+                                 " LEFT OUTER JOIN pg_description ds ON ds.objoid = ch.oid WHERE ch.contype = 'c'"),
+            QStringLiteral("conname"), entity);
+        for (const TCatalogueRow& row : rows) {
+            TBRNConstraint* constraint = entity->AddTableConstraint(ctCheck, clTable);
+            constraint->SetNameTemplate(row.value(QStringLiteral("conname")));
+            constraint->Value = StripCheckKeyword(row.value(QStringLiteral("definition")));
+            constraint->Comment = ConvertComment(row.value(QStringLiteral("description")));
+        }
+    } catch (const std::exception&) {
+        // A check the catalogue cannot describe is left out of the table.
+    }
+}
+
+void TPostgreSQLConnection::LoadTableTriggers(TBRNEntity* entity)
+{
+    if (!ImportOptionOn(QStringLiteral("RevEngTriggers")))
+        return;
+    try {
+        const QString internal = PostgreSQLVersion() >= 90 ? QStringLiteral(" t.tgisinternal = 'f'")
+                                                            : QStringLiteral(" t.tgisconstraint = 'f'");
+        const QList<TCatalogueRow> rows = TableRows(
+            QStringLiteral("triggers"),
+            QStringLiteral("SELECT n.nspname AS schemaname, c.relname AS tablename, t.tgname AS trigger_name,"
+                           " pg_get_triggerdef(t.oid) AS def, ds.description FROM pg_trigger t"
+                           " INNER JOIN pg_class c ON t.tgrelid = c.oid INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
+                           " LEFT OUTER JOIN pg_description ds ON ds.objoid = t.oid WHERE")
+                + internal,
+            QStringLiteral("trigger_name"), entity);
+        for (const TCatalogueRow& row : rows) {
+            const QString name = row.value(QStringLiteral("trigger_name")).trimmed();
+            try {
+                if (!name.left(20).startsWith(QLatin1String("RI_ConstraintTrigger"), Qt::CaseInsensitive)
+                    && IncludeObject(name)) {
+                    TBRNTrigger* trigger = entity->AddTrigger(false);
+                    trigger->SetName(name);
+                    Log(TBRNLogger::Info, nullptr,
+                        QStringLiteral("Adding trigger \"%1.%2\".").arg(entity->Name, trigger->Name));
+                    trigger->Code = row.value(QStringLiteral("def"));
+                    trigger->Comment = ConvertComment(row.value(QStringLiteral("description")).trimmed());
+                }
+            } catch (const std::exception& e) {
+                LogLoadError(QStringLiteral("Error while retrieving trigger \"%1.%2\".").arg(entity->Name, name), e);
+            }
+        }
+    } catch (const std::exception& e) {
+        LogLoadError(QStringLiteral("Error while retrieving triggers."), e);
+    }
+}
+
+void TPostgreSQLConnection::LoadSequences(TBRNDataDictionary* dictionary)
+{
+    if (!dictionary)
+        return;
+    try {
+        std::unique_ptr<TDBQuery> query = OpenCatalogQuery(
+            QStringLiteral("SELECT n.nspname as re_schemaname, c.relname AS SEQUENCE_NAME FROM pg_class c"
+                           " INNER JOIN pg_namespace n ON c.relnamespace = n.oid WHERE c.relkind = 'S'"
+                           // Sequences that belong to identity columns come with their column.
+                           " AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.objid = c.oid AND d.deptype = 'i')")
+            + SchemaFilter(QStringLiteral(" AND n.nspname='%schemaname'"), QStringLiteral(" AND n.nspname not in "),
+                           false)
+            + QStringLiteral(" ORDER BY 1, 2"));
+        while (!query->Eof()) {
+            const QString name = pg_Field(query.get(), "SEQUENCE_NAME");
+            const QString schema = pg_Field(query.get(), "re_schemaname").trimmed();
+            if (IncludeObject(pg_Key(schema, name))) {
+                auto* sequence = static_cast<TBRNSequence*>(dictionary->AddNew(ClassOf<TBRNSequence>()));
+                sequence->SetName(name);
+                sequence->SchemaName = schema;
+                Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding sequence \"%1\".").arg(sequence->Name));
+                ReportObjectLoaded(sequence);
+                try {
+                    std::unique_ptr<TDBQuery> details = NewQuery(QStringLiteral(
+                        "SELECT * FROM pg_sequences where schemaname=:schemaname and sequencename=:sequencename"));
+                    details->SetParamValueByName(QStringLiteral("schemaname"), schema);
+                    details->SetParamValueByName(QStringLiteral("sequencename"), name);
+                    details->Open();
+                    if (!details->Eof()) {
+                        sequence->Increment = pg_Field(details.get(), "INCREMENT_BY").toInt();
+                        sequence->Seed = pg_Field(details.get(), "START_VALUE").toInt();
+                        sequence->Min = pg_Field(details.get(), "MIN_VALUE");
+                        sequence->Max = pg_Field(details.get(), "MAX_VALUE");
+                        sequence->Cycle = pg_True(pg_Field(details.get(), "CYCLE")) ? QStringLiteral("cycle") : QString();
+                        sequence->Cache = pg_Field(details.get(), "CACHE_SIZE");
+                    }
+                } catch (const std::exception& e) {
+                    LogLoadError(QStringLiteral("Error while retrieving sequence \"%1\".").arg(name), e);
+                }
+            }
+            query->Next();
+        }
+    } catch (const std::exception& e) {
+        LogLoadError(QStringLiteral("Error while retrieving sequences."), e);
+    }
+}
+
+void TPostgreSQLConnection::LoadProcedures(TBRNDataDictionary* dictionary)
+{
+    if (!dictionary || !ImportOptionOn(QStringLiteral("RevEngProcedures")))
+        return;
+    try {
+        std::unique_ptr<TDBQuery> query = OpenCatalogQuery(
+            QStringLiteral("SELECT n.nspname as re_schemaname, p.proname AS NAME, ds.description AS DESCRIPTION,"
+                           " pg_get_functiondef(p.oid) AS DEF FROM pg_proc p"
+                           " LEFT OUTER JOIN pg_description ds ON ds.objoid = p.oid"
+                           " INNER JOIN pg_namespace n ON p.pronamespace = n.oid WHERE p.prokind IN ('f','p')")
+            + SchemaFilter(QStringLiteral(" AND n.nspname='%schemaname'"), QStringLiteral(" AND n.nspname not in "),
+                           false)
+            + QStringLiteral(" ORDER BY 1, 2, p.oid"));
+        while (!query->Eof()) {
+            const QString name = pg_Field(query.get(), "NAME").trimmed();
+            try {
+                const QString schema = pg_Field(query.get(), "re_schemaname").trimmed();
+                const QString key = pg_Key(schema, name);
+                QList<TBRNNamedObject*> existing;
+                dictionary->GetProcedures(existing);
+                bool known = false;
+                for (TBRNNamedObject* o : existing)
+                    if (static_cast<TBRNDatabaseObject*>(o)->GetQualifiedName().compare(key, Qt::CaseInsensitive) == 0)
+                        known = true;
+                if (IncludeObject(key) && !known) {
+                    auto* procedure = static_cast<TBRNProcedure*>(dictionary->AddNew(ClassOf<TBRNProcedure>()));
+                    procedure->SetName(name);
+                    procedure->SchemaName = schema;
+                    Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding procedure \"%1\".").arg(procedure->Name));
+                    ReportObjectLoaded(procedure);
+                    procedure->Code = pg_Field(query.get(), "DEF").trimmed();
+                    procedure->Comment = ConvertComment(pg_Field(query.get(), "DESCRIPTION"));
+                }
+            } catch (const std::exception& e) {
+                LogLoadError(QStringLiteral("Error while retrieving procedure \"%1\".").arg(name), e);
+            }
+            query->Next();
+        }
+    } catch (const std::exception& e) {
+        LogLoadError(QStringLiteral("Error while retrieving procedures."), e);
+    }
+}
+
+void TPostgreSQLConnection::LoadDomains(TBRNDataDictionary* dictionary)
+{
+    TDBConnection::LoadDomains(dictionary);
+    if (!dictionary)
+        return;
+    // A domain's own check comes back through the query; the first row's
+    // check was stored as it was read.
+    QList<TBRNNamedObject*> domains;
+    dictionary->GetDomains(domains);
+    for (TBRNNamedObject* object : domains)
+        if (auto* domain = dynamic_cast<TBRNDomain*>(object)) {
+            domain->SetCheck(RemoveCasts(StripCheckKeyword(domain->GetCheck())));
+            domain->SetDefault(RemoveCasts(domain->GetDefault()));
+        }
+    // Enumeration types (servers from 8.3 on) become domains of type ENUM
+    // with their labels as the items.
+    if (PostgreSQLVersion() < 83)
+        return;
+    std::unique_ptr<TDBQuery> query = OpenCatalogQuery(
+        QStringLiteral("SELECT n.nspname AS re_schemaname, t.typname AS re_domainname, e.enumlabel AS re_label"
+                       " FROM pg_type t INNER JOIN pg_enum e ON e.enumtypid = t.oid"
+                       " INNER JOIN pg_namespace n ON t.typnamespace = n.oid WHERE t.typtype = 'e'")
+        + SchemaFilter(QStringLiteral(" AND n.nspname='%schemaname'"), QStringLiteral(" AND n.nspname not in "), false)
+        + QStringLiteral(" ORDER BY n.nspname, t.typname, e.enumsortorder"));
+    while (!query->Eof()) {
+        const QString name = pg_Field(query.get(), "re_domainname");
+        const QString schema = pg_Field(query.get(), "re_schemaname").trimmed();
+        const QString key = pg_Key(schema, name);
+        if (IncludeObject(key)) {
+            TBRNDomain* domain = pg_FindDomain(dictionary, schema, name);
+            if (!domain) {
+                domain = static_cast<TBRNDomain*>(dictionary->AddNew(ClassOf<TBRNDomain>()));
+                domain->SetName(name);
+                domain->SchemaName = schema;
+                domain->DataType->SetDataType(QStringLiteral("ENUM"));
+                Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding domain \"%1\".").arg(domain->Name));
+                ReportObjectLoaded(domain);
+            }
+            const QString label = pg_Field(query.get(), "re_label");
+            if (!label.isEmpty()) {
+                // Labels are written as the literals of the type's definition.
+                const QString item = QLatin1Char('\'') + QuoteCatalogValue(label) + QLatin1Char('\'');
+                const QString items = domain->DataType->Items;
+                domain->DataType->SetItems(items.isEmpty() ? item : items + QLatin1Char(',') + item);
+            }
+        }
+        query->Next();
+    }
+}
+
+void TPostgreSQLConnection::LoadRelationships(TBRNDataDictionary* dictionary)
+{
+    if (!dictionary || !ImportOptionOn(QStringLiteral("RevEngRelationships")))
+        return;
+    try {
+        const QString schema = ConnectionParameters.GetValue(QStringLiteral("SCHEMANAME"));
+        std::unique_ptr<TDBQuery> query = NewQuery(
+            QStringLiteral("SELECT c.conname AS constraint_name, t.relname AS child_table, ft.relname AS parent_table,"
+                           " c.confupdtype AS UPDATE_RULE, c.confdeltype AS DELETE_RULE,"
+                           " array_to_string(c.conkey, ' ') AS child_attributes,"
+                           " array_to_string(c.confkey, ' ') AS parent_attributes,"
+                           " nft.nspname AS parent_schema, nt.nspname AS child_schema"
+                           " FROM pg_constraint c INNER JOIN pg_class t ON t.oid = c.conrelid"
+                           " INNER JOIN pg_class ft ON ft.oid = c.confrelid"
+                           " INNER JOIN pg_namespace nft ON nft.oid = ft.relnamespace"
+                           " INNER JOIN pg_namespace nt ON nt.oid = t.relnamespace WHERE c.contype = 'f'")
+            + (schema.isEmpty() ? QString() : QStringLiteral(" AND nft.nspname = :schemaname"))
+            + QStringLiteral(" ORDER BY nt.nspname, t.relname, c.conname"));
+        if (!schema.isEmpty())
+            query->SetParamValueByName(QStringLiteral("schemaname"), schema);
+        query->Open();
+        while (!query->Eof()) {
+            const QString name = pg_Field(query.get(), "constraint_name");
+            try {
+                auto* parent = dynamic_cast<TBRNEntity*>(dictionary->FindEntity(
+                    pg_Key(pg_Field(query.get(), "parent_schema"), pg_Field(query.get(), "parent_table"))));
+                auto* child = dynamic_cast<TBRNEntity*>(dictionary->FindEntity(
+                    pg_Key(pg_Field(query.get(), "child_schema"), pg_Field(query.get(), "child_table"))));
+                if (parent && child) {
+                    const QStringList parentNumbers =
+                        pg_Field(query.get(), "parent_attributes").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                    const QStringList childNumbers =
+                        pg_Field(query.get(), "child_attributes").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                    TBRNRelationship* relationship = nullptr;
+                    for (qsizetype i = 0; i < qMin(parentNumbers.size(), childNumbers.size()); ++i) {
+                        TBRNAttribute* parentColumn = FindAttributeByNumber(parent, parentNumbers.at(i));
+                        TBRNAttribute* childColumn = FindAttributeByNumber(child, childNumbers.at(i));
+                        if (!parentColumn || !childColumn)
+                            continue;
+                        if (!relationship)
+                            relationship = AddLoadedRelationship(
+                                dictionary, parent, child, name,
+                                RuleFromCatalogCode(pg_Field(query.get(), "DELETE_RULE")),
+                                RuleFromCatalogCode(pg_Field(query.get(), "UPDATE_RULE")));
+                        relationship->AddPair(parentColumn->ID, childColumn->ID);
+                    }
+                }
+            } catch (const std::exception& e) {
+                LogLoadError(QStringLiteral("Error while retrieving relationship \"%1\".").arg(name), e);
+            }
+            query->Next();
+        }
+    } catch (const std::exception& e) {
+        LogLoadError(QStringLiteral("Error while retrieving relationships."), e);
+    }
+}
+
+QString TPostgreSQLConnection::LayoutViewCode(const QString& code, bool withHead)
+{
+    QString text = withHead ? QStringLiteral("CREATE OR REPLACE VIEW %viewname%\r\nAS\r\n") + code : code;
+    const char* const pairs[][2] = {
+        {", ", "\r\n, "},           {" FROM", "\r\nFROM"},   {" WHERE", "\r\nWHERE"},
+        {" SELECT", "\r\nSELECT"},  {" AND ", "\r\nAND "},   {" ON ", "\r\nON "},
+        {" ON(", "\r\nON("},        {" LEFT JOIN ", "\r\nLEFT JOIN "}, {" RIGHT JOIN ", "\r\nRIGHT JOIN "},
+    };
+    for (const auto& pair : pairs)
+        text.replace(QLatin1String(pair[0]), QLatin1String(pair[1]), Qt::CaseInsensitive);
+    return text;
+}
+
+void TPostgreSQLConnection::LoadViews(TBRNDataDictionary* dictionary)
+{
+    TDBConnection::LoadViews(dictionary);
+    if (!dictionary || !ImportOptionOn(QStringLiteral("RevEngViews")))
+        return;
+    // A target whose view statement writes "CREATE VIEW ... AS" itself takes
+    // the query alone; the layout then adds no statement head of its own.
+    const QString templ = DatabaseSettings()->SQLCreateView.trimmed();
+    const bool withHead = !templ.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive);
+    QList<TBRNNamedObject*> views;
+    dictionary->GetViews(views);
+    for (TBRNNamedObject* o : views) {
+        auto* view = static_cast<TBRNView*>(o);
+        view->Code = LayoutViewCode(view->Code, withHead);
+    }
+}
+
+quint8 TPostgreSQLConnection::RuleFromCatalogCode(const QString& code)
+{
+    const QString c = code.trimmed().toLower();
+    if (c == QLatin1String("r"))
+        return 1;
+    if (c == QLatin1String("c"))
+        return 2;
+    if (c == QLatin1String("n"))
+        return 3;
+    if (c == QLatin1String("d"))
+        return 4;
+    return 0;
+}
+
+bool TPostgreSQLConnection::IsTriggerDisabled(const QString& tableName, const QString& triggerName)
+{
+    const QString internal =
+        PostgreSQLVersion() >= 90 ? QStringLiteral("t.tgisinternal = 'f'") : QStringLiteral("t.tgisconstraint = 'f'");
+    std::unique_ptr<TDBQuery> query =
+        NewQuery(QStringLiteral("SELECT t.tgname AS TRIGGER_NAME, (t.tgenabled) AS re_enabled FROM pg_trigger t"
+                                " INNER JOIN pg_class c ON t.tgrelid = c.oid WHERE ")
+                 + internal + QStringLiteral(" AND t.tgname = :triggername AND c.relname = :tablename"));
+    query->SetParamValueByName(QStringLiteral("triggername"), triggerName);
+    query->SetParamValueByName(QStringLiteral("tablename"), tableName);
+    query->Open();
+    if (query->Eof())
+        return false;
+    const QString enabled = pg_Field(query.get(), "re_enabled").toUpper();
+    return enabled == QLatin1String("D") || enabled == QLatin1String("FALSE");
+}
+
+void TPostgreSQLConnection::StartTransaction()
+{
+    if (!AccessConnection.InTransaction())
+        AccessConnection.StartTransaction();
+}
+
+void TPostgreSQLConnection::Commit()
+{
+    AccessConnection.Commit();
+}
+
+void TPostgreSQLConnection::Rollback()
+{
+    AccessConnection.Rollback();
+}
+
+std::unique_ptr<TDBQuery> TPostgreSQLConnection::CreateQuery()
+{
+    return std::make_unique<TPostgreSQLQuery>(this, &AccessConnection);
+}
+
+std::unique_ptr<TDBScript> TPostgreSQLConnection::CreateScript()
+{
+    return std::make_unique<TPostgreSQLScript>(this);
+}
+
+std::unique_ptr<TDBDataSet> TPostgreSQLConnection::CreateTableDataSet(const QString& tableName)
+{
+    auto dataSet = std::make_unique<TQtPackDataSet>(&AccessConnection);
+    dataSet->SQL = QStringList{QStringLiteral("SELECT * FROM ") + QuoteTableNameForDML(tableName)};
+    return dataSet;
+}
+
+void TPostgreSQLConnection::ApplyAccessParameters(bool withDatabase)
+{
+    AccessConnection.HostName = ConnectionParameters.GetValue(QStringLiteral("Host"));
+    bool ok = false;
+    const int port = ConnectionParameters.GetValue(QStringLiteral("Port")).trimmed().toInt(&ok);
+    AccessConnection.Port = ok ? port : 5432;
+    AccessConnection.DatabaseName =
+        withDatabase ? ConnectionParameters.GetValue(QStringLiteral("DatabaseName")) : QStringLiteral("postgres");
+    AccessConnection.UserName = ConnectionParameters.GetValue(QStringLiteral("UserName"));
+    AccessConnection.Password = ConnectionParameters.GetValue(QStringLiteral("Password"));
+    QStringList options;
+    if (ConnectionParameters.GetValue(QStringLiteral("SECURITY")) == QLatin1String("1")) {
+        options << QStringLiteral("sslmode=require");
+        const struct {
+            const char* parameter;
+            const char* option;
+        } files[] = {{"CLIENTKEY", "sslkey"}, {"AUTHORITYCERTIFICATE", "sslrootcert"}, {"CLIENTCERTIFICATE", "sslcert"}};
+        for (const auto& f : files) {
+            const QString name = QString::fromLatin1(f.parameter);
+            const QString value = ConnectionParameters.GetValue(name);
+            if (!value.isEmpty())
+                options << QString::fromLatin1(f.option) + QLatin1Char('=') + pg_OptionValue(name, value);
+        }
+    }
+    AccessConnection.ConnectOptions = options.join(QLatin1Char(';'));
+}
+
+void TPostgreSQLConnection::Connect()
+{
+    ApplyAccessParameters(true);
+    try {
+        AccessConnection.Open();
+    } catch (const std::exception& e) {
+        throw EDBError(pg_Error(e) + QStringLiteral(". Please note that the database name is CaSe Sensitive."));
+    }
+}
+
+void TPostgreSQLConnection::Disconnect()
+{
+    AccessConnection.Close();
+}
+
+bool TPostgreSQLConnection::IsConnected()
+{
+    return AccessConnection.Connected();
+}
+
+void TPostgreSQLConnection::GetDatabaseNames(QStringList& list)
+{
+    TQtPackConnection server(QStringLiteral("QPSQL"));
+    ApplyAccessParameters(false);
+    server.HostName = AccessConnection.HostName;
+    server.Port = AccessConnection.Port;
+    server.DatabaseName = AccessConnection.DatabaseName;
+    server.UserName = AccessConnection.UserName;
+    server.Password = AccessConnection.Password;
+    server.ConnectOptions = AccessConnection.ConnectOptions;
+    server.Open();
+    TQtPackDataSet dataSet(&server);
+    dataSet.SQL = QStringList{QStringLiteral("SELECT datname FROM pg_database WHERE NOT datistemplate ORDER BY datname")};
+    dataSet.Open();
+    for (; !dataSet.Eof(); dataSet.Next())
+        for (const auto& field : dataSet.Fields())
+            list.append(field->AsString());
+    dataSet.Close();
+    server.Close();
+}
+
+// --- Query ------------------------------------------------------------------------------
+
+TPostgreSQLQuery::TPostgreSQLQuery(TDBConnection* connection, TQtPackConnection* access)
+    : TQtPackQuery(connection, access)
+{
+}
+
+int TPostgreSQLQuery::GetRecordCount()
+{
+    return DataSet ? DataSet->RowsAffected() : 0;
+}
+
+QString TPostgreSQLQuery::GetParamPlaceholder(const TDBColumnRef& column)
+{
+    const QString placeholder = TQtPackQuery::GetParamPlaceholder(column);
+    if (column.DataTypeName == QLatin1String("TSQUERY"))
+        return QStringLiteral("to_tsquery(") + placeholder + QLatin1Char(')');
+    return placeholder;
+}
+
+// --- Script -----------------------------------------------------------------------------
+
+void TPostgreSQLScript::RemoveComments()
+{
+    // Function bodies between "$BODY$" marks are kept out of the comment
+    // stripping and put back as they were.
+    const QString mark = QStringLiteral("$BODY$");
+    QString text = Script.join(QStringLiteral("\r\n"));
+    QStringList bodies;
+    QString masked;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype open = text.indexOf(mark, from);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(mark, open + mark.size());
+        if (open < 0 || close < 0) {
+            masked += text.mid(from);
+            break;
+        }
+        masked += text.mid(from, open - from) + QChar(char16_t(0xE000 + bodies.size()));
+        bodies.append(text.mid(open, close + mark.size() - open));
+        from = close + mark.size();
+    }
+    QStringList lines = masked.split(QStringLiteral("\r\n"));
+    StripScriptComments(lines, QStringLiteral("'"), QStringLiteral("'"), QStringLiteral("'"));
+    QString result;
+    for (const QChar c : lines.join(QStringLiteral("\r\n"))) {
+        const int slot = c.unicode() - 0xE000;
+        if (slot >= 0 && slot < bodies.size())
+            result += bodies.at(slot);
+        else
+            result.append(c);
+    }
+    Script = result.split(QStringLiteral("\r\n"));
+}
+
+void TPostgreSQLScript::ParseStatements()
+{
+    QList<QStringList> statements;
+    SplitSQLScript(Script.join(QStringLiteral("\r\n")), QStringLiteral("postgresql"), QStringLiteral(";"),
+                   statements);
+    for (const QStringList& lines : statements) {
+        auto statement = std::make_unique<TBRNStatement>();
+        statement->SQL = lines.join(QStringLiteral("\r\n"));
+        Statements.push_back(std::move(statement));
+    }
+}
+
+void RegisterPostgreSQLDriver()
+{
+    RegisterDBConnectionClass(QStringLiteral("postgresql"), [] { return std::make_unique<TPostgreSQLConnection>(); });
+}

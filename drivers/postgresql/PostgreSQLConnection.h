@@ -1,0 +1,134 @@
+// The PostgreSQL driver: connection, query, script and restructure classes
+// over the Qt SQL pack with the QPSQL plugin. The catalogue is read with the
+// driver's own queries against "pg_catalog"; no metadata-query file is used.
+//
+// Values that go into catalogue texts are quoted by QuoteCatalogValue (single
+// quotes doubled) in one pass; the driver's own look-ups bind their values as
+// parameters.
+#pragma once
+
+#include "dbms/DBConnection.h"
+#include "dbms/DBScript.h"
+#include "drivers/qtpack/QtPackConnection.h"
+#include "drivers/qtpack/QtPackQuery.h"
+
+#include <QHash>
+
+class TBRNAttribute;
+class TBRNEntity;
+
+class TPostgreSQLConnection : public TDBConnection {
+public:
+    TPostgreSQLConnection();
+    ~TPostgreSQLConnection() override;
+
+    // The pack connection (QPSQL).
+    TQtPackConnection AccessConnection{QStringLiteral("QPSQL")};
+
+    // The server generation the target id stands for, times ten: "postgresql83"
+    // 83, "postgresql9" 90, "postgresql15" 150; 0 without digits. Two-digit
+    // ids from 70 to 99 are old versions written without their dot.
+    int PostgreSQLVersion();
+
+    QString GetConnectionDisplayText() override;
+    QString GetExcludedSchemas() override;
+    QString GetMetadataQuery(int kind) override;
+    bool AddDomainCheck(TBRNDataDictionary* dictionary, const QString& domainName, const QString& schemaName,
+                        const QString& checkText) override;
+    void LoadColumns(TBRNEntity* entity) override;
+    void LoadIndexes(TBRNEntity* entity) override;
+    void LoadPrimaryKey(TBRNEntity* entity) override;
+    void LoadCheckConstraints(TBRNEntity* entity) override;
+    void LoadCheckConstraintRows(TBRNEntity* entity) override;
+    void LoadTableTriggers(TBRNEntity* entity) override;
+    void LoadSequences(TBRNDataDictionary* dictionary) override;
+    // The base's domains, then the enumeration types as ENUM domains.
+    void LoadDomains(TBRNDataDictionary* dictionary) override;
+    void LoadRelationships(TBRNDataDictionary* dictionary) override;
+    void LoadProcedures(TBRNDataDictionary* dictionary) override;
+    void LoadViews(TBRNDataDictionary* dictionary) override;
+    // The base value, except that 85 gives 8.
+    int GetDBIDVersion() override;
+    void StartTransaction() override;
+    void Commit() override;
+    void Rollback() override;
+    std::unique_ptr<TDBQuery> CreateQuery() override;
+    std::unique_ptr<TDBScript> CreateScript() override;
+    std::unique_ptr<TDBDataSet> CreateTableDataSet(const QString& tableName) override;
+    // Raises the pack's error followed by ". Please note that the database
+    // name is CaSe Sensitive.".
+    void Connect() override;
+    void Disconnect() override;
+    bool IsConnected() override;
+    void GetDatabaseNames(QStringList& list) override;
+    // Whether the trigger (by name, of the table) is disabled in the database.
+    bool IsTriggerDisabled(const QString& tableName, const QString& triggerName);
+
+    // The column of the table whose number (attnum) is given; nullptr when the
+    // catalogue or the table has none.
+    TBRNAttribute* FindAttributeByNumber(TBRNEntity* entity, const QString& number);
+    // "r" RESTRICT 1, "c" CASCADE 2, "n" SET NULL 3, "d" SET DEFAULT 4, else 0 (any case).
+    static quint8 RuleFromCatalogCode(const QString& code);
+    // "CHECK (expr)" as pg_get_constraintdef writes it becomes "expr"; other texts stay.
+    static QString StripCheckKeyword(const QString& text);
+    // Removes "::text", "::date", "::regclass" and "::character varying" (any
+    // case) where no array brackets or length follow the type.
+    static QString RemoveCasts(const QString& text);
+    // The view code laid out with line breaks, as a whole create statement
+    // when withHead is on.
+    static QString LayoutViewCode(const QString& code, bool withHead = true);
+
+    // Reads the catalogue; column numbers are looked up afresh for every load.
+    void LoadFromDatabase(TBRNDataDictionary* dictionary) override;
+
+private:
+    using TCatalogueRow = QHash<QString, QString>;
+    // The rows of a catalogue select for one table (field names in lower
+    // case). During a load one query reads the rows of all tables (kept
+    // under cacheName); otherwise the table is bound as parameters.
+    QList<TCatalogueRow> TableRows(const QString& cacheName, const QString& select, const QString& order,
+                                   TBRNEntity* entity);
+    QHash<QString, QHash<QString, QList<TCatalogueRow>>> m_tableRows;
+    // Empties the catalogue caches of a load; loading: whether a load runs.
+    void ResetLoadCaches(bool loading);
+    // Column names by number of the tables of the running load ("schema\ntable").
+    QHash<QString, QHash<QString, QString>> m_columnNumbers;
+    bool m_columnNumbersRead = false;
+    bool m_loading = false;
+    // Identity columns by table ("schema\ntable") during a load.
+    struct TIdentityColumn {
+        QString Column;
+        int Seed = 1;
+        int Increment = 1;
+    };
+    QHash<QString, QList<TIdentityColumn>> m_identities;
+    bool m_identitiesRead = false;
+    // The schema filter of a catalogue query: with SCHEMANAME the kind's
+    // piece with the quoted schema, else " AND <column> not in (...)".
+    QString SchemaFilter(const QString& piece, const QString& notInPrefix, bool formatted);
+    void ApplyAccessParameters(bool withDatabase);
+};
+
+class TPostgreSQLQuery : public TQtPackQuery {
+public:
+    TPostgreSQLQuery(TDBConnection* connection, TQtPackConnection* access);
+    // The rows the last statement affected.
+    int GetRecordCount() override;
+    void SetFetchAll(bool value) override {}
+    void SetFetchRows(int value) override {}
+    // ":" and the parameter name; "to_tsquery(" ... ")" for a TSQUERY column.
+    QString GetParamPlaceholder(const TDBColumnRef& column) override;
+};
+
+class TPostgreSQLScript : public TDBScript {
+public:
+    using TDBScript::TDBScript;
+    // Comments are stripped outside single-quoted text and outside the
+    // function bodies between "$BODY$" marks, which stay as they are.
+    void RemoveComments() override;
+    // Statements end at ";" outside quoted text, comments and dollar-quoted bodies.
+    void ParseStatements() override;
+};
+
+// Registers the driver key "postgresql"; safe to call more than once.
+void RegisterPostgreSQLDriver();

@@ -1,0 +1,37 @@
+// The restructure object of the PostgreSQL driver: what the PostgreSQL
+// targets need beyond the base's create, drop and alter runs.
+#pragma once
+
+#include "dbms/DBRestructure.h"
+
+#include <QString>
+#include <QStringList>
+
+class TBRNEntity;
+class TBRNSequence;
+
+class TPostgreSQLRestructure : public TDBRestructure {
+public:
+    using TDBRestructure::TDBRestructure;
+
+    // Before "SQLCreateSequence" is filled: PostgreSQL refuses a start value
+    // below the default minimum (1 for an ascending sequence, and above the
+    // default maximum -1 for a descending one), so a sequence whose seed lies
+    // there and that sets no bound of its own gets the seed as that bound
+    // (seed 0: "MINVALUE 0").
+    static void PrepareSequenceForCreate(TBRNSequence* sequence);
+    bool CreateSequence(TBRNSequence* sequence) override;
+    // After the rows of a table were copied into its new form, the numbering
+    // of its identity columns continues after the highest copied value.
+    bool AfterInsertData(TBRNEntity* table) override;
+    // Whether the alter run must re-create the table through a copy: a column
+    // of the new table is flagged as moved, or a column that is new (no
+    // column of the same ID in the old table) stands before one that is not.
+    // A column added at the end is added in place.
+    static bool ColumnsNeedRecreation(const TBRNEntity* newTable, const TBRNEntity* oldTable);
+    // ColumnsNeedRecreation; the target's restructure options are not consulted.
+    bool RecreateTableNeeded(TBRNEntity* newTable, TBRNEntity* oldTable) override;
+    // After the rows of a re-created table were copied: one statement per
+    // identity column that moves its numbering past the copied rows.
+    QStringList GetIdentityResetSQL(const TBRNEntity* table) const;
+};

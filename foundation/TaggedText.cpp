@@ -317,8 +317,16 @@ QString WriteXMLTag(const QString& name, const QString& value)
 
 QString WriteXMLBlock(const QString& name, const QString& text)
 {
-    return QLatin1String("\r\n<") + name + QLatin1Char('>') + text + QLatin1String("\r\n</") + name
-        + QLatin1Char('>');
+    QString r;
+    r.reserve(text.size() + 2 * name.size() + 9);
+    r += QLatin1String("\r\n<");
+    r += name;
+    r += QLatin1Char('>');
+    r += text;
+    r += QLatin1String("\r\n</");
+    r += name;
+    r += QLatin1Char('>');
+    return r;
 }
 
 bool FindXMLTagRange(const QString& name, qsizetype& from, const QString& text, qsizetype limit, qsizetype& begin,
@@ -420,13 +428,50 @@ void ReplaceXMLTagValue(const QString& name, int& position, const QString& text,
 
 QString RemoveXMLTag(const QString& name, const QString& text)
 {
-    QString result = text;
     const QString n = tagtext_upperAscii(name);
     const QString open = QLatin1Char('<') + n + QLatin1Char('>');
     const QString close = QLatin1String("</") + n + QLatin1Char('>');
+    const qsizetype m = open.size();
+    // The text is copied once, piece by piece, around the removed elements.
+    // Where a removal joins text to a new opening tag ("<B" + element + ">"),
+    // the slower way below handles the whole text.
+    QString result;
+    qsizetype copied = 0;
+    qsizetype from = 0;
+    bool joined = false;
+    bool removed = false;
+    for (;;) {
+        const qsizetype p = tagtext_indexOfAscii(text, open, from);
+        if (p < 0)
+            break;
+        const qsizetype c = tagtext_indexOfAscii(text, close, p);
+        if (c < 0)
+            break;
+        qsizetype end = c + close.size();
+        if (QStringView(text).mid(end, 2) == QLatin1String("\r\n"))
+            end += 2;
+        if (!removed)
+            result.reserve(text.size());
+        removed = true;
+        result += QStringView(text).mid(copied, p - copied);
+        copied = end;
+        from = end;
+        const QString seam = result.right(m - 1) + QStringView(text).mid(end, m - 1);
+        if (tagtext_indexOfAscii(seam, open, 0) >= 0) {
+            joined = true;
+            break;
+        }
+    }
+    if (!joined) {
+        if (!removed)
+            return text;
+        result += QStringView(text).mid(copied);
+        return result;
+    }
     // No opening tag begins before the one just removed, so the next search
     // starts where the joined text could first form one.
-    qsizetype from = 0;
+    result = text;
+    from = 0;
     for (;;) {
         const qsizetype p = tagtext_indexOfAscii(result, open, from);
         if (p < 0)
@@ -438,7 +483,7 @@ QString RemoveXMLTag(const QString& name, const QString& text)
         if (QStringView(result).mid(end, 2) == QLatin1String("\r\n"))
             end += 2;
         result.remove(p, end - p);
-        from = qMax<qsizetype>(0, p - open.size() + 1);
+        from = qMax<qsizetype>(0, p - m + 1);
     }
     return result;
 }

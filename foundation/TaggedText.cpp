@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QVarLengthArray>
 
 #include <exception>
 #include <vector>
@@ -27,28 +28,108 @@ char16_t tagtext_foldAscii(char16_t u) { return (u >= 'A' && u <= 'Z') ? char16_
 
 // 0-based index of `needle` in `text` at or after `from`, comparing the letters
 // a-z without regard to case and everything else exactly; -1 when absent.
-qsizetype tagtext_indexOfAscii(const QString& text, const QString& needle, qsizetype from)
+// Tag needles begin with "<": that character is found by a vectorised search
+// and only the places where it stands are compared further.
+qsizetype tagtext_indexOfAscii(QStringView text, QStringView needle, qsizetype from)
 {
-    if (needle.isEmpty())
+    const qsizetype m = needle.size();
+    if (m == 0)
         return -1;
     if (from < 0)
         from = 0;
-    // Qt's case-insensitive search finds a superset of the ASCII-only matches;
-    // each candidate is checked again.
-    for (;;) {
-        const qsizetype p = text.indexOf(needle, from, Qt::CaseInsensitive);
-        if (p < 0)
-            return -1;
-        bool same = true;
-        for (qsizetype i = 0; i < needle.size(); ++i) {
-            if (tagtext_foldAscii(text.at(p + i).unicode()) != tagtext_foldAscii(needle.at(i).unicode())) {
-                same = false;
-                break;
+    const qsizetype n = text.size();
+    if (from > n - m)
+        return -1;
+    const QChar* t = text.constData();
+    const QChar* w = needle.constData();
+    const char16_t first = tagtext_foldAscii(w[0].unicode());
+    const bool firstIsLetter = first >= 'a' && first <= 'z';
+    const QStringView view = text;
+    const qsizetype last = n - m;
+    for (qsizetype p = from; p <= last; ++p) {
+        if (firstIsLetter) {
+            if (tagtext_foldAscii(t[p].unicode()) != first)
+                continue;
+        } else {
+            // Qt's vectorised character search; the end of the range when absent.
+            p = QtPrivate::qustrchr(view.sliced(p, last + 1 - p), w[0].unicode()) - view.utf16();
+            if (p > last)
+                return -1;
+        }
+        qsizetype i = 1;
+        while (i < m && tagtext_foldAscii(t[p + i].unicode()) == tagtext_foldAscii(w[i].unicode()))
+            ++i;
+        if (i == m)
+            return p;
+    }
+    return -1;
+}
+
+// "<NAME>" or "</NAME>" (name upper-cased in the letters a-z) built on the
+// stack: reading a field costs no allocation for its tags.
+class TagTextTagBuf {
+public:
+    TagTextTagBuf(const QString& name, bool closing)
+    {
+        m_buf.append(QLatin1Char('<'));
+        if (closing)
+            m_buf.append(QLatin1Char('/'));
+        for (QChar c : name) {
+            const char16_t u = c.unicode();
+            m_buf.append((u >= 'a' && u <= 'z') ? QChar(char16_t(u - 32)) : c);
+        }
+        m_buf.append(QLatin1Char('>'));
+    }
+    QStringView View() const { return QStringView(m_buf.constData(), m_buf.size()); }
+    qsizetype Size() const { return m_buf.size(); }
+
+private:
+    QVarLengthArray<QChar, 64> m_buf;
+};
+
+void tagtext_appendUpperAscii(QString& out, const QString& s)
+{
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        out.append((u >= 'a' && u <= 'z') ? QChar(char16_t(u - 32)) : c);
+    }
+}
+
+void tagtext_appendCharRef(QString& out, uint code);
+
+// Appends XMLEscape(text) to out; text needing no escape is appended whole.
+void tagtext_appendEscaped(QString& out, const QString& text)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u == '&' || u == '>' || u == '<' || u == '"' || u == 0 || u > 255)
+            break;
+    }
+    if (i == n) {
+        out += text;
+        return;
+    }
+    out += QStringView(text).left(i);
+    for (; i < n; ++i) {
+        const QChar c = text.at(i);
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        case 0: out += QLatin1Char(' '); break;
+        default:
+            if (c.unicode() <= 255) {
+                out += c;
+            } else if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+                tagtext_appendCharRef(out, QChar::surrogateToUcs4(c, text.at(i + 1)));
+                ++i;
+            } else {
+                tagtext_appendCharRef(out, c.unicode());
             }
         }
-        if (same)
-            return p;
-        from = p + 1;
     }
 }
 
@@ -104,22 +185,27 @@ void tagtext_appendCharRef(QString& out, uint code)
     out += QLatin1String("&#") + QString::number(code) + QLatin1Char(';');
 }
 
-QString tagtext_trimValue(QString value)
+// Narrows text[begin, end) to its part without surrounding CR LF pairs, then
+// without surrounding lone LFs.
+void tagtext_trimRange(const QString& text, qsizetype& begin, qsizetype& end)
 {
-    const QLatin1String crlf("\r\n");
-    if (!value.isEmpty()) {
-        while (value.startsWith(crlf))
-            value.remove(0, 2);
-        while (value.endsWith(crlf))
-            value.chop(2);
-    }
-    if (!value.isEmpty()) {
-        while (value.startsWith(QLatin1Char('\n')))
-            value.remove(0, 1);
-        while (value.endsWith(QLatin1Char('\n')))
-            value.chop(1);
-    }
-    return value;
+    const QChar* t = text.constData();
+    auto isCrLf = [t](qsizetype i) { return t[i] == QLatin1Char('\r') && t[i + 1] == QLatin1Char('\n'); };
+    while (end - begin >= 2 && isCrLf(begin))
+        begin += 2;
+    while (end - begin >= 2 && isCrLf(end - 2))
+        end -= 2;
+    while (end > begin && t[begin] == QLatin1Char('\n'))
+        ++begin;
+    while (end > begin && t[end - 1] == QLatin1Char('\n'))
+        --end;
+}
+
+// text[begin, end) trimmed as by tagtext_trimRange; copied once.
+QString tagtext_trimmedValue(const QString& text, qsizetype begin, qsizetype end)
+{
+    tagtext_trimRange(text, begin, end);
+    return text.mid(begin, end - begin);
 }
 
 // Streams a file from an offset and matches two byte patterns in it; every
@@ -199,26 +285,7 @@ QString XMLEscape(const QString& text)
 {
     QString r;
     r.reserve(text.size() + 8);
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        switch (c.unicode()) {
-        case '&': r += QLatin1String("&amp;"); break;
-        case '>': r += QLatin1String("&gt;"); break;
-        case '<': r += QLatin1String("&lt;"); break;
-        case '"': r += QLatin1String("&quot;"); break;
-        case 0: r += QLatin1Char(' '); break;
-        default:
-            if (c.unicode() <= 255) {
-                r += c;
-            } else if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
-                tagtext_appendCharRef(r, QChar::surrogateToUcs4(c, text.at(i + 1)));
-                ++i;
-            } else {
-                tagtext_appendCharRef(r, c.unicode());
-            }
-        }
-    }
+    tagtext_appendEscaped(r, text);
     return r;
 }
 
@@ -236,37 +303,83 @@ QString XMLUnescape(const QString& text)
 
 QString WriteXMLTag(const QString& name, const QString& value)
 {
-    const QString n = tagtext_upperAscii(name);
-    return QLatin1String("\r\n<") + n + QLatin1Char('>') + XMLEscape(value) + QLatin1String("</") + n
-        + QLatin1Char('>');
+    QString r;
+    r.reserve(2 * name.size() + value.size() + 16);
+    r += QLatin1String("\r\n<");
+    tagtext_appendUpperAscii(r, name);
+    r += QLatin1Char('>');
+    tagtext_appendEscaped(r, value);
+    r += QLatin1String("</");
+    tagtext_appendUpperAscii(r, name);
+    r += QLatin1Char('>');
+    return r;
 }
 
 QString WriteXMLBlock(const QString& name, const QString& text)
 {
-    return QLatin1String("\r\n<") + name + QLatin1Char('>') + text + QLatin1String("\r\n</") + name
-        + QLatin1Char('>');
+    QString r;
+    r.reserve(text.size() + 2 * name.size() + 9);
+    r += QLatin1String("\r\n<");
+    r += name;
+    r += QLatin1Char('>');
+    r += text;
+    r += QLatin1String("\r\n</");
+    r += name;
+    r += QLatin1Char('>');
+    return r;
+}
+
+bool FindXMLTagRange(const QString& name, qsizetype& from, const QString& text, qsizetype limit, qsizetype& begin,
+                     qsizetype& end)
+{
+    if (limit > text.size())
+        limit = text.size();
+    if (from < 0)
+        from = 0;
+    if (from >= limit)
+        return false;
+    const TagTextTagBuf open(name, false);
+    const TagTextTagBuf close(name, true);
+    const QStringView window = QStringView(text).left(limit);
+    // The search runs on a copy-free view of text[0, limit), so no tag
+    // reaching over the limit is found.
+    const qsizetype p = tagtext_indexOfAscii(window, open.View(), from);
+    if (p < 0)
+        return false;
+    const qsizetype c = tagtext_indexOfAscii(window, close.View(), p);
+    if (c < 0)
+        return false;
+    const qsizetype valueStart = p + open.Size();
+    from = c + close.Size();
+    if (c <= valueStart) {
+        begin = end = valueStart;
+        return true;
+    }
+    begin = valueStart;
+    end = c;
+    tagtext_trimRange(text, begin, end);
+    return true;
 }
 
 QString GetXMLTagValue(const QString& name, int& position, const QString& text, const QString& defaultValue)
 {
     try {
-        const QString n = tagtext_upperAscii(name);
-        const QString open = QLatin1Char('<') + n + QLatin1Char('>');
-        const QString close = QLatin1String("</") + n + QLatin1Char('>');
+        const TagTextTagBuf open(name, false);
+        const TagTextTagBuf close(name, true);
         const qsizetype from = position < 1 ? 0 : qsizetype(position) - 1;
         if (from >= text.size())
             return defaultValue;
-        const qsizetype p = tagtext_indexOfAscii(text, open, from);
+        const qsizetype p = tagtext_indexOfAscii(text, open.View(), from);
         if (p < 0)
             return defaultValue;
-        const qsizetype c = tagtext_indexOfAscii(text, close, p);
+        const qsizetype c = tagtext_indexOfAscii(text, close.View(), p);
         if (c < 0)
             return QString();
-        const qsizetype valueStart = p + open.size();
-        position = int(c + close.size() + 1);
+        const qsizetype valueStart = p + open.Size();
+        position = int(c + close.Size() + 1);
         if (c <= valueStart)
             return QString();
-        return tagtext_trimValue(text.mid(valueStart, c - valueStart));
+        return tagtext_trimmedValue(text, valueStart, c);
     } catch (const std::exception& e) {
         throw EBRNException(QStringLiteral("Error reading element \"") + name + QStringLiteral("\" from XML: ")
                             + QString::fromLocal8Bit(e.what()));
@@ -315,20 +428,62 @@ void ReplaceXMLTagValue(const QString& name, int& position, const QString& text,
 
 QString RemoveXMLTag(const QString& name, const QString& text)
 {
-    QString result = text;
     const QString n = tagtext_upperAscii(name);
     const QString open = QLatin1Char('<') + n + QLatin1Char('>');
     const QString close = QLatin1String("</") + n + QLatin1Char('>');
+    const qsizetype m = open.size();
+    // The text is copied once, piece by piece, around the removed elements.
+    // Where a removal joins text to a new opening tag ("<B" + element + ">"),
+    // the slower way below handles the whole text.
+    QString result;
+    qsizetype copied = 0;
+    qsizetype from = 0;
+    bool joined = false;
+    bool removed = false;
     for (;;) {
-        const qsizetype p = tagtext_indexOfAscii(result, open, 0);
+        const qsizetype p = tagtext_indexOfAscii(text, open, from);
+        if (p < 0)
+            break;
+        const qsizetype c = tagtext_indexOfAscii(text, close, p);
+        if (c < 0)
+            break;
+        qsizetype end = c + close.size();
+        if (QStringView(text).mid(end, 2) == QLatin1String("\r\n"))
+            end += 2;
+        if (!removed)
+            result.reserve(text.size());
+        removed = true;
+        result += QStringView(text).mid(copied, p - copied);
+        copied = end;
+        from = end;
+        const QString seam = result.right(m - 1) + QStringView(text).mid(end, m - 1);
+        if (tagtext_indexOfAscii(seam, open, 0) >= 0) {
+            joined = true;
+            break;
+        }
+    }
+    if (!joined) {
+        if (!removed)
+            return text;
+        result += QStringView(text).mid(copied);
+        return result;
+    }
+    // No opening tag begins before the one just removed, so the next search
+    // starts where the joined text could first form one.
+    result = text;
+    from = 0;
+    for (;;) {
+        const qsizetype p = tagtext_indexOfAscii(result, open, from);
         if (p < 0)
             break;
         const qsizetype c = tagtext_indexOfAscii(result, close, p);
         if (c < 0)
             break;
-        result.remove(p, c + close.size() - p);
-        if (result.mid(p, 2) == QLatin1String("\r\n"))
-            result.remove(p, 2);
+        qsizetype end = c + close.size();
+        if (QStringView(result).mid(end, 2) == QLatin1String("\r\n"))
+            end += 2;
+        result.remove(p, end - p);
+        from = qMax<qsizetype>(0, p - m + 1);
     }
     return result;
 }

@@ -40,6 +40,14 @@ QString WriteXMLBlock(const QString& name, const QString& text);
 // trimmed from the value.
 QString GetXMLTagValue(const QString& name, int& position, const QString& text,
                        const QString& defaultValue = QString());
+// Where the raw value of the first element `name` lies whose tags are wholly
+// inside text[from, limit) (0-based, limit beyond the text counts as its end):
+// [begin, end), trimmed as GetXMLTagValue trims it. False, nothing changed,
+// when the opening or the closing tag is missing; otherwise `from` moves
+// behind the closing tag. Reads the elements of a block in place, without
+// copying the block.
+bool FindXMLTagRange(const QString& name, qsizetype& from, const QString& text, qsizetype limit, qsizetype& begin,
+                     qsizetype& end);
 // GetXMLTagValue followed by XMLUnescape (of the default too).
 QString ReadXMLTag(const QString& name, int& position, const QString& text,
                    const QString& defaultValue = QString());

@@ -255,8 +255,22 @@ void TSLDatatypes::SaveToFile(const QString& fileName) const
 
 void TSLDatatypes::ParseDefinition(const QString& line, TDefRec& def)
 {
-    const QStringList c = line.split(QLatin1Char(';'));
-    auto col = [&c](int i) { return i < c.size() ? c.at(i) : QString(); };
+    // The 17 columns are taken as views of the line: a definition is parsed
+    // for every column of a model that is read, so no list is built.
+    constexpr int ColumnCount = 17;
+    QStringView c[ColumnCount];
+    int count = 0;
+    qsizetype start = 0;
+    while (count < ColumnCount) {
+        const qsizetype semicolon = line.indexOf(QLatin1Char(';'), start);
+        if (semicolon < 0) {
+            c[count++] = QStringView(line).mid(start);
+            break;
+        }
+        c[count++] = QStringView(line).mid(start, semicolon - start);
+        start = semicolon + 1;
+    }
+    auto col = [&c, count](int i) { return i < count ? c[i].toString() : QString(); };
     def.ListName = col(0);
     def.PhysName = col(1);
     def.PhysExtra = col(2);

@@ -769,40 +769,54 @@ TBRNNamedObject* TBRNDataDictionary::FindCounterpart(const TBRNNamedObject* obje
 
 QString TBRNDataDictionary::SaveClassToText(TBRNNamedObjectClass cls, const QString& tag) const
 {
-    QString inner;
+    QString out;
+    AppendClassText(out, cls, tag);
+    return out;
+}
+
+void TBRNDataDictionary::AppendClassText(QString& out, TBRNNamedObjectClass cls, const QString& tag) const
+{
+    // The same text as WriteElementValue(tag, elements), written in place.
+    out += QLatin1String("\r\n<") + tag + QLatin1Char('>');
     for (TBRNNamedObject* object : m_items) {
         if (!object->IsClass(cls))
             continue;
-        inner += object->WriteElement();
+        out += object->WriteElement();
         if (OnSaveProgress)
             OnSaveProgress(const_cast<TBRNDataDictionary*>(this), 1);
     }
-    return WriteElementValue(tag, inner);
+    out += QLatin1String("\r\n</") + tag + QLatin1Char('>');
 }
 
-QString TBRNDataDictionary::SaveKindToText(int kind) const
+void TBRNDataDictionary::AppendKindText(QString& out, int kind) const
 {
     // Objects are written by the class registered for their kind; while no
     // class is registered, by their kind number.
-    if (TBRNNamedObjectClass cls = GetObjectKindClass(kind))
-        return SaveClassToText(cls, ObjectKindListTag(kind));
-    QString inner;
+    const QString tag = ObjectKindListTag(kind);
+    if (TBRNNamedObjectClass cls = GetObjectKindClass(kind)) {
+        AppendClassText(out, cls, tag);
+        return;
+    }
+    out += QLatin1String("\r\n<") + tag + QLatin1Char('>');
     for (TBRNNamedObject* object : m_items) {
         if (object->Kind != kind)
             continue;
-        inner += object->WriteElement();
+        out += object->WriteElement();
         if (OnSaveProgress)
             OnSaveProgress(const_cast<TBRNDataDictionary*>(this), 1);
     }
-    return WriteElementValue(ObjectKindListTag(kind), inner);
+    out += QLatin1String("\r\n</") + tag + QLatin1Char('>');
 }
 
 QString TBRNDataDictionary::SaveToText() const
 {
-    QString inner = WriteFieldValue(QStringLiteral("DBID"), GetDBID());
+    const QString tag = ObjectKindTag(okDataDictionary);
+    QString out = QLatin1String("\r\n<") + tag + QLatin1Char('>');
+    out += WriteFieldValue(QStringLiteral("DBID"), GetDBID());
     for (int kind : SaveOrder)
-        inner += SaveKindToText(kind);
-    return WriteElementValue(ObjectKindTag(okDataDictionary), inner);
+        AppendKindText(out, kind);
+    out += QLatin1String("\r\n</") + tag + QLatin1Char('>');
+    return out;
 }
 
 void TBRNDataDictionary::LoadFromText(const QString& text)
@@ -829,19 +843,29 @@ void TBRNDataDictionary::LoadObjects(const QString& text, bool asNew, bool keepM
         // Elements are read inside the kind's list block when there is one, so
         // that an element of the same tag nested in another object is never
         // taken for a top-level object.
+        // The block is read where it stands in the text, never copied whole.
         const QString tag = ObjectKindTag(kind);
         const QString listTag = ObjectKindListTag(kind);
-        QString source = text;
-        int blockPosition = 1;
-        QString block;
-        if (FindXMLTagValue(listTag, blockPosition, text, block))
-            source = block;
-        else if (text.contains(QLatin1Char('<') + listTag + QLatin1Char('>')))
+        qsizetype blockFrom = 0;
+        qsizetype sourceBegin = 0;
+        qsizetype sourceEnd = text.size();
+        qsizetype blockBegin = 0;
+        qsizetype blockEnd = 0;
+        if (FindXMLTagRange(listTag, blockFrom, text, text.size(), blockBegin, blockEnd) && blockEnd > blockBegin) {
+            sourceBegin = blockBegin;
+            sourceEnd = blockEnd;
+        } else if (text.contains(QLatin1Char('<') + listTag + QLatin1Char('>'))) {
             continue; // the kind's list block is empty
+        }
         const TBRNNamedObjectClass cls = GetObjectKindClass(kind);
-        int position = 1;
+        qsizetype position = sourceBegin;
+        qsizetype elementBegin = 0;
+        qsizetype elementEnd = 0;
         QString element;
-        while (ReadNextElement(tag, position, source, element)) {
+        // An empty element ends the list, as a missing one does.
+        while (FindXMLTagRange(tag, position, text, sourceEnd, elementBegin, elementEnd)
+               && elementEnd > elementBegin) {
+            element = text.mid(elementBegin, elementEnd - elementBegin);
             if (!cls)
                 throw EBRNException(QStringLiteral("Unable to read objects of the kind \"%1\": the kind has no class.")
                                         .arg(ObjectKindDisplayName(kind)));

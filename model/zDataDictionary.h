@@ -265,5 +265,8 @@ private:
     void GetListOfKind(int kind, QList<TBRNNamedObject*>& list) const;
     void GetChildrenOfEntities(int kind, QList<TBRNNamedObject*>& list) const;
     void BindEvents(TBRNNamedObject* object);
-    QString SaveKindToText(int kind) const;
+    // Appends the list block of a kind, or of the objects of a class, to out:
+    // the text of a whole model is built in one string, never copied whole.
+    void AppendKindText(QString& out, int kind) const;
+    void AppendClassText(QString& out, TBRNNamedObjectClass cls, const QString& tag) const;
 };

@@ -565,10 +565,13 @@ QString TBRNNamedObjectsList::SaveToText() const
 {
     if (Kind == okNone)
         return QString();
-    QString inner;
+    // WriteElementValue(list tag, elements), built in place.
+    const QString tag = ObjectKindListTag(Kind);
+    QString out = QLatin1String("\r\n<") + tag + QLatin1Char('>');
     for (const TBRNNamedObject* object : m_items)
-        inner += object->WriteElement(QString());
-    return WriteElementValue(ObjectKindListTag(Kind), inner);
+        out += object->WriteElement(QString());
+    out += QLatin1String("\r\n</") + tag + QLatin1Char('>');
+    return out;
 }
 
 QString TBRNNamedObjectsList::FolderFileBaseName(const TBRNNamedObject* object) const
@@ -754,12 +757,13 @@ TBRNNamedObject* TBRNNamedObjectsList::FindByID(const QString& id) const
 
 QString TBRNNamedObjectsList::SaveClassToText(TBRNNamedObjectClass cls, const QString& tag) const
 {
-    QString inner;
+    QString out = QLatin1String("\r\n<") + tag + QLatin1Char('>');
     for (const TBRNNamedObject* object : m_items) {
         if (object->IsClass(cls))
-            inner += object->WriteElement(QString());
+            out += object->WriteElement(QString());
     }
-    return WriteElementValue(tag, inner);
+    out += QLatin1String("\r\n</") + tag + QLatin1Char('>');
+    return out;
 }
 
 void TBRNNamedObjectsList::ConvertNameCase(int mode)

@@ -236,3 +236,44 @@ TEST(TaggedText, WriteFile)
 
     EXPECT_THROW(WriteXMLFile(text, dir.file(QStringLiteral("no/such/folder/a.xml"))), EBRNException);
 }
+
+TEST(TaggedText, RangeReadsMatchValueReadsAndStayInsideTheLimit)
+{
+    // Every element the range reader finds gives the value GetXMLTagValue gives.
+    const QString text = QStringLiteral("<L><E>\r\n1\r\n</E><e>2</e><E></E><E>\n3</E></L><E>4</E>");
+    int pos = 1;
+    qsizetype from = 0;
+    qsizetype begin = -1;
+    qsizetype end = -1;
+    for (int i = 0; i < 5; ++i) {
+        const QString value = GetXMLTagValue(QStringLiteral("E"), pos, text, QStringLiteral("d"));
+        ASSERT_TRUE(FindXMLTagRange(QStringLiteral("e"), from, text, text.size(), begin, end)) << i;
+        EXPECT_EQ(text.mid(begin, end - begin), value) << i;
+        EXPECT_EQ(from + 1, pos) << i;
+    }
+    EXPECT_FALSE(FindXMLTagRange(QStringLiteral("E"), from, text, text.size(), begin, end));
+
+    // A limit keeps out tags that end behind it; a failed read changes nothing.
+    const qsizetype limit = text.indexOf(QStringLiteral("</L>"));
+    from = text.indexOf(QStringLiteral("<E>\n3"));
+    ASSERT_TRUE(FindXMLTagRange(QStringLiteral("E"), from, text, limit, begin, end));
+    EXPECT_EQ(text.mid(begin, end - begin), QStringLiteral("3"));
+    const qsizetype kept = from;
+    begin = end = -7;
+    EXPECT_FALSE(FindXMLTagRange(QStringLiteral("E"), from, text, limit, begin, end));
+    from = text.indexOf(QStringLiteral("<E>\n3"));
+    EXPECT_FALSE(FindXMLTagRange(QStringLiteral("E"), from, text, limit - 1, begin, end)); // "</E" cut
+    EXPECT_EQ(begin, -7);
+    EXPECT_EQ(from, kept - 9);
+    for (const char* broken : {"", "<", "<E", "<E>", "<E></", "</E><E>"}) {
+        qsizetype f = -3;
+        EXPECT_FALSE(FindXMLTagRange(QStringLiteral("E"), f, QString::fromLatin1(broken), 100, begin, end)) << broken;
+    }
+}
+
+TEST(TaggedText, RemoveFindsTagsJoinedByARemoval)
+{
+    // Removing the inner element joins "<B" and ">" to a new opening tag.
+    EXPECT_EQ(RemoveXMLTag(QStringLiteral("B"), QStringLiteral("<B<B>x</B>>y</B>z")), QStringLiteral("z"));
+    EXPECT_EQ(RemoveXMLTag(QStringLiteral("B"), QStringLiteral("a<B>x</B>\r\n\r\nb")), QStringLiteral("a\r\nb"));
+}

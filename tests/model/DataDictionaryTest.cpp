@@ -562,3 +562,25 @@ TEST_F(DataDictionary, LoadRunsTheRepairs)
     EXPECT_EQ(loaded.FindByID("R-1"), nullptr); // relationship without its child table
     EXPECT_EQ(loaded.UDPCounts.Count(), ObjectKindCount);
 }
+
+TEST_F(DataDictionary, ObjectsAreReadOnlyFromTheirListBlock)
+{
+    const QString a = "<ENT><NAME>A</NAME><ID>E-1</ID></ENT>";
+    const QString b = "<ENT><NAME>B</NAME><ID>E-2</ID></ENT>";
+    struct Case {
+        QString text;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"<DATADICT><ENTITIES>" + a + "</ENTITIES>" + b + "</DATADICT>", {"A"}}, // behind the block
+        {"<DATADICT>" + a + b + "</DATADICT>", {"A", "B"}},                       // no block: bare elements
+        {"<DATADICT><ENTITIES></ENTITIES>" + a + "</DATADICT>", {}},              // empty block
+        {"<DATADICT><ENTITIES>" + a + "<ENT></ENT>" + b + "</ENTITIES></DATADICT>", {"A"}}, // empty element ends
+        {"<DATADICT><ENTITIES><ENT><NAME>A</NAME></ENTITIES></ENT></DATADICT>", {}},        // closes behind the block
+    };
+    for (const Case& c : cases) {
+        TBRNDataDictionary dd;
+        dd.LoadFromText(c.text);
+        EXPECT_EQ(dd_test_Names(dd), c.names) << c.text.toStdString();
+    }
+}

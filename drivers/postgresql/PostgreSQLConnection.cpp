@@ -8,6 +8,7 @@
 #include "foundation/BRNException.h"
 #include "foundation/StringUtils.h"
 #include "model/BRNDatabaseSettings.h"
+#include "model/ObjectKinds.h"
 #include "model/zAttribute.h"
 #include "model/zConstraint.h"
 #include "model/zDataDictionary.h"
@@ -72,6 +73,50 @@ TBRNDomain* pg_FindDomain(TBRNDataDictionary* dictionary, const QString& schema,
     }
     return nullptr;
 }
+
+// Rows already read, offered as the dataset of a query (read only).
+class pg_RowsDataSet : public TDBDataSet {
+public:
+    pg_RowsDataSet(const std::vector<std::pair<QString, TDBFieldType>>& fields, const QList<QVariantList>* rows)
+        : m_rows(rows)
+    {
+        for (const auto& field : fields)
+            m_fields.push_back(std::make_unique<TDBField>(field.first, field.second));
+    }
+    void Open() override
+    {
+        m_active = true;
+        First();
+    }
+    void ExecSQL() override { throw EDBError(QStringLiteral("These rows cannot run a statement.")); }
+    void Close() override { m_active = false; }
+    bool Active() const override { return m_active; }
+    void First() override
+    {
+        m_row = 0;
+        Apply();
+    }
+    void Next() override
+    {
+        ++m_row;
+        Apply();
+    }
+    bool Eof() const override { return !m_active || m_row >= m_rows->size(); }
+    int RecordCount() const override { return int(m_rows->size()); }
+
+private:
+    void Apply()
+    {
+        if (Eof())
+            return;
+        const QVariantList& values = m_rows->at(m_row);
+        for (qsizetype i = 0; i < qsizetype(m_fields.size()); ++i)
+            m_fields[i]->SetValue(i < values.size() ? values.at(i) : QVariant());
+    }
+    const QList<QVariantList>* m_rows;
+    qsizetype m_row = 0;
+    bool m_active = false;
+};
 
 } // namespace
 
@@ -264,9 +309,75 @@ QString TPostgreSQLConnection::RemoveCasts(const QString& text)
     return result;
 }
 
+void TPostgreSQLConnection::ReadColumnRows()
+{
+    if (m_columnRows.Read)
+        return;
+    // The same columns as the catalogue query of one table, for every table
+    // of the schemas read, with the table they belong to.
+    std::unique_ptr<TDBQuery> query = OpenCatalogQuery(
+        QStringLiteral(
+            "Select a.attname as re_columnname , a.attnotnull as re_required"
+            " , pg_get_expr(d.adbin, d.adrelid) as re_defaultvalue , ds.description as re_comment"
+            " , format_type(a.atttypid, a.atttypmod) AS re_scriptdatatype, n.nspname AS re_schemaname"
+            " , a.attidentity AS re_identity , c.relname AS pg_tablename"
+            " FROM pg_attribute a INNER JOIN pg_class c ON a.attrelid = c.oid"
+            " INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
+            " LEFT OUTER JOIN pg_description ds ON ds.objoid = a.attrelid AND ds.objsubid = a.attnum"
+            " LEFT OUTER JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum"
+            " WHERE a.attnum > 0 AND NOT a.attisdropped AND c.relkind = 'r'")
+        + SchemaFilter(QStringLiteral(" AND n.nspname = '%schemaname'"), QStringLiteral(" AND n.nspname not in "), false)
+        + QStringLiteral(" ORDER BY n.nspname, c.relname, a.attnum"));
+    TColumnRows rows;
+    int schemaField = -1;
+    int tableField = -1;
+    const std::vector<TDBField*> fields = query->Fields();
+    for (int i = 0; i < int(fields.size()); ++i) {
+        const QString name = fields[i]->FieldName();
+        if (name.compare(QLatin1String("pg_tablename"), Qt::CaseInsensitive) == 0) {
+            tableField = i;
+            continue;
+        }
+        if (name.compare(QLatin1String("re_schemaname"), Qt::CaseInsensitive) == 0)
+            schemaField = i;
+        rows.Fields.emplace_back(name, fields[i]->DataType());
+    }
+    if (schemaField < 0 || tableField < 0)
+        throw EBRNException(QStringLiteral("The column catalogue query gave no table names."));
+    for (; !query->Eof(); query->Next()) {
+        QVariantList values;
+        values.reserve(int(rows.Fields.size()));
+        for (int i = 0; i < int(fields.size()); ++i)
+            if (i != tableField)
+                values.append(fields[i]->Value());
+        rows.ByTable[TDBQuery::FieldText(fields[schemaField]) + QLatin1Char('\n') + TDBQuery::FieldText(fields[tableField])]
+            .append(values);
+    }
+    rows.Read = true;
+    m_columnRows = std::move(rows);
+}
+
 void TPostgreSQLConnection::LoadColumns(TBRNEntity* entity)
 {
-    TDBConnection::LoadColumns(entity);
+    if (m_loading) {
+        // The rows of this table from the one column query of the load, handed
+        // to the common column reader as a query of their own.
+        try {
+            ReadColumnRows();
+            const auto found = m_columnRows.ByTable.constFind(entity->SchemaName + QLatin1Char('\n') + entity->Name);
+            if (found != m_columnRows.ByTable.constEnd()) {
+                TDBQuery rows(this);
+                rows.DataSet = std::make_unique<pg_RowsDataSet>(m_columnRows.Fields, &*found);
+                rows.Open();
+                for (; !rows.Eof(); rows.Next())
+                    LoadColumn(entity, &rows);
+            }
+        } catch (const std::exception& e) {
+            LogLoadError(QStringLiteral("Error while retrieving columns for table \"%1\".").arg(entity->Name), e);
+        }
+    } else {
+        TDBConnection::LoadColumns(entity);
+    }
     for (int i = 0; i < entity->AttributeCount(); ++i) {
         TBRNAttribute* attribute = entity->GetAttribute(i);
         attribute->SetDefaultValue(RemoveCasts(attribute->GetDefaultValue()));
@@ -356,6 +467,7 @@ TBRNAttribute* TPostgreSQLConnection::FindAttributeByNumber(TBRNEntity* entity, 
 
 void TPostgreSQLConnection::ResetLoadCaches(bool loading)
 {
+    m_columnRows = TColumnRows();
     m_loading = loading;
     m_columnNumbers.clear();
     m_columnNumbersRead = false;
@@ -732,13 +844,26 @@ void TPostgreSQLConnection::LoadRelationships(TBRNDataDictionary* dictionary)
         if (!schema.isEmpty())
             query->SetParamValueByName(QStringLiteral("schemaname"), schema);
         query->Open();
+        // The tables by the key the dictionary finds them by (the first of a
+        // key wins, as in the dictionary's own search), built once instead of
+        // a search through all objects for both ends of every relationship.
+        QHash<QString, TBRNEntity*> tables;
+        const TBRNNamedObjectClass entityClass = GetObjectKindClass(okEntity);
+        for (TBRNNamedObject* object : dictionary->Items())
+            if (object->IsClass(entityClass)) {
+                const QString key = TBRNDatabaseObjectsList::GetSortKey(object);
+                if (!tables.contains(key))
+                    tables.insert(key, dynamic_cast<TBRNEntity*>(object));
+            }
+        auto findTable = [&tables](const QString& schemaName, const QString& tableName) -> TBRNEntity* {
+            return tables.value(DbObjUpperAscii(RemoveQuoteChars(pg_Key(schemaName, tableName))));
+        };
         while (!query->Eof()) {
             const QString name = pg_Field(query.get(), "constraint_name");
             try {
-                auto* parent = dynamic_cast<TBRNEntity*>(dictionary->FindEntity(
-                    pg_Key(pg_Field(query.get(), "parent_schema"), pg_Field(query.get(), "parent_table"))));
-                auto* child = dynamic_cast<TBRNEntity*>(dictionary->FindEntity(
-                    pg_Key(pg_Field(query.get(), "child_schema"), pg_Field(query.get(), "child_table"))));
+                TBRNEntity* parent =
+                    findTable(pg_Field(query.get(), "parent_schema"), pg_Field(query.get(), "parent_table"));
+                TBRNEntity* child = findTable(pg_Field(query.get(), "child_schema"), pg_Field(query.get(), "child_table"));
                 if (parent && child) {
                     const QStringList parentNumbers =
                         pg_Field(query.get(), "parent_attributes").split(QLatin1Char(' '), Qt::SkipEmptyParts);

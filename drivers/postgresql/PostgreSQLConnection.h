@@ -103,6 +103,16 @@ private:
     };
     QHash<QString, QList<TIdentityColumn>> m_identities;
     bool m_identitiesRead = false;
+    // The column rows of all tables of the running load, read with one query
+    // (field names and types of the column query, values by table).
+    struct TColumnRows {
+        bool Read = false;
+        std::vector<std::pair<QString, TDBFieldType>> Fields;
+        QHash<QString, QList<QVariantList>> ByTable;
+    };
+    TColumnRows m_columnRows;
+    // Reads m_columnRows once per load.
+    void ReadColumnRows();
     // The schema filter of a catalogue query: with SCHEMANAME the kind's
     // piece with the quoted schema, else " AND <column> not in (...)".
     QString SchemaFilter(const QString& piece, const QString& notInPrefix, bool formatted);

@@ -262,6 +262,75 @@ TEST_F(PostgreSQLLiveTest, OneSchemaNamedInTheParametersLimitsTheCatalogue)
     EXPECT_EQ(static_cast<TBRNEntity*>(list.at(0))->AttributeCount(), 1);
 }
 
+TEST_F(PostgreSQLLiveTest, TablesOfTheSameNameInTwoSchemasKeepTheirOwnColumnsAndKeys)
+{
+    // A load reads the columns of all tables at once; each table must get its
+    // own rows, the same as when the table is read on its own.
+    pglive_RunScript(connection, QStringLiteral(
+        "CREATE SCHEMA a; CREATE SCHEMA b;"
+        " CREATE TABLE a.item (id integer GENERATED ALWAYS AS IDENTITY (START WITH 7 INCREMENT BY 3) PRIMARY KEY,"
+        "  label varchar(30) NOT NULL DEFAULT 'x', price numeric(8,3));"
+        " COMMENT ON COLUMN a.item.price IS 'Net';"
+        " CREATE TABLE b.item (code char(4) PRIMARY KEY, a_id integer REFERENCES a.item (id), added timestamp DEFAULT now());"
+        " CREATE TABLE b.gone (x integer, y text); ALTER TABLE b.gone DROP COLUMN x;"));
+    QStringList tables;
+    connection.GetTableNames(tables, false);
+    connection.TablesToLoad = tables;
+    TBRNDataDictionary dictionary;
+    dictionary.SetDBID(QStringLiteral("postgresql15"));
+    ASSERT_TRUE(connection.ReverseEngineer(&dictionary, QString()));
+    EXPECT_EQ(connection.ErrorCount, 0) << connection.Messages.join(QLatin1Char('\n')).toStdString();
+
+    TBRNEntity* aItem = entity(dictionary, QStringLiteral("a.item"));
+    TBRNEntity* bItem = entity(dictionary, QStringLiteral("b.item"));
+    TBRNEntity* gone = entity(dictionary, QStringLiteral("b.gone"));
+    ASSERT_TRUE(aItem && bItem && gone);
+    ASSERT_EQ(aItem->AttributeCount(), 3);
+    ASSERT_EQ(bItem->AttributeCount(), 3);
+    ASSERT_EQ(gone->AttributeCount(), 1);
+    EXPECT_EQ(gone->GetAttribute(0)->Name, QStringLiteral("y"));
+    EXPECT_TRUE(aItem->GetAttribute(0)->DataType->AutoNumber);
+    EXPECT_EQ(aItem->GetAttribute(0)->DataType->Seed, 7);
+    EXPECT_EQ(aItem->GetAttribute(0)->DataType->Increment, 3);
+    EXPECT_EQ(aItem->GetAttribute(2)->Comment, QStringLiteral("Net"));
+    EXPECT_TRUE(bItem->GetAttribute(0)->IsPrimaryKey());
+
+    QList<TBRNNamedObject*> relationships;
+    dictionary.GetRelationships(relationships);
+    ASSERT_EQ(relationships.size(), 1);
+    const auto* relationship = static_cast<TBRNRelationship*>(relationships.at(0));
+    EXPECT_EQ(relationship->ParentEntity(), aItem);
+    EXPECT_EQ(relationship->ChildEntity(), bItem);
+    ASSERT_EQ(relationship->PairCount(), 1);
+    EXPECT_EQ(relationship->GetPair(0)->ForeignKeyID, bItem->GetAttribute(1)->ID);
+
+    // Each table read on its own gives the same columns.
+    for (TBRNEntity* loaded : {aItem, bItem, gone}) {
+        TBRNDataDictionary single;
+        single.SetDBID(QStringLiteral("postgresql15"));
+        auto* table = static_cast<TBRNEntity*>(single.AddNew(ClassOf<TBRNEntity>()));
+        table->SetName(loaded->Name);
+        table->SchemaName = loaded->SchemaName;
+        connection.LoadColumns(table);
+        ASSERT_EQ(table->AttributeCount(), loaded->AttributeCount()) << loaded->Name.toStdString();
+        for (int i = 0; i < table->AttributeCount(); ++i) {
+            const TBRNAttribute* one = table->GetAttribute(i);
+            const TBRNAttribute* all = loaded->GetAttribute(i);
+            SCOPED_TRACE(QString(loaded->SchemaName + QLatin1Char('.') + all->Name).toStdString());
+            EXPECT_EQ(one->Name, all->Name);
+            EXPECT_EQ(one->IsNotNull(), all->IsNotNull());
+            EXPECT_EQ(one->Comment, all->Comment);
+            EXPECT_EQ(one->DataType->ListName, all->DataType->ListName);
+            EXPECT_EQ(one->DataType->Length, all->DataType->Length);
+            EXPECT_EQ(one->DataType->Precision, all->DataType->Precision);
+            EXPECT_EQ(one->DataType->AutoNumber, all->DataType->AutoNumber);
+            EXPECT_EQ(one->DataType->Seed, all->DataType->Seed);
+        }
+    }
+    EXPECT_EQ(aItem->GetAttribute(1)->GetDefaultValue(), QStringLiteral("x"));
+    EXPECT_EQ(bItem->GetAttribute(2)->GetDefaultValue(), QStringLiteral("now()"));
+}
+
 namespace {
 
 // The script with the creation time of its header taken out.

@@ -1,5 +1,7 @@
 #include "dbms/SQLTextUtils.h"
 
+#include "foundation/StringUtils.h"
+
 namespace {
 
 QChar sqltx_UpperAscii(QChar c)
@@ -25,29 +27,6 @@ bool sqltx_SameText(const QString& a, const QString& b)
         if (sqltx_UpperAscii(a.at(i)) != sqltx_UpperAscii(b.at(i)))
             return false;
     return true;
-}
-
-// Blanks and control characters at both ends.
-QString sqltx_Trim(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 32)
-        ++b;
-    while (e > b && s.at(e - 1).unicode() <= 32)
-        --e;
-    return s.mid(b, e - b);
-}
-
-// Blanks, CRs and LFs at both ends (tabs stay).
-QString sqltx_TrimBlanks(const QString& s)
-{
-    auto isBlank = [](QChar c) { return c == u' ' || c == u'\r' || c == u'\n'; };
-    qsizetype b = 0, e = s.size();
-    while (b < e && isBlank(s.at(b)))
-        ++b;
-    while (e > b && isBlank(s.at(e - 1)))
-        --e;
-    return s.mid(b, e - b);
 }
 
 // A whole number: an optional sign and digits, within the range of int.
@@ -89,35 +68,6 @@ bool sqltx_IsWordChar(QChar c)
     return c.isLetterOrNumber() || c == u'_';
 }
 
-// Cut into lines at CR LF, LF or CR; a line break at the very end adds no
-// empty line.
-QStringList sqltx_SplitLines(const QString& text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r' || c == u'\n') {
-            lines.append(text.mid(start, i - start));
-            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        lines.append(text.mid(start));
-    return lines;
-}
-
-QString sqltx_JoinLines(const QStringList& lines)
-{
-    QString r;
-    for (const QString& l : lines)
-        r += l + QStringLiteral("\r\n");
-    return r;
-}
-
 // The first "REM " that starts a word, from the position; -1 when none.
 qsizetype sqltx_IndexOfRem(const QString& upperLine, qsizetype from = 0)
 {
@@ -147,7 +97,7 @@ bool sqltx_IsSeparator(QChar c)
 TBRNDataTypeText ParseDataTypeTextParts(const QString& typeText)
 {
     QStringList literals;
-    const QString protectedText = ProtectLiterals(sqltx_Trim(typeText), QLatin1Char('\''), literals);
+    const QString protectedText = ProtectLiterals(TrimControl(typeText), QLatin1Char('\''), literals);
     QStringList tokens;
     TokenizeSQL(protectedText, tokens);
     for (QString& t : tokens)
@@ -528,9 +478,9 @@ void ExtractOptionClause(QStringList& tokens, const QString& keyword, const QStr
 
 void TrimBlankLines(QStringList& lines)
 {
-    while (!lines.isEmpty() && sqltx_Trim(lines.back()).isEmpty())
+    while (!lines.isEmpty() && TrimControl(lines.back()).isEmpty())
         lines.removeLast();
-    while (!lines.isEmpty() && sqltx_Trim(lines.front()).isEmpty())
+    while (!lines.isEmpty() && TrimControl(lines.front()).isEmpty())
         lines.removeFirst();
 }
 
@@ -621,9 +571,9 @@ void StripScriptComments(QStringList& lines, const QString& openingQuote, const 
 QString StripComments(const QString& text, const QString& openingQuote, const QString& closingQuote,
                       const QString& escapeChar)
 {
-    QStringList lines = sqltx_SplitLines(text);
+    QStringList lines = TextToLines(text);
     StripScriptComments(lines, openingQuote, closingQuote, escapeChar);
-    return sqltx_JoinLines(lines);
+    return LinesToText(lines);
 }
 
 QString RemoveDelimitedText(const QString& beginMarker, const QString& endMarker, const QString& text)
@@ -647,7 +597,7 @@ QString RemoveDelimitedText(const QString& beginMarker, const QString& endMarker
 
 QString RemoveSQLComments(const QString& text)
 {
-    QStringList lines = sqltx_SplitLines(RemoveDelimitedText(QStringLiteral("/*"), QStringLiteral("*/"), text));
+    QStringList lines = TextToLines(RemoveDelimitedText(QStringLiteral("/*"), QStringLiteral("*/"), text));
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
         const QString& line = lines.at(i);
         const QString upper = sqltx_Upper(line);
@@ -664,7 +614,7 @@ QString RemoveSQLComments(const QString& text)
         if (cut >= 0)
             lines[i] = line.left(cut);
     }
-    QString s = sqltx_JoinLines(lines);
+    QString s = LinesToText(lines);
     for (;;) {
         const qsizetype open = s.indexOf(QLatin1Char('{'));
         const qsizetype close = s.indexOf(QLatin1Char('}'));
@@ -682,8 +632,8 @@ QString StripTrailingTerminator(const QString& statement, const QString& termina
 {
     QString term = terminator;
     term.remove(QLatin1String("#13#10"), Qt::CaseInsensitive);
-    term = sqltx_TrimBlanks(term);
-    QString s = sqltx_TrimBlanks(statement);
+    term = TrimBlanks(term);
+    QString s = TrimBlanks(statement);
     if (term.isEmpty() || s.size() < term.size())
         return s;
     if (!sqltx_SameText(s.right(term.size()), term))

@@ -29,14 +29,6 @@ bool strutil_isDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9
 // A blank or a control character.
 bool strutil_isBlankOrControl(QChar c) { return c.unicode() <= 32; }
 
-QString strutil_trimRightControl(const QString& s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && strutil_isBlankOrControl(s.at(n - 1)))
-        --n;
-    return s.left(n);
-}
-
 // The rebuilt lines of RemoveLeadingTabs and TrimLinesRight: a result that is
 // one empty line counts as no text unless the input was exactly one line break.
 QString strutil_rebuildLines(const QStringList& lines, const QString& input)
@@ -526,7 +518,7 @@ QString TrimLinesRight(const QString& text)
 {
     QStringList lines = TextToLines(text);
     for (QString& line : lines)
-        line = strutil_trimRightControl(line);
+        line = TrimRightControl(line);
     return strutil_rebuildLines(lines, text);
 }
 
@@ -534,7 +526,7 @@ QString RemoveEmptyLines(const QString& text)
 {
     QStringList kept;
     for (const QString& line : TextToLines(text))
-        if (!strutil_trimRightControl(line).isEmpty())
+        if (!TrimRightControl(line).isEmpty())
             kept.append(line);
     return LinesToText(kept);
 }
@@ -556,6 +548,32 @@ QString TrimTrailingBlanks(const QString& text)
 }
 
 QString TrimBlanks(const QString& text) { return TrimLeadingBlanks(TrimTrailingBlanks(text)); }
+
+QString TrimControl(const QString& text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && strutil_isBlankOrControl(text.at(b)))
+        ++b;
+    while (e > b && strutil_isBlankOrControl(text.at(e - 1)))
+        --e;
+    return text.mid(b, e - b);
+}
+
+QString TrimLeftControl(const QString& text)
+{
+    qsizetype b = 0;
+    while (b < text.size() && strutil_isBlankOrControl(text.at(b)))
+        ++b;
+    return text.mid(b);
+}
+
+QString TrimRightControl(const QString& text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && strutil_isBlankOrControl(text.at(n - 1)))
+        --n;
+    return text.left(n);
+}
 
 QString RemoveInvalidFileNameChars(const QString& text)
 {

@@ -143,6 +143,11 @@ QString RemoveEmptyLines(const QString& text);
 QString TrimBlanks(const QString& text);
 QString TrimLeadingBlanks(const QString& text);
 QString TrimTrailingBlanks(const QString& text);
+// Without the blanks and control characters (code 32 and below) at both ends,
+// at the start only, or at the end only.
+QString TrimControl(const QString& text);
+QString TrimLeftControl(const QString& text);
+QString TrimRightControl(const QString& text);
 QString RemoveInvalidFileNameChars(const QString& text);
 QString RemoveLineBreaks(const QString& text);
 QString PadRight(const QString& text, QChar ch, int length);

@@ -233,6 +233,10 @@ protected:
     std::unique_ptr<TDBQuery> OpenTableQuery(int kind, TBRNEntity* entity);
     // Logs text followed directly by the error's message at level Error.
     void LogLoadError(const QString& text, const std::exception& e);
+    // The message of an error: an EBRNException's own text, else what().
+    static QString LoadErrorMessage(const std::exception& e);
+    // The key of a catalogue object: "schema.name", or the name alone.
+    static QString CatalogKey(const QString& schema, const QString& name);
     // A new relationship between two loaded tables, named by the catalogue,
     // logged and reported as loaded.
     TBRNRelationship* AddLoadedRelationship(TBRNDataDictionary* dictionary, TBRNEntity* parent, TBRNEntity* child,

@@ -27,18 +27,6 @@
 
 namespace {
 
-QString pg_Error(const std::exception& e)
-{
-    if (const auto* b = dynamic_cast<const EBRNException*>(&e))
-        return b->Message();
-    return QString::fromUtf8(e.what());
-}
-
-QString pg_Key(const QString& schema, const QString& name)
-{
-    return schema.isEmpty() ? name : schema + QLatin1Char('.') + name;
-}
-
 // The text of a field of the current row ("" for none or NULL).
 QString pg_Field(TDBQuery* query, const char* name)
 {
@@ -587,7 +575,7 @@ void TPostgreSQLConnection::LoadSequences(TBRNDataDictionary* dictionary)
         while (!query->Eof()) {
             const QString name = pg_Field(query.get(), "SEQUENCE_NAME");
             const QString schema = pg_Field(query.get(), "re_schemaname").trimmed();
-            if (IncludeObject(pg_Key(schema, name))) {
+            if (IncludeObject(CatalogKey(schema, name))) {
                 auto* sequence = static_cast<TBRNSequence*>(dictionary->AddNew(ClassOf<TBRNSequence>()));
                 sequence->SetName(name);
                 sequence->SchemaName = schema;
@@ -635,7 +623,7 @@ void TPostgreSQLConnection::LoadProcedures(TBRNDataDictionary* dictionary)
             const QString name = pg_Field(query.get(), "NAME").trimmed();
             try {
                 const QString schema = pg_Field(query.get(), "re_schemaname").trimmed();
-                const QString key = pg_Key(schema, name);
+                const QString key = CatalogKey(schema, name);
                 QList<TBRNNamedObject*> existing;
                 dictionary->GetProcedures(existing);
                 bool known = false;
@@ -688,7 +676,7 @@ void TPostgreSQLConnection::LoadDomains(TBRNDataDictionary* dictionary)
     while (!query->Eof()) {
         const QString name = pg_Field(query.get(), "re_domainname");
         const QString schema = pg_Field(query.get(), "re_schemaname").trimmed();
-        const QString key = pg_Key(schema, name);
+        const QString key = CatalogKey(schema, name);
         if (IncludeObject(key)) {
             TBRNDomain* domain = pg_FindDomain(dictionary, schema, name);
             if (!domain) {
@@ -736,9 +724,9 @@ void TPostgreSQLConnection::LoadRelationships(TBRNDataDictionary* dictionary)
             const QString name = pg_Field(query.get(), "constraint_name");
             try {
                 auto* parent = dynamic_cast<TBRNEntity*>(dictionary->FindEntity(
-                    pg_Key(pg_Field(query.get(), "parent_schema"), pg_Field(query.get(), "parent_table"))));
+                    CatalogKey(pg_Field(query.get(), "parent_schema"), pg_Field(query.get(), "parent_table"))));
                 auto* child = dynamic_cast<TBRNEntity*>(dictionary->FindEntity(
-                    pg_Key(pg_Field(query.get(), "child_schema"), pg_Field(query.get(), "child_table"))));
+                    CatalogKey(pg_Field(query.get(), "child_schema"), pg_Field(query.get(), "child_table"))));
                 if (parent && child) {
                     const QStringList parentNumbers =
                         pg_Field(query.get(), "parent_attributes").split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -895,7 +883,7 @@ void TPostgreSQLConnection::Connect()
     try {
         AccessConnection.Open();
     } catch (const std::exception& e) {
-        throw EDBError(pg_Error(e) + QStringLiteral(". Please note that the database name is CaSe Sensitive."));
+        throw EDBError(LoadErrorMessage(e) + QStringLiteral(". Please note that the database name is CaSe Sensitive."));
     }
 }
 

@@ -123,6 +123,12 @@ void TDBConnection::ExecuteOnNewQuery(const QString& text)
     query->ExecSQL();
 }
 
+void TDBConnection::ExecuteOnNewQueryIfAny(const QString& text)
+{
+    if (!text.isEmpty())
+        ExecuteOnNewQuery(text);
+}
+
 void TDBConnection::ReportObjectLoaded(TBRNNamedObject* object)
 {
     if (!object)
@@ -405,9 +411,7 @@ QString TDBConnection::GetIdentityInsertOnSQL(const QString& tableName)
 
 void TDBConnection::EnableIdentityInsert(const QString& tableName)
 {
-    const QString text = GetIdentityInsertOnSQL(QuoteTableNameForDML(tableName));
-    if (!text.isEmpty())
-        ExecuteOnNewQuery(text);
+    ExecuteOnNewQueryIfAny(GetIdentityInsertOnSQL(QuoteTableNameForDML(tableName)));
 }
 
 QString TDBConnection::GetIdentityInsertOffSQL(const QString& tableName)
@@ -417,9 +421,7 @@ QString TDBConnection::GetIdentityInsertOffSQL(const QString& tableName)
 
 void TDBConnection::DisableIdentityInsert(const QString& tableName)
 {
-    const QString text = GetIdentityInsertOffSQL(QuoteTableNameForDML(tableName));
-    if (!text.isEmpty())
-        ExecuteOnNewQuery(text);
+    ExecuteOnNewQueryIfAny(GetIdentityInsertOffSQL(QuoteTableNameForDML(tableName)));
 }
 
 bool TDBConnection::GetDisabledTriggers(QStringList& list)

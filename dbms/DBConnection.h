@@ -247,6 +247,8 @@ protected:
     QString ExcludedSchemasAsSQLList() const;
     // Runs a statement on a new query of the driver; raises without one.
     void ExecuteOnNewQuery(const QString& text);
+    // The same for a statement that may be empty: an empty one is not run.
+    void ExecuteOnNewQueryIfAny(const QString& text);
 
 private:
     QString m_dbid;

@@ -143,6 +143,12 @@ void TDBConnection::ReportObjectLoaded(TBRNNamedObject* object)
     }
 }
 
+void TDBConnection::ReportObjectAdded(const QString& term, TBRNNamedObject* object)
+{
+    Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding %1 \"%2\".").arg(term, object->Name));
+    ReportObjectLoaded(object);
+}
+
 bool TDBConnection::ReverseEngineer(TBRNDataDictionary* dictionary, const QString& sqlFileName)
 {
     if (m_dbid.isEmpty())

@@ -116,6 +116,9 @@ public:
     std::unique_ptr<TDBQuery> NewQuery(const QString& text);
     // Fires OnObjectLoaded and reports the object's name as progress.
     void ReportObjectLoaded(TBRNNamedObject* object);
+    // Logs "Adding <term> "<name>"." for a new catalogue object and reports
+    // it as loaded.
+    void ReportObjectAdded(const QString& term, TBRNNamedObject* object);
     // Reads the database (SQLFileName empty) or the script file into the
     // dictionary. Raises when DBID is empty; false without a dictionary.
     bool ReverseEngineer(TBRNDataDictionary* dictionary, const QString& sqlFileName);

@@ -194,8 +194,7 @@ void TDBConnection::LoadTables(TBRNDataDictionary* dictionary)
                     QString comment;
                     if (dbload_Value(query.get(), "RE_COMMENT", comment))
                         entity->Comment = ConvertComment(comment);
-                    Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding table \"%1\".").arg(entity->Name));
-                    ReportObjectLoaded(entity);
+                    ReportObjectAdded(QStringLiteral("table"), entity);
                     LoadColumns(entity);
                     LoadPrimaryKey(entity);
                     LoadCheckConstraints(entity);
@@ -544,9 +543,7 @@ void TDBConnection::LoadCodeObjects(TBRNDataDictionary* dictionary, int kind, bo
                         QString comment;
                         if (dbload_Value(query.get(), "RE_COMMENT", comment))
                             code->Comment = ConvertComment(comment);
-                        Log(TBRNLogger::Info, nullptr,
-                            QStringLiteral("Adding %1 \"%2\".").arg(what, code->Name));
-                        ReportObjectLoaded(code);
+                        ReportObjectAdded(what, code);
                     }
                 }
             } catch (const std::exception& e) {
@@ -607,8 +604,7 @@ void TDBConnection::LoadDomains(TBRNDataDictionary* dictionary)
                                       dbload_Text(query.get(), "RE_SCALE"),
                                       IsTrueText(dbload_Text(query.get(), "RE_AUTONUMBER")),
                                       dbload_Int(query.get(), "RE_SEED", 1), dbload_Int(query.get(), "RE_INCREMENT", 1));
-                    Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding domain \"%1\".").arg(domain->Name));
-                    ReportObjectLoaded(domain);
+                    ReportObjectAdded(QStringLiteral("domain"), domain);
                 }
             } catch (const std::exception& e) {
                 LogLoadError(QStringLiteral("Error while retrieving domain \"%1\".").arg(name), e);

@@ -579,8 +579,7 @@ void TPostgreSQLConnection::LoadSequences(TBRNDataDictionary* dictionary)
                 auto* sequence = static_cast<TBRNSequence*>(dictionary->AddNew(ClassOf<TBRNSequence>()));
                 sequence->SetName(name);
                 sequence->SchemaName = schema;
-                Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding sequence \"%1\".").arg(sequence->Name));
-                ReportObjectLoaded(sequence);
+                ReportObjectAdded(QStringLiteral("sequence"), sequence);
                 try {
                     std::unique_ptr<TDBQuery> details = NewQuery(QStringLiteral(
                         "SELECT * FROM pg_sequences where schemaname=:schemaname and sequencename=:sequencename"));
@@ -634,8 +633,7 @@ void TPostgreSQLConnection::LoadProcedures(TBRNDataDictionary* dictionary)
                     auto* procedure = static_cast<TBRNProcedure*>(dictionary->AddNew(ClassOf<TBRNProcedure>()));
                     procedure->SetName(name);
                     procedure->SchemaName = schema;
-                    Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding procedure \"%1\".").arg(procedure->Name));
-                    ReportObjectLoaded(procedure);
+                    ReportObjectAdded(QStringLiteral("procedure"), procedure);
                     procedure->Code = pg_Field(query.get(), "DEF").trimmed();
                     procedure->Comment = ConvertComment(pg_Field(query.get(), "DESCRIPTION"));
                 }
@@ -684,8 +682,7 @@ void TPostgreSQLConnection::LoadDomains(TBRNDataDictionary* dictionary)
                 domain->SetName(name);
                 domain->SchemaName = schema;
                 domain->DataType->SetDataType(QStringLiteral("ENUM"));
-                Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding domain \"%1\".").arg(domain->Name));
-                ReportObjectLoaded(domain);
+                ReportObjectAdded(QStringLiteral("domain"), domain);
             }
             const QString label = pg_Field(query.get(), "re_label");
             if (!label.isEmpty()) {

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 #include <mutex>
 
@@ -326,6 +327,17 @@ QString LoadTextFile(const QString& fileName)
     if (bytes.startsWith(fileutil_Bom))
         return QString::fromUtf8(fileutil_NormaliseLines(bytes.mid(fileutil_Bom.size())));
     return QString::fromLatin1(fileutil_NormaliseLines(bytes));
+}
+
+QString DecodeTextBytes(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
 }
 
 void WriteTextFile(const QString& text, const QString& fileName, bool onlyIfChanged, QStringList* fileList)

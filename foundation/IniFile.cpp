@@ -1,10 +1,10 @@
 #include "foundation/IniFile.h"
 
+#include "foundation/FileUtils.h"
 #include "foundation/StringUtils.h"
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 bool TIniFile::ParseInteger(const QString& text, int* value)
 {
@@ -51,13 +51,7 @@ bool TIniFile::LoadFromFile(const QString& fileName, QString* error)
             *error = QStringLiteral("Cannot read file \"%1\": %2").arg(fileName, file.errorString());
         return false;
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    SetText(text);
+    SetText(DecodeTextBytes(bytes));
     return true;
 }
 

@@ -1,10 +1,10 @@
 #include "model/SLConversionRules.h"
 
+#include "foundation/FileUtils.h"
 #include "foundation/StringUtils.h"
 #include "model/SLDatatypes.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 #include <climits>
 
@@ -78,14 +78,8 @@ QStringList convrule_LoadLines(const QString& fileName, const QString& sourceDBI
     if (file.error() != QFileDevice::NoError)
         throw EConversionRulesError(
             QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
 
-    QStringList lines = TextToLines(text);
+    QStringList lines = TextToLines(DecodeTextBytes(bytes));
     const QString source = convrule_Upper(sourceDBID);
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
         const QString& line = lines.at(i);

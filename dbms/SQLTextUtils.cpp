@@ -10,15 +10,6 @@ QChar sqltx_UpperAscii(QChar c)
     return (u >= 'a' && u <= 'z') ? QChar(u - 32) : c;
 }
 
-// Upper-casing changes only the letters a-z.
-QString sqltx_Upper(const QString& s)
-{
-    QString r = s;
-    for (QChar& c : r)
-        c = sqltx_UpperAscii(c);
-    return r;
-}
-
 bool sqltx_SameText(const QString& a, const QString& b)
 {
     if (a.size() != b.size())
@@ -104,7 +95,7 @@ TBRNDataTypeText ParseDataTypeTextParts(const QString& typeText)
         t = RestoreLiterals(t, literals);
 
     TBRNDataTypeText r;
-    r.Name = UnquoteIdentifier(sqltx_Upper(tokens.value(0)));
+    r.Name = UnquoteIdentifier(UpperAZ(tokens.value(0)));
 
     const int open = NextTokenIndex(tokens, 0);
     if (tokens.size() > 1 && open >= 0 && tokens.at(open) == QLatin1String("(")) {
@@ -360,9 +351,9 @@ int IndexOfToken(const QStringList& tokens, const QString& word, int start)
 
 int IndexOfTokenContaining(const QStringList& tokens, const QString& text, int start)
 {
-    const QString upper = sqltx_Upper(text);
+    const QString upper = UpperAZ(text);
     for (qsizetype i = qMax(start, 0); i < tokens.size(); ++i)
-        if (sqltx_Upper(tokens.at(i)).contains(upper))
+        if (UpperAZ(tokens.at(i)).contains(upper))
             return int(i);
     return -1;
 }
@@ -600,7 +591,7 @@ QString RemoveSQLComments(const QString& text)
     QStringList lines = TextToLines(RemoveDelimitedText(QStringLiteral("/*"), QStringLiteral("*/"), text));
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
         const QString& line = lines.at(i);
-        const QString upper = sqltx_Upper(line);
+        const QString upper = UpperAZ(line);
         if (line.startsWith(QLatin1String("--")) || line.startsWith(QLatin1Char('#'))
             || line.startsWith(QLatin1String("//")) || upper.left(4) == QLatin1String("REM ")) {
             lines.removeAt(i);

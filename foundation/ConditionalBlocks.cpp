@@ -1,18 +1,12 @@
 #include "foundation/ConditionalBlocks.h"
 
+#include "foundation/StringUtils.h"
+
 #include <QRegularExpression>
 
 namespace {
 
 char16_t condblk_fold(char16_t u) { return (u >= 'a' && u <= 'z') ? char16_t(u - 32) : u; }
-
-QString condblk_upper(const QString& s)
-{
-    QString r = s;
-    for (QChar& c : r)
-        c = QChar(condblk_fold(c.unicode()));
-    return r;
-}
 
 bool condblk_sameText(const QString& a, const QString& b)
 {
@@ -58,7 +52,7 @@ QString condblk_name(const QString& directive)
 {
     const qsizetype start = condblk_find(directive, condblk_ifnotdef, 0) == 0 ? condblk_ifnotdef.size()
                                                                               : condblk_ifdef.size(); // "{$ENDIF" has the same length
-    return condblk_upper(condblk_trim(directive.mid(start, directive.size() - 1 - start)));
+    return UpperAZ(condblk_trim(directive.mid(start, directive.size() - 1 - start)));
 }
 
 bool condblk_contains(const QStringList& list, const QString& s)
@@ -166,7 +160,7 @@ QString ProcessConditionalBlocks(const QString& text, const QStringList& defines
     MatchEndDirectives(text, opens, ends);
     QStringList defined;
     for (const QString& d : defines)
-        defined.append(condblk_upper(condblk_trim(d)));
+        defined.append(UpperAZ(condblk_trim(d)));
 
     QList<bool> kept;
     for (const QString& open : opens) {

@@ -15,15 +15,6 @@ QChar strutil_upperAZ(QChar c)
     return (u >= u'a' && u <= u'z') ? QChar(char16_t(u - 32)) : c;
 }
 
-// Upper-cases the letters a-z only.
-QString strutil_upperAZ(const QString& s)
-{
-    QString r = s;
-    for (QChar& c : r)
-        c = strutil_upperAZ(c);
-    return r;
-}
-
 bool strutil_isDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
 
 // A blank or a control character.
@@ -69,6 +60,14 @@ void strutil_writeAppend(const QString& fileName, const QByteArray& bytes)
 
 } // namespace
 
+QString UpperAZ(const QString& text)
+{
+    QString r = text;
+    for (QChar& c : r)
+        c = strutil_upperAZ(c);
+    return r;
+}
+
 // ---------------------------------------------------------------------------
 // Search and position
 
@@ -85,7 +84,7 @@ int PosFrom(const QString& subText, const QString& text, int start)
 
 int PosTextFrom(const QString& subText, const QString& text, int start)
 {
-    return PosFrom(strutil_upperAZ(subText), strutil_upperAZ(text), start);
+    return PosFrom(UpperAZ(subText), UpperAZ(text), start);
 }
 
 int LastPosBefore(const QString& subText, const QString& text, int n)
@@ -118,14 +117,14 @@ bool StartsWithText(const QString& text, const QString& prefix)
 {
     if (text.size() < prefix.size())
         return false;
-    return strutil_upperAZ(text.left(prefix.size())) == strutil_upperAZ(prefix);
+    return UpperAZ(text.left(prefix.size())) == UpperAZ(prefix);
 }
 
 bool EndsWithText(const QString& text, const QString& suffix)
 {
     if (text.size() < suffix.size())
         return false;
-    return strutil_upperAZ(text.right(suffix.size())) == strutil_upperAZ(suffix);
+    return UpperAZ(text.right(suffix.size())) == UpperAZ(suffix);
 }
 
 bool StartsWithVowel(const QString& text)
@@ -139,9 +138,9 @@ bool ExtractBetween(const QString& text, const QString& opening, const QString& 
                     bool caseSensitive, QString& value)
 {
     value.clear();
-    const QString t = caseSensitive ? text : strutil_upperAZ(text);
-    const QString o = caseSensitive ? opening : strutil_upperAZ(opening);
-    const QString c = caseSensitive ? closing : strutil_upperAZ(closing);
+    const QString t = caseSensitive ? text : UpperAZ(text);
+    const QString o = caseSensitive ? opening : UpperAZ(opening);
+    const QString c = caseSensitive ? closing : UpperAZ(closing);
     const qsizetype p = t.indexOf(o);
     if (p < 0)
         return false;
@@ -309,7 +308,7 @@ QString BoolTo01(bool value) { return value ? QStringLiteral("1") : QStringLiter
 QString BoolToTrueFalse(bool value) { return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
 QString BoolToYesNo(bool value) { return value ? QStringLiteral("Yes") : QStringLiteral("No"); }
 
-bool IsYes(const QString& text) { return strutil_upperAZ(text) == QLatin1String("YES"); }
+bool IsYes(const QString& text) { return UpperAZ(text) == QLatin1String("YES"); }
 
 bool IsOneOrYes(const QString& text) { return text == QLatin1String("1") || IsYes(text); }
 
@@ -317,7 +316,7 @@ bool IsTrueText(const QString& text)
 {
     if (text == QLatin1String("1"))
         return true;
-    const QString u = strutil_upperAZ(text);
+    const QString u = UpperAZ(text);
     return u == QLatin1String("YES") || u == QLatin1String("TRUE") || u == QLatin1String("Y");
 }
 
@@ -638,8 +637,8 @@ QString FillTemplatePlaceholder(const QString& templ, const QString& placeholder
 
     // 1. Replace every occurrence (a-z compared without regard to case) by the
     //    marker and the value.
-    const QString upperTempl = strutil_upperAZ(templ);
-    const QString upperPlaceholder = strutil_upperAZ(placeholder);
+    const QString upperTempl = UpperAZ(templ);
+    const QString upperPlaceholder = UpperAZ(placeholder);
     QString result;
     qsizetype from = 0;
     for (;;) {

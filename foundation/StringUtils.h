@@ -37,6 +37,12 @@ public:
 };
 
 // ---------------------------------------------------------------------------
+// Case
+
+// The text with only the letters a-z upper-cased.
+QString UpperAZ(const QString& text);
+
+// ---------------------------------------------------------------------------
 // Search and position
 
 // First occurrence of SubText at or after Start (case-sensitive); 0 when none,

@@ -10,19 +10,9 @@
 
 namespace {
 
-// Upper-cases only the letters a-z.
-QString convrule_Upper(const QString& text)
-{
-    QString result = text;
-    for (QChar& ch : result)
-        if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
-            ch = QChar(ch.unicode() - 32);
-    return result;
-}
-
 bool convrule_SameText(const QString& a, const QString& b)
 {
-    return convrule_Upper(a) == convrule_Upper(b);
+    return UpperAZ(a) == UpperAZ(b);
 }
 
 // The leading sign and digits of a text as a number; 0 when there are none.
@@ -80,14 +70,14 @@ QStringList convrule_LoadLines(const QString& fileName, const QString& sourceDBI
             QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
 
     QStringList lines = TextToLines(DecodeTextBytes(bytes));
-    const QString source = convrule_Upper(sourceDBID);
+    const QString source = UpperAZ(sourceDBID);
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
         const QString& line = lines.at(i);
         if (i == 0 && line.left(6) == QLatin1String("Source"))
             lines.removeAt(i);
         else if (line.trimmed().isEmpty())
             lines.removeAt(i);
-        else if (convrule_Upper(line.section(QLatin1Char(';'), 0, 0).trimmed()) != source)
+        else if (UpperAZ(line.section(QLatin1Char(';'), 0, 0).trimmed()) != source)
             lines.removeAt(i);
     }
     return lines;
@@ -217,7 +207,7 @@ QString TSLDataTypeConversionRules::ConvertLength(const QString& sourceLength,
     if (convrule_IsDigitRun(rest)) {
         if (!convrule_ToInt(rest, amount))
             return conversion;
-    } else if (convrule_Upper(rest) == QLatin1String("PREC")) {
+    } else if (UpperAZ(rest) == QLatin1String("PREC")) {
         amount = destPrecision;
     } else {
         return conversion;
@@ -285,7 +275,7 @@ QString TSLFunctionConversionRules::NormalizeFunction(const QString& text)
     result.remove(QLatin1Char(' '));
     if (result.endsWith(QLatin1String("()")) || result.endsWith(QLatin1String("[]")))
         result.chop(2);
-    return convrule_Upper(result.trimmed());
+    return UpperAZ(result.trimmed());
 }
 
 int TSLFunctionConversionRules::FindFunctionRuleIndex(const QString& defaultValue, int start) const
@@ -390,7 +380,7 @@ int TDCRLine::Compare(const TDCRLine& other) const
 
 QString TDCRLine::GetPropertyValue(const QString& propertyName) const
 {
-    const QString name = convrule_Upper(propertyName);
+    const QString name = UpperAZ(propertyName);
     if (name == QLatin1String("SOURCEDBID"))
         return SourceDBID;
     if (name == QLatin1String("SOURCEDATATYPE"))
@@ -433,7 +423,7 @@ QString TDCRLine::GetPropertyValue(const QString& propertyName) const
 
 void TDCRLine::SetPropertyValue(const QString& propertyName, const QString& value)
 {
-    const QString name = convrule_Upper(propertyName);
+    const QString name = UpperAZ(propertyName);
     if (name == QLatin1String("SOURCEDBID"))
         SourceDBID = value;
     else if (name == QLatin1String("SOURCEDATATYPE"))
@@ -454,7 +444,7 @@ void TDCRLine::SetPropertyValue(const QString& propertyName, const QString& valu
 
 int TDCRLine::GetPropertyAccess(const QString& propertyName) const
 {
-    const QString name = convrule_Upper(propertyName);
+    const QString name = UpperAZ(propertyName);
     if ((name == QLatin1String("SOURCELENGTHRANGEFROM") || name == QLatin1String("SOURCELENGTHRANGETO"))
         && SourceDataTypes) {
         const int index = SourceDataTypes->IndexOfListName(SourceDataType.trimmed());

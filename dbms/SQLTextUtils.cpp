@@ -4,22 +4,6 @@
 
 namespace {
 
-QChar sqltx_UpperAscii(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 'a' && u <= 'z') ? QChar(u - 32) : c;
-}
-
-bool sqltx_SameText(const QString& a, const QString& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (sqltx_UpperAscii(a.at(i)) != sqltx_UpperAscii(b.at(i)))
-            return false;
-    return true;
-}
-
 // A whole number: an optional sign and digits, within the range of int.
 bool sqltx_ToInt(const QString& s, int& value)
 {
@@ -332,19 +316,19 @@ QString GetPreviousToken(const QStringList& tokens, int index)
 bool FirstTokenIs(const QStringList& tokens, const QString& word)
 {
     const int k = FirstTokenIndex(tokens);
-    return k >= 0 && sqltx_SameText(tokens.at(k), word);
+    return k >= 0 && SameTextAZ(tokens.at(k), word);
 }
 
 bool LastTokenIs(const QStringList& tokens, const QString& word)
 {
     const int k = PreviousTokenIndex(tokens, int(tokens.size()));
-    return k >= 0 && sqltx_SameText(tokens.at(k), word);
+    return k >= 0 && SameTextAZ(tokens.at(k), word);
 }
 
 int IndexOfToken(const QStringList& tokens, const QString& word, int start)
 {
     for (qsizetype i = qMax(start, 0); i < tokens.size(); ++i)
-        if (sqltx_SameText(tokens.at(i), word))
+        if (SameTextAZ(tokens.at(i), word))
             return int(i);
     return -1;
 }
@@ -374,7 +358,7 @@ void GetTokenAfter(const QStringList& tokens, const QString& word, int start, QS
 int IndexAfterTokenPair(const QStringList& tokens, const QString& word1, const QString& word2, int start)
 {
     const int k = IndexAfterToken(tokens, word1, start);
-    if (k >= 0 && sqltx_SameText(tokens.at(k), word2))
+    if (k >= 0 && SameTextAZ(tokens.at(k), word2))
         return NextTokenIndex(tokens, k);
     return -1;
 }
@@ -391,7 +375,7 @@ int IndexOfTokenPair(const QStringList& tokens, const QString& word1, const QStr
 {
     for (int k = IndexOfToken(tokens, word1, start); k >= 0; k = IndexOfToken(tokens, word1, k + 1)) {
         const int m = NextTokenIndex(tokens, k);
-        if (m >= 0 && sqltx_SameText(tokens.at(m), word2))
+        if (m >= 0 && SameTextAZ(tokens.at(m), word2))
             return k;
     }
     return -1;
@@ -400,7 +384,7 @@ int IndexOfTokenPair(const QStringList& tokens, const QString& word1, const QStr
 int IndexBeforeTokenBackward(const QStringList& tokens, const QString& word, int start)
 {
     for (qsizetype k = qMin<qsizetype>(start, tokens.size() - 1); k >= 1; --k)
-        if (sqltx_SameText(tokens.at(k), word))
+        if (SameTextAZ(tokens.at(k), word))
             return PreviousTokenIndex(tokens, int(k));
     return -1;
 }
@@ -412,7 +396,7 @@ int FindTokenAtTopLevel(const QStringList& tokens, const QString& word, int star
     int depth = 0;
     for (qsizetype i = start; i < tokens.size(); ++i) {
         const QString& t = tokens.at(i);
-        if (depth == 0 && sqltx_SameText(t, word))
+        if (depth == 0 && SameTextAZ(t, word))
             return int(i);
         collected.append(t);
         if (t == QLatin1String("("))
@@ -430,7 +414,7 @@ void SplitTokensAtTopLevel(const QString& separator, const QStringList& tokens, 
     QStringList part;
     int depth = 0;
     for (const QString& t : tokens) {
-        if (depth == 0 && sqltx_SameText(t, separator)) {
+        if (depth == 0 && SameTextAZ(t, separator)) {
             parts.append(part);
             part.clear();
             continue;
@@ -452,7 +436,7 @@ void ExtractOptionClause(QStringList& tokens, const QString& keyword, const QStr
     for (qsizetype p = parts.size() - 1; p >= 0; --p) {
         const QStringList& part = parts.at(p);
         const int value = IndexAfterToken(part, keyword);
-        if (value < 0 || !sqltx_SameText(part.at(value), valueWord))
+        if (value < 0 || !SameTextAZ(part.at(value), valueWord))
             continue;
         const int from = NextTokenIndex(part, value);
         text = from >= 0 ? JoinTokens(part.mid(from)) : QString();
@@ -627,7 +611,7 @@ QString StripTrailingTerminator(const QString& statement, const QString& termina
     QString s = TrimBlanks(statement);
     if (term.isEmpty() || s.size() < term.size())
         return s;
-    if (!sqltx_SameText(s.right(term.size()), term))
+    if (!SameTextAZ(s.right(term.size()), term))
         return s;
     const qsizetype before = s.size() - term.size() - 1;
     if (sqltx_IsWordChar(term.front()) && before >= 0 && sqltx_IsWordChar(s.at(before)))

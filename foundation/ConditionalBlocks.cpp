@@ -6,18 +6,6 @@
 
 namespace {
 
-char16_t condblk_fold(char16_t u) { return (u >= 'a' && u <= 'z') ? char16_t(u - 32) : u; }
-
-bool condblk_sameText(const QString& a, const QString& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (condblk_fold(a.at(i).unicode()) != condblk_fold(b.at(i).unicode()))
-            return false;
-    return true;
-}
-
 // 0-based index of `needle` at or after `from`, ignoring the case of a-z; -1 when absent.
 qsizetype condblk_find(const QString& text, const QString& needle, qsizetype from)
 {
@@ -27,7 +15,7 @@ qsizetype condblk_find(const QString& text, const QString& needle, qsizetype fro
         const qsizetype p = text.indexOf(needle, from, Qt::CaseInsensitive);
         if (p < 0)
             return -1;
-        if (condblk_sameText(text.mid(p, needle.size()), needle))
+        if (SameTextAZ(text.mid(p, needle.size()), needle))
             return p;
         from = p + 1;
     }
@@ -58,7 +46,7 @@ QString condblk_name(const QString& directive)
 bool condblk_contains(const QStringList& list, const QString& s)
 {
     for (const QString& item : list)
-        if (condblk_sameText(item, s))
+        if (SameTextAZ(item, s))
             return true;
     return false;
 }

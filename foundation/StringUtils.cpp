@@ -68,6 +68,16 @@ QString UpperAZ(const QString& text)
     return r;
 }
 
+bool SameTextAZ(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (strutil_upperAZ(a.at(i)) != strutil_upperAZ(b.at(i)))
+            return false;
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Search and position
 

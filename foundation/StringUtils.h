@@ -41,6 +41,8 @@ public:
 
 // The text with only the letters a-z upper-cased.
 QString UpperAZ(const QString& text);
+// Equal but for the case of the letters a-z.
+bool SameTextAZ(const QString& a, const QString& b);
 
 // ---------------------------------------------------------------------------
 // Search and position

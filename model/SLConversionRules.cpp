@@ -10,11 +10,6 @@
 
 namespace {
 
-bool convrule_SameText(const QString& a, const QString& b)
-{
-    return UpperAZ(a) == UpperAZ(b);
-}
-
 // The leading sign and digits of a text as a number; 0 when there are none.
 int convrule_LeadingInt(const QString& text)
 {
@@ -127,7 +122,7 @@ int TSLDataTypeConversionRules::FindRuleIndex(const QString& sourceDataType, int
     for (int i = qMax(0, start); i < size(); ++i) {
         QString column;
         convrule_Column(at(i), 1, column);
-        if (convrule_SameText(column.trimmed(), sourceDataType))
+        if (SameTextAZ(column.trimmed(), sourceDataType))
             return i;
     }
     return -1;
@@ -174,7 +169,7 @@ bool TSLDataTypeConversionRules::ApplyRule(const QString& sourceDataType, const 
         const QString start = fromText.trimmed();
         bool match = false;
         if (length <= 0) {
-            match = start.isEmpty() || convrule_SameText(start, sourceLength.trimmed());
+            match = start.isEmpty() || SameTextAZ(start, sourceLength.trimmed());
         } else if (start.isEmpty() || IsAllDigits(start)) {
             if (from >= 0 && to >= 0)
                 match = (from <= length && length <= to) || (from == 0 && to == 0)

@@ -47,7 +47,7 @@ QString DbObjUpperAscii(const QString& text)
 
 bool DbObjSameTextAscii(const QString& a, const QString& b)
 {
-    return a.size() == b.size() && DbObjUpperAscii(a) == DbObjUpperAscii(b);
+    return SameTextAZ(a, b);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,27 +1,10 @@
 #include "dbms/BRNSQLScriptParser.h"
 
+#include "foundation/StringUtils.h"
+
 #include <stdexcept>
 
 namespace {
-
-// Removes blanks and control characters at both ends.
-QString sqlsp_Trim(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 32)
-        ++b;
-    while (e > b && s.at(e - 1).unicode() <= 32)
-        --e;
-    return s.mid(b, e - b);
-}
-
-QString sqlsp_TrimRight(const QString& s)
-{
-    qsizetype e = s.size();
-    while (e > 0 && s.at(e - 1).unicode() <= 32)
-        --e;
-    return s.left(e);
-}
 
 bool sqlsp_IsSpaceOrEnd(const TBRNToken& t)
 {
@@ -95,14 +78,14 @@ void sqlsp_TrimAndBlank(QString& s)
         --e;
     s.truncate(e);
     if (!s.isEmpty() && s.front().unicode() <= 32)
-        s = sqlsp_Trim(s);
+        s = TrimControl(s);
     s += QLatin1Char(' ');
 }
 
 // The first word after "DELIMITER ".
 QString sqlsp_DelimiterWord(const QString& line)
 {
-    const QString rest = sqlsp_Trim(sqlsp_Trim(line).mid(sqlsp_Delimiter.size()));
+    const QString rest = TrimControl(TrimControl(line).mid(sqlsp_Delimiter.size()));
     qsizetype k = 0;
     while (k < rest.size() && rest.at(k).unicode() > 32)
         ++k;
@@ -154,26 +137,26 @@ int TBRNSQLScriptParser::CountChar(const QString& text, QChar c)
 void TBRNSQLScriptParser::finishStatement(QString& current)
 {
     if (Compact)
-        current = sqlsp_Trim(current);
+        current = TrimControl(current);
     if (!current.isEmpty()) {
-        const QString r = Compact ? current : sqlsp_Trim(current);
+        const QString r = Compact ? current : TrimControl(current);
         bool directive = false;
         if (TerminatorStyle == tsTerminator) {
             if (sqlsp_StartsWithUpper(r, sqlsp_SetTerm)) {
-                Terminator = sqlsp_Trim(r.mid(sqlsp_SetTerm.size()));
+                Terminator = TrimControl(r.mid(sqlsp_SetTerm.size()));
                 directive = true;
             } else if (sqlsp_StartsWithUpper(r, sqlsp_Delimiter)) {
-                Terminator = sqlsp_Trim(r.mid(sqlsp_Delimiter.size()));
+                Terminator = TrimControl(r.mid(sqlsp_Delimiter.size()));
                 directive = true;
             }
         }
         if (!directive) {
             // Whitespace before the terminator is not part of the statement.
             if (!Compact)
-                current = sqlsp_TrimRight(current);
+                current = TrimRightControl(current);
             if (TerminatorStyle == tsBlankLine && current.endsWith(QLatin1Char(';')))
                 current.chop(1);
-            current = Compact ? sqlsp_Trim(current) : sqlsp_TrimRight(current);
+            current = Compact ? TrimControl(current) : TrimRightControl(current);
             if (!current.isEmpty())
                 Statements.append(current);
         }
@@ -192,7 +175,7 @@ void TBRNSQLScriptParser::appendToken(QString& current, const TBRNTokenDynArray&
         if (current.isEmpty() || nextIsLast || (next && (next->Kind == tkWhitespace || next->Text == Terminator)))
             t.clear();
     }
-    if (current.isEmpty() && sqlsp_Trim(t).isEmpty())
+    if (current.isEmpty() && TrimControl(t).isEmpty())
         t.clear();
     current += t;
 }
@@ -314,7 +297,7 @@ void TBRNSQLScriptParser::Parse(const QString& text)
     }
 
     if (Compact)
-        current = sqlsp_Trim(current);
+        current = TrimControl(current);
     if (!current.isEmpty())
         PendingText = current;
 }

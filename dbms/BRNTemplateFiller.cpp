@@ -25,15 +25,6 @@ namespace {
 // text, and DecodeTemplateText removes what is left of it.
 const QChar tfill_QuotedMark(0xE000);
 
-QString tfill_UpperAZ(const QString& text)
-{
-    QString result = text;
-    for (QChar& ch : result)
-        if (ch >= u'a' && ch <= u'z')
-            ch = QChar(ch.unicode() - 32);
-    return result;
-}
-
 QString tfill_MarkedForm(const QString& placeholder)
 {
     if (placeholder.size() < 2 || !placeholder.endsWith(u'%'))
@@ -91,7 +82,7 @@ QString tfill_Number(int value)
 QString tfill_OraBound(const QString& value, const QString& noWord, const QString& word)
 {
     const QString trimmed = value.trimmed();
-    if (trimmed.isEmpty() || tfill_UpperAZ(value) == noWord)
+    if (trimmed.isEmpty() || UpperAZ(value) == noWord)
         return noWord;
     return word + u' ' + value;
 }
@@ -100,7 +91,7 @@ QString tfill_OraCache(const TBRNSequence* sequence)
 {
     if (sequence->CacheCode.isEmpty())
         return QString();
-    if (tfill_UpperAZ(sequence->CacheCode) == QLatin1String("NOCACHE"))
+    if (UpperAZ(sequence->CacheCode) == QLatin1String("NOCACHE"))
         return sequence->CacheCode;
     return sequence->CacheCode + u' ' + sequence->Cache;
 }
@@ -161,7 +152,7 @@ QString GetUpdateRuleText(int rule)
 
 QString GetInsertTargetTable(const QString& statement)
 {
-    const QString upper = tfill_UpperAZ(statement);
+    const QString upper = UpperAZ(statement);
     const qsizetype p = upper.indexOf(QLatin1String("INTO "));
     if (p < 0)
         return QString();
@@ -173,7 +164,7 @@ QString GetInsertTargetTable(const QString& statement)
         collected += ch;
         // "INTO name SELECT ...": the name ends before the SELECT, whatever
         // blank, tab or line break stands before that word.
-        if (collected.size() >= 7 && tfill_UpperAZ(collected.right(6)) == QLatin1String("SELECT")) {
+        if (collected.size() >= 7 && UpperAZ(collected.right(6)) == QLatin1String("SELECT")) {
             const QChar before = collected.at(collected.size() - 7);
             if (before == u' ' || before == u'\t' || before == u'\r' || before == u'\n') {
                 collected.chop(7);
@@ -235,9 +226,9 @@ QString TBRNTemplateFiller::FillPlaceholder(const QString& text, const QString& 
 {
     if (placeholder.isEmpty())
         return text;
-    const QString upperText = tfill_UpperAZ(text);
-    const QString upperPlain = tfill_UpperAZ(placeholder);
-    const QString upperMarked = tfill_UpperAZ(tfill_MarkedForm(placeholder));
+    const QString upperText = UpperAZ(text);
+    const QString upperPlain = UpperAZ(placeholder);
+    const QString upperMarked = UpperAZ(tfill_MarkedForm(placeholder));
     QString quotedValue = value;
     quotedValue.replace(QLatin1String("'"), QLatin1String("''"));
 
@@ -414,8 +405,8 @@ QString TBRNTemplateFiller::FillProcedureTemplate(TBRNProcedure* procedure, cons
     text = FillNameForms(text, QStringLiteral("proc"), procedure);
     text = FillTerminator(text);
 
-    if (tfill_UpperAZ(text).startsWith(QLatin1String("DROP PROCEDURE"))) {
-        const QString upperCode = tfill_UpperAZ(code);
+    if (UpperAZ(text).startsWith(QLatin1String("DROP PROCEDURE"))) {
+        const QString upperCode = UpperAZ(code);
         bool isFunction = upperCode.contains(QLatin1String("CREATE FUNCTION %"));
         if (!isFunction) {
             QStringList tokens;
@@ -426,7 +417,7 @@ QString TBRNTemplateFiller::FillProcedureTemplate(TBRNProcedure* procedure, cons
             const QString token = k >= 0 ? GetNextToken(tokens, k)
                                          : (FirstTokenIndex(tokens) >= 0 ? tokens.at(FirstTokenIndex(tokens))
                                                                           : QString());
-            isFunction = tfill_UpperAZ(token) == QLatin1String("FUNCTION");
+            isFunction = UpperAZ(token) == QLatin1String("FUNCTION");
         }
         if (isFunction)
             text.replace(QLatin1String("DROP PROCEDURE"), QLatin1String("DROP FUNCTION"), Qt::CaseInsensitive);

@@ -123,6 +123,12 @@ void TDBConnection::ExecuteOnNewQuery(const QString& text)
     query->ExecSQL();
 }
 
+void TDBConnection::ExecuteOnNewQueryIfAny(const QString& text)
+{
+    if (!text.isEmpty())
+        ExecuteOnNewQuery(text);
+}
+
 void TDBConnection::ReportObjectLoaded(TBRNNamedObject* object)
 {
     if (!object)
@@ -135,6 +141,12 @@ void TDBConnection::ReportObjectLoaded(TBRNNamedObject* object)
         else
             Progress(this, QStringLiteral("Loading database. Loading database object."));
     }
+}
+
+void TDBConnection::ReportObjectAdded(const QString& term, TBRNNamedObject* object)
+{
+    Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding %1 \"%2\".").arg(term, object->Name));
+    ReportObjectLoaded(object);
 }
 
 bool TDBConnection::ReverseEngineer(TBRNDataDictionary* dictionary, const QString& sqlFileName)
@@ -405,9 +417,7 @@ QString TDBConnection::GetIdentityInsertOnSQL(const QString& tableName)
 
 void TDBConnection::EnableIdentityInsert(const QString& tableName)
 {
-    const QString text = GetIdentityInsertOnSQL(QuoteTableNameForDML(tableName));
-    if (!text.isEmpty())
-        ExecuteOnNewQuery(text);
+    ExecuteOnNewQueryIfAny(GetIdentityInsertOnSQL(QuoteTableNameForDML(tableName)));
 }
 
 QString TDBConnection::GetIdentityInsertOffSQL(const QString& tableName)
@@ -417,9 +427,7 @@ QString TDBConnection::GetIdentityInsertOffSQL(const QString& tableName)
 
 void TDBConnection::DisableIdentityInsert(const QString& tableName)
 {
-    const QString text = GetIdentityInsertOffSQL(QuoteTableNameForDML(tableName));
-    if (!text.isEmpty())
-        ExecuteOnNewQuery(text);
+    ExecuteOnNewQueryIfAny(GetIdentityInsertOffSQL(QuoteTableNameForDML(tableName)));
 }
 
 bool TDBConnection::GetDisabledTriggers(QStringList& list)

@@ -116,6 +116,9 @@ public:
     std::unique_ptr<TDBQuery> NewQuery(const QString& text);
     // Fires OnObjectLoaded and reports the object's name as progress.
     void ReportObjectLoaded(TBRNNamedObject* object);
+    // Logs "Adding <term> "<name>"." for a new catalogue object and reports
+    // it as loaded.
+    void ReportObjectAdded(const QString& term, TBRNNamedObject* object);
     // Reads the database (SQLFileName empty) or the script file into the
     // dictionary. Raises when DBID is empty; false without a dictionary.
     bool ReverseEngineer(TBRNDataDictionary* dictionary, const QString& sqlFileName);
@@ -233,6 +236,10 @@ protected:
     std::unique_ptr<TDBQuery> OpenTableQuery(int kind, TBRNEntity* entity);
     // Logs text followed directly by the error's message at level Error.
     void LogLoadError(const QString& text, const std::exception& e);
+    // The message of an error: an EBRNException's own text, else what().
+    static QString LoadErrorMessage(const std::exception& e);
+    // The key of a catalogue object: "schema.name", or the name alone.
+    static QString CatalogKey(const QString& schema, const QString& name);
     // A new relationship between two loaded tables, named by the catalogue,
     // logged and reported as loaded.
     TBRNRelationship* AddLoadedRelationship(TBRNDataDictionary* dictionary, TBRNEntity* parent, TBRNEntity* child,
@@ -243,6 +250,8 @@ protected:
     QString ExcludedSchemasAsSQLList() const;
     // Runs a statement on a new query of the driver; raises without one.
     void ExecuteOnNewQuery(const QString& text);
+    // The same for a statement that may be empty: an empty one is not run.
+    void ExecuteOnNewQueryIfAny(const QString& text);
 
 private:
     QString m_dbid;

@@ -34,13 +34,6 @@
 
 namespace {
 
-QString dbload_ErrorText(const std::exception& e)
-{
-    if (const auto* b = dynamic_cast<const EBRNException*>(&e))
-        return b->Message();
-    return QString::fromUtf8(e.what());
-}
-
 // A result column: false when the query does not return it or it is NULL.
 bool dbload_Value(TDBQuery* query, const char* name, QString& value)
 {
@@ -84,11 +77,6 @@ QString dbload_StripParens(const QString& text)
 bool dbload_IsNullText(const QString& text)
 {
     return text.trimmed().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
-}
-
-QString dbload_Key(const QString& schema, const QString& name)
-{
-    return schema.isEmpty() ? name : schema + QLatin1Char('.') + name;
 }
 
 // The body rules of code read from the catalogue: one leading tab off every
@@ -167,9 +155,21 @@ std::unique_ptr<TDBQuery> TDBConnection::OpenTableQuery(int kind, TBRNEntity* en
     return OpenCatalogQuery(FormatCatalogQuery(text, &schema, &table));
 }
 
+QString TDBConnection::LoadErrorMessage(const std::exception& e)
+{
+    if (const auto* b = dynamic_cast<const EBRNException*>(&e))
+        return b->Message();
+    return QString::fromUtf8(e.what());
+}
+
+QString TDBConnection::CatalogKey(const QString& schema, const QString& name)
+{
+    return schema.isEmpty() ? name : schema + QLatin1Char('.') + name;
+}
+
 void TDBConnection::LogLoadError(const QString& text, const std::exception& e)
 {
-    Log(TBRNLogger::Error, nullptr, text + dbload_ErrorText(e));
+    Log(TBRNLogger::Error, nullptr, text + LoadErrorMessage(e));
 }
 
 // --- Tables ------------------------------------------------------------------------
@@ -184,7 +184,7 @@ void TDBConnection::LoadTables(TBRNDataDictionary* dictionary)
         while (!query->Eof()) {
             const QString name = dbload_Text(query.get(), "RE_TABLENAME");
             const QString schema = dbload_Text(query.get(), "RE_SCHEMANAME").trimmed();
-            const QString key = dbload_Key(schema, name);
+            const QString key = CatalogKey(schema, name);
             if (IsTableToLoad(key) && IncludeObject(key)) {
                 TBRNEntity* entity = nullptr;
                 try {
@@ -194,8 +194,7 @@ void TDBConnection::LoadTables(TBRNDataDictionary* dictionary)
                     QString comment;
                     if (dbload_Value(query.get(), "RE_COMMENT", comment))
                         entity->Comment = ConvertComment(comment);
-                    Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding table \"%1\".").arg(entity->Name));
-                    ReportObjectLoaded(entity);
+                    ReportObjectAdded(QStringLiteral("table"), entity);
                     LoadColumns(entity);
                     LoadPrimaryKey(entity);
                     LoadCheckConstraints(entity);
@@ -515,7 +514,7 @@ void TDBConnection::LoadCodeObjects(TBRNDataDictionary* dictionary, int kind, bo
             const QString name = dbload_Text(query.get(), views ? "RE_VIEWNAME" : "RE_PROCNAME");
             try {
                 const QString schema = dbload_Text(query.get(), "RE_SCHEMANAME").trimmed();
-                const QString key = dbload_Key(schema, name);
+                const QString key = CatalogKey(schema, name);
                 const QString body = dbload_Body(dbload_Text(query.get(), "RE_BODY"));
                 if (IncludeObject(key)) {
                     TBRNNamedObject* found = nullptr;
@@ -544,9 +543,7 @@ void TDBConnection::LoadCodeObjects(TBRNDataDictionary* dictionary, int kind, bo
                         QString comment;
                         if (dbload_Value(query.get(), "RE_COMMENT", comment))
                             code->Comment = ConvertComment(comment);
-                        Log(TBRNLogger::Info, nullptr,
-                            QStringLiteral("Adding %1 \"%2\".").arg(what, code->Name));
-                        ReportObjectLoaded(code);
+                        ReportObjectAdded(what, code);
                     }
                 }
             } catch (const std::exception& e) {
@@ -589,7 +586,7 @@ void TDBConnection::LoadDomains(TBRNDataDictionary* dictionary)
             try {
                 const QString schema = dbload_Text(query.get(), "RE_SCHEMANAME").trimmed();
                 const QString check = dbload_Text(query.get(), "RE_CHECKCONSTRAINT");
-                if (IncludeObject(dbload_Key(schema, name)) && !AddDomainCheck(dictionary, name, schema, check)) {
+                if (IncludeObject(CatalogKey(schema, name)) && !AddDomainCheck(dictionary, name, schema, check)) {
                     auto* domain = static_cast<TBRNDomain*>(dictionary->AddNew(ClassOf<TBRNDomain>()));
                     domain->SetName(name);
                     domain->SchemaName = schema;
@@ -607,8 +604,7 @@ void TDBConnection::LoadDomains(TBRNDataDictionary* dictionary)
                                       dbload_Text(query.get(), "RE_SCALE"),
                                       IsTrueText(dbload_Text(query.get(), "RE_AUTONUMBER")),
                                       dbload_Int(query.get(), "RE_SEED", 1), dbload_Int(query.get(), "RE_INCREMENT", 1));
-                    Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding domain \"%1\".").arg(domain->Name));
-                    ReportObjectLoaded(domain);
+                    ReportObjectAdded(QStringLiteral("domain"), domain);
                 }
             } catch (const std::exception& e) {
                 LogLoadError(QStringLiteral("Error while retrieving domain \"%1\".").arg(name), e);
@@ -653,8 +649,8 @@ void TDBConnection::LoadRelationships(TBRNDataDictionary* dictionary)
             const QString name = dbload_Text(query.get(), "RE_CONNAME");
             try {
                 auto* child = dynamic_cast<TBRNEntity*>(dictionary->FindEntity(
-                    dbload_Key(dbload_Text(query.get(), "RE_CHILDSCHEMA").trimmed(), dbload_Text(query.get(), "RE_CHILD"))));
-                auto* parent = dynamic_cast<TBRNEntity*>(dictionary->FindEntity(dbload_Key(
+                    CatalogKey(dbload_Text(query.get(), "RE_CHILDSCHEMA").trimmed(), dbload_Text(query.get(), "RE_CHILD"))));
+                auto* parent = dynamic_cast<TBRNEntity*>(dictionary->FindEntity(CatalogKey(
                     dbload_Text(query.get(), "RE_PARENTSCHEMA").trimmed(), dbload_Text(query.get(), "RE_PARENT"))));
                 TBRNAttribute* childColumn =
                     child ? child->FindAttributeByName(dbload_Text(query.get(), "RE_CHILDCOLUMN")) : nullptr;

@@ -143,6 +143,21 @@ QString TDBRestructure::SectionCaption(const QString& key) const
     return SectionCaptions.GetValue(key);
 }
 
+bool TDBRestructure::RunGuarded(const TBRNNamedObject* object, quint8 level,
+                                const std::function<QString()>& failText, const std::function<void()>& step)
+{
+    const int errorsBefore = ErrorCount;
+    try {
+        step();
+        return true;
+    } catch (const std::exception& e) {
+        if (ErrorCount != errorsBefore)
+            throw;
+        LogFor(level, object, failText() + ErrorText(e));
+        return false;
+    }
+}
+
 void TDBRestructure::LogFor(quint8 level, const TBRNNamedObject* object, const QString& text)
 {
     if (!object) {
@@ -585,8 +600,11 @@ void TDBRestructure::AddObject(TBRNNamedObject* object)
         return;
     if (IsSkippedBySelection(object))
         return;
-    const int errorsBefore = ErrorCount;
-    try {
+    const auto failText = [&]() -> QString {
+        return QStringLiteral("Problem adding ") + dbrs_KindTerm(object) + QStringLiteral(" \"") +
+               object->GetDisplayName() + QStringLiteral("\". \r\n");
+    };
+    RunGuarded(object, Error, failText, [&] {
         bool done = false;
         if (auto* table = dynamic_cast<TBRNEntity*>(object))
             done = CreateTable(table);
@@ -615,14 +633,7 @@ void TDBRestructure::AddObject(TBRNNamedObject* object)
                    CapitalizeText(dbrs_KindTerm(object)) + QStringLiteral(" \"") + object->GetDisplayName() +
                        QStringLiteral("\" added."));
         }
-    } catch (const std::exception& e) {
-        // An error logged inside with ContinueOnError off ends the run as it is.
-        if (ErrorCount != errorsBefore)
-            throw;
-        LogFor(Error, object,
-               QStringLiteral("Problem adding ") + dbrs_KindTerm(object) + QStringLiteral(" \"") +
-                   object->GetDisplayName() + QStringLiteral("\". \r\n") + ErrorText(e));
-    }
+    });
 }
 
 bool TDBRestructure::AddConstraint(TBRNConstraint* constraint)
@@ -661,8 +672,11 @@ void TDBRestructure::DropObject(TBRNNamedObject* object)
     auto* dbObject = dynamic_cast<TBRNDatabaseObject*>(object);
     if (!dbObject || dbObject->GenerationState == gsDropped)
         return;
-    const int errorsBefore = ErrorCount;
-    try {
+    const auto failText = [&]() -> QString {
+        return QStringLiteral("Problem dropping ") + dbrs_KindTerm(object) + QStringLiteral(" \"") +
+               object->GetDisplayName() + QStringLiteral("\".\r\n");
+    };
+    RunGuarded(object, Error, failText, [&] {
         bool done = false;
         if (auto* table = dynamic_cast<TBRNEntity*>(object))
             done = DropTable(table);
@@ -688,14 +702,7 @@ void TDBRestructure::DropObject(TBRNNamedObject* object)
                        QStringLiteral("\" dropped."));
             dbObject->GenerationState = gsDropped;
         }
-    } catch (const std::exception& e) {
-        // An error logged inside with ContinueOnError off ends the run as it is.
-        if (ErrorCount != errorsBefore)
-            throw;
-        LogFor(Error, object,
-               QStringLiteral("Problem dropping ") + dbrs_KindTerm(object) + QStringLiteral(" \"") +
-                   object->GetDisplayName() + QStringLiteral("\".\r\n") + ErrorText(e));
-    }
+    });
 }
 
 bool TDBRestructure::DropConstraint(TBRNConstraint* constraint)
@@ -837,8 +844,11 @@ void TDBRestructure::AddObjectComments(TBRNNamedObject* object)
             return;
     } else if (comment.isEmpty())
         return;
-    const int errorsBefore = ErrorCount;
-    try {
+    const auto failText = [&]() -> QString {
+        return QStringLiteral("Problem adding/modifying comment for object \"") + object->GetName() +
+               QStringLiteral("\". \r\n");
+    };
+    RunGuarded(object, Error, failText, [&] {
         bool done = false;
         if (auto* table = dynamic_cast<TBRNEntity*>(object))
             done = AddTableComment(table);
@@ -856,14 +866,7 @@ void TDBRestructure::AddObjectComments(TBRNNamedObject* object)
                        QStringLiteral("\"."));
             dbObject->CommentState = csCommentGenerated;
         }
-    } catch (const std::exception& e) {
-        // An error logged inside with ContinueOnError off ends the run as it is.
-        if (ErrorCount != errorsBefore)
-            throw;
-        LogFor(Error, object,
-               QStringLiteral("Problem adding/modifying comment for object \"") + object->GetName() +
-                   QStringLiteral("\". \r\n") + ErrorText(e));
-    }
+    });
 }
 
 void TDBRestructure::ModifyObjectComments(TBRNNamedObject* object)
@@ -891,8 +894,11 @@ void TDBRestructure::ModifyObjectComments(TBRNNamedObject* object)
             return;
         }
     }
-    const int errorsBefore = ErrorCount;
-    try {
+    const auto failText = [&]() -> QString {
+        return QStringLiteral("Problem adding/modifying comment for object \"") + object->GetName() +
+               QStringLiteral("\". \r\n");
+    };
+    RunGuarded(object, Error, failText, [&] {
         bool done = false;
         if (auto* table = dynamic_cast<TBRNEntity*>(object))
             done = ModifyTableComment(table);
@@ -910,14 +916,7 @@ void TDBRestructure::ModifyObjectComments(TBRNNamedObject* object)
                        QStringLiteral("\"."));
             dbObject->CommentState = csCommentGenerated;
         }
-    } catch (const std::exception& e) {
-        // An error logged inside with ContinueOnError off ends the run as it is.
-        if (ErrorCount != errorsBefore)
-            throw;
-        LogFor(Error, object,
-               QStringLiteral("Problem adding/modifying comment for object \"") + object->GetName() +
-                   QStringLiteral("\". \r\n") + ErrorText(e));
-    }
+    });
 }
 
 void TDBRestructure::DropComment(TBRNNamedObject* object, bool force)
@@ -927,8 +926,11 @@ void TDBRestructure::DropComment(TBRNNamedObject* object, bool force)
         return;
     if (!force && dbObject->Comment.trimmed().isEmpty())
         return;
-    const int errorsBefore = ErrorCount;
-    try {
+    const auto failText = [&]() -> QString {
+        return QStringLiteral("Problem dropping comment for object \"") + object->GetName() +
+               QStringLiteral("\". \r\n");
+    };
+    RunGuarded(object, Error, failText, [&] {
         bool done = false;
         if (auto* table = dynamic_cast<TBRNEntity*>(object))
             done = DropTableComment(table);
@@ -940,14 +942,7 @@ void TDBRestructure::DropComment(TBRNNamedObject* object, bool force)
                        QStringLiteral("\"."));
             dbObject->CommentState = csCommentDropped;
         }
-    } catch (const std::exception& e) {
-        // An error logged inside with ContinueOnError off ends the run as it is.
-        if (ErrorCount != errorsBefore)
-            throw;
-        LogFor(Error, object,
-               QStringLiteral("Problem dropping comment for object \"") + object->GetName() +
-                   QStringLiteral("\". \r\n") + ErrorText(e));
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -958,8 +953,10 @@ void TDBRestructure::RenameObject(TBRNNamedObject* object)
     auto* dbObject = dynamic_cast<TBRNDatabaseObject*>(object);
     if (!dbObject || dbObject->GenerationState == gsDropped)
         return;
-    const int errorsBefore = ErrorCount;
-    try {
+    const auto failText = [&]() -> QString {
+        return QStringLiteral("Problem renaming ") + dbrs_KindTerm(object) + QStringLiteral(".\r\n");
+    };
+    RunGuarded(object, Error, failText, [&] {
         bool done = false;
         if (auto* table = dynamic_cast<TBRNEntity*>(object))
             done = RenameTable(table);
@@ -969,14 +966,7 @@ void TDBRestructure::RenameObject(TBRNNamedObject* object)
             LogFor(Info, object,
                    CapitalizeText(dbrs_KindTerm(object)) + QStringLiteral(" renamed to \"") + object->GetName() +
                        QStringLiteral("\"."));
-    } catch (const std::exception& e) {
-        // An error logged inside with ContinueOnError off ends the run as it is.
-        if (ErrorCount != errorsBefore)
-            throw;
-        LogFor(Error, object,
-               QStringLiteral("Problem renaming ") + dbrs_KindTerm(object) + QStringLiteral(".\r\n") +
-                   ErrorText(e));
-    }
+    });
 }
 
 void TDBRestructure::RenameObjects(const TObjectList& list)
@@ -987,55 +977,40 @@ void TDBRestructure::RenameObjects(const TObjectList& list)
 
 void TDBRestructure::ModifyColumnDataType(TBRNAttribute* column)
 {
-    const int errorsBefore = ErrorCount;
-    try {
+    // Logged as information: a type the database cannot change in place
+    // does not fail the run.
+    const auto failText = [&]() -> QString {
+        return QStringLiteral("Problem modifying data type for column \"") + column->GetName() +
+               QStringLiteral("\". \r\n");
+    };
+    RunGuarded(column, Info, failText, [&] {
         if (AlterColumnDataType(column))
             LogFor(Info, column,
                    QStringLiteral("Data type for column \"") + column->GetName() + QStringLiteral("\" modified."));
-    } catch (const std::exception& e) {
-        // An error logged inside with ContinueOnError off ends the run as it is.
-        if (ErrorCount != errorsBefore)
-            throw;
-        // Logged as information: a type the database cannot change in place
-        // does not fail the run.
-        LogFor(Info, column,
-               QStringLiteral("Problem modifying data type for column \"") + column->GetName() +
-                   QStringLiteral("\". \r\n") + ErrorText(e));
-    }
+    });
 }
 
 void TDBRestructure::ModifyColumnPosition(TBRNAttribute* column)
 {
     if (!OldDictionary)
         return;
-    const int errorsBefore = ErrorCount;
-    try {
+    const auto failText = [&]() -> QString {
+        return QStringLiteral("Problem modifying the position of column \"") + column->GetName() +
+               QStringLiteral("\". \r\n");
+    };
+    RunGuarded(column, Error, failText, [&] {
         if (AlterColumnPosition(column))
             LogFor(Info, column,
                    QStringLiteral("Position of column \"") + column->GetName() + QStringLiteral("\" modified."));
-    } catch (const std::exception& e) {
-        // An error logged inside with ContinueOnError off ends the run as it is.
-        if (ErrorCount != errorsBefore)
-            throw;
-        LogFor(Error, column,
-               QStringLiteral("Problem modifying the position of column \"") + column->GetName() +
-                   QStringLiteral("\". \r\n") + ErrorText(e));
-    }
+    });
 }
 
 bool TDBRestructure::CreateDatabase()
 {
-    const int errorsBefore = ErrorCount;
-    try {
-        if (!DoCreateDatabase())
-            return false;
-    } catch (const std::exception& e) {
-        // An error logged inside with ContinueOnError off ends the run as it is.
-        if (ErrorCount != errorsBefore)
-            throw;
-        Log(Error, nullptr, QStringLiteral("Problem creating database.\r\n") + ErrorText(e));
+    const auto failText = []() -> QString { return QStringLiteral("Problem creating database.\r\n"); };
+    bool created = false;
+    if (!RunGuarded(nullptr, Error, failText, [&] { created = DoCreateDatabase(); }) || !created)
         return false;
-    }
     Log(Info, nullptr, QStringLiteral("Database created."));
     return true;
 }

@@ -232,6 +232,12 @@ protected:
     bool IsSkippedBySelection(const TBRNNamedObject* object) const;
     // The message of an error with the connection's password masked.
     QString ErrorText(const std::exception& error) const;
+    // Runs the step. An error it raises that was not logged yet is logged for
+    // the object at the level, as the failure text followed by the error's
+    // message, and the run goes on; an error the step logged itself (with
+    // ContinueOnError off) ends the run as it is. False when the step failed.
+    bool RunGuarded(const TBRNNamedObject* object, quint8 level, const std::function<QString()>& failText,
+                    const std::function<void()>& step);
 
 public:
     // --- Alter run (AlterScript.cpp) ------------------------------------------------

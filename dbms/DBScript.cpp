@@ -3,17 +3,10 @@
 #include "dbms/BRNSQLScriptParser.h"
 #include "dbms/DBQuery.h"
 #include "dbms/SQLTextUtils.h"
+#include "foundation/StringUtils.h"
 #include "model/BRNDatabaseSettings.h"
 
 namespace {
-
-QString dbscr_TrimLeft(const QString& s)
-{
-    qsizetype b = 0;
-    while (b < s.size() && s.at(b).unicode() <= 32)
-        ++b;
-    return s.mid(b);
-}
 
 bool dbscr_IsDirective(const QString& text)
 {
@@ -81,7 +74,7 @@ void TDBScript::ParseStatements()
 
     bool first = true;
     for (const QString& raw : pieces) {
-        const QString piece = dbscr_TrimLeft(raw);
+        const QString piece = TrimLeftControl(raw);
         if (!first && !Statements.empty() && IsContinuation(piece)) {
             Statements.back()->SQL += terminator + QStringLiteral("\r\n") + piece;
         } else {

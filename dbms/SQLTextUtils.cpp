@@ -1,54 +1,8 @@
 #include "dbms/SQLTextUtils.h"
 
+#include "foundation/StringUtils.h"
+
 namespace {
-
-QChar sqltx_UpperAscii(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 'a' && u <= 'z') ? QChar(u - 32) : c;
-}
-
-// Upper-casing changes only the letters a-z.
-QString sqltx_Upper(const QString& s)
-{
-    QString r = s;
-    for (QChar& c : r)
-        c = sqltx_UpperAscii(c);
-    return r;
-}
-
-bool sqltx_SameText(const QString& a, const QString& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (sqltx_UpperAscii(a.at(i)) != sqltx_UpperAscii(b.at(i)))
-            return false;
-    return true;
-}
-
-// Blanks and control characters at both ends.
-QString sqltx_Trim(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 32)
-        ++b;
-    while (e > b && s.at(e - 1).unicode() <= 32)
-        --e;
-    return s.mid(b, e - b);
-}
-
-// Blanks, CRs and LFs at both ends (tabs stay).
-QString sqltx_TrimBlanks(const QString& s)
-{
-    auto isBlank = [](QChar c) { return c == u' ' || c == u'\r' || c == u'\n'; };
-    qsizetype b = 0, e = s.size();
-    while (b < e && isBlank(s.at(b)))
-        ++b;
-    while (e > b && isBlank(s.at(e - 1)))
-        --e;
-    return s.mid(b, e - b);
-}
 
 // A whole number: an optional sign and digits, within the range of int.
 bool sqltx_ToInt(const QString& s, int& value)
@@ -89,35 +43,6 @@ bool sqltx_IsWordChar(QChar c)
     return c.isLetterOrNumber() || c == u'_';
 }
 
-// Cut into lines at CR LF, LF or CR; a line break at the very end adds no
-// empty line.
-QStringList sqltx_SplitLines(const QString& text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r' || c == u'\n') {
-            lines.append(text.mid(start, i - start));
-            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        lines.append(text.mid(start));
-    return lines;
-}
-
-QString sqltx_JoinLines(const QStringList& lines)
-{
-    QString r;
-    for (const QString& l : lines)
-        r += l + QStringLiteral("\r\n");
-    return r;
-}
-
 // The first "REM " that starts a word, from the position; -1 when none.
 qsizetype sqltx_IndexOfRem(const QString& upperLine, qsizetype from = 0)
 {
@@ -147,14 +72,14 @@ bool sqltx_IsSeparator(QChar c)
 TBRNDataTypeText ParseDataTypeTextParts(const QString& typeText)
 {
     QStringList literals;
-    const QString protectedText = ProtectLiterals(sqltx_Trim(typeText), QLatin1Char('\''), literals);
+    const QString protectedText = ProtectLiterals(TrimControl(typeText), QLatin1Char('\''), literals);
     QStringList tokens;
     TokenizeSQL(protectedText, tokens);
     for (QString& t : tokens)
         t = RestoreLiterals(t, literals);
 
     TBRNDataTypeText r;
-    r.Name = UnquoteIdentifier(sqltx_Upper(tokens.value(0)));
+    r.Name = UnquoteIdentifier(UpperAZ(tokens.value(0)));
 
     const int open = NextTokenIndex(tokens, 0);
     if (tokens.size() > 1 && open >= 0 && tokens.at(open) == QLatin1String("(")) {
@@ -391,28 +316,28 @@ QString GetPreviousToken(const QStringList& tokens, int index)
 bool FirstTokenIs(const QStringList& tokens, const QString& word)
 {
     const int k = FirstTokenIndex(tokens);
-    return k >= 0 && sqltx_SameText(tokens.at(k), word);
+    return k >= 0 && SameTextAZ(tokens.at(k), word);
 }
 
 bool LastTokenIs(const QStringList& tokens, const QString& word)
 {
     const int k = PreviousTokenIndex(tokens, int(tokens.size()));
-    return k >= 0 && sqltx_SameText(tokens.at(k), word);
+    return k >= 0 && SameTextAZ(tokens.at(k), word);
 }
 
 int IndexOfToken(const QStringList& tokens, const QString& word, int start)
 {
     for (qsizetype i = qMax(start, 0); i < tokens.size(); ++i)
-        if (sqltx_SameText(tokens.at(i), word))
+        if (SameTextAZ(tokens.at(i), word))
             return int(i);
     return -1;
 }
 
 int IndexOfTokenContaining(const QStringList& tokens, const QString& text, int start)
 {
-    const QString upper = sqltx_Upper(text);
+    const QString upper = UpperAZ(text);
     for (qsizetype i = qMax(start, 0); i < tokens.size(); ++i)
-        if (sqltx_Upper(tokens.at(i)).contains(upper))
+        if (UpperAZ(tokens.at(i)).contains(upper))
             return int(i);
     return -1;
 }
@@ -433,7 +358,7 @@ void GetTokenAfter(const QStringList& tokens, const QString& word, int start, QS
 int IndexAfterTokenPair(const QStringList& tokens, const QString& word1, const QString& word2, int start)
 {
     const int k = IndexAfterToken(tokens, word1, start);
-    if (k >= 0 && sqltx_SameText(tokens.at(k), word2))
+    if (k >= 0 && SameTextAZ(tokens.at(k), word2))
         return NextTokenIndex(tokens, k);
     return -1;
 }
@@ -450,7 +375,7 @@ int IndexOfTokenPair(const QStringList& tokens, const QString& word1, const QStr
 {
     for (int k = IndexOfToken(tokens, word1, start); k >= 0; k = IndexOfToken(tokens, word1, k + 1)) {
         const int m = NextTokenIndex(tokens, k);
-        if (m >= 0 && sqltx_SameText(tokens.at(m), word2))
+        if (m >= 0 && SameTextAZ(tokens.at(m), word2))
             return k;
     }
     return -1;
@@ -459,7 +384,7 @@ int IndexOfTokenPair(const QStringList& tokens, const QString& word1, const QStr
 int IndexBeforeTokenBackward(const QStringList& tokens, const QString& word, int start)
 {
     for (qsizetype k = qMin<qsizetype>(start, tokens.size() - 1); k >= 1; --k)
-        if (sqltx_SameText(tokens.at(k), word))
+        if (SameTextAZ(tokens.at(k), word))
             return PreviousTokenIndex(tokens, int(k));
     return -1;
 }
@@ -471,7 +396,7 @@ int FindTokenAtTopLevel(const QStringList& tokens, const QString& word, int star
     int depth = 0;
     for (qsizetype i = start; i < tokens.size(); ++i) {
         const QString& t = tokens.at(i);
-        if (depth == 0 && sqltx_SameText(t, word))
+        if (depth == 0 && SameTextAZ(t, word))
             return int(i);
         collected.append(t);
         if (t == QLatin1String("("))
@@ -489,7 +414,7 @@ void SplitTokensAtTopLevel(const QString& separator, const QStringList& tokens, 
     QStringList part;
     int depth = 0;
     for (const QString& t : tokens) {
-        if (depth == 0 && sqltx_SameText(t, separator)) {
+        if (depth == 0 && SameTextAZ(t, separator)) {
             parts.append(part);
             part.clear();
             continue;
@@ -511,7 +436,7 @@ void ExtractOptionClause(QStringList& tokens, const QString& keyword, const QStr
     for (qsizetype p = parts.size() - 1; p >= 0; --p) {
         const QStringList& part = parts.at(p);
         const int value = IndexAfterToken(part, keyword);
-        if (value < 0 || !sqltx_SameText(part.at(value), valueWord))
+        if (value < 0 || !SameTextAZ(part.at(value), valueWord))
             continue;
         const int from = NextTokenIndex(part, value);
         text = from >= 0 ? JoinTokens(part.mid(from)) : QString();
@@ -528,9 +453,9 @@ void ExtractOptionClause(QStringList& tokens, const QString& keyword, const QStr
 
 void TrimBlankLines(QStringList& lines)
 {
-    while (!lines.isEmpty() && sqltx_Trim(lines.back()).isEmpty())
+    while (!lines.isEmpty() && TrimControl(lines.back()).isEmpty())
         lines.removeLast();
-    while (!lines.isEmpty() && sqltx_Trim(lines.front()).isEmpty())
+    while (!lines.isEmpty() && TrimControl(lines.front()).isEmpty())
         lines.removeFirst();
 }
 
@@ -621,9 +546,9 @@ void StripScriptComments(QStringList& lines, const QString& openingQuote, const 
 QString StripComments(const QString& text, const QString& openingQuote, const QString& closingQuote,
                       const QString& escapeChar)
 {
-    QStringList lines = sqltx_SplitLines(text);
+    QStringList lines = TextToLines(text);
     StripScriptComments(lines, openingQuote, closingQuote, escapeChar);
-    return sqltx_JoinLines(lines);
+    return LinesToText(lines);
 }
 
 QString RemoveDelimitedText(const QString& beginMarker, const QString& endMarker, const QString& text)
@@ -647,10 +572,10 @@ QString RemoveDelimitedText(const QString& beginMarker, const QString& endMarker
 
 QString RemoveSQLComments(const QString& text)
 {
-    QStringList lines = sqltx_SplitLines(RemoveDelimitedText(QStringLiteral("/*"), QStringLiteral("*/"), text));
+    QStringList lines = TextToLines(RemoveDelimitedText(QStringLiteral("/*"), QStringLiteral("*/"), text));
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
         const QString& line = lines.at(i);
-        const QString upper = sqltx_Upper(line);
+        const QString upper = UpperAZ(line);
         if (line.startsWith(QLatin1String("--")) || line.startsWith(QLatin1Char('#'))
             || line.startsWith(QLatin1String("//")) || upper.left(4) == QLatin1String("REM ")) {
             lines.removeAt(i);
@@ -664,7 +589,7 @@ QString RemoveSQLComments(const QString& text)
         if (cut >= 0)
             lines[i] = line.left(cut);
     }
-    QString s = sqltx_JoinLines(lines);
+    QString s = LinesToText(lines);
     for (;;) {
         const qsizetype open = s.indexOf(QLatin1Char('{'));
         const qsizetype close = s.indexOf(QLatin1Char('}'));
@@ -682,11 +607,11 @@ QString StripTrailingTerminator(const QString& statement, const QString& termina
 {
     QString term = terminator;
     term.remove(QLatin1String("#13#10"), Qt::CaseInsensitive);
-    term = sqltx_TrimBlanks(term);
-    QString s = sqltx_TrimBlanks(statement);
+    term = TrimBlanks(term);
+    QString s = TrimBlanks(statement);
     if (term.isEmpty() || s.size() < term.size())
         return s;
-    if (!sqltx_SameText(s.right(term.size()), term))
+    if (!SameTextAZ(s.right(term.size()), term))
         return s;
     const qsizetype before = s.size() - term.size() - 1;
     if (sqltx_IsWordChar(term.front()) && before >= 0 && sqltx_IsWordChar(s.at(before)))

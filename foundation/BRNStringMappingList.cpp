@@ -2,17 +2,6 @@
 
 #include "foundation/StringUtils.h"
 
-namespace {
-QString strmap_upperAZ(const QString& s)
-{
-    QString r = s;
-    for (QChar& c : r)
-        if (c.unicode() >= u'a' && c.unicode() <= u'z')
-            c = QChar(char16_t(c.unicode() - 32));
-    return r;
-}
-} // namespace
-
 void TBRNStringMappingList::Add(const QString& fromText, const QString& toText)
 {
     m_from.append(fromText);
@@ -57,9 +46,9 @@ QString TBRNStringMappingList::ReverseLookup(const QString& toText) const
 
 QString TBRNStringMappingList::LookupText(const QString& fromText) const
 {
-    const QString key = strmap_upperAZ(fromText);
+    const QString key = UpperAZ(fromText);
     for (qsizetype i = m_from.size() - 1; i >= 0; --i)
-        if (strmap_upperAZ(m_from.at(i)) == key)
+        if (UpperAZ(m_from.at(i)) == key)
             return i < m_to.size() ? m_to.at(i) : QString();
     return QString();
 }

@@ -1,28 +1,10 @@
 #include "foundation/ConditionalBlocks.h"
 
+#include "foundation/StringUtils.h"
+
 #include <QRegularExpression>
 
 namespace {
-
-char16_t condblk_fold(char16_t u) { return (u >= 'a' && u <= 'z') ? char16_t(u - 32) : u; }
-
-QString condblk_upper(const QString& s)
-{
-    QString r = s;
-    for (QChar& c : r)
-        c = QChar(condblk_fold(c.unicode()));
-    return r;
-}
-
-bool condblk_sameText(const QString& a, const QString& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (condblk_fold(a.at(i).unicode()) != condblk_fold(b.at(i).unicode()))
-            return false;
-    return true;
-}
 
 // 0-based index of `needle` at or after `from`, ignoring the case of a-z; -1 when absent.
 qsizetype condblk_find(const QString& text, const QString& needle, qsizetype from)
@@ -33,7 +15,7 @@ qsizetype condblk_find(const QString& text, const QString& needle, qsizetype fro
         const qsizetype p = text.indexOf(needle, from, Qt::CaseInsensitive);
         if (p < 0)
             return -1;
-        if (condblk_sameText(text.mid(p, needle.size()), needle))
+        if (SameTextAZ(text.mid(p, needle.size()), needle))
             return p;
         from = p + 1;
     }
@@ -58,13 +40,13 @@ QString condblk_name(const QString& directive)
 {
     const qsizetype start = condblk_find(directive, condblk_ifnotdef, 0) == 0 ? condblk_ifnotdef.size()
                                                                               : condblk_ifdef.size(); // "{$ENDIF" has the same length
-    return condblk_upper(condblk_trim(directive.mid(start, directive.size() - 1 - start)));
+    return UpperAZ(condblk_trim(directive.mid(start, directive.size() - 1 - start)));
 }
 
 bool condblk_contains(const QStringList& list, const QString& s)
 {
     for (const QString& item : list)
-        if (condblk_sameText(item, s))
+        if (SameTextAZ(item, s))
             return true;
     return false;
 }
@@ -166,7 +148,7 @@ QString ProcessConditionalBlocks(const QString& text, const QStringList& defines
     MatchEndDirectives(text, opens, ends);
     QStringList defined;
     for (const QString& d : defines)
-        defined.append(condblk_upper(condblk_trim(d)));
+        defined.append(UpperAZ(condblk_trim(d)));
 
     QList<bool> kept;
     for (const QString& open : opens) {

@@ -2,6 +2,7 @@
 
 #include "foundation/RegistryStore.h"
 #include "foundation/Services.h"
+#include "foundation/StringUtils.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 #include <mutex>
 
@@ -40,15 +42,6 @@ QString fileutil_Ext(const QString& path)
     const QString name = fileutil_FileName(path);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : name.mid(dot);
-}
-
-QString fileutil_UpperAZ(const QString& s)
-{
-    QString out = s;
-    for (QChar& c : out)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
-    return out;
 }
 
 // Anything under that name, a dangling link included.
@@ -286,7 +279,7 @@ QString MakeNumberedFolderName(const QString& folder, const QString& base)
 
 bool HasFileExt(const QString& fileName, const QString& ext)
 {
-    return fileutil_UpperAZ(fileutil_Ext(fileName)) == fileutil_UpperAZ(ext);
+    return UpperAZ(fileutil_Ext(fileName)) == UpperAZ(ext);
 }
 
 // --- Project file names ----------------------------------------------------------------
@@ -300,7 +293,7 @@ void SplitProjectFileName(const QString& fileName, const QString& folderProjectE
         return;
     const QString folder = location.left(location.size() - 1); // without the trailing "/"
     const QString lastFolder = fileutil_FileName(folder);
-    if (!lastFolder.isEmpty() && fileutil_UpperAZ(lastFolder) == fileutil_UpperAZ(name)) {
+    if (!lastFolder.isEmpty() && UpperAZ(lastFolder) == UpperAZ(name)) {
         location = ExtractFolderWithBackslash(folder);
     } else if (location.size() > 1) {
         location = folder; // the root "/" keeps its slash
@@ -326,6 +319,17 @@ QString LoadTextFile(const QString& fileName)
     if (bytes.startsWith(fileutil_Bom))
         return QString::fromUtf8(fileutil_NormaliseLines(bytes.mid(fileutil_Bom.size())));
     return QString::fromLatin1(fileutil_NormaliseLines(bytes));
+}
+
+QString DecodeTextBytes(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
 }
 
 void WriteTextFile(const QString& text, const QString& fileName, bool onlyIfChanged, QStringList* fileList)

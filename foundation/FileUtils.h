@@ -77,6 +77,9 @@ QString MakeProjectFileName(const QString& name, const QString& location, const 
 // "" when the file does not exist. Bytes are Latin-1; a file starting with the
 // UTF-8 byte order mark is read as UTF-8.
 QString LoadTextFile(const QString& fileName);
+// The text of a file's bytes: UTF-8 when they are valid UTF-8, else Latin-1;
+// a leading byte order mark is dropped.
+QString DecodeTextBytes(const QByteArray& bytes);
 // Writes Text + CR LF as the whole file, atomically. With onlyIfChanged a file
 // that already holds exactly that is left untouched. fileName goes into
 // fileList (when given) either way. Text that Latin-1 cannot hold is written

@@ -1,43 +1,10 @@
 #include "foundation/IniFile.h"
 
+#include "foundation/FileUtils.h"
+#include "foundation/StringUtils.h"
+
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
-
-namespace {
-
-// Removes blanks and control characters from both ends.
-QString inifile_Trim(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-QStringList inifile_SplitLines(const QString& text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines.append(text.mid(start, i - start));
-            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        lines.append(text.mid(start));
-    return lines;
-}
-
-} // namespace
 
 bool TIniFile::ParseInteger(const QString& text, int* value)
 {
@@ -84,13 +51,7 @@ bool TIniFile::LoadFromFile(const QString& fileName, QString* error)
             *error = QStringLiteral("Cannot read file \"%1\": %2").arg(fileName, file.errorString());
         return false;
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    SetText(text);
+    SetText(DecodeTextBytes(bytes));
     return true;
 }
 
@@ -117,7 +78,7 @@ bool TIniFile::SaveToFile(const QString& fileName, QString* error) const
 void TIniFile::SetText(const QString& text)
 {
     m_lines.clear();
-    const QStringList lines = inifile_SplitLines(text);
+    const QStringList lines = TextToLines(text);
     m_lines.reserve(lines.size());
     for (const QString& line : lines) {
         TLine l;
@@ -153,13 +114,13 @@ void TIniFile::Rebuild()
         line.Name.clear();
         line.Value.clear();
         line.Section = -1;
-        const QString trimmed = inifile_Trim(line.Text);
+        const QString trimmed = TrimControl(line.Text);
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';'))) {
             line.Section = current;
             continue;
         }
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']')) && trimmed.size() >= 2) {
-            const QString name = inifile_Trim(trimmed.mid(1, trimmed.size() - 2));
+            const QString name = TrimControl(trimmed.mid(1, trimmed.size() - 2));
             current = FindSection(name);
             if (current < 0) {
                 TSection section;
@@ -178,8 +139,8 @@ void TIniFile::Rebuild()
         if (current < 0 || eq < 0)
             continue;
         line.Kind = 2;
-        line.Name = inifile_Trim(trimmed.left(eq));
-        line.Value = inifile_Trim(trimmed.mid(eq + 1));
+        line.Name = TrimControl(trimmed.left(eq));
+        line.Value = TrimControl(trimmed.mid(eq + 1));
         m_sections[size_t(current)].Lines.push_back(i);
     }
 }
@@ -265,7 +226,7 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
 
     const int s = FindSection(section);
     if (s < 0) {
-        if (!m_lines.empty() && !inifile_Trim(m_lines.back().Text).isEmpty())
+        if (!m_lines.empty() && !TrimControl(m_lines.back().Text).isEmpty())
             m_lines.push_back(TLine{});
         TLine header;
         header.Text = QLatin1Char('[') + section + QLatin1Char(']');
@@ -289,7 +250,7 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
         const TLine& line = m_lines[size_t(i)];
         if (line.Kind == 1)
             break;
-        if (!inifile_Trim(line.Text).isEmpty())
+        if (!TrimControl(line.Text).isEmpty())
             insertAt = i + 1;
     }
     TLine line;

@@ -15,27 +15,10 @@ QChar strutil_upperAZ(QChar c)
     return (u >= u'a' && u <= u'z') ? QChar(char16_t(u - 32)) : c;
 }
 
-// Upper-cases the letters a-z only.
-QString strutil_upperAZ(const QString& s)
-{
-    QString r = s;
-    for (QChar& c : r)
-        c = strutil_upperAZ(c);
-    return r;
-}
-
 bool strutil_isDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
 
 // A blank or a control character.
 bool strutil_isBlankOrControl(QChar c) { return c.unicode() <= 32; }
-
-QString strutil_trimRightControl(const QString& s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && strutil_isBlankOrControl(s.at(n - 1)))
-        --n;
-    return s.left(n);
-}
 
 // The rebuilt lines of RemoveLeadingTabs and TrimLinesRight: a result that is
 // one empty line counts as no text unless the input was exactly one line break.
@@ -77,6 +60,24 @@ void strutil_writeAppend(const QString& fileName, const QByteArray& bytes)
 
 } // namespace
 
+QString UpperAZ(const QString& text)
+{
+    QString r = text;
+    for (QChar& c : r)
+        c = strutil_upperAZ(c);
+    return r;
+}
+
+bool SameTextAZ(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (strutil_upperAZ(a.at(i)) != strutil_upperAZ(b.at(i)))
+            return false;
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Search and position
 
@@ -93,7 +94,7 @@ int PosFrom(const QString& subText, const QString& text, int start)
 
 int PosTextFrom(const QString& subText, const QString& text, int start)
 {
-    return PosFrom(strutil_upperAZ(subText), strutil_upperAZ(text), start);
+    return PosFrom(UpperAZ(subText), UpperAZ(text), start);
 }
 
 int LastPosBefore(const QString& subText, const QString& text, int n)
@@ -126,14 +127,14 @@ bool StartsWithText(const QString& text, const QString& prefix)
 {
     if (text.size() < prefix.size())
         return false;
-    return strutil_upperAZ(text.left(prefix.size())) == strutil_upperAZ(prefix);
+    return UpperAZ(text.left(prefix.size())) == UpperAZ(prefix);
 }
 
 bool EndsWithText(const QString& text, const QString& suffix)
 {
     if (text.size() < suffix.size())
         return false;
-    return strutil_upperAZ(text.right(suffix.size())) == strutil_upperAZ(suffix);
+    return UpperAZ(text.right(suffix.size())) == UpperAZ(suffix);
 }
 
 bool StartsWithVowel(const QString& text)
@@ -147,9 +148,9 @@ bool ExtractBetween(const QString& text, const QString& opening, const QString& 
                     bool caseSensitive, QString& value)
 {
     value.clear();
-    const QString t = caseSensitive ? text : strutil_upperAZ(text);
-    const QString o = caseSensitive ? opening : strutil_upperAZ(opening);
-    const QString c = caseSensitive ? closing : strutil_upperAZ(closing);
+    const QString t = caseSensitive ? text : UpperAZ(text);
+    const QString o = caseSensitive ? opening : UpperAZ(opening);
+    const QString c = caseSensitive ? closing : UpperAZ(closing);
     const qsizetype p = t.indexOf(o);
     if (p < 0)
         return false;
@@ -317,7 +318,7 @@ QString BoolTo01(bool value) { return value ? QStringLiteral("1") : QStringLiter
 QString BoolToTrueFalse(bool value) { return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
 QString BoolToYesNo(bool value) { return value ? QStringLiteral("Yes") : QStringLiteral("No"); }
 
-bool IsYes(const QString& text) { return strutil_upperAZ(text) == QLatin1String("YES"); }
+bool IsYes(const QString& text) { return UpperAZ(text) == QLatin1String("YES"); }
 
 bool IsOneOrYes(const QString& text) { return text == QLatin1String("1") || IsYes(text); }
 
@@ -325,7 +326,7 @@ bool IsTrueText(const QString& text)
 {
     if (text == QLatin1String("1"))
         return true;
-    const QString u = strutil_upperAZ(text);
+    const QString u = UpperAZ(text);
     return u == QLatin1String("YES") || u == QLatin1String("TRUE") || u == QLatin1String("Y");
 }
 
@@ -526,7 +527,7 @@ QString TrimLinesRight(const QString& text)
 {
     QStringList lines = TextToLines(text);
     for (QString& line : lines)
-        line = strutil_trimRightControl(line);
+        line = TrimRightControl(line);
     return strutil_rebuildLines(lines, text);
 }
 
@@ -534,7 +535,7 @@ QString RemoveEmptyLines(const QString& text)
 {
     QStringList kept;
     for (const QString& line : TextToLines(text))
-        if (!strutil_trimRightControl(line).isEmpty())
+        if (!TrimRightControl(line).isEmpty())
             kept.append(line);
     return LinesToText(kept);
 }
@@ -556,6 +557,32 @@ QString TrimTrailingBlanks(const QString& text)
 }
 
 QString TrimBlanks(const QString& text) { return TrimLeadingBlanks(TrimTrailingBlanks(text)); }
+
+QString TrimControl(const QString& text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && strutil_isBlankOrControl(text.at(b)))
+        ++b;
+    while (e > b && strutil_isBlankOrControl(text.at(e - 1)))
+        --e;
+    return text.mid(b, e - b);
+}
+
+QString TrimLeftControl(const QString& text)
+{
+    qsizetype b = 0;
+    while (b < text.size() && strutil_isBlankOrControl(text.at(b)))
+        ++b;
+    return text.mid(b);
+}
+
+QString TrimRightControl(const QString& text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && strutil_isBlankOrControl(text.at(n - 1)))
+        --n;
+    return text.left(n);
+}
 
 QString RemoveInvalidFileNameChars(const QString& text)
 {
@@ -620,8 +647,8 @@ QString FillTemplatePlaceholder(const QString& templ, const QString& placeholder
 
     // 1. Replace every occurrence (a-z compared without regard to case) by the
     //    marker and the value.
-    const QString upperTempl = strutil_upperAZ(templ);
-    const QString upperPlaceholder = strutil_upperAZ(placeholder);
+    const QString upperTempl = UpperAZ(templ);
+    const QString upperPlaceholder = UpperAZ(placeholder);
     QString result;
     qsizetype from = 0;
     for (;;) {

@@ -37,6 +37,14 @@ public:
 };
 
 // ---------------------------------------------------------------------------
+// Case
+
+// The text with only the letters a-z upper-cased.
+QString UpperAZ(const QString& text);
+// Equal but for the case of the letters a-z.
+bool SameTextAZ(const QString& a, const QString& b);
+
+// ---------------------------------------------------------------------------
 // Search and position
 
 // First occurrence of SubText at or after Start (case-sensitive); 0 when none,
@@ -143,6 +151,11 @@ QString RemoveEmptyLines(const QString& text);
 QString TrimBlanks(const QString& text);
 QString TrimLeadingBlanks(const QString& text);
 QString TrimTrailingBlanks(const QString& text);
+// Without the blanks and control characters (code 32 and below) at both ends,
+// at the start only, or at the end only.
+QString TrimControl(const QString& text);
+QString TrimLeftControl(const QString& text);
+QString TrimRightControl(const QString& text);
 QString RemoveInvalidFileNameChars(const QString& text);
 QString RemoveLineBreaks(const QString& text);
 QString PadRight(const QString& text, QChar ch, int length);

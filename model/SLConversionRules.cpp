@@ -1,29 +1,14 @@
 #include "model/SLConversionRules.h"
 
+#include "foundation/FileUtils.h"
 #include "foundation/StringUtils.h"
 #include "model/SLDatatypes.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 #include <climits>
 
 namespace {
-
-// Upper-cases only the letters a-z.
-QString convrule_Upper(const QString& text)
-{
-    QString result = text;
-    for (QChar& ch : result)
-        if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
-            ch = QChar(ch.unicode() - 32);
-    return result;
-}
-
-bool convrule_SameText(const QString& a, const QString& b)
-{
-    return convrule_Upper(a) == convrule_Upper(b);
-}
 
 // The leading sign and digits of a text as a number; 0 when there are none.
 int convrule_LeadingInt(const QString& text)
@@ -78,22 +63,16 @@ QStringList convrule_LoadLines(const QString& fileName, const QString& sourceDBI
     if (file.error() != QFileDevice::NoError)
         throw EConversionRulesError(
             QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
 
-    QStringList lines = TextToLines(text);
-    const QString source = convrule_Upper(sourceDBID);
+    QStringList lines = TextToLines(DecodeTextBytes(bytes));
+    const QString source = UpperAZ(sourceDBID);
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
         const QString& line = lines.at(i);
         if (i == 0 && line.left(6) == QLatin1String("Source"))
             lines.removeAt(i);
         else if (line.trimmed().isEmpty())
             lines.removeAt(i);
-        else if (convrule_Upper(line.section(QLatin1Char(';'), 0, 0).trimmed()) != source)
+        else if (UpperAZ(line.section(QLatin1Char(';'), 0, 0).trimmed()) != source)
             lines.removeAt(i);
     }
     return lines;
@@ -143,7 +122,7 @@ int TSLDataTypeConversionRules::FindRuleIndex(const QString& sourceDataType, int
     for (int i = qMax(0, start); i < size(); ++i) {
         QString column;
         convrule_Column(at(i), 1, column);
-        if (convrule_SameText(column.trimmed(), sourceDataType))
+        if (SameTextAZ(column.trimmed(), sourceDataType))
             return i;
     }
     return -1;
@@ -190,7 +169,7 @@ bool TSLDataTypeConversionRules::ApplyRule(const QString& sourceDataType, const 
         const QString start = fromText.trimmed();
         bool match = false;
         if (length <= 0) {
-            match = start.isEmpty() || convrule_SameText(start, sourceLength.trimmed());
+            match = start.isEmpty() || SameTextAZ(start, sourceLength.trimmed());
         } else if (start.isEmpty() || IsAllDigits(start)) {
             if (from >= 0 && to >= 0)
                 match = (from <= length && length <= to) || (from == 0 && to == 0)
@@ -223,7 +202,7 @@ QString TSLDataTypeConversionRules::ConvertLength(const QString& sourceLength,
     if (convrule_IsDigitRun(rest)) {
         if (!convrule_ToInt(rest, amount))
             return conversion;
-    } else if (convrule_Upper(rest) == QLatin1String("PREC")) {
+    } else if (UpperAZ(rest) == QLatin1String("PREC")) {
         amount = destPrecision;
     } else {
         return conversion;
@@ -291,7 +270,7 @@ QString TSLFunctionConversionRules::NormalizeFunction(const QString& text)
     result.remove(QLatin1Char(' '));
     if (result.endsWith(QLatin1String("()")) || result.endsWith(QLatin1String("[]")))
         result.chop(2);
-    return convrule_Upper(result.trimmed());
+    return UpperAZ(result.trimmed());
 }
 
 int TSLFunctionConversionRules::FindFunctionRuleIndex(const QString& defaultValue, int start) const
@@ -396,7 +375,7 @@ int TDCRLine::Compare(const TDCRLine& other) const
 
 QString TDCRLine::GetPropertyValue(const QString& propertyName) const
 {
-    const QString name = convrule_Upper(propertyName);
+    const QString name = UpperAZ(propertyName);
     if (name == QLatin1String("SOURCEDBID"))
         return SourceDBID;
     if (name == QLatin1String("SOURCEDATATYPE"))
@@ -439,7 +418,7 @@ QString TDCRLine::GetPropertyValue(const QString& propertyName) const
 
 void TDCRLine::SetPropertyValue(const QString& propertyName, const QString& value)
 {
-    const QString name = convrule_Upper(propertyName);
+    const QString name = UpperAZ(propertyName);
     if (name == QLatin1String("SOURCEDBID"))
         SourceDBID = value;
     else if (name == QLatin1String("SOURCEDATATYPE"))
@@ -460,7 +439,7 @@ void TDCRLine::SetPropertyValue(const QString& propertyName, const QString& valu
 
 int TDCRLine::GetPropertyAccess(const QString& propertyName) const
 {
-    const QString name = convrule_Upper(propertyName);
+    const QString name = UpperAZ(propertyName);
     if ((name == QLatin1String("SOURCELENGTHRANGEFROM") || name == QLatin1String("SOURCELENGTHRANGETO"))
         && SourceDataTypes) {
         const int index = SourceDataTypes->IndexOfListName(SourceDataType.trimmed());

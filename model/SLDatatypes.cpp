@@ -1,11 +1,11 @@
 #include "model/SLDatatypes.h"
 
+#include "foundation/FileUtils.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TaggedText.h"
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -186,14 +186,8 @@ void TSLDatatypes::LoadFromFile(const QString& fileName)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EDataTypeError(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
 
-    QStringList lines = TextToLines(text);
+    QStringList lines = TextToLines(DecodeTextBytes(bytes));
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
         if (i == 0 && lines.at(0).startsWith(QLatin1Char('L')))
             lines.removeAt(0);

@@ -42,16 +42,12 @@ QString dbobj_NormalizeLineBreaks(const QString& text)
 
 QString DbObjUpperAscii(const QString& text)
 {
-    QString result = text;
-    for (QChar& c : result)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
-    return result;
+    return UpperAZ(text);
 }
 
 bool DbObjSameTextAscii(const QString& a, const QString& b)
 {
-    return a.size() == b.size() && DbObjUpperAscii(a) == DbObjUpperAscii(b);
+    return SameTextAZ(a, b);
 }
 
 // ---------------------------------------------------------------------------

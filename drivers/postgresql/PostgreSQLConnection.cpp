@@ -28,18 +28,6 @@
 
 namespace {
 
-QString pg_Error(const std::exception& e)
-{
-    if (const auto* b = dynamic_cast<const EBRNException*>(&e))
-        return b->Message();
-    return QString::fromUtf8(e.what());
-}
-
-QString pg_Key(const QString& schema, const QString& name)
-{
-    return schema.isEmpty() ? name : schema + QLatin1Char('.') + name;
-}
-
 // The text of a field of the current row ("" for none or NULL).
 QString pg_Field(TDBQuery* query, const char* name)
 {
@@ -699,12 +687,11 @@ void TPostgreSQLConnection::LoadSequences(TBRNDataDictionary* dictionary)
         while (!query->Eof()) {
             const QString name = pg_Field(query.get(), "SEQUENCE_NAME");
             const QString schema = pg_Field(query.get(), "re_schemaname").trimmed();
-            if (IncludeObject(pg_Key(schema, name))) {
+            if (IncludeObject(CatalogKey(schema, name))) {
                 auto* sequence = static_cast<TBRNSequence*>(dictionary->AddNew(ClassOf<TBRNSequence>()));
                 sequence->SetName(name);
                 sequence->SchemaName = schema;
-                Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding sequence \"%1\".").arg(sequence->Name));
-                ReportObjectLoaded(sequence);
+                ReportObjectAdded(QStringLiteral("sequence"), sequence);
                 try {
                     std::unique_ptr<TDBQuery> details = NewQuery(QStringLiteral(
                         "SELECT * FROM pg_sequences where schemaname=:schemaname and sequencename=:sequencename"));
@@ -747,7 +734,7 @@ void TPostgreSQLConnection::LoadProcedures(TBRNDataDictionary* dictionary)
             const QString name = pg_Field(query.get(), "NAME").trimmed();
             try {
                 const QString schema = pg_Field(query.get(), "re_schemaname").trimmed();
-                const QString key = pg_Key(schema, name);
+                const QString key = CatalogKey(schema, name);
                 QList<TBRNNamedObject*> existing;
                 dictionary->GetProcedures(existing);
                 bool known = false;
@@ -758,8 +745,7 @@ void TPostgreSQLConnection::LoadProcedures(TBRNDataDictionary* dictionary)
                     auto* procedure = static_cast<TBRNProcedure*>(dictionary->AddNew(ClassOf<TBRNProcedure>()));
                     procedure->SetName(name);
                     procedure->SchemaName = schema;
-                    Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding procedure \"%1\".").arg(procedure->Name));
-                    ReportObjectLoaded(procedure);
+                    ReportObjectAdded(QStringLiteral("procedure"), procedure);
                     procedure->Code = pg_Field(query.get(), "DEF").trimmed();
                     procedure->Comment = ConvertComment(pg_Field(query.get(), "DESCRIPTION"));
                 }
@@ -800,7 +786,7 @@ void TPostgreSQLConnection::LoadDomains(TBRNDataDictionary* dictionary)
     while (!query->Eof()) {
         const QString name = pg_Field(query.get(), "re_domainname");
         const QString schema = pg_Field(query.get(), "re_schemaname").trimmed();
-        const QString key = pg_Key(schema, name);
+        const QString key = CatalogKey(schema, name);
         if (IncludeObject(key)) {
             TBRNDomain* domain = pg_FindDomain(dictionary, schema, name);
             if (!domain) {
@@ -808,8 +794,7 @@ void TPostgreSQLConnection::LoadDomains(TBRNDataDictionary* dictionary)
                 domain->SetName(name);
                 domain->SchemaName = schema;
                 domain->DataType->SetDataType(QStringLiteral("ENUM"));
-                Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding domain \"%1\".").arg(domain->Name));
-                ReportObjectLoaded(domain);
+                ReportObjectAdded(QStringLiteral("domain"), domain);
             }
             const QString label = pg_Field(query.get(), "re_label");
             if (!label.isEmpty()) {
@@ -856,7 +841,7 @@ void TPostgreSQLConnection::LoadRelationships(TBRNDataDictionary* dictionary)
                     tables.insert(key, dynamic_cast<TBRNEntity*>(object));
             }
         auto findTable = [&tables](const QString& schemaName, const QString& tableName) -> TBRNEntity* {
-            return tables.value(DbObjUpperAscii(RemoveQuoteChars(pg_Key(schemaName, tableName))));
+            return tables.value(DbObjUpperAscii(RemoveQuoteChars(CatalogKey(schemaName, tableName))));
         };
         while (!query->Eof()) {
             const QString name = pg_Field(query.get(), "constraint_name");
@@ -1020,7 +1005,7 @@ void TPostgreSQLConnection::Connect()
     try {
         AccessConnection.Open();
     } catch (const std::exception& e) {
-        throw EDBError(pg_Error(e) + QStringLiteral(". Please note that the database name is CaSe Sensitive."));
+        throw EDBError(LoadErrorMessage(e) + QStringLiteral(". Please note that the database name is CaSe Sensitive."));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/gfx/BRNTextDrawer.h"
 #include "foundation/gfx/RecordingCanvas.h"
+#include "foundation/StringUtils.h"
 
 namespace {
 
@@ -12,17 +13,6 @@ struct MarkupPair {
 
 const MarkupPair kMarkupPairs[] = {
     {"<A HREF", "</A>"}, {"<B>", "</B>"}, {"<I>", "</I>"}, {"<FONT", "</FONT>"}};
-
-// Trims blanks and control characters at both ends.
-QString markup_trim(const QString& s)
-{
-    int b = 0, e = int(s.size());
-    while (b < e && s.at(b).unicode() <= 32)
-        ++b;
-    while (e > b && s.at(e - 1).unicode() <= 32)
-        --e;
-    return s.mid(b, e - b);
-}
 
 } // namespace
 
@@ -109,7 +99,7 @@ void WrapTextLines(TCanvas& canvas, const TRect& rect, const QString& text, QStr
 
 void WrapFormattedLine(TCanvas& canvas, int width, const QString& line, QStringList& lines)
 {
-    QString rest = markup_trim(line);
+    QString rest = TrimControl(line);
     if (rest.isEmpty()) {
         lines << QString();
         return;
@@ -125,7 +115,7 @@ void WrapFormattedLine(TCanvas& canvas, int width, const QString& line, QStringL
         }
         if (piece.size() < rest.size()) {
             lines << piece;
-            rest = markup_trim(rest.mid(piece.size()));
+            rest = TrimControl(rest.mid(piece.size()));
         } else {
             lines << rest;
             break;

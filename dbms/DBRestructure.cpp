@@ -1041,44 +1041,40 @@ void TDBRestructure::CollectTriggers(TObjectList& list)
         });
 }
 
-void TDBRestructure::CollectProcedures(TObjectList& list)
+namespace {
+// The objects of one kind of the dictionary, less the unselected ones when
+// only the selection is generated.
+void dbrs_CollectOfKind(const TBRNDataDictionary* dictionary,
+                        void (TBRNDataDictionary::*getObjects)(QList<TBRNNamedObject*>&) const,
+                        bool selectionOnly, QList<TBRNNamedObject*>& list)
 {
     list.clear();
-    if (!Dictionary)
+    if (!dictionary)
         return;
-    Dictionary->GetProcedures(list);
-    if (SelectionOnly)
+    (dictionary->*getObjects)(list);
+    if (selectionOnly)
         dbrs_RemoveUnselected(list);
+}
+} // namespace
+
+void TDBRestructure::CollectProcedures(TObjectList& list)
+{
+    dbrs_CollectOfKind(Dictionary, &TBRNDataDictionary::GetProcedures, SelectionOnly, list);
 }
 
 void TDBRestructure::CollectViews(TObjectList& list)
 {
-    list.clear();
-    if (!Dictionary)
-        return;
-    Dictionary->GetViews(list);
-    if (SelectionOnly)
-        dbrs_RemoveUnselected(list);
+    dbrs_CollectOfKind(Dictionary, &TBRNDataDictionary::GetViews, SelectionOnly, list);
 }
 
 void TDBRestructure::CollectSequences(TObjectList& list)
 {
-    list.clear();
-    if (!Dictionary)
-        return;
-    Dictionary->GetSequences(list);
-    if (SelectionOnly)
-        dbrs_RemoveUnselected(list);
+    dbrs_CollectOfKind(Dictionary, &TBRNDataDictionary::GetSequences, SelectionOnly, list);
 }
 
 void TDBRestructure::CollectDomains(TObjectList& list)
 {
-    list.clear();
-    if (!Dictionary)
-        return;
-    Dictionary->GetDomains(list);
-    if (SelectionOnly)
-        dbrs_RemoveUnselected(list);
+    dbrs_CollectOfKind(Dictionary, &TBRNDataDictionary::GetDomains, SelectionOnly, list);
 }
 
 // ---------------------------------------------------------------------------------------

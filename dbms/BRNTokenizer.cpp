@@ -279,6 +279,27 @@ void TBRNSymbolState::AddSymbol(const QString& text)
 // ---------------------------------------------------------------------------
 // Whitespace and word states
 
+namespace {
+// The first character and every following one the state accepts; the first
+// character it refuses is given back to the stream.
+template <typename Accepts>
+QString tok_ReadRun(TBRNCharStream& stream, QChar first, Accepts accepts)
+{
+    QString text(first);
+    for (;;) {
+        const int c = stream.Read();
+        if (c == -1)
+            break;
+        if (!accepts(c)) {
+            stream.StepBack();
+            break;
+        }
+        text += QChar(c);
+    }
+    return text;
+}
+} // namespace
+
 TBRNWhitespaceState::TBRNWhitespaceState()
 {
     SetWhitespaceChars(0, 32, true);
@@ -293,18 +314,7 @@ void TBRNWhitespaceState::SetWhitespaceChars(int from, int to, bool flag)
 void TBRNWhitespaceState::NextToken(TBRNCharStream& stream, QChar first, TBRNToken& token,
                                     TBRNTokenizer&)
 {
-    QString text(first);
-    for (;;) {
-        const int c = stream.Read();
-        if (c == -1)
-            break;
-        if (!IsWhitespaceChar(c)) {
-            stream.StepBack();
-            break;
-        }
-        text += QChar(c);
-    }
-    token.Text = text;
+    token.Text = tok_ReadRun(stream, first, [this](int c) { return IsWhitespaceChar(c); });
     token.Kind = tkWhitespace;
 }
 
@@ -328,18 +338,7 @@ void TBRNWordState::SetWordChars(int from, int to, bool flag)
 void TBRNWordState::NextToken(TBRNCharStream& stream, QChar first, TBRNToken& token,
                               TBRNTokenizer&)
 {
-    QString text(first);
-    for (;;) {
-        const int c = stream.Read();
-        if (c == -1)
-            break;
-        if (!IsWordChar(c)) {
-            stream.StepBack();
-            break;
-        }
-        text += QChar(c);
-    }
-    token.Text = text;
+    token.Text = tok_ReadRun(stream, first, [this](int c) { return IsWordChar(c); });
     token.Kind = tkWord;
 }
 

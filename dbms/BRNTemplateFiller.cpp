@@ -443,9 +443,12 @@ QString TBRNTemplateFiller::FillTriggerTemplate(TBRNTrigger* trigger, const QStr
     text = FillPlaceholder(text, QStringLiteral("%quotedsimpletriggername%"), trigger->GetQuotedName());
     text = FillPlaceholder(text, QStringLiteral("%nonquotedsimpletriggername%"), trigger->GetUnquotedName());
     QString triggerName = trigger->GetQuotedName();
-    if (table && !table->SchemaName.isEmpty()) {
+    const TBRNDatabaseSettings* settings = DatabaseSettings ? DatabaseSettings : trigger->GetDatabaseSettings();
+    // PostgreSQL names a trigger within its table and refuses a schema before it.
+    const bool tableScoped =
+        settings && settings->drivername.compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0;
+    if (table && !table->SchemaName.isEmpty() && !tableScoped) {
         const QString qualified = table->SchemaName + u'.' + triggerName;
-        const TBRNDatabaseSettings* settings = DatabaseSettings ? DatabaseSettings : trigger->GetDatabaseSettings();
         triggerName = settings ? settings->QuoteDDLName(qualified) : qualified;
     }
     text = FillPlaceholder(text, QStringLiteral("%triggername%"), triggerName);

@@ -838,7 +838,8 @@ void TDBRestructure::AddObjectComments(TBRNNamedObject* object)
     const QString comment = dbObject->Comment.trimmed();
     if (OldDictionary) {
         if (TBRNDatabaseObject* old = dbrs_OldCounterpart(OldDictionary, object)) {
-            if (old->Comment.trimmed() == comment)
+            // A dropped and re-created object lost its comment with it.
+            if (old->GenerationState == gsDropped ? comment.isEmpty() : old->Comment.trimmed() == comment)
                 return;
         } else if (comment.isEmpty())
             return;

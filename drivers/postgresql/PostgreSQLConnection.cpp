@@ -555,7 +555,8 @@ void TPostgreSQLConnection::LoadIndexes(TBRNEntity* entity)
         const QList<TCatalogueRow> rows = TableRows(
             QStringLiteral("indexes"),
             QStringLiteral("select n.nspname AS schemaname, c.relname AS tablename, ic.relname as constraint_name,"
-                           " ds.description, i.indisunique, array_to_string(i.indkey, ' ') AS indkey,")
+                           " ds.description, i.indisunique, array_to_string(i.indkey, ' ') AS indkey,"
+                           " array_to_string(i.indoption::int2[], ' ') AS indoption,")
                 + (readExpressions ? QStringLiteral(" pg_get_expr(i.indexprs, i.indrelid) AS exprs,"
                                                     " pg_get_expr(i.indpred, i.indrelid) AS pred")
                                    : QStringLiteral(" NULL AS exprs, NULL AS pred"))
@@ -578,11 +579,19 @@ void TPostgreSQLConnection::LoadIndexes(TBRNEntity* entity)
                 // The server gives the expressions of an index as one text;
                 // it becomes one expression column.
                 bool expressionAdded = false;
-                for (const QString& number :
-                     row.value(QStringLiteral("indkey")).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                const QStringList numbers =
+                    row.value(QStringLiteral("indkey")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                // Per key column: bit 1 of its option stands for a descending column.
+                const QStringList options =
+                    row.value(QStringLiteral("indoption")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                for (qsizetype k = 0; k < numbers.size(); ++k) {
+                    const QString& number = numbers.at(k);
                     if (number.trimmed() != QLatin1String("0")) {
-                        if (TBRNAttribute* attribute = FindAttributeByNumber(entity, number))
-                            index->AddColumn(attribute);
+                        if (TBRNAttribute* attribute = FindAttributeByNumber(entity, number)) {
+                            TBRNIndexColumn* column = index->AddColumn(attribute);
+                            if (column && k < options.size() && (options.at(k).toInt() & 1))
+                                column->SortOption = QStringLiteral("DESC");
+                        }
                     } else if (readExpressions && !expressionAdded) {
                         const QString expression = row.value(QStringLiteral("exprs"));
                         if (!expression.isEmpty())
@@ -677,8 +686,11 @@ void TPostgreSQLConnection::LoadSequences(TBRNDataDictionary* dictionary)
         return;
     try {
         std::unique_ptr<TDBQuery> query = OpenCatalogQuery(
-            QStringLiteral("SELECT n.nspname as re_schemaname, c.relname AS SEQUENCE_NAME FROM pg_class c"
-                           " INNER JOIN pg_namespace n ON c.relnamespace = n.oid WHERE c.relkind = 'S'"
+            QStringLiteral("SELECT n.nspname as re_schemaname, c.relname AS SEQUENCE_NAME,"
+                           " ds.description AS re_comment FROM pg_class c"
+                           " INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
+                           " LEFT OUTER JOIN pg_description ds ON ds.objoid = c.oid AND ds.objsubid = 0"
+                           " WHERE c.relkind = 'S'"
                            // Sequences that belong to identity columns come with their column.
                            " AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.objid = c.oid AND d.deptype = 'i')")
             + SchemaFilter(QStringLiteral(" AND n.nspname='%schemaname'"), QStringLiteral(" AND n.nspname not in "),
@@ -691,6 +703,7 @@ void TPostgreSQLConnection::LoadSequences(TBRNDataDictionary* dictionary)
                 auto* sequence = static_cast<TBRNSequence*>(dictionary->AddNew(ClassOf<TBRNSequence>()));
                 sequence->SetName(name);
                 sequence->SchemaName = schema;
+                sequence->Comment = ConvertComment(pg_Field(query.get(), "re_comment"));
                 ReportObjectAdded(QStringLiteral("sequence"), sequence);
                 try {
                     std::unique_ptr<TDBQuery> details = NewQuery(QStringLiteral(
@@ -705,6 +718,10 @@ void TPostgreSQLConnection::LoadSequences(TBRNDataDictionary* dictionary)
                         sequence->Max = pg_Field(details.get(), "MAX_VALUE");
                         sequence->Cycle = pg_True(pg_Field(details.get(), "CYCLE")) ? QStringLiteral("cycle") : QString();
                         sequence->Cache = pg_Field(details.get(), "CACHE_SIZE");
+                        // The script writes a cache only with its keyword; one
+                        // value at a time is the server's default.
+                        if (!sequence->Cache.isEmpty() && sequence->Cache != QLatin1String("1"))
+                            sequence->CacheCode = QStringLiteral("CACHE");
                     }
                 } catch (const std::exception& e) {
                     LogLoadError(QStringLiteral("Error while retrieving sequence \"%1\".").arg(name), e);

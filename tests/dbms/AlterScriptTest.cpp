@@ -280,6 +280,20 @@ TEST_F(AlterScriptTest, ChangedViewSequenceAndProcedureAreDroppedAndAddedAgain)
     EXPECT_EQ(alter_Join(Run()), alter_Join(expected));
 }
 
+TEST_F(AlterScriptTest, RecreatedViewGetsItsUnchangedCommentBack)
+{
+    for (TBRNDataDictionary* dictionary : {&dd, &db})
+        dynamic_cast<TBRNView*>(dictionary->FindByQualifiedName(QStringLiteral("open_orders")))->Comment =
+            QStringLiteral("Orders not shipped");
+    Find<TBRNView>(QStringLiteral("open_orders"))->Code = QStringLiteral("SELECT 1");
+    const QStringList expected = {
+        QStringLiteral("DROP VIEW open_orders;"),
+        QStringLiteral("CREATE VIEW open_orders AS\r\nSELECT 1;"),
+        QStringLiteral("COMMENT ON VIEW open_orders IS 'Orders not shipped';"),
+    };
+    EXPECT_EQ(alter_Join(Run()), alter_Join(expected));
+}
+
 TEST_F(AlterScriptTest, CommentsAddedChangedAndDropped)
 {
     // The database holds comments on customers, on products and on the

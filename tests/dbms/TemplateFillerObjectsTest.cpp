@@ -197,6 +197,11 @@ TEST_F(TemplateFillerObjects, TriggerNamesTableFormsAndAutoNumberSequence)
                              "BEGIN NEW.id = nextval('\"app\".\"orders_seq\"'); END;"));
     EXPECT_EQ(filler.FillTriggerTemplate(&trigger, QStringLiteral("%quotedsimpletriggername%|%nonquotedqualifiedtriggername%")),
               QStringLiteral("\"trg_orders\"|trg_orders"));
+
+    // PostgreSQL refuses a schema before a trigger's name.
+    dd.DatabaseSettings->drivername = QStringLiteral("postgresql");
+    EXPECT_EQ(filler.FillTriggerTemplate(&trigger, QStringLiteral("%triggername% ON %tablename%")),
+              QStringLiteral("\"trg_orders\" ON \"app\".\"orders\""));
 }
 
 } // namespace

@@ -16,9 +16,11 @@
 #include "model/zSequence.h"
 #include "model/zTrigger.h"
 #include "model/zView.h"
+#include "live/LiveFixtureModel.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <iostream>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
@@ -344,17 +346,125 @@ QString pglive_Masked(const QStringList& script)
 
 } // namespace
 
-TEST_F(PostgreSQLLiveTest, CreateScriptRoundTripsThroughTheDatabase)
+// The shop model in the form the catalogue gives it back: what PostgreSQL
+// keeps in a form of its own, or the catalogue read keeps in another place,
+// is written that way in the model.
+void pglive_AsTheCatalogueKeepsIt(TBRNDataDictionary& dd, livefix::livefix_Model& m)
 {
-    // The fixture model: the fixture database read back.
+    const QString schema = QStringLiteral("public");
+    QList<TBRNNamedObject*> tables;
+    dd.GetEntities(tables);
+    for (TBRNNamedObject* table : tables)
+        static_cast<TBRNEntity*>(table)->SchemaName = schema;
+    m.Sequence->SchemaName = schema;
+    m.View->SchemaName = schema;
+    // The catalogue lists tables by name.
+    std::sort(tables.begin(), tables.end(),
+              [](const TBRNNamedObject* a, const TBRNNamedObject* b) { return a->Name < b->Name; });
+    for (TBRNNamedObject* table : tables)
+        dd.Move(dd.IndexOf(table), dd.Count() - 1);
+    // A sequence comes back with its bounds.
+    m.Sequence->Min = QStringLiteral("1");
+    m.Sequence->Max = QStringLiteral("9223372036854775807");
+    // NUMERIC is the server's name of DECIMAL.
+    TBRNAttribute* price = m.Product->FindAttributeByName(QStringLiteral("price"));
+    price->DataType->SetDataType(QStringLiteral("NUMERIC"));
+    price->DataType->SetLength(QStringLiteral("10"));
+    price->DataType->SetPrecision(2);
+    // A unique constraint is read as the unique index behind it.
+    TBRNConstraint* unique = m.Customer->GetTableConstraint(0);
+    ASSERT_EQ(unique->ConstraintType, ctUnique);
+    m.Customer->TableConstraints.Delete(unique);
+    TBRNIndex* email = m.Customer->AddIndex();
+    email->SetNameTemplate(QStringLiteral("uq_customer_email"));
+    email->IndexType = QStringLiteral("UNIQUE");
+    email->AddColumn(m.Customer->FindAttributeByName(QStringLiteral("email")));
+    // Checks are table constraints, added after the table, in the server's
+    // own spelling; a text default keeps its cast to the column's type.
+    const auto tableCheck = [](TBRNEntity* table, const QString& name, const QString& value) {
+        TBRNConstraint* check = table->AddTableConstraint(ctCheck, clTable);
+        check->SetNameTemplate(name);
+        check->Value = value;
+    };
+    TBRNAttribute* status = m.Customer->FindAttributeByName(QStringLiteral("status"));
+    status->SetCheckExpression(QString());
+    status->SetDefaultValue(QStringLiteral("'A'::bpchar"));
+    tableCheck(m.Customer, QStringLiteral("ck_customer_status"), QStringLiteral("(status = ANY (ARRAY['A'::bpchar, 'I'::bpchar]))"));
+    m.Product->GetTableConstraint(0)->Selected = false;
+    m.Product->GetTableConstraint(0)->Value = QStringLiteral("(price >= (0)::numeric)");
+    m.OrderLine->FindAttributeByName(QStringLiteral("quantity"))->SetCheckExpression(QString());
+    tableCheck(m.OrderLine, QStringLiteral("ck_order_line_quantity"), QStringLiteral("(quantity > 0)"));
+    // The server keeps a view as its query tree and writes it out anew.
+    m.View->Code = QStringLiteral("SELECT c.name,\r\n    o.order_id\r\n\r\nFROM (customer c\r\n     JOIN \"order\" o\r\nON ((o.customer_id = c.customer_id)))");
+}
+
+// The shop model of the live generation tests, created through the driver and
+// read back, gives its own create script; changed, altered through the driver
+// and read back again, it gives the changed model's script.
+TEST_F(PostgreSQLLiveTest, CreateAndAlterScriptsRoundTripThroughTheDatabase)
+{
+    TBRNDataDictionary model;
+    model.SetDBID(QStringLiteral("postgresql15"));
+    livefix::livefix_Model parts = livefix::livefix_Build(model);
+    pglive_AsTheCatalogueKeepsIt(model, parts);
+    if (HasFatalFailure())
+        return;
+    TDBRestructure* rs = connection.Restructure.get();
+    const auto scriptOf = [rs](TBRNDataDictionary* dictionary) -> QString {
+        rs->Clear();
+        rs->Script.clear();
+        EXPECT_TRUE(rs->GenerateCreateScript(dictionary, true)) << rs->Messages.join(QLatin1Char('\n')).toStdString();
+        return pglive_Masked(rs->Script);
+    };
+    const auto readBack = [this](TBRNDataDictionary& into) {
+        connection.Connect();
+        connection.Clear();
+        connection.GetTableNames(connection.TablesToLoad, false);
+        into.SetDBID(QStringLiteral("postgresql15"));
+        EXPECT_TRUE(connection.ReverseEngineer(&into, QString()));
+        EXPECT_EQ(connection.ErrorCount, 0) << connection.Messages.join(QLatin1Char('\n')).toStdString();
+    };
+
+    const QString expected = scriptOf(&model);
+    rs->Clear();
+    ASSERT_TRUE(rs->GenerateCreateScript(&model, false)) << rs->Messages.join(QLatin1Char('\n')).toStdString();
+    TBRNDataDictionary loaded;
+    readBack(loaded);
+    EXPECT_EQ(scriptOf(&loaded).toStdString(), expected.toStdString());
+
+    // The changed model: a column inserted in the middle, one renamed, a
+    // default changed, an autonumber dropped (the table is re-created).
+    TBRNDataDictionary database;
+    database.CopyFrom(model);
+    TBRNAttribute* phone = livefix::livefix_AddColumn(parts.Customer, QStringLiteral("phone"), QStringLiteral("VARCHAR"),
+                                                      QStringLiteral("30"));
+    phone->SetDefaultValue(QStringLiteral("n/a"));
+    parts.Customer->Attributes.Move(parts.Customer->Attributes.IndexOf(phone), 2);
+    parts.Order->FindAttributeByName(QStringLiteral("note"))->SetName(QStringLiteral("remark"));
+    parts.Product->FindAttributeByName(QStringLiteral("price"))->SetDefaultValue(QStringLiteral("1"));
+    parts.Customer->FindAttributeByName(QStringLiteral("customer_id"))->DataType->SetAutoNumber(false);
+    const QString changed = scriptOf(&model);
+    rs->Clear();
+    rs->Script.clear();
+    connection.Connect();
+    EXPECT_TRUE(rs->GenerateAlterScript(&model, &database, nullptr, false))
+        << rs->Messages.join(QLatin1Char('\n')).toStdString();
+    if (qEnvironmentVariableIsSet("TARVIK_LIVE_SHOW_SCRIPTS"))
+        std::cout << rs->Messages.join(QLatin1Char('\n')).toStdString() << std::endl;
+    TBRNDataDictionary altered;
+    readBack(altered);
+    EXPECT_EQ(scriptOf(&altered).toStdString(), changed.toStdString());
+}
+
+TEST_F(PostgreSQLLiveTest, CatalogueReadBackRoundTripsThroughTheCreateScript)
+{
+    // A database with domains, an enumeration, a trigger and its function,
+    // read back, created anew through the driver and read back again.
     pglive_RunScript(connection, QString::fromUtf8(pglive_Fixture));
-    // The create run writes no statements for domains yet: they stay out of the round trip.
-    connection.ExecuteSQL(QStringLiteral("DROP DOMAIN shop.positive"));
-    connection.ExecuteSQL(QStringLiteral("DROP TYPE shop.mood"));
+    // Two checks of a domain are read as one, which the server then keeps
+    // in a spelling of its own: one check reads back as it was written.
+    connection.ExecuteSQL(QStringLiteral("ALTER DOMAIN shop.positive DROP CONSTRAINT pos_high"));
     connection.GetTableNames(connection.TablesToLoad, false);
-    // Trigger code keeps its own name: the trigger placeholder is filled with
-    // the qualified name, which PostgreSQL does not take for a trigger.
-    connection.ImportOptions.SetValue(QStringLiteral("DoNotReplaceNamesByParams"), QStringLiteral("1"));
     TBRNDataDictionary original;
     original.SetDBID(QStringLiteral("postgresql15"));
     ASSERT_TRUE(connection.ReverseEngineer(&original, QString()));
@@ -363,6 +473,10 @@ TEST_F(PostgreSQLLiveTest, CreateScriptRoundTripsThroughTheDatabase)
     ASSERT_TRUE(connection.Restructure->GenerateCreateScript(&original, true))
         << connection.Restructure->Messages.join(QLatin1Char('\n')).toStdString();
     const QString first = pglive_Masked(connection.Restructure->Script);
+    EXPECT_TRUE(first.contains(QStringLiteral("CREATE TYPE \"shop\".\"mood\" AS ENUM('sad','it''s ok','happy');")))
+        << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("CREATE TRIGGER \"trg_touch\" BEFORE INSERT ON shop.customer")))
+        << first.toStdString();
 
     // Created through the driver in a second database and read back again.
     const QString second = database + QStringLiteral("_b");
@@ -383,7 +497,6 @@ TEST_F(PostgreSQLLiveTest, CreateScriptRoundTripsThroughTheDatabase)
         const bool created = copy.Restructure->GenerateCreateScript(&original, false);
         EXPECT_TRUE(created) << copy.Restructure->Messages.join(QLatin1Char('\n')).toStdString();
         copy.Connect();
-        copy.ImportOptions.SetValue(QStringLiteral("DoNotReplaceNamesByParams"), QStringLiteral("1"));
         copy.GetTableNames(copy.TablesToLoad, false);
         TBRNDataDictionary loaded;
         loaded.SetDBID(QStringLiteral("postgresql15"));

@@ -333,6 +333,37 @@ TEST_F(PostgreSQLLiveTest, TablesOfTheSameNameInTwoSchemasKeepTheirOwnColumnsAnd
     EXPECT_EQ(bItem->GetAttribute(2)->GetDefaultValue(), QStringLiteral("now()"));
 }
 
+TEST_F(PostgreSQLLiveTest, OverloadsGiveOneProcedureAndADisabledTriggerIsReported)
+{
+    pglive_RunScript(connection, QStringLiteral(
+        "CREATE FUNCTION twice(a integer) RETURNS integer AS $BODY$ SELECT a * 2 $BODY$ LANGUAGE sql;\n"
+        "CREATE FUNCTION twice(a text) RETURNS text AS $BODY$ SELECT a || a $BODY$ LANGUAGE sql;\n"
+        "CREATE TABLE t (a integer);\n"
+        "CREATE FUNCTION stamp() RETURNS trigger AS $BODY$ BEGIN RETURN NEW; END; $BODY$ LANGUAGE plpgsql;\n"
+        "CREATE TRIGGER t_on BEFORE INSERT ON t FOR EACH ROW EXECUTE FUNCTION stamp();\n"
+        "CREATE TRIGGER t_off BEFORE INSERT ON t FOR EACH ROW EXECUTE FUNCTION stamp();\n"
+        "ALTER TABLE t DISABLE TRIGGER t_off;\n"));
+    connection.GetTableNames(connection.TablesToLoad, false);
+    TBRNDataDictionary dictionary;
+    dictionary.SetDBID(QStringLiteral("postgresql15"));
+    ASSERT_TRUE(connection.ReverseEngineer(&dictionary, QString()));
+    EXPECT_EQ(connection.ErrorCount, 0) << connection.Messages.join(QLatin1Char('\n')).toStdString();
+    QList<TBRNNamedObject*> procedures;
+    dictionary.GetProcedures(procedures);
+    QStringList names;
+    for (TBRNNamedObject* procedure : procedures)
+        names << procedure->Name;
+    names.sort();
+    EXPECT_EQ(names, QStringList({QStringLiteral("stamp"), QStringLiteral("twice")}));
+    // The first overload the catalogue gives, the integer one, is kept.
+    const auto* twice = static_cast<TBRNProcedure*>(dictionary.FindProcedure(QStringLiteral("public.twice")));
+    ASSERT_NE(twice, nullptr);
+    EXPECT_TRUE(twice->Code.contains(QStringLiteral("a * 2"))) << twice->Code.toStdString();
+    EXPECT_TRUE(connection.IsTriggerDisabled(QStringLiteral("t"), QStringLiteral("t_off")));
+    EXPECT_FALSE(connection.IsTriggerDisabled(QStringLiteral("t"), QStringLiteral("t_on")));
+    EXPECT_FALSE(connection.IsTriggerDisabled(QStringLiteral("t"), QStringLiteral("missing")));
+}
+
 namespace {
 
 // The script with the creation time of its header taken out.

@@ -16,6 +16,8 @@
 #include "foundation/FileUtils.h"
 #include "live/LiveFixtureModel.h"
 #include "model/zDataDictionary.h"
+#include "model/zDomain.h"
+#include "model/zTrigger.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -50,6 +52,23 @@ void fuzz_WriteSeeds(const QString& folder)
         if (file.open(QIODevice::WriteOnly))
             file.write(dd.SaveToText().toLatin1());
     }
+    // A small model too: short inputs let the mutations reach every element.
+    TBRNDataDictionary dd;
+    dd.SetDBID(QStringLiteral("postgresql15"));
+    auto* domain = static_cast<TBRNDomain*>(dd.AddNew(ClassOf<TBRNDomain>()));
+    domain->SetName(QStringLiteral("code"));
+    domain->DataType->SetDataType(QStringLiteral("VARCHAR"));
+    TBRNEntity* parent = livefix::livefix_AddTable(dd, QStringLiteral("p"));
+    livefix::livefix_AddKey(parent, QStringLiteral("id"), QStringLiteral("INTEGER"));
+    parent->GetAttribute(0)->SetDomainID(domain->ID);
+    TBRNEntity* child = livefix::livefix_AddTable(dd, QStringLiteral("c"));
+    livefix::livefix_AddKey(child, QStringLiteral("n"), QStringLiteral("INTEGER"));
+    livefix::livefix_AddForeignKey(dd, parent, child, rtNonIdentifying, QStringLiteral("fk"), raCascade);
+    child->AddTrigger()->Code = QStringLiteral("CREATE TRIGGER %triggername% BEFORE INSERT ON %tablename%");
+    child->AddIndex()->AddColumn(child->GetAttribute(0));
+    QFile file(folder + QStringLiteral("/small.txt"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(dd.SaveToText().toLatin1());
 }
 
 } // namespace

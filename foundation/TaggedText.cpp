@@ -361,6 +361,76 @@ bool FindXMLTagRange(const QString& name, qsizetype& from, const QString& text, 
     return true;
 }
 
+QList<XMLFirstElement> FindFirstXMLElements(const QStringList& names, const QString& text)
+{
+    QList<XMLFirstElement> result(names.size());
+    // Names that could match where a tag of another form stands (empty, with
+    // "<" or ">", or beginning with "/") are searched one by one.
+    struct Wanted {
+        qsizetype index;
+        QString upper;
+        qsizetype open = -1;
+        bool closed = false;
+    };
+    std::vector<Wanted> wanted;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString& name = names.at(i);
+        if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('<'))
+            || name.contains(QLatin1Char('>'))) {
+            XMLFirstElement& e = result[i];
+            qsizetype from = 0;
+            e.Found = FindXMLTagRange(name, from, text, text.size(), e.Begin, e.End);
+            e.OpenTagFound = tagtext_indexOfAscii(text, TagTextTagBuf(name, false).View(), 0) >= 0;
+            e.OpenTagAsGiven = text.contains(QLatin1Char('<') + name + QLatin1Char('>'));
+            continue;
+        }
+        wanted.push_back({i, tagtext_upperAscii(name)});
+    }
+    const QChar* t = text.constData();
+    const qsizetype n = text.size();
+    auto matchesAt = [t, n](qsizetype s, const QString& upper) {
+        const qsizetype m = upper.size();
+        if (s + m >= n || t[s + m] != QLatin1Char('>'))
+            return false;
+        const QChar* w = upper.constData();
+        for (qsizetype k = 0; k < m; ++k)
+            if (tagtext_foldAscii(t[s + k].unicode()) != tagtext_foldAscii(w[k].unicode()))
+                return false;
+        return true;
+    };
+    const QStringView view(text);
+    for (qsizetype p = wanted.empty() ? -1 : view.indexOf(QLatin1Char('<')); p >= 0;
+         p = view.indexOf(QLatin1Char('<'), p + 1)) {
+        const bool closing = p + 1 < n && t[p + 1] == QLatin1Char('/');
+        const qsizetype s = closing ? p + 2 : p + 1;
+        for (Wanted& w : wanted) {
+            if (closing) {
+                if (w.open >= 0 && !w.closed && matchesAt(s, w.upper)) {
+                    w.closed = true;
+                    XMLFirstElement& e = result[w.index];
+                    e.Found = true;
+                    const qsizetype valueStart = w.open + w.upper.size() + 2;
+                    if (p <= valueStart) {
+                        e.Begin = e.End = valueStart;
+                    } else {
+                        e.Begin = valueStart;
+                        e.End = p;
+                        tagtext_trimRange(text, e.Begin, e.End);
+                    }
+                }
+            } else if ((w.open < 0 || !result[w.index].OpenTagAsGiven) && matchesAt(s, w.upper)) {
+                if (w.open < 0) {
+                    w.open = p;
+                    result[w.index].OpenTagFound = true;
+                }
+                if (QStringView(t + s, w.upper.size()) == names.at(w.index))
+                    result[w.index].OpenTagAsGiven = true;
+            }
+        }
+    }
+    return result;
+}
+
 QString GetXMLTagValue(const QString& name, int& position, const QString& text, const QString& defaultValue)
 {
     try {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +49,21 @@ QString GetXMLTagValue(const QString& name, int& position, const QString& text,
 // copying the block.
 bool FindXMLTagRange(const QString& name, qsizetype& from, const QString& text, qsizetype limit, qsizetype& begin,
                      qsizetype& end);
+// The first element of a name in a whole text, as FindXMLTagRange(name, from
+// = 0, text, text.size(), ...) finds it (Begin and End valid when Found);
+// whether its opening tag occurs (found as the readers find tags, with or
+// without a closing tag); and whether "<" + name + ">" occurs in the text with
+// the name's letters as given.
+struct XMLFirstElement {
+    bool Found = false;
+    qsizetype Begin = 0;
+    qsizetype End = 0;
+    bool OpenTagFound = false;
+    bool OpenTagAsGiven = false;
+};
+// XMLFirstElement of each name, in the order of the names, found in one pass
+// over the text: for the few top-level blocks of a large text.
+QList<XMLFirstElement> FindFirstXMLElements(const QStringList& names, const QString& text);
 // GetXMLTagValue followed by XMLUnescape (of the default too).
 QString ReadXMLTag(const QString& name, int& position, const QString& text,
                    const QString& defaultValue = QString());

@@ -837,7 +837,13 @@ void TBRNDataDictionary::LoadObjects(const QString& text, bool asNew, bool keepM
 {
     QStringList readIDs;
     QStringList givenIDs;
-    for (int kind : KindOrder) {
+    // The list blocks of all kinds are found in one pass over the text.
+    QStringList listTags;
+    for (int kind : KindOrder)
+        listTags.append(ObjectKindListTag(kind));
+    const QList<XMLFirstElement> blocks = FindFirstXMLElements(listTags, text);
+    for (qsizetype k = 0; k < qsizetype(KindOrder.size()); ++k) {
+        const int kind = KindOrder[k];
         if (asNew && !keepMapping && datadict_IsConnectionKind(kind))
             continue;
         // Elements are read inside the kind's list block when there is one, so
@@ -845,16 +851,13 @@ void TBRNDataDictionary::LoadObjects(const QString& text, bool asNew, bool keepM
         // taken for a top-level object.
         // The block is read where it stands in the text, never copied whole.
         const QString tag = ObjectKindTag(kind);
-        const QString listTag = ObjectKindListTag(kind);
-        qsizetype blockFrom = 0;
+        const XMLFirstElement& block = blocks.at(k);
         qsizetype sourceBegin = 0;
         qsizetype sourceEnd = text.size();
-        qsizetype blockBegin = 0;
-        qsizetype blockEnd = 0;
-        if (FindXMLTagRange(listTag, blockFrom, text, text.size(), blockBegin, blockEnd) && blockEnd > blockBegin) {
-            sourceBegin = blockBegin;
-            sourceEnd = blockEnd;
-        } else if (text.contains(QLatin1Char('<') + listTag + QLatin1Char('>'))) {
+        if (block.Found && block.End > block.Begin) {
+            sourceBegin = block.Begin;
+            sourceEnd = block.End;
+        } else if (block.OpenTagAsGiven) {
             continue; // the kind's list block is empty
         }
         const TBRNNamedObjectClass cls = GetObjectKindClass(kind);

@@ -277,3 +277,50 @@ TEST(TaggedText, RemoveFindsTagsJoinedByARemoval)
     EXPECT_EQ(RemoveXMLTag(QStringLiteral("B"), QStringLiteral("<B<B>x</B>>y</B>z")), QStringLiteral("z"));
     EXPECT_EQ(RemoveXMLTag(QStringLiteral("B"), QStringLiteral("a<B>x</B>\r\n\r\nb")), QStringLiteral("a\r\nb"));
 }
+
+TEST(TaggedText, FirstElementsOfManyNamesAgreeWithSingleReads)
+{
+    // One pass gives for every name what a read from the start and a
+    // case-sensitive search for its opening tag give.
+    const QStringList names{QStringLiteral("A"),  QStringLiteral("bb"), QStringLiteral("C"),  QStringLiteral("D"),
+                            QStringLiteral("E"),  QStringLiteral(""),   QStringLiteral("/A"), QStringLiteral("x<y"),
+                            QStringLiteral("Ab"), QStringLiteral("F")};
+    const char* texts[] = {
+        "",
+        "<A>1</A>",
+        "\r\n<a>\r\n\r\n v \r\n</A><A>2</A>",
+        "<BB>x</bb><bb>y</BB>",
+        "<<A>>q</A<</A>",
+        "</A><A></A>",
+        "<C>open only",
+        "<D></D><D>late</D>",
+        "<E><E>in</E></E>",
+        "<>e</><AB>ab</aB><A>a</A>",
+        "<x<y>z</x<y>",
+        "<F>\n\nline\n</F>",
+        "<ab>low</ab><Ab>given</Ab>",
+        "<A>\xe4\xf6</A><bb></bb>",
+    };
+    for (const char* raw : texts) {
+        const QString text = QString::fromLatin1(raw);
+        const QList<XMLFirstElement> found = FindFirstXMLElements(names, text);
+        ASSERT_EQ(found.size(), names.size());
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            qsizetype from = 0;
+            qsizetype begin = -1;
+            qsizetype end = -1;
+            const bool expected = FindXMLTagRange(names[i], from, text, text.size(), begin, end);
+            EXPECT_EQ(found[i].Found, expected) << raw << " " << names[i].toStdString();
+            if (expected && found[i].Found) {
+                EXPECT_EQ(found[i].Begin, begin) << raw << " " << names[i].toStdString();
+                EXPECT_EQ(found[i].End, end) << raw << " " << names[i].toStdString();
+            }
+            int pos = 1;
+            const QString missing = QStringLiteral("\x01");
+            EXPECT_EQ(found[i].OpenTagFound, GetXMLTagValue(names[i], pos, text, missing) != missing)
+                << raw << " " << names[i].toStdString();
+            EXPECT_EQ(found[i].OpenTagAsGiven, text.contains(QLatin1Char('<') + names[i] + QLatin1Char('>')))
+                << raw << " " << names[i].toStdString();
+        }
+    }
+}

@@ -16,6 +16,9 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 TBRNNamedObjectClass entity_TriggerClass()
@@ -1043,17 +1046,29 @@ void TBRNEntity::LoadChildren(const QString& text, bool newIDs)
                           {"INDEXES", "INDEX", ClassOf<TBRNIndex>()},
                           {"TRIGGERS", "TRIGGER", entity_TriggerClass()},
                           {"CONSTRAINTS", "CONSTRAINT", ClassOf<TBRNConstraint>()}};
-    for (const Kind& kind : kinds) {
+    // The list blocks are found in one pass over the text.
+    QStringList listTags;
+    for (const Kind& kind : kinds)
+        listTags.append(QString::fromLatin1(kind.ListTag));
+    const QList<XMLFirstElement> blocks = FindFirstXMLElements(listTags, text);
+    // Only a character beyond Latin-1 can match a letter of a list tag when
+    // case is ignored in full; without one the tag search above says it all.
+    const bool beyondLatin1 =
+        std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0xFF; });
+    for (qsizetype k = 0; k < qsizetype(std::size(kinds)); ++k) {
+        const Kind& kind = kinds[k];
         // The elements of a kind are read from its list block, so that a
         // nested element of the same tag elsewhere is never taken for a child.
         // Text without the list block (bare elements of copied columns) is
-        // read as it stands.
-        int listPos = 1;
+        // read as it stands. A list tag without its element gives no children.
         QString block;
-        const QString listTag = QString::fromLatin1(kind.ListTag);
-        if (text.contains(QLatin1Char('<') + listTag + QLatin1Char('>'), Qt::CaseInsensitive))
-            ReadRawFieldValue(listTag, listPos, text, block);
-        else
+        const QString& listTag = listTags.at(k);
+        const XMLFirstElement& found = blocks.at(k);
+        if (found.Found)
+            block = text.mid(found.Begin, found.End - found.Begin);
+        else if (!found.OpenTagFound
+                 && !(beyondLatin1
+                      && text.contains(QLatin1Char('<') + listTag + QLatin1Char('>'), Qt::CaseInsensitive)))
             block = text;
         const QString tag = QString::fromLatin1(kind.Tag);
         int pos = 1;

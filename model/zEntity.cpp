@@ -221,18 +221,25 @@ void TBRNEntity::entity_BindChild(TBRNNamedObject* child)
 
 TBRNNamedObject* TBRNEntity::AddChild(TBRNNamedObjectClass cls, bool naming)
 {
+    return entity_AddChild(cls, naming, true);
+}
+
+TBRNNamedObject* TBRNEntity::entity_AddChild(TBRNNamedObjectClass cls, bool naming, bool newID)
+{
     TBRNNamedObject* child = CreateObjectOfClass(cls, this);
     if (!child)
         return nullptr;
     const TBRNDatabaseSettings* s = GetDatabaseSettings();
     if (auto* attribute = dynamic_cast<TBRNAttribute*>(child)) {
-        attribute->SetID(Attributes.NewID());
+        if (newID)
+            attribute->SetID(Attributes.NewID());
         if (naming)
             attribute->SetName(Attributes.GetUniqueNameMaxLen(QStringLiteral("Attribute_"),
                                                               s ? s->maxcolumnnamelength : 0, true));
         Attributes.Add(attribute);
     } else if (auto* index = dynamic_cast<TBRNIndex*>(child)) {
-        index->SetID(Indexes.NewID());
+        if (newID)
+            index->SetID(Indexes.NewID());
         Indexes.Add(index);
         if (s) {
             if (!s->idxordercodes.isEmpty())
@@ -247,13 +254,15 @@ TBRNNamedObject* TBRNEntity::AddChild(TBRNNamedObjectClass cls, bool naming)
                 index->Clustering = s->idxclustering.first();
         }
     } else if (auto* constraint = dynamic_cast<TBRNConstraint*>(child)) {
-        constraint->SetID(TableConstraints.NewID());
+        if (newID)
+            constraint->SetID(TableConstraints.NewID());
         if (naming)
             constraint->SetName(TableConstraints.GetUniqueNameMaxLen(QStringLiteral("TabCon_"),
                                                                      s ? s->maxconstraintnamelength : 0, true));
         TableConstraints.Add(constraint);
     } else if (auto* trigger = dynamic_cast<TBRNTrigger*>(child)) {
-        trigger->SetID(Triggers.NewID());
+        if (newID)
+            trigger->SetID(Triggers.NewID());
         if (naming)
             trigger->SetName(Triggers.GetUniqueNameMaxLen(QStringLiteral("Trg_") + GetName(),
                                                           s ? s->maxtriggernamelength : 0, true));
@@ -1074,7 +1083,8 @@ void TBRNEntity::LoadChildren(const QString& text, bool newIDs)
         int pos = 1;
         QString element;
         while (ReadNextElement(tag, pos, block, element)) {
-            TBRNNamedObject* child = AddChild(kind.Class, newIDs);
+            // Read children take their IDs from the text; only new ones need an ID.
+            TBRNNamedObject* child = entity_AddChild(kind.Class, newIDs, newIDs);
             if (!child)
                 continue;
             const QString newID = child->ID;

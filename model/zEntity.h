@@ -135,6 +135,8 @@ class TBRNEntity : public TBRNObjectWithConnections {
     void LoadChildren(const QString& text, bool newIDs);
 
 private:
+    // AddChild; without newID the child gets no ID (a load reads it from the text).
+    TBRNNamedObject* entity_AddChild(TBRNNamedObjectClass cls, bool naming, bool newID);
     void entity_BindChild(TBRNNamedObject* child);
     void entity_BindLists();
     QString entity_SnapshotText() const;

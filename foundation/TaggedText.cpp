@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QVarLengthArray>
 
+#include <cstring>
 #include <exception>
 #include <vector>
 
@@ -496,65 +497,80 @@ void ReplaceXMLTagValue(const QString& name, int& position, const QString& text,
     }
 }
 
-QString RemoveXMLTag(const QString& name, const QString& text)
+void RemoveXMLTagFrom(const QString& name, QString& text)
 {
-    const QString n = tagtext_upperAscii(name);
-    const QString open = QLatin1Char('<') + n + QLatin1Char('>');
-    const QString close = QLatin1String("</") + n + QLatin1Char('>');
+    const TagTextTagBuf openBuf(name, false);
+    const TagTextTagBuf closeBuf(name, true);
+    const QStringView open = openBuf.View();
+    const QStringView close = closeBuf.View();
     const qsizetype m = open.size();
-    // The text is copied once, piece by piece, around the removed elements.
-    // Where a removal joins text to a new opening tag ("<B" + element + ">"),
-    // the slower way below handles the whole text.
-    QString result;
-    qsizetype copied = 0;
-    qsizetype from = 0;
+    qsizetype p = tagtext_indexOfAscii(text, open, 0);
+    if (p < 0)
+        return;
+    qsizetype c = tagtext_indexOfAscii(text, close, p);
+    if (c < 0)
+        return;
+    // The text is compacted in place, the kept runs moving down over the
+    // removed elements (a shared text is copied once, here). The part not yet
+    // read is never written to, so it is searched as it stood.
+    QChar* buf = text.data();
+    const qsizetype n = text.size();
+    const QStringView all(buf, n);
+    qsizetype write = p; // the kept text is buf[0, write)
+    qsizetype lastCut = p;
+    qsizetype read = 0;
     bool joined = false;
-    bool removed = false;
     for (;;) {
-        const qsizetype p = tagtext_indexOfAscii(text, open, from);
+        qsizetype end = c + close.size();
+        if (all.mid(end, 2) == QLatin1String("\r\n"))
+            end += 2;
+        lastCut = write;
+        read = end;
+        // Where a removal joins text to a new opening tag ("<B" + element +
+        // ">"), the slower way below goes on from the cut.
+        QVarLengthArray<QChar, 64> seam;
+        const qsizetype tail = qMin(write, m - 1);
+        seam.append(buf + write - tail, tail);
+        seam.append(buf + end, qMin(n - end, m - 1));
+        if (tagtext_indexOfAscii(QStringView(seam.constData(), seam.size()), open, 0) >= 0) {
+            joined = true;
+            break;
+        }
+        const qsizetype np = tagtext_indexOfAscii(all, open, end);
+        const qsizetype nc = np < 0 ? -1 : tagtext_indexOfAscii(all, close, np);
+        if (nc < 0)
+            break;
+        std::memmove(static_cast<void*>(buf + write), buf + end, size_t(np - end) * sizeof(QChar));
+        write += np - end;
+        p = np;
+        c = nc;
+    }
+    std::memmove(static_cast<void*>(buf + write), buf + read, size_t(n - read) * sizeof(QChar));
+    text.truncate(write + (n - read));
+    if (!joined)
+        return;
+    // No opening tag begins before the one just removed, so each search
+    // starts where the joined text could first form one.
+    qsizetype from = qMax<qsizetype>(0, lastCut - m + 1);
+    for (;;) {
+        p = tagtext_indexOfAscii(text, open, from);
         if (p < 0)
             break;
-        const qsizetype c = tagtext_indexOfAscii(text, close, p);
+        c = tagtext_indexOfAscii(text, close, p);
         if (c < 0)
             break;
         qsizetype end = c + close.size();
         if (QStringView(text).mid(end, 2) == QLatin1String("\r\n"))
             end += 2;
-        if (!removed)
-            result.reserve(text.size());
-        removed = true;
-        result += QStringView(text).mid(copied, p - copied);
-        copied = end;
-        from = end;
-        const QString seam = result.right(m - 1) + QStringView(text).mid(end, m - 1);
-        if (tagtext_indexOfAscii(seam, open, 0) >= 0) {
-            joined = true;
-            break;
-        }
-    }
-    if (!joined) {
-        if (!removed)
-            return text;
-        result += QStringView(text).mid(copied);
-        return result;
-    }
-    // No opening tag begins before the one just removed, so the next search
-    // starts where the joined text could first form one.
-    result = text;
-    from = 0;
-    for (;;) {
-        const qsizetype p = tagtext_indexOfAscii(result, open, from);
-        if (p < 0)
-            break;
-        const qsizetype c = tagtext_indexOfAscii(result, close, p);
-        if (c < 0)
-            break;
-        qsizetype end = c + close.size();
-        if (QStringView(result).mid(end, 2) == QLatin1String("\r\n"))
-            end += 2;
-        result.remove(p, end - p);
+        text.remove(p, end - p);
         from = qMax<qsizetype>(0, p - m + 1);
     }
+}
+
+QString RemoveXMLTag(const QString& name, const QString& text)
+{
+    QString result = text;
+    RemoveXMLTagFrom(name, result);
     return result;
 }
 

@@ -77,6 +77,9 @@ void ReplaceXMLTagValue(const QString& name, int& position, const QString& text,
                         const QString& newValue);
 // The text without any element `name` (a CR LF left behind a removed element goes too).
 QString RemoveXMLTag(const QString& name, const QString& text);
+// RemoveXMLTag on the text itself: removals one after another copy a shared
+// text once at most.
+void RemoveXMLTagFrom(const QString& name, QString& text);
 // The next tag name from `position` on ("/NAME" for a closing tag). Returns true
 // and sets `position` to the tag's ">" when a complete tag was found; otherwise
 // tagName is "" and the position is unchanged. A tag "<>" gives the empty name

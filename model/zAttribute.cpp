@@ -992,9 +992,10 @@ QString TBRNAttribute::WriteProperties() const
 
 bool TBRNAttribute::ReadProperties(const QString& text)
 {
-    QString ownText = RemoveXMLTag(QStringLiteral("NNCON"), text);
-    ownText = RemoveXMLTag(QStringLiteral("CCON"), ownText);
-    ownText = RemoveXMLTag(QStringLiteral("DEFCON"), ownText);
+    QString ownText = text;
+    RemoveXMLTagFrom(QStringLiteral("NNCON"), ownText);
+    RemoveXMLTagFrom(QStringLiteral("CCON"), ownText);
+    RemoveXMLTagFrom(QStringLiteral("DEFCON"), ownText);
     // The data type element holds no tag of the inherited reader.
     TBRNDatabaseObject::ReadProperties(ownText);
 

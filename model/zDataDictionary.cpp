@@ -868,7 +868,9 @@ void TBRNDataDictionary::LoadObjects(const QString& text, bool asNew, bool keepM
         // An empty element ends the list, as a missing one does.
         while (FindXMLTagRange(tag, position, text, sourceEnd, elementBegin, elementEnd)
                && elementEnd > elementBegin) {
-            element = text.mid(elementBegin, elementEnd - elementBegin);
+            // The element's buffer is reused from one object to the next.
+            element.truncate(0);
+            element.append(QStringView(text).mid(elementBegin, elementEnd - elementBegin));
             if (!cls)
                 throw EBRNException(QStringLiteral("Unable to read objects of the kind \"%1\": the kind has no class.")
                                         .arg(ObjectKindDisplayName(kind)));

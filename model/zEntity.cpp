@@ -1016,7 +1016,7 @@ bool TBRNEntity::ReadProperties(const QString& text)
 {
     QString ownText = text;
     for (const char* tag : {"PKCON", "ATTRIBUTES", "INDEXES", "TRIGGERS", "CONSTRAINTS"})
-        ownText = RemoveXMLTag(QString::fromLatin1(tag), ownText);
+        RemoveXMLTagFrom(QString::fromLatin1(tag), ownText);
     const bool result = TBRNObjectWithConnections::ReadProperties(ownText);
 
     Attributes.FreeAll();

@@ -324,3 +324,53 @@ TEST(TaggedText, FirstElementsOfManyNamesAgreeWithSingleReads)
         }
     }
 }
+
+namespace {
+
+// Element removal done the plain way: remove the first element, then search
+// again from where the joined text could first form an opening tag.
+QString tt_ReferenceRemove(const QString& name, QString text)
+{
+    const QString open = QLatin1Char('<') + name.toUpper() + QLatin1Char('>');
+    const QString close = QStringLiteral("</") + name.toUpper() + QLatin1Char('>');
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype p = text.indexOf(open, from, Qt::CaseInsensitive);
+        if (p < 0)
+            break;
+        const qsizetype c = text.indexOf(close, p, Qt::CaseInsensitive);
+        if (c < 0)
+            break;
+        qsizetype end = c + close.size();
+        if (QStringView(text).mid(end, 2) == QLatin1String("\r\n"))
+            end += 2;
+        text.remove(p, end - p);
+        from = qMax<qsizetype>(0, p - open.size() + 1);
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(TaggedText, RemovalAgreesWithThePlainWayOnMixedPieces)
+{
+    const char* pieces[] = {"<B>", "</B>", "<b>", "</b>", "x", "\r\n", "<", ">", "B", "</", "<B", "/B>", "\r", "\n"};
+    quint32 seed = 12345;
+    auto next = [&seed](quint32 bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    for (int round = 0; round < 4000; ++round) {
+        QString text;
+        const quint32 count = next(14);
+        for (quint32 i = 0; i < count; ++i)
+            text += QLatin1String(pieces[next(std::size(pieces))]);
+        const QString kept = text;
+        EXPECT_EQ(RemoveXMLTag(QStringLiteral("b"), text), tt_ReferenceRemove(QStringLiteral("b"), text)) << text.toStdString();
+        // In place: a copy sharing the text is left as it was.
+        QString inPlace = text;
+        RemoveXMLTagFrom(QStringLiteral("B"), inPlace);
+        EXPECT_EQ(inPlace, tt_ReferenceRemove(QStringLiteral("B"), text));
+        EXPECT_EQ(text, kept);
+    }
+}

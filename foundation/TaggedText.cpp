@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <vector>
@@ -247,6 +248,127 @@ private:
 
 constexpr qint64 TagTextBlockSize = 2048;
 
+// The tags of one text, for the readers that look up one element after the
+// other in the same small text (the properties of a model object): one pass
+// notes every "<" with what follows it up to the next ">", and each look-up
+// walks these notes instead of the text.
+class TagTextIndex {
+public:
+    // Longest tag content noted; a longer name is searched in the text.
+    static constexpr qsizetype MaxContent = 120;
+    // Largest text indexed.
+    static constexpr qsizetype MaxText = 16384;
+
+    bool Holds(const QString& text) const
+    {
+        return m_text.constData() == text.constData() && m_text.size() == text.size() && !m_text.isNull();
+    }
+
+    void Build(const QString& text)
+    {
+        // The copy shares the text's buffer and keeps it alive and unchanged:
+        // a text changed since gets a buffer of its own and is not taken for this one.
+        m_text = text;
+        m_entries.clear();
+        const QChar* t = m_text.constData();
+        const qsizetype n = m_text.size();
+        const QStringView view(m_text);
+        for (qsizetype p = view.indexOf(QLatin1Char('<')); p >= 0; p = view.indexOf(QLatin1Char('<'), p + 1)) {
+            quint32 hash = 0;
+            qsizetype k = p + 1;
+            const qsizetype stop = qMin(n, p + 2 + MaxContent);
+            while (k < stop && t[k] != QLatin1Char('>')) {
+                hash = hash * 31 + tagtext_foldAscii(t[k].unicode());
+                ++k;
+            }
+            if (k < stop)
+                m_entries.push_back({hash, p, k - p - 1});
+        }
+    }
+
+    // Where "<" + content + ">" first stands at or after `from`, letters a-z
+    // compared without regard to case; -1 when nowhere.
+    qsizetype Find(QStringView content, qsizetype from) const
+    {
+        quint32 hash = 0;
+        for (QChar c : content)
+            hash = hash * 31 + tagtext_foldAscii(c.unicode());
+        const qsizetype m = content.size();
+        auto it = std::lower_bound(m_entries.begin(), m_entries.end(), from,
+                                   [](const Entry& e, qsizetype f) { return e.pos < f; });
+        const QChar* t = m_text.constData();
+        for (; it != m_entries.end(); ++it) {
+            if (it->hash != hash || it->length != m)
+                continue;
+            qsizetype i = 0;
+            while (i < m && tagtext_foldAscii(t[it->pos + 1 + i].unicode()) == tagtext_foldAscii(content[i].unicode()))
+                ++i;
+            if (i == m)
+                return it->pos;
+        }
+        return -1;
+    }
+
+    void Release() { m_text = QString(); }
+
+private:
+    struct Entry {
+        quint32 hash;
+        qsizetype pos;
+        qsizetype length;
+    };
+    QString m_text;
+    std::vector<Entry> m_entries;
+};
+
+// The indexes of the texts read most recently on this thread. A text is
+// indexed when it is read twice in a row; each further read uses the index.
+class TagTextIndexCache {
+public:
+    // The index of the text, nullptr when it should be searched directly.
+    const TagTextIndex* For(const QString& text, qsizetype contentSize)
+    {
+        if (contentSize > TagTextIndex::MaxContent || text.size() > TagTextIndex::MaxText
+            || text.capacity() < text.size())
+            return nullptr; // too large, or text the string does not own (raw data)
+        for (Slot& slot : m_slots) {
+            if (slot.index.Holds(text)) {
+                slot.used = ++m_clock;
+                return &slot.index;
+            }
+        }
+        if (text.constData() != m_lastData || text.size() != m_lastSize) {
+            m_lastData = text.constData();
+            m_lastSize = text.size();
+            return nullptr;
+        }
+        Slot* oldest = &m_slots[0];
+        for (Slot& slot : m_slots)
+            if (slot.used < oldest->used)
+                oldest = &slot;
+        oldest->index.Build(text);
+        oldest->used = ++m_clock;
+        m_lastData = nullptr;
+        return &oldest->index;
+    }
+
+private:
+    struct Slot {
+        TagTextIndex index;
+        quint64 used = 0;
+    };
+    Slot m_slots[4];
+    quint64 m_clock = 0;
+    const QChar* m_lastData = nullptr;
+    qsizetype m_lastSize = -1;
+};
+
+TagTextIndexCache& tagtext_indexCache()
+{
+    thread_local TagTextIndexCache cache;
+    return cache;
+}
+
 } // namespace
 
 QByteArray TaggedTextToBytes(const QString& text)
@@ -440,10 +562,17 @@ QString GetXMLTagValue(const QString& name, int& position, const QString& text, 
         const qsizetype from = position < 1 ? 0 : qsizetype(position) - 1;
         if (from >= text.size())
             return defaultValue;
-        const qsizetype p = tagtext_indexOfAscii(text, open.View(), from);
+        const QStringView openTag = open.View();
+        const QStringView closeTag = close.View();
+        const TagTextIndex* index = name.contains(QLatin1Char('>'))
+                                        ? nullptr
+                                        : tagtext_indexCache().For(text, closeTag.size() - 2);
+        const qsizetype p = index ? index->Find(openTag.mid(1, openTag.size() - 2), from)
+                                  : tagtext_indexOfAscii(text, openTag, from);
         if (p < 0)
             return defaultValue;
-        const qsizetype c = tagtext_indexOfAscii(text, close.View(), p);
+        const qsizetype c = index ? index->Find(closeTag.mid(1, closeTag.size() - 2), p)
+                                  : tagtext_indexOfAscii(text, closeTag, p);
         if (c < 0)
             return QString();
         const qsizetype valueStart = p + open.Size();

@@ -374,3 +374,45 @@ TEST(TaggedText, RemovalAgreesWithThePlainWayOnMixedPieces)
         EXPECT_EQ(text, kept);
     }
 }
+
+TEST(TaggedText, RepeatedReadsOfOneTextGiveWhatSingleReadsGive)
+{
+    // Reading many elements of one text, as an object's reader does, gives
+    // what reading each from a text of its own gives.
+    const char* pieces[] = {"<A>", "</A>", "<a>", "</a>", "<AB>", "</AB>", "v", "\r\n", "<", ">",
+                            "</", "<A", "<>", "</>", "<x<y>", "</x<y>", "\n", " "};
+    const QStringList names{QStringLiteral("A"), QStringLiteral("ab"), QStringLiteral(""),
+                            QStringLiteral("x<y"), QStringLiteral("B")};
+    quint32 seed = 777;
+    auto next = [&seed](quint32 bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    for (int round = 0; round < 1500; ++round) {
+        QString text;
+        const quint32 count = next(16);
+        for (quint32 i = 0; i < count; ++i)
+            text += QLatin1String(pieces[next(std::size(pieces))]);
+        struct Read {
+            QString name;
+            int start;
+            int end;
+            QString value;
+        };
+        std::vector<Read> reads;
+        for (int read = 0; read < 12; ++read) {
+            Read r{names.at(next(names.size())), int(next(quint32(text.size()) + 2)), 0, QString()};
+            // Raw data is never indexed: each read searches the text itself.
+            const QString plain = QString::fromRawData(text.constData(), text.size());
+            r.end = r.start;
+            r.value = GetXMLTagValue(r.name, r.end, plain, QStringLiteral("-"));
+            reads.push_back(r);
+        }
+        const QString own = text; // shares the buffer; read many times in a row
+        for (const Read& r : reads) {
+            int position = r.start;
+            EXPECT_EQ(GetXMLTagValue(r.name, position, own, QStringLiteral("-")), r.value) << text.toStdString();
+            EXPECT_EQ(position, r.end) << text.toStdString();
+        }
+    }
+}

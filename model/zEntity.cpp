@@ -1070,19 +1070,26 @@ void TBRNEntity::LoadChildren(const QString& text, bool newIDs)
         // nested element of the same tag elsewhere is never taken for a child.
         // Text without the list block (bare elements of copied columns) is
         // read as it stands. A list tag without its element gives no children.
-        QString block;
+        // The block is read where it stands in the text, never copied whole.
         const QString& listTag = listTags.at(k);
         const XMLFirstElement& found = blocks.at(k);
-        if (found.Found)
-            block = text.mid(found.Begin, found.End - found.Begin);
-        else if (!found.OpenTagFound
-                 && !(beyondLatin1
-                      && text.contains(QLatin1Char('<') + listTag + QLatin1Char('>'), Qt::CaseInsensitive)))
-            block = text;
+        qsizetype position = 0;
+        qsizetype limit = 0;
+        if (found.Found) {
+            position = found.Begin;
+            limit = found.End;
+        } else if (!found.OpenTagFound
+                   && !(beyondLatin1
+                        && text.contains(QLatin1Char('<') + listTag + QLatin1Char('>'), Qt::CaseInsensitive))) {
+            limit = text.size();
+        }
         const QString tag = QString::fromLatin1(kind.Tag);
-        int pos = 1;
+        qsizetype elementBegin = 0;
+        qsizetype elementEnd = 0;
         QString element;
-        while (ReadNextElement(tag, pos, block, element)) {
+        // An empty element ends the list, as a missing one does.
+        while (FindXMLTagRange(tag, position, text, limit, elementBegin, elementEnd) && elementEnd > elementBegin) {
+            element = text.mid(elementBegin, elementEnd - elementBegin);
             // Read children take their IDs from the text; only new ones need an ID.
             TBRNNamedObject* child = entity_AddChild(kind.Class, newIDs, newIDs);
             if (!child)

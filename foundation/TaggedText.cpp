@@ -633,49 +633,83 @@ void RemoveXMLTagFrom(const QString& name, QString& text)
     const QStringView open = openBuf.View();
     const QStringView close = closeBuf.View();
     const qsizetype m = open.size();
-    qsizetype p = tagtext_indexOfAscii(text, open, 0);
+    const QStringView all(text);
+    const qsizetype n = all.size();
+    qsizetype p = tagtext_indexOfAscii(all, open, 0);
     if (p < 0)
         return;
-    qsizetype c = tagtext_indexOfAscii(text, close, p);
+    qsizetype c = tagtext_indexOfAscii(all, close, p);
     if (c < 0)
         return;
-    // The text is compacted in place, the kept runs moving down over the
-    // removed elements (a shared text is copied once, here). The part not yet
-    // read is never written to, so it is searched as it stood.
-    QChar* buf = text.data();
-    const qsizetype n = text.size();
-    const QStringView all(buf, n);
-    qsizetype write = p; // the kept text is buf[0, write)
-    qsizetype lastCut = p;
-    qsizetype read = 0;
+    // First the removed ranges are found, the text only read: the part not
+    // yet reached is searched as it stands.
+    QVarLengthArray<std::pair<qsizetype, qsizetype>, 8> cuts;
     bool joined = false;
     for (;;) {
         qsizetype end = c + close.size();
         if (all.mid(end, 2) == QLatin1String("\r\n"))
             end += 2;
-        lastCut = write;
-        read = end;
         // Where a removal joins text to a new opening tag ("<B" + element +
-        // ">"), the slower way below goes on from the cut.
+        // ">"), the slower way below goes on from this cut.
         QVarLengthArray<QChar, 64> seam;
-        const qsizetype tail = qMin(write, m - 1);
-        seam.append(buf + write - tail, tail);
-        seam.append(buf + end, qMin(n - end, m - 1));
+        {
+            // The last m - 1 characters kept in front of the cut.
+            QVarLengthArray<QChar, 64> back;
+            qsizetype to = p;
+            for (qsizetype k = cuts.size(); k >= 0 && back.size() < m - 1; --k) {
+                const qsizetype from = k > 0 ? cuts[k - 1].second : 0;
+                for (qsizetype i = to - 1; i >= from && back.size() < m - 1; --i)
+                    back.append(all[i]);
+                if (k > 0)
+                    to = cuts[k - 1].first;
+            }
+            for (qsizetype i = back.size() - 1; i >= 0; --i)
+                seam.append(back[i]);
+        }
+        seam.append(all.constData() + end, qMin(n - end, m - 1));
+        cuts.append({p, end});
         if (tagtext_indexOfAscii(QStringView(seam.constData(), seam.size()), open, 0) >= 0) {
             joined = true;
             break;
         }
-        const qsizetype np = tagtext_indexOfAscii(all, open, end);
-        const qsizetype nc = np < 0 ? -1 : tagtext_indexOfAscii(all, close, np);
-        if (nc < 0)
+        p = tagtext_indexOfAscii(all, open, end);
+        c = p < 0 ? -1 : tagtext_indexOfAscii(all, close, p);
+        if (c < 0)
             break;
-        std::memmove(static_cast<void*>(buf + write), buf + end, size_t(np - end) * sizeof(QChar));
-        write += np - end;
-        p = np;
-        c = nc;
     }
-    std::memmove(static_cast<void*>(buf + write), buf + read, size_t(n - read) * sizeof(QChar));
-    text.truncate(write + (n - read));
+    // Then the kept runs are put together: in place in a text of its own,
+    // else into a new text of the kept size (a large text mostly removed,
+    // such as a table's text without its child lists, is never copied whole).
+    qsizetype kept = n;
+    for (const auto& cut : cuts)
+        kept -= cut.second - cut.first;
+    qsizetype lastCut = 0;
+    if (text.isDetached()) {
+        QChar* buf = text.data();
+        qsizetype write = cuts[0].first;
+        for (qsizetype k = 0; k < cuts.size(); ++k) {
+            const qsizetype from = cuts[k].second;
+            const qsizetype to = k + 1 < cuts.size() ? cuts[k + 1].first : n;
+            if (k + 1 == cuts.size())
+                lastCut = write;
+            std::memmove(static_cast<void*>(buf + write), buf + from, size_t(to - from) * sizeof(QChar));
+            write += to - from;
+        }
+        text.truncate(write);
+    } else {
+        QString result(kept, Qt::Uninitialized);
+        QChar* out = result.data();
+        qsizetype write = 0;
+        qsizetype from = 0;
+        for (const auto& cut : cuts) {
+            std::memcpy(static_cast<void*>(out + write), all.constData() + from, size_t(cut.first - from) * sizeof(QChar));
+            write += cut.first - from;
+            lastCut = write;
+            from = cut.second;
+        }
+        std::memcpy(static_cast<void*>(out + write), all.constData() + from, size_t(n - from) * sizeof(QChar));
+        text = std::move(result);
+    }
     if (!joined)
         return;
     // No opening tag begins before the one just removed, so each search

@@ -367,11 +367,15 @@ TEST(TaggedText, RemovalAgreesWithThePlainWayOnMixedPieces)
             text += QLatin1String(pieces[next(std::size(pieces))]);
         const QString kept = text;
         EXPECT_EQ(RemoveXMLTag(QStringLiteral("b"), text), tt_ReferenceRemove(QStringLiteral("b"), text)) << text.toStdString();
-        // In place: a copy sharing the text is left as it was.
-        QString inPlace = text;
-        RemoveXMLTagFrom(QStringLiteral("B"), inPlace);
-        EXPECT_EQ(inPlace, tt_ReferenceRemove(QStringLiteral("B"), text));
+        // On a text that shares its buffer (which is left as it was), and on
+        // a text of its own.
+        QString shared = text;
+        RemoveXMLTagFrom(QStringLiteral("B"), shared);
+        EXPECT_EQ(shared, tt_ReferenceRemove(QStringLiteral("B"), text));
         EXPECT_EQ(text, kept);
+        QString own(text.constData(), text.size());
+        RemoveXMLTagFrom(QStringLiteral("B"), own);
+        EXPECT_EQ(own, shared);
     }
 }
 

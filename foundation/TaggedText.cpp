@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -73,14 +74,18 @@ class TagTextTagBuf {
 public:
     TagTextTagBuf(const QString& name, bool closing)
     {
-        m_buf.append(QLatin1Char('<'));
+        const qsizetype lead = closing ? 2 : 1;
+        m_buf.resize(name.size() + lead + 1);
+        QChar* out = m_buf.data();
+        out[0] = QLatin1Char('<');
         if (closing)
-            m_buf.append(QLatin1Char('/'));
-        for (QChar c : name) {
-            const char16_t u = c.unicode();
-            m_buf.append((u >= 'a' && u <= 'z') ? QChar(char16_t(u - 32)) : c);
+            out[1] = QLatin1Char('/');
+        const QChar* in = name.constData();
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            const char16_t u = in[i].unicode();
+            out[lead + i] = QChar((u >= 'a' && u <= 'z') ? char16_t(u - 32) : u);
         }
-        m_buf.append(QLatin1Char('>'));
+        out[lead + name.size()] = QLatin1Char('>');
     }
     QStringView View() const { return QStringView(m_buf.constData(), m_buf.size()); }
     qsizetype Size() const { return m_buf.size(); }
@@ -284,6 +289,10 @@ public:
             if (k < stop)
                 m_entries.push_back({hash, p, k - p - 1});
         }
+        // By hash, then position: a look-up finds its tag's places in a few steps.
+        std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
+            return a.hash != b.hash ? a.hash < b.hash : a.pos < b.pos;
+        });
     }
 
     // Where "<" + content + ">" first stands at or after `from`, letters a-z
@@ -294,11 +303,13 @@ public:
         for (QChar c : content)
             hash = hash * 31 + tagtext_foldAscii(c.unicode());
         const qsizetype m = content.size();
-        auto it = std::lower_bound(m_entries.begin(), m_entries.end(), from,
-                                   [](const Entry& e, qsizetype f) { return e.pos < f; });
+        auto it = std::lower_bound(m_entries.begin(), m_entries.end(), std::make_pair(hash, from),
+                                   [](const Entry& e, const std::pair<quint32, qsizetype>& key) {
+                                       return e.hash != key.first ? e.hash < key.first : e.pos < key.second;
+                                   });
         const QChar* t = m_text.constData();
-        for (; it != m_entries.end(); ++it) {
-            if (it->hash != hash || it->length != m)
+        for (; it != m_entries.end() && it->hash == hash; ++it) {
+            if (it->length != m)
                 continue;
             qsizetype i = 0;
             while (i < m && tagtext_foldAscii(t[it->pos + 1 + i].unicode()) == tagtext_foldAscii(content[i].unicode()))
@@ -521,11 +532,29 @@ QList<XMLFirstElement> FindFirstXMLElements(const QStringList& names, const QStr
                 return false;
         return true;
     };
+    // The first letters of the names, to pass over most tags at a glance.
+    bool starts[128] = {};
+    bool startsHigh = false;
+    for (const Wanted& w : wanted) {
+        const char16_t f = tagtext_foldAscii(w.upper.at(0).unicode());
+        if (f < 128)
+            starts[f] = true;
+        else
+            startsHigh = true;
+    }
     const QStringView view(text);
-    for (qsizetype p = wanted.empty() ? -1 : view.indexOf(QLatin1Char('<')); p >= 0;
-         p = view.indexOf(QLatin1Char('<'), p + 1)) {
+    auto nextTag = [&view, n](qsizetype from) {
+        // Qt's vectorised character search; n when absent.
+        return from >= n ? n : qsizetype(QtPrivate::qustrchr(view.sliced(from), u'<') - view.utf16());
+    };
+    for (qsizetype p = wanted.empty() ? n : nextTag(0); p < n; p = nextTag(p + 1)) {
         const bool closing = p + 1 < n && t[p + 1] == QLatin1Char('/');
         const qsizetype s = closing ? p + 2 : p + 1;
+        if (s >= n)
+            break;
+        const char16_t first = tagtext_foldAscii(t[s].unicode());
+        if (first < 128 ? !starts[first] : !startsHigh)
+            continue;
         for (Wanted& w : wanted) {
             if (closing) {
                 if (w.open >= 0 && !w.closed && matchesAt(s, w.upper)) {

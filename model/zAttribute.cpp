@@ -1042,17 +1042,19 @@ bool TBRNAttribute::ReadProperties(const QString& text)
     pos = 1;
     ReadFieldValue(QStringLiteral("ATTROPT"), pos, ownText, Options);
 
-    auto readConstraint = [&text](const char* tag, TBRNConstraint* constraint, int type) {
-        int p = 1;
-        QString content;
-        ReadRawFieldValue(QString::fromLatin1(tag), p, text, content);
-        constraint->ReadProperties(content);
+    // The three constraint elements are found in one pass over the text; each
+    // is the first element of its tag, as a read from the start finds it.
+    const QList<XMLFirstElement> constraints = FindFirstXMLElements(
+        {QStringLiteral("NNCON"), QStringLiteral("CCON"), QStringLiteral("DEFCON")}, text);
+    auto readConstraint = [&text, &constraints](int which, TBRNConstraint* constraint, int type) {
+        const XMLFirstElement& found = constraints.at(which);
+        constraint->ReadProperties(found.Found ? text.mid(found.Begin, found.End - found.Begin) : QString());
         constraint->Level = clColumn;
         constraint->ConstraintType = static_cast<quint8>(type);
     };
-    readConstraint("NNCON", NotNullCon.get(), ctNotNull);
-    readConstraint("CCON", CheckCon.get(), ctCheck);
-    readConstraint("DEFCON", DefaultCon.get(), ctDefault);
+    readConstraint(0, NotNullCon.get(), ctNotNull);
+    readConstraint(1, CheckCon.get(), ctCheck);
+    readConstraint(2, DefaultCon.get(), ctDefault);
 
     SetID(ID);
     return result;

@@ -759,6 +759,142 @@ void RemoveXMLTagFrom(const QString& name, QString& text)
     }
 }
 
+namespace {
+
+// A text as the runs of another text that are kept while elements are
+// removed from it: removing elements this way copies nothing until the end.
+class TagTextKeptRuns {
+public:
+    explicit TagTextKeptRuns(QStringView all) : m_all(all)
+    {
+        if (!all.isEmpty())
+            m_runs.push_back({0, all.size(), 0});
+    }
+
+    qsizetype Size() const { return m_runs.empty() ? 0 : m_runs.back().start + (m_runs.back().e - m_runs.back().b); }
+    bool Whole() const { return m_runs.size() == 1 && m_runs[0].b == 0 && m_runs[0].e == m_all.size(); }
+
+    QChar At(qsizetype v) const
+    {
+        const Run& r = m_runs[RunOf(v)];
+        return m_all[r.b + (v - r.start)];
+    }
+
+    // Where the needle first stands at or after `from` (tags ignore the case of a-z); -1 when nowhere.
+    qsizetype Find(QStringView needle, qsizetype from) const
+    {
+        const qsizetype m = needle.size();
+        const qsizetype size = Size();
+        if (from < 0)
+            from = 0;
+        if (m == 0 || from > size - m)
+            return -1;
+        for (qsizetype k = RunOf(from); k < qsizetype(m_runs.size()); ++k) {
+            const Run& r = m_runs[k];
+            const qsizetype localFrom = r.b + qMax<qsizetype>(0, from - r.start);
+            const qsizetype q = tagtext_indexOfAscii(m_all.first(r.e), needle, localFrom);
+            qsizetype found = q < 0 ? -1 : r.start + (q - r.b);
+            if (k + 1 < qsizetype(m_runs.size())) {
+                // A match that runs over the end of this run into the next ones.
+                const qsizetype boundary = m_runs[k + 1].start;
+                const qsizetype lo = qMax(from, boundary - (m - 1));
+                const qsizetype hi = qMin(size, boundary + (m - 1));
+                if (hi - lo >= m) {
+                    QVarLengthArray<QChar, 128> window;
+                    for (qsizetype v = lo; v < hi; ++v)
+                        window.append(At(v));
+                    const qsizetype w = tagtext_indexOfAscii(QStringView(window.constData(), window.size()), needle, 0);
+                    if (w >= 0 && lo + w < boundary && (found < 0 || lo + w < found))
+                        found = lo + w;
+                }
+            }
+            if (found >= 0)
+                return found;
+        }
+        return -1;
+    }
+
+    // Drops [from, to) of the text.
+    void Cut(qsizetype from, qsizetype to)
+    {
+        std::vector<Run> runs;
+        runs.reserve(m_runs.size() + 1);
+        for (const Run& r : m_runs) {
+            const qsizetype end = r.start + (r.e - r.b);
+            if (end <= from || r.start >= to) {
+                runs.push_back(r);
+                continue;
+            }
+            if (r.start < from)
+                runs.push_back({r.b, r.b + (from - r.start), 0});
+            if (end > to)
+                runs.push_back({r.b + (to - r.start), r.e, 0});
+        }
+        qsizetype start = 0;
+        for (Run& r : runs) {
+            r.start = start;
+            start += r.e - r.b;
+        }
+        m_runs = std::move(runs);
+    }
+
+    QString Text() const
+    {
+        QString result(Size(), Qt::Uninitialized);
+        QChar* out = result.data();
+        for (const Run& r : m_runs)
+            std::memcpy(static_cast<void*>(out + r.start), m_all.constData() + r.b, size_t(r.e - r.b) * sizeof(QChar));
+        return result;
+    }
+
+private:
+    struct Run {
+        qsizetype b; // [b, e) of the whole text
+        qsizetype e;
+        qsizetype start; // where the run begins in the kept text
+    };
+
+    qsizetype RunOf(qsizetype v) const
+    {
+        auto it = std::upper_bound(m_runs.begin(), m_runs.end(), v,
+                                   [](qsizetype value, const Run& r) { return value < r.start; });
+        return qMax<qsizetype>(0, qsizetype(it - m_runs.begin()) - 1);
+    }
+
+    QStringView m_all;
+    std::vector<Run> m_runs;
+};
+
+} // namespace
+
+QString RemoveXMLTags(const QStringList& names, const QString& text)
+{
+    TagTextKeptRuns kept(text);
+    for (const QString& name : names) {
+        const TagTextTagBuf openBuf(name, false);
+        const TagTextTagBuf closeBuf(name, true);
+        const QStringView open = openBuf.View();
+        const QStringView close = closeBuf.View();
+        // Each removal may join text to a new opening tag ("<B" + element +
+        // ">"), so the next search starts where the joined text could first form one.
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype p = kept.Find(open, from);
+            if (p < 0)
+                break;
+            const qsizetype c = kept.Find(close, p);
+            if (c < 0)
+                break;
+            qsizetype end = c + close.size();
+            if (end + 1 < kept.Size() && kept.At(end) == QLatin1Char('\r') && kept.At(end + 1) == QLatin1Char('\n'))
+                end += 2;
+            kept.Cut(p, end);
+            from = qMax<qsizetype>(0, p - open.size() + 1);
+        }
+    }
+    return kept.Whole() ? text : kept.Text();
+}
+
 QString RemoveXMLTag(const QString& name, const QString& text)
 {
     QString result = text;

@@ -80,6 +80,8 @@ QString RemoveXMLTag(const QString& name, const QString& text);
 // RemoveXMLTag on the text itself: removals one after another copy a shared
 // text once at most.
 void RemoveXMLTagFrom(const QString& name, QString& text);
+// RemoveXMLTag for each name in turn; only the text finally kept is copied.
+QString RemoveXMLTags(const QStringList& names, const QString& text);
 // The next tag name from `position` on ("/NAME" for a closing tag). Returns true
 // and sets `position` to the tag's ">" when a complete tag was found; otherwise
 // tagName is "" and the position is unchanged. A tag "<>" gives the empty name

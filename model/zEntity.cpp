@@ -1014,9 +1014,12 @@ void TBRNEntity::entity_ReadPrimaryKey(const QString& rawContent)
 
 bool TBRNEntity::ReadProperties(const QString& text)
 {
-    QString ownText = text;
-    for (const char* tag : {"PKCON", "ATTRIBUTES", "INDEXES", "TRIGGERS", "CONSTRAINTS"})
-        RemoveXMLTagFrom(QString::fromLatin1(tag), ownText);
+    // The table's own elements, without its child lists (most of the text,
+    // which is therefore never copied).
+    const QString ownText = RemoveXMLTags({QStringLiteral("PKCON"), QStringLiteral("ATTRIBUTES"),
+                                           QStringLiteral("INDEXES"), QStringLiteral("TRIGGERS"),
+                                           QStringLiteral("CONSTRAINTS")},
+                                          text);
     const bool result = TBRNObjectWithConnections::ReadProperties(ownText);
 
     Attributes.FreeAll();

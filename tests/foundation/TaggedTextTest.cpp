@@ -420,3 +420,33 @@ TEST(TaggedText, RepeatedReadsOfOneTextGiveWhatSingleReadsGive)
         }
     }
 }
+
+TEST(TaggedText, RemovingSeveralNamesAgreesWithRemovingOneAfterTheOther)
+{
+    const char* pieces[] = {"<B>", "</B>", "<C>", "</c>", "<BC>", "</BC>", "x", "\r\n", "<", ">",
+                            "B", "C", "</", "<B", "<C", "/B>", "\r", "\n"};
+    // Tags formed by removals, one of them across a run shorter than the tag.
+    const QStringList cb{QStringLiteral("C"), QStringLiteral("B")};
+    EXPECT_EQ(RemoveXMLTags(cb, QStringLiteral("<B<C>x</C>>y</B>z")), QStringLiteral("z"));
+    EXPECT_EQ(RemoveXMLTags(cb, QStringLiteral("<<C>1</C>B<C>2</C>>q</B>!")), QStringLiteral("!"));
+    EXPECT_EQ(RemoveXMLTags(cb, QStringLiteral("a<B>b</<C></C>B>c")), QStringLiteral("ac"));
+    const QString untouched = QStringLiteral("<A>1</A>");
+    EXPECT_TRUE(RemoveXMLTags(cb, untouched).isSharedWith(untouched) || untouched.capacity() == 0);
+
+    const QStringList names{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("bc"), QStringLiteral("B")};
+    quint32 seed = 4242;
+    auto next = [&seed](quint32 bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    for (int round = 0; round < 6000; ++round) {
+        QString text;
+        const quint32 count = next(18);
+        for (quint32 i = 0; i < count; ++i)
+            text += QLatin1String(pieces[next(std::size(pieces))]);
+        QString expected = text;
+        for (const QString& name : names)
+            expected = tt_ReferenceRemove(name, expected);
+        EXPECT_EQ(RemoveXMLTags(names, text), expected) << text.toStdString();
+    }
+}

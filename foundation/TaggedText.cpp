@@ -502,11 +502,12 @@ QList<XMLFirstElement> FindFirstXMLElements(const QStringList& names, const QStr
     // "<" or ">", or beginning with "/") are searched one by one.
     struct Wanted {
         qsizetype index;
-        QString upper;
+        // The name as given: letters are compared without regard to case.
+        const QString* name;
         qsizetype open = -1;
         bool closed = false;
     };
-    std::vector<Wanted> wanted;
+    QVarLengthArray<Wanted, 8> wanted;
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QString& name = names.at(i);
         if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('<'))
@@ -518,15 +519,15 @@ QList<XMLFirstElement> FindFirstXMLElements(const QStringList& names, const QStr
             e.OpenTagAsGiven = text.contains(QLatin1Char('<') + name + QLatin1Char('>'));
             continue;
         }
-        wanted.push_back({i, tagtext_upperAscii(name)});
+        wanted.append({i, &name});
     }
     const QChar* t = text.constData();
     const qsizetype n = text.size();
-    auto matchesAt = [t, n](qsizetype s, const QString& upper) {
-        const qsizetype m = upper.size();
+    auto matchesAt = [t, n](qsizetype s, const QString* wantedName) {
+        const qsizetype m = wantedName->size();
         if (s + m >= n || t[s + m] != QLatin1Char('>'))
             return false;
-        const QChar* w = upper.constData();
+        const QChar* w = wantedName->constData();
         for (qsizetype k = 0; k < m; ++k)
             if (tagtext_foldAscii(t[s + k].unicode()) != tagtext_foldAscii(w[k].unicode()))
                 return false;
@@ -536,7 +537,7 @@ QList<XMLFirstElement> FindFirstXMLElements(const QStringList& names, const QStr
     bool starts[128] = {};
     bool startsHigh = false;
     for (const Wanted& w : wanted) {
-        const char16_t f = tagtext_foldAscii(w.upper.at(0).unicode());
+        const char16_t f = tagtext_foldAscii(w.name->at(0).unicode());
         if (f < 128)
             starts[f] = true;
         else
@@ -557,11 +558,11 @@ QList<XMLFirstElement> FindFirstXMLElements(const QStringList& names, const QStr
             continue;
         for (Wanted& w : wanted) {
             if (closing) {
-                if (w.open >= 0 && !w.closed && matchesAt(s, w.upper)) {
+                if (w.open >= 0 && !w.closed && matchesAt(s, w.name)) {
                     w.closed = true;
                     XMLFirstElement& e = result[w.index];
                     e.Found = true;
-                    const qsizetype valueStart = w.open + w.upper.size() + 2;
+                    const qsizetype valueStart = w.open + w.name->size() + 2;
                     if (p <= valueStart) {
                         e.Begin = e.End = valueStart;
                     } else {
@@ -570,12 +571,12 @@ QList<XMLFirstElement> FindFirstXMLElements(const QStringList& names, const QStr
                         tagtext_trimRange(text, e.Begin, e.End);
                     }
                 }
-            } else if ((w.open < 0 || !result[w.index].OpenTagAsGiven) && matchesAt(s, w.upper)) {
+            } else if ((w.open < 0 || !result[w.index].OpenTagAsGiven) && matchesAt(s, w.name)) {
                 if (w.open < 0) {
                     w.open = p;
                     result[w.index].OpenTagFound = true;
                 }
-                if (QStringView(t + s, w.upper.size()) == names.at(w.index))
+                if (QStringView(t + s, w.name->size()) == names.at(w.index))
                     result[w.index].OpenTagAsGiven = true;
             }
         }

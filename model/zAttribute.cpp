@@ -11,6 +11,8 @@
 
 #include "foundation/TaggedText.h"
 
+#include <utility>
+
 namespace {
 
 QString attr_YesNo(bool value)
@@ -59,17 +61,17 @@ TBRNAttribute::TBRNAttribute(TBRNPersistent* owner) : TBRNDatabaseObject(owner)
 {
     Kind = okAttribute;
     DataType = std::make_unique<TBRNDataType>(this);
-    auto makeConstraint = [this](const char* id, int type) {
+    auto makeConstraint = [this](const QString& id, int type) {
         auto constraint = std::make_unique<TBRNConstraint>(this);
-        constraint->ID = QString::fromLatin1(id);
+        constraint->ID = id;
         constraint->Level = clColumn;
         constraint->ConstraintType = static_cast<quint8>(type);
         constraint->AttributeIDs.append(ID);
         return constraint;
     };
-    NotNullCon = makeConstraint("1", ctNotNull);
-    DefaultCon = makeConstraint("2", ctDefault);
-    CheckCon = makeConstraint("3", ctCheck);
+    NotNullCon = makeConstraint(QStringLiteral("1"), ctNotNull);
+    DefaultCon = makeConstraint(QStringLiteral("2"), ctDefault);
+    CheckCon = makeConstraint(QStringLiteral("3"), ctCheck);
 }
 
 TBRNAttribute::~TBRNAttribute() = default;
@@ -90,12 +92,18 @@ void TBRNAttribute::SetID(const QString& id)
     TBRNDatabaseObject::SetID(id);
     if (!NotNullCon || !DefaultCon || !CheckCon)
         return;
-    NotNullCon->ID = ID + QStringLiteral("-NN");
-    DefaultCon->ID = ID + QStringLiteral("-DEF");
-    CheckCon->ID = ID + QStringLiteral("-CC");
-    for (TBRNConstraint* constraint : {NotNullCon.get(), DefaultCon.get(), CheckCon.get()}) {
-        constraint->AttributeIDs.clear();
-        constraint->AttributeIDs.append(ID);
+    // A read sets the ID several times over: what already holds is kept.
+    const std::pair<TBRNConstraint*, QLatin1String> constraints[] = {{NotNullCon.get(), QLatin1String("-NN")},
+                                                                      {DefaultCon.get(), QLatin1String("-DEF")},
+                                                                      {CheckCon.get(), QLatin1String("-CC")}};
+    for (const auto& [constraint, suffix] : constraints) {
+        const QString& current = constraint->ID;
+        if (current.size() != ID.size() + suffix.size() || !current.startsWith(ID) || !current.endsWith(suffix))
+            constraint->ID = ID + suffix;
+        if (constraint->AttributeIDs.size() != 1 || constraint->AttributeIDs.at(0) != ID) {
+            constraint->AttributeIDs.clear();
+            constraint->AttributeIDs.append(ID);
+        }
     }
 }
 

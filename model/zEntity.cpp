@@ -1092,7 +1092,10 @@ void TBRNEntity::LoadChildren(const QString& text, bool newIDs)
         QString element;
         // An empty element ends the list, as a missing one does.
         while (FindXMLTagRange(tag, position, text, limit, elementBegin, elementEnd) && elementEnd > elementBegin) {
-            element = text.mid(elementBegin, elementEnd - elementBegin);
+            // The child reads its element where it stands in the text: the
+            // text outlives the read, and the children's readers keep only
+            // values taken out of it, never the element itself.
+            element = QString::fromRawData(text.constData() + elementBegin, elementEnd - elementBegin);
             // Read children take their IDs from the text; only new ones need an ID.
             TBRNNamedObject* child = entity_AddChild(kind.Class, newIDs, newIDs);
             if (!child)

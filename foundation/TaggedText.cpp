@@ -5,9 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QtAlgorithms>
 #include <QVarLengthArray>
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <exception>
 #include <utility>
@@ -33,6 +37,53 @@ char16_t tagtext_foldAscii(char16_t u) { return (u >= 'A' && u <= 'Z') ? char16_
 // a-z without regard to case and everything else exactly; -1 when absent.
 // Tag needles begin with "<": that character is found by a vectorised search
 // and only the places where it stands are compared further.
+// The first p in [from, last] where t[p] is `a` and t[p + 1] is `b`, a
+// letter a-z of `b` matching either case; -1 when there is none. t[last + 1]
+// must exist. Eight characters are compared at a time where the processor
+// allows it.
+qsizetype tagtext_findPair(const char16_t* t, qsizetype from, qsizetype last, char16_t a, char16_t b)
+{
+    const char16_t lower = tagtext_foldAscii(b);
+    const bool letter = lower >= 'a' && lower <= 'z';
+    qsizetype p = from;
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi16(short(a));
+    const __m128i vb = _mm_set1_epi16(short(letter ? lower : b));
+    const __m128i vcase = _mm_set1_epi16(short(letter ? 0x20 : 0));
+    for (; p + 7 <= last; p += 8) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + p));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + p + 1));
+        const __m128i hit = _mm_and_si128(_mm_cmpeq_epi16(x, va), _mm_cmpeq_epi16(_mm_or_si128(y, vcase), vb));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0)
+            return p + qCountTrailingZeroBits(quint32(mask)) / 2;
+    }
+#endif
+    for (; p <= last; ++p) {
+        if (t[p] == a && (letter ? char16_t(t[p + 1] | 0x20) == lower : t[p + 1] == b))
+            return p;
+    }
+    return -1;
+}
+
+// The first p in [from, n) where t[p] is `a`; n when there is none.
+qsizetype tagtext_findChar(const char16_t* t, qsizetype from, qsizetype n, char16_t a)
+{
+    qsizetype p = from;
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi16(short(a));
+    for (; p + 8 <= n; p += 8) {
+        const int mask =
+            _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + p)), va));
+        if (mask != 0)
+            return p + qCountTrailingZeroBits(quint32(mask)) / 2;
+    }
+#endif
+    while (p < n && t[p] != a)
+        ++p;
+    return p;
+}
+
 qsizetype tagtext_indexOfAscii(QStringView text, QStringView needle, qsizetype from)
 {
     const qsizetype m = needle.size();
@@ -49,6 +100,22 @@ qsizetype tagtext_indexOfAscii(QStringView text, QStringView needle, qsizetype f
     const bool firstIsLetter = first >= 'a' && first <= 'z';
     const QStringView view = text;
     const qsizetype last = n - m;
+    if (!firstIsLetter && m >= 2) {
+        // Tags: the places where the first two characters stand are found
+        // eight at a time, then compared further.
+        const char16_t* u = text.utf16();
+        for (qsizetype p = from; p <= last; ++p) {
+            p = tagtext_findPair(u, p, last, w[0].unicode(), w[1].unicode());
+            if (p < 0)
+                return -1;
+            qsizetype i = 2;
+            while (i < m && tagtext_foldAscii(t[p + i].unicode()) == tagtext_foldAscii(w[i].unicode()))
+                ++i;
+            if (i == m)
+                return p;
+        }
+        return -1;
+    }
     for (qsizetype p = from; p <= last; ++p) {
         if (firstIsLetter) {
             if (tagtext_foldAscii(t[p].unicode()) != first)
@@ -277,8 +344,8 @@ public:
         m_entries.clear();
         const QChar* t = m_text.constData();
         const qsizetype n = m_text.size();
-        const QStringView view(m_text);
-        for (qsizetype p = view.indexOf(QLatin1Char('<')); p >= 0; p = view.indexOf(QLatin1Char('<'), p + 1)) {
+        const char16_t* u = reinterpret_cast<const char16_t*>(m_text.constData());
+        for (qsizetype p = tagtext_findChar(u, 0, n, u'<'); p < n; p = tagtext_findChar(u, p + 1, n, u'<')) {
             quint32 hash = 0;
             qsizetype k = p + 1;
             const qsizetype stop = qMin(n, p + 2 + MaxContent);
@@ -544,10 +611,7 @@ QList<XMLFirstElement> FindFirstXMLElements(const QStringList& names, const QStr
             startsHigh = true;
     }
     const QStringView view(text);
-    auto nextTag = [&view, n](qsizetype from) {
-        // Qt's vectorised character search; n when absent.
-        return from >= n ? n : qsizetype(QtPrivate::qustrchr(view.sliced(from), u'<') - view.utf16());
-    };
+    auto nextTag = [&view, n](qsizetype from) { return tagtext_findChar(view.utf16(), from, n, u'<'); };
     for (qsizetype p = wanted.empty() ? n : nextTag(0); p < n; p = nextTag(p + 1)) {
         const bool closing = p + 1 < n && t[p + 1] == QLatin1Char('/');
         const qsizetype s = closing ? p + 2 : p + 1;

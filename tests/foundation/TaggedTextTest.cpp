@@ -450,3 +450,54 @@ TEST(TaggedText, RemovingSeveralNamesAgreesWithRemovingOneAfterTheOther)
         EXPECT_EQ(RemoveXMLTags(names, text), expected) << text.toStdString();
     }
 }
+
+TEST(TaggedText, TagSearchFindsTagsAtEveryPlaceOfLongTexts)
+{
+    // Tags at every offset of longer texts, near look-alikes around them,
+    // checked against a plain case-insensitive search.
+    const char* pieces[] = {"<Ab>", "</aB>", "<AB", "<A>", "</A>", "<", "/", "ab", "Ab>", "xxxxxxx", "yy",
+                            "\r\n", "<a", "</", "<<", "\xc4", "z"};
+    quint32 seed = 99;
+    auto next = [&seed](quint32 bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    auto trimmed = [](QString v) {
+        while (v.startsWith(QLatin1String("\r\n")))
+            v.remove(0, 2);
+        while (v.endsWith(QLatin1String("\r\n")))
+            v.chop(2);
+        while (v.startsWith(QLatin1Char('\n')))
+            v.remove(0, 1);
+        while (v.endsWith(QLatin1Char('\n')))
+            v.chop(1);
+        return v;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const quint32 count = next(40);
+        for (quint32 i = 0; i < count; ++i)
+            text += QString::fromLatin1(pieces[next(std::size(pieces))]);
+        for (const QString& name : {QStringLiteral("ab"), QStringLiteral("A")}) {
+            const int start = int(next(quint32(text.size()) + 1)) + 1;
+            const QString open = QLatin1Char('<') + name.toUpper() + QLatin1Char('>');
+            const QString close = QStringLiteral("</") + name.toUpper() + QLatin1Char('>');
+            QString expected = QStringLiteral("-");
+            int expectedEnd = start;
+            const qsizetype p = start - 1 < text.size() ? text.indexOf(open, start - 1, Qt::CaseInsensitive) : -1;
+            if (p >= 0) {
+                const qsizetype c = text.indexOf(close, p, Qt::CaseInsensitive);
+                expected = QString();
+                if (c >= 0) {
+                    expectedEnd = int(c + close.size() + 1);
+                    if (c > p + open.size())
+                        expected = trimmed(text.mid(p + open.size(), c - p - open.size()));
+                }
+            }
+            const QString plain = QString::fromRawData(text.constData(), text.size());
+            int position = start;
+            EXPECT_EQ(GetXMLTagValue(name, position, plain, QStringLiteral("-")), expected) << text.toStdString();
+            EXPECT_EQ(position, expectedEnd) << text.toStdString();
+        }
+    }
+}

@@ -995,13 +995,14 @@ QString TBRNEntity::WriteProperties() const
         result += WriteFieldValue(QStringLiteral("TABOPT"), TableOptions);
     if (!PrimaryKey->AttributeIDs.isEmpty())
         result += PrimaryKey->WriteElement(QStringLiteral("PKCON"));
-    result += Attributes.SaveToText();
+    // The child lists are written straight into the table's text.
+    Attributes.AppendListText(result);
     if (!Indexes.IsEmpty())
-        result += Indexes.SaveToText();
+        Indexes.AppendListText(result);
     if (!Triggers.IsEmpty())
-        result += Triggers.SaveToText();
+        Triggers.AppendListText(result);
     if (!TableConstraints.IsEmpty())
-        result += TableConstraints.SaveToText();
+        TableConstraints.AppendListText(result);
     return result;
 }
 

@@ -563,15 +563,21 @@ void TBRNNamedObjectsList::LoadFromText(const QString& text)
 
 QString TBRNNamedObjectsList::SaveToText() const
 {
+    QString out;
+    AppendListText(out);
+    return out;
+}
+
+void TBRNNamedObjectsList::AppendListText(QString& out) const
+{
     if (Kind == okNone)
-        return QString();
+        return;
     // WriteElementValue(list tag, elements), built in place.
     const QString tag = ObjectKindListTag(Kind);
-    QString out = QLatin1String("\r\n<") + tag + QLatin1Char('>');
+    out += QLatin1String("\r\n<") + tag + QLatin1Char('>');
     for (const TBRNNamedObject* object : m_items)
         out += object->WriteElement(QString());
     out += QLatin1String("\r\n</") + tag + QLatin1Char('>');
-    return out;
 }
 
 QString TBRNNamedObjectsList::FolderFileBaseName(const TBRNNamedObject* object) const

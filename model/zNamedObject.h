@@ -259,6 +259,9 @@ public:
     virtual void LoadFromText(const QString& text);
     // The kind's list block around every object's element; "" for kind 0.
     virtual QString SaveToText() const;
+    // Appends this class's SaveToText() to `out` (an owner writing its lists
+    // into its own text copies nothing).
+    void AppendListText(QString& out) const;
     // Writes every object of the kind to a file of its own in `folder`.
     virtual void SaveToFolder(int kind, const QString& folder, QStringList* fileList = nullptr);
     // Makes an object of the class with `owner` (this list when nullptr); with

@@ -33,10 +33,6 @@ QString tagtext_upperAscii(const QString& s)
 
 char16_t tagtext_foldAscii(char16_t u) { return (u >= 'A' && u <= 'Z') ? char16_t(u + 32) : u; }
 
-// 0-based index of `needle` in `text` at or after `from`, comparing the letters
-// a-z without regard to case and everything else exactly; -1 when absent.
-// Tag needles begin with "<": that character is found by a vectorised search
-// and only the places where it stands are compared further.
 // The first p in [from, last] where t[p] is `a` and t[p + 1] is `b`, a
 // letter a-z of `b` matching either case; -1 when there is none. t[last + 1]
 // must exist. Eight characters are compared at a time where the processor
@@ -84,6 +80,10 @@ qsizetype tagtext_findChar(const char16_t* t, qsizetype from, qsizetype n, char1
     return p;
 }
 
+// 0-based index of `needle` in `text` at or after `from`, comparing the letters
+// a-z without regard to case and everything else exactly; -1 when absent.
+// Tag needles begin with "<": the places where their first two characters
+// stand are found by a vectorised search and only those compared further.
 qsizetype tagtext_indexOfAscii(QStringView text, QStringView needle, qsizetype from)
 {
     const qsizetype m = needle.size();
@@ -386,8 +386,6 @@ public:
         }
         return -1;
     }
-
-    void Release() { m_text = QString(); }
 
 private:
     struct Entry {

@@ -781,7 +781,7 @@ void TBRNDataDictionary::AppendClassText(QString& out, TBRNNamedObjectClass cls,
     for (TBRNNamedObject* object : m_items) {
         if (!object->IsClass(cls))
             continue;
-        out += object->WriteElement();
+        object->AppendElement(out);
         if (OnSaveProgress)
             OnSaveProgress(const_cast<TBRNDataDictionary*>(this), 1);
     }
@@ -801,7 +801,7 @@ void TBRNDataDictionary::AppendKindText(QString& out, int kind) const
     for (TBRNNamedObject* object : m_items) {
         if (object->Kind != kind)
             continue;
-        out += object->WriteElement();
+        object->AppendElement(out);
         if (OnSaveProgress)
             OnSaveProgress(const_cast<TBRNDataDictionary*>(this), 1);
     }

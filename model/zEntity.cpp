@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <typeinfo>
 
 namespace {
 
@@ -984,7 +985,27 @@ bool TBRNEntity::Check(int option, const TBRNModelMessageEvent& callback)
 
 QString TBRNEntity::WriteProperties() const
 {
-    QString result = TBRNObjectWithConnections::WriteProperties();
+    QString result;
+    entity_AppendProperties(result);
+    return result;
+}
+
+void TBRNEntity::AppendElement(QString& out) const
+{
+    // A class derived from the table may write its element its own way.
+    if (typeid(*this) != typeid(TBRNEntity)) {
+        TBRNObjectWithConnections::AppendElement(out);
+        return;
+    }
+    const QString tag = ObjectKindTag(Kind);
+    out += QLatin1String("\r\n<") + tag + QLatin1Char('>');
+    entity_AppendProperties(out);
+    out += QLatin1String("\r\n</") + tag + QLatin1Char('>');
+}
+
+void TBRNEntity::entity_AppendProperties(QString& result) const
+{
+    result += TBRNObjectWithConnections::WriteProperties();
     if (!Abbreviation.isEmpty())
         result += WriteFieldValue(QStringLiteral("ABBR"), Abbreviation);
     if (!BeginTableScript.isEmpty())
@@ -1003,7 +1024,6 @@ QString TBRNEntity::WriteProperties() const
         Triggers.AppendListText(result);
     if (!TableConstraints.IsEmpty())
         TableConstraints.AppendListText(result);
-    return result;
 }
 
 void TBRNEntity::entity_ReadPrimaryKey(const QString& rawContent)

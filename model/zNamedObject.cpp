@@ -334,6 +334,11 @@ QString TBRNNamedObject::WriteElement(const QString& tag) const
     return WriteElementValue(elementTag, WriteProperties());
 }
 
+void TBRNNamedObject::AppendElement(QString& out) const
+{
+    out += WriteElement(QString());
+}
+
 QString TBRNNamedObject::WriteProperties() const
 {
     QString result = WriteFieldValue(QStringLiteral("NAME"), GetName());
@@ -576,7 +581,7 @@ void TBRNNamedObjectsList::AppendListText(QString& out) const
     const QString tag = ObjectKindListTag(Kind);
     out += QLatin1String("\r\n<") + tag + QLatin1Char('>');
     for (const TBRNNamedObject* object : m_items)
-        out += object->WriteElement(QString());
+        object->AppendElement(out);
     out += QLatin1String("\r\n</") + tag + QLatin1Char('>');
 }
 

@@ -180,6 +180,9 @@ public:
     // --- Persistence ----------------------------------------------------------
     // The element of the object: `tag`, or the element tag of its kind when empty.
     virtual QString WriteElement(const QString& tag = QString()) const;
+    // Appends WriteElement() to `out`; a class that can write its element
+    // straight into `out` does so without building it apart first.
+    virtual void AppendElement(QString& out) const;
     // The value elements: NAME, [NAMETEMPLATE], ID, [TODO], [AOID], [POSNR],
     // [DESCRIPTION], [EXTRAPROPS], [USERDEFPROPS], [OBJLABELS]; subclasses
     // append theirs after calling this one.

@@ -594,3 +594,17 @@ TEST_F(EntityTest, ChildListTagsDecideWhereChildrenAreRead)
         EXPECT_EQ(table->Triggers.Count(), c.triggers) << c.extra.toStdString();
     }
 }
+
+TEST_F(EntityTest, ElementWrittenIntoATextIsTheElement)
+{
+    TBRNEntity* table = addTable("T");
+    auto cols = addColumns(table, {"a", "b"});
+    cols[0]->SetPrimaryKey(true);
+    cols[1]->SetDefaultValue("x");
+    table->AddIndex()->AddColumn(cols[1]);
+    table->SetDescription("d");
+    QString out = QStringLiteral("before");
+    table->AppendElement(out);
+    EXPECT_EQ(out, QStringLiteral("before") + table->WriteElement());
+    EXPECT_TRUE(table->WriteElement().contains("<NAME>a</NAME>"));
+}

@@ -5,9 +5,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QtAlgorithms>
 #include <QVarLengthArray>
 
+#include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <cstring>
 #include <exception>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,10 +33,57 @@ QString tagtext_upperAscii(const QString& s)
 
 char16_t tagtext_foldAscii(char16_t u) { return (u >= 'A' && u <= 'Z') ? char16_t(u + 32) : u; }
 
+// The first p in [from, last] where t[p] is `a` and t[p + 1] is `b`, a
+// letter a-z of `b` matching either case; -1 when there is none. t[last + 1]
+// must exist. Eight characters are compared at a time where the processor
+// allows it.
+qsizetype tagtext_findPair(const char16_t* t, qsizetype from, qsizetype last, char16_t a, char16_t b)
+{
+    const char16_t lower = tagtext_foldAscii(b);
+    const bool letter = lower >= 'a' && lower <= 'z';
+    qsizetype p = from;
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi16(short(a));
+    const __m128i vb = _mm_set1_epi16(short(letter ? lower : b));
+    const __m128i vcase = _mm_set1_epi16(short(letter ? 0x20 : 0));
+    for (; p + 7 <= last; p += 8) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + p));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + p + 1));
+        const __m128i hit = _mm_and_si128(_mm_cmpeq_epi16(x, va), _mm_cmpeq_epi16(_mm_or_si128(y, vcase), vb));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0)
+            return p + qCountTrailingZeroBits(quint32(mask)) / 2;
+    }
+#endif
+    for (; p <= last; ++p) {
+        if (t[p] == a && (letter ? char16_t(t[p + 1] | 0x20) == lower : t[p + 1] == b))
+            return p;
+    }
+    return -1;
+}
+
+// The first p in [from, n) where t[p] is `a`; n when there is none.
+qsizetype tagtext_findChar(const char16_t* t, qsizetype from, qsizetype n, char16_t a)
+{
+    qsizetype p = from;
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi16(short(a));
+    for (; p + 8 <= n; p += 8) {
+        const int mask =
+            _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + p)), va));
+        if (mask != 0)
+            return p + qCountTrailingZeroBits(quint32(mask)) / 2;
+    }
+#endif
+    while (p < n && t[p] != a)
+        ++p;
+    return p;
+}
+
 // 0-based index of `needle` in `text` at or after `from`, comparing the letters
 // a-z without regard to case and everything else exactly; -1 when absent.
-// Tag needles begin with "<": that character is found by a vectorised search
-// and only the places where it stands are compared further.
+// Tag needles begin with "<": the places where their first two characters
+// stand are found by a vectorised search and only those compared further.
 qsizetype tagtext_indexOfAscii(QStringView text, QStringView needle, qsizetype from)
 {
     const qsizetype m = needle.size();
@@ -46,6 +100,22 @@ qsizetype tagtext_indexOfAscii(QStringView text, QStringView needle, qsizetype f
     const bool firstIsLetter = first >= 'a' && first <= 'z';
     const QStringView view = text;
     const qsizetype last = n - m;
+    if (!firstIsLetter && m >= 2) {
+        // Tags: the places where the first two characters stand are found
+        // eight at a time, then compared further.
+        const char16_t* u = text.utf16();
+        for (qsizetype p = from; p <= last; ++p) {
+            p = tagtext_findPair(u, p, last, w[0].unicode(), w[1].unicode());
+            if (p < 0)
+                return -1;
+            qsizetype i = 2;
+            while (i < m && tagtext_foldAscii(t[p + i].unicode()) == tagtext_foldAscii(w[i].unicode()))
+                ++i;
+            if (i == m)
+                return p;
+        }
+        return -1;
+    }
     for (qsizetype p = from; p <= last; ++p) {
         if (firstIsLetter) {
             if (tagtext_foldAscii(t[p].unicode()) != first)
@@ -71,14 +141,18 @@ class TagTextTagBuf {
 public:
     TagTextTagBuf(const QString& name, bool closing)
     {
-        m_buf.append(QLatin1Char('<'));
+        const qsizetype lead = closing ? 2 : 1;
+        m_buf.resize(name.size() + lead + 1);
+        QChar* out = m_buf.data();
+        out[0] = QLatin1Char('<');
         if (closing)
-            m_buf.append(QLatin1Char('/'));
-        for (QChar c : name) {
-            const char16_t u = c.unicode();
-            m_buf.append((u >= 'a' && u <= 'z') ? QChar(char16_t(u - 32)) : c);
+            out[1] = QLatin1Char('/');
+        const QChar* in = name.constData();
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            const char16_t u = in[i].unicode();
+            out[lead + i] = QChar((u >= 'a' && u <= 'z') ? char16_t(u - 32) : u);
         }
-        m_buf.append(QLatin1Char('>'));
+        out[lead + name.size()] = QLatin1Char('>');
     }
     QStringView View() const { return QStringView(m_buf.constData(), m_buf.size()); }
     qsizetype Size() const { return m_buf.size(); }
@@ -246,6 +320,131 @@ private:
 
 constexpr qint64 TagTextBlockSize = 2048;
 
+// The tags of one text, for the readers that look up one element after the
+// other in the same small text (the properties of a model object): one pass
+// notes every "<" with what follows it up to the next ">", and each look-up
+// walks these notes instead of the text.
+class TagTextIndex {
+public:
+    // Longest tag content noted; a longer name is searched in the text.
+    static constexpr qsizetype MaxContent = 120;
+    // Largest text indexed.
+    static constexpr qsizetype MaxText = 16384;
+
+    bool Holds(const QString& text) const
+    {
+        return m_text.constData() == text.constData() && m_text.size() == text.size() && !m_text.isNull();
+    }
+
+    void Build(const QString& text)
+    {
+        // The copy shares the text's buffer and keeps it alive and unchanged:
+        // a text changed since gets a buffer of its own and is not taken for this one.
+        m_text = text;
+        m_entries.clear();
+        const QChar* t = m_text.constData();
+        const qsizetype n = m_text.size();
+        const char16_t* u = reinterpret_cast<const char16_t*>(m_text.constData());
+        for (qsizetype p = tagtext_findChar(u, 0, n, u'<'); p < n; p = tagtext_findChar(u, p + 1, n, u'<')) {
+            quint32 hash = 0;
+            qsizetype k = p + 1;
+            const qsizetype stop = qMin(n, p + 2 + MaxContent);
+            while (k < stop && t[k] != QLatin1Char('>')) {
+                hash = hash * 31 + tagtext_foldAscii(t[k].unicode());
+                ++k;
+            }
+            if (k < stop)
+                m_entries.push_back({hash, p, k - p - 1});
+        }
+        // By hash, then position: a look-up finds its tag's places in a few steps.
+        std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
+            return a.hash != b.hash ? a.hash < b.hash : a.pos < b.pos;
+        });
+    }
+
+    // Where "<" + content + ">" first stands at or after `from`, letters a-z
+    // compared without regard to case; -1 when nowhere.
+    qsizetype Find(QStringView content, qsizetype from) const
+    {
+        quint32 hash = 0;
+        for (QChar c : content)
+            hash = hash * 31 + tagtext_foldAscii(c.unicode());
+        const qsizetype m = content.size();
+        auto it = std::lower_bound(m_entries.begin(), m_entries.end(), std::make_pair(hash, from),
+                                   [](const Entry& e, const std::pair<quint32, qsizetype>& key) {
+                                       return e.hash != key.first ? e.hash < key.first : e.pos < key.second;
+                                   });
+        const QChar* t = m_text.constData();
+        for (; it != m_entries.end() && it->hash == hash; ++it) {
+            if (it->length != m)
+                continue;
+            qsizetype i = 0;
+            while (i < m && tagtext_foldAscii(t[it->pos + 1 + i].unicode()) == tagtext_foldAscii(content[i].unicode()))
+                ++i;
+            if (i == m)
+                return it->pos;
+        }
+        return -1;
+    }
+
+private:
+    struct Entry {
+        quint32 hash;
+        qsizetype pos;
+        qsizetype length;
+    };
+    QString m_text;
+    std::vector<Entry> m_entries;
+};
+
+// The indexes of the texts read most recently on this thread. A text is
+// indexed when it is read twice in a row; each further read uses the index.
+class TagTextIndexCache {
+public:
+    // The index of the text, nullptr when it should be searched directly.
+    const TagTextIndex* For(const QString& text, qsizetype contentSize)
+    {
+        if (contentSize > TagTextIndex::MaxContent || text.size() > TagTextIndex::MaxText
+            || text.capacity() < text.size())
+            return nullptr; // too large, or text the string does not own (raw data)
+        for (Slot& slot : m_slots) {
+            if (slot.index.Holds(text)) {
+                slot.used = ++m_clock;
+                return &slot.index;
+            }
+        }
+        if (text.constData() != m_lastData || text.size() != m_lastSize) {
+            m_lastData = text.constData();
+            m_lastSize = text.size();
+            return nullptr;
+        }
+        Slot* oldest = &m_slots[0];
+        for (Slot& slot : m_slots)
+            if (slot.used < oldest->used)
+                oldest = &slot;
+        oldest->index.Build(text);
+        oldest->used = ++m_clock;
+        m_lastData = nullptr;
+        return &oldest->index;
+    }
+
+private:
+    struct Slot {
+        TagTextIndex index;
+        quint64 used = 0;
+    };
+    Slot m_slots[4];
+    quint64 m_clock = 0;
+    const QChar* m_lastData = nullptr;
+    qsizetype m_lastSize = -1;
+};
+
+TagTextIndexCache& tagtext_indexCache()
+{
+    thread_local TagTextIndexCache cache;
+    return cache;
+}
+
 } // namespace
 
 QByteArray TaggedTextToBytes(const QString& text)
@@ -361,6 +560,92 @@ bool FindXMLTagRange(const QString& name, qsizetype& from, const QString& text, 
     return true;
 }
 
+QList<XMLFirstElement> FindFirstXMLElements(const QStringList& names, const QString& text)
+{
+    QList<XMLFirstElement> result(names.size());
+    // Names that could match where a tag of another form stands (empty, with
+    // "<" or ">", or beginning with "/") are searched one by one.
+    struct Wanted {
+        qsizetype index;
+        // The name as given: letters are compared without regard to case.
+        const QString* name;
+        qsizetype open = -1;
+        bool closed = false;
+    };
+    QVarLengthArray<Wanted, 8> wanted;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString& name = names.at(i);
+        if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('<'))
+            || name.contains(QLatin1Char('>'))) {
+            XMLFirstElement& e = result[i];
+            qsizetype from = 0;
+            e.Found = FindXMLTagRange(name, from, text, text.size(), e.Begin, e.End);
+            e.OpenTagFound = tagtext_indexOfAscii(text, TagTextTagBuf(name, false).View(), 0) >= 0;
+            e.OpenTagAsGiven = text.contains(QLatin1Char('<') + name + QLatin1Char('>'));
+            continue;
+        }
+        wanted.append({i, &name});
+    }
+    const QChar* t = text.constData();
+    const qsizetype n = text.size();
+    auto matchesAt = [t, n](qsizetype s, const QString* wantedName) {
+        const qsizetype m = wantedName->size();
+        if (s + m >= n || t[s + m] != QLatin1Char('>'))
+            return false;
+        const QChar* w = wantedName->constData();
+        for (qsizetype k = 0; k < m; ++k)
+            if (tagtext_foldAscii(t[s + k].unicode()) != tagtext_foldAscii(w[k].unicode()))
+                return false;
+        return true;
+    };
+    // The first letters of the names, to pass over most tags at a glance.
+    bool starts[128] = {};
+    bool startsHigh = false;
+    for (const Wanted& w : wanted) {
+        const char16_t f = tagtext_foldAscii(w.name->at(0).unicode());
+        if (f < 128)
+            starts[f] = true;
+        else
+            startsHigh = true;
+    }
+    const QStringView view(text);
+    auto nextTag = [&view, n](qsizetype from) { return tagtext_findChar(view.utf16(), from, n, u'<'); };
+    for (qsizetype p = wanted.empty() ? n : nextTag(0); p < n; p = nextTag(p + 1)) {
+        const bool closing = p + 1 < n && t[p + 1] == QLatin1Char('/');
+        const qsizetype s = closing ? p + 2 : p + 1;
+        if (s >= n)
+            break;
+        const char16_t first = tagtext_foldAscii(t[s].unicode());
+        if (first < 128 ? !starts[first] : !startsHigh)
+            continue;
+        for (Wanted& w : wanted) {
+            if (closing) {
+                if (w.open >= 0 && !w.closed && matchesAt(s, w.name)) {
+                    w.closed = true;
+                    XMLFirstElement& e = result[w.index];
+                    e.Found = true;
+                    const qsizetype valueStart = w.open + w.name->size() + 2;
+                    if (p <= valueStart) {
+                        e.Begin = e.End = valueStart;
+                    } else {
+                        e.Begin = valueStart;
+                        e.End = p;
+                        tagtext_trimRange(text, e.Begin, e.End);
+                    }
+                }
+            } else if ((w.open < 0 || !result[w.index].OpenTagAsGiven) && matchesAt(s, w.name)) {
+                if (w.open < 0) {
+                    w.open = p;
+                    result[w.index].OpenTagFound = true;
+                }
+                if (QStringView(t + s, w.name->size()) == names.at(w.index))
+                    result[w.index].OpenTagAsGiven = true;
+            }
+        }
+    }
+    return result;
+}
+
 QString GetXMLTagValue(const QString& name, int& position, const QString& text, const QString& defaultValue)
 {
     try {
@@ -369,10 +654,17 @@ QString GetXMLTagValue(const QString& name, int& position, const QString& text, 
         const qsizetype from = position < 1 ? 0 : qsizetype(position) - 1;
         if (from >= text.size())
             return defaultValue;
-        const qsizetype p = tagtext_indexOfAscii(text, open.View(), from);
+        const QStringView openTag = open.View();
+        const QStringView closeTag = close.View();
+        const TagTextIndex* index = name.contains(QLatin1Char('>'))
+                                        ? nullptr
+                                        : tagtext_indexCache().For(text, closeTag.size() - 2);
+        const qsizetype p = index ? index->Find(openTag.mid(1, openTag.size() - 2), from)
+                                  : tagtext_indexOfAscii(text, openTag, from);
         if (p < 0)
             return defaultValue;
-        const qsizetype c = tagtext_indexOfAscii(text, close.View(), p);
+        const qsizetype c = index ? index->Find(closeTag.mid(1, closeTag.size() - 2), p)
+                                  : tagtext_indexOfAscii(text, closeTag, p);
         if (c < 0)
             return QString();
         const qsizetype valueStart = p + open.Size();
@@ -426,65 +718,250 @@ void ReplaceXMLTagValue(const QString& name, int& position, const QString& text,
     }
 }
 
-QString RemoveXMLTag(const QString& name, const QString& text)
+void RemoveXMLTagFrom(const QString& name, QString& text)
 {
-    const QString n = tagtext_upperAscii(name);
-    const QString open = QLatin1Char('<') + n + QLatin1Char('>');
-    const QString close = QLatin1String("</") + n + QLatin1Char('>');
+    const TagTextTagBuf openBuf(name, false);
+    const TagTextTagBuf closeBuf(name, true);
+    const QStringView open = openBuf.View();
+    const QStringView close = closeBuf.View();
     const qsizetype m = open.size();
-    // The text is copied once, piece by piece, around the removed elements.
-    // Where a removal joins text to a new opening tag ("<B" + element + ">"),
-    // the slower way below handles the whole text.
-    QString result;
-    qsizetype copied = 0;
-    qsizetype from = 0;
+    const QStringView all(text);
+    const qsizetype n = all.size();
+    qsizetype p = tagtext_indexOfAscii(all, open, 0);
+    if (p < 0)
+        return;
+    qsizetype c = tagtext_indexOfAscii(all, close, p);
+    if (c < 0)
+        return;
+    // First the removed ranges are found, the text only read: the part not
+    // yet reached is searched as it stands.
+    QVarLengthArray<std::pair<qsizetype, qsizetype>, 8> cuts;
     bool joined = false;
-    bool removed = false;
     for (;;) {
-        const qsizetype p = tagtext_indexOfAscii(text, open, from);
+        qsizetype end = c + close.size();
+        if (all.mid(end, 2) == QLatin1String("\r\n"))
+            end += 2;
+        // Where a removal joins text to a new opening tag ("<B" + element +
+        // ">"), the slower way below goes on from this cut.
+        QVarLengthArray<QChar, 64> seam;
+        {
+            // The last m - 1 characters kept in front of the cut.
+            QVarLengthArray<QChar, 64> back;
+            qsizetype to = p;
+            for (qsizetype k = cuts.size(); k >= 0 && back.size() < m - 1; --k) {
+                const qsizetype from = k > 0 ? cuts[k - 1].second : 0;
+                for (qsizetype i = to - 1; i >= from && back.size() < m - 1; --i)
+                    back.append(all[i]);
+                if (k > 0)
+                    to = cuts[k - 1].first;
+            }
+            for (qsizetype i = back.size() - 1; i >= 0; --i)
+                seam.append(back[i]);
+        }
+        seam.append(all.constData() + end, qMin(n - end, m - 1));
+        cuts.append({p, end});
+        if (tagtext_indexOfAscii(QStringView(seam.constData(), seam.size()), open, 0) >= 0) {
+            joined = true;
+            break;
+        }
+        p = tagtext_indexOfAscii(all, open, end);
+        c = p < 0 ? -1 : tagtext_indexOfAscii(all, close, p);
+        if (c < 0)
+            break;
+    }
+    // Then the kept runs are put together: in place in a text of its own,
+    // else into a new text of the kept size (a large text mostly removed,
+    // such as a table's text without its child lists, is never copied whole).
+    qsizetype kept = n;
+    for (const auto& cut : cuts)
+        kept -= cut.second - cut.first;
+    qsizetype lastCut = 0;
+    if (text.isDetached()) {
+        QChar* buf = text.data();
+        qsizetype write = cuts[0].first;
+        for (qsizetype k = 0; k < cuts.size(); ++k) {
+            const qsizetype from = cuts[k].second;
+            const qsizetype to = k + 1 < cuts.size() ? cuts[k + 1].first : n;
+            if (k + 1 == cuts.size())
+                lastCut = write;
+            std::memmove(static_cast<void*>(buf + write), buf + from, size_t(to - from) * sizeof(QChar));
+            write += to - from;
+        }
+        text.truncate(write);
+    } else {
+        QString result(kept, Qt::Uninitialized);
+        QChar* out = result.data();
+        qsizetype write = 0;
+        qsizetype from = 0;
+        for (const auto& cut : cuts) {
+            std::memcpy(static_cast<void*>(out + write), all.constData() + from, size_t(cut.first - from) * sizeof(QChar));
+            write += cut.first - from;
+            lastCut = write;
+            from = cut.second;
+        }
+        std::memcpy(static_cast<void*>(out + write), all.constData() + from, size_t(n - from) * sizeof(QChar));
+        text = std::move(result);
+    }
+    if (!joined)
+        return;
+    // No opening tag begins before the one just removed, so each search
+    // starts where the joined text could first form one.
+    qsizetype from = qMax<qsizetype>(0, lastCut - m + 1);
+    for (;;) {
+        p = tagtext_indexOfAscii(text, open, from);
         if (p < 0)
             break;
-        const qsizetype c = tagtext_indexOfAscii(text, close, p);
+        c = tagtext_indexOfAscii(text, close, p);
         if (c < 0)
             break;
         qsizetype end = c + close.size();
         if (QStringView(text).mid(end, 2) == QLatin1String("\r\n"))
             end += 2;
-        if (!removed)
-            result.reserve(text.size());
-        removed = true;
-        result += QStringView(text).mid(copied, p - copied);
-        copied = end;
-        from = end;
-        const QString seam = result.right(m - 1) + QStringView(text).mid(end, m - 1);
-        if (tagtext_indexOfAscii(seam, open, 0) >= 0) {
-            joined = true;
-            break;
-        }
-    }
-    if (!joined) {
-        if (!removed)
-            return text;
-        result += QStringView(text).mid(copied);
-        return result;
-    }
-    // No opening tag begins before the one just removed, so the next search
-    // starts where the joined text could first form one.
-    result = text;
-    from = 0;
-    for (;;) {
-        const qsizetype p = tagtext_indexOfAscii(result, open, from);
-        if (p < 0)
-            break;
-        const qsizetype c = tagtext_indexOfAscii(result, close, p);
-        if (c < 0)
-            break;
-        qsizetype end = c + close.size();
-        if (QStringView(result).mid(end, 2) == QLatin1String("\r\n"))
-            end += 2;
-        result.remove(p, end - p);
+        text.remove(p, end - p);
         from = qMax<qsizetype>(0, p - m + 1);
     }
+}
+
+namespace {
+
+// A text as the runs of another text that are kept while elements are
+// removed from it: removing elements this way copies nothing until the end.
+class TagTextKeptRuns {
+public:
+    explicit TagTextKeptRuns(QStringView all) : m_all(all)
+    {
+        if (!all.isEmpty())
+            m_runs.push_back({0, all.size(), 0});
+    }
+
+    qsizetype Size() const { return m_runs.empty() ? 0 : m_runs.back().start + (m_runs.back().e - m_runs.back().b); }
+    bool Whole() const { return m_runs.size() == 1 && m_runs[0].b == 0 && m_runs[0].e == m_all.size(); }
+
+    QChar At(qsizetype v) const
+    {
+        const Run& r = m_runs[RunOf(v)];
+        return m_all[r.b + (v - r.start)];
+    }
+
+    // Where the needle first stands at or after `from` (tags ignore the case of a-z); -1 when nowhere.
+    qsizetype Find(QStringView needle, qsizetype from) const
+    {
+        const qsizetype m = needle.size();
+        const qsizetype size = Size();
+        if (from < 0)
+            from = 0;
+        if (m == 0 || from > size - m)
+            return -1;
+        for (qsizetype k = RunOf(from); k < qsizetype(m_runs.size()); ++k) {
+            const Run& r = m_runs[k];
+            const qsizetype localFrom = r.b + qMax<qsizetype>(0, from - r.start);
+            const qsizetype q = tagtext_indexOfAscii(m_all.first(r.e), needle, localFrom);
+            qsizetype found = q < 0 ? -1 : r.start + (q - r.b);
+            if (k + 1 < qsizetype(m_runs.size())) {
+                // A match that runs over the end of this run into the next ones.
+                const qsizetype boundary = m_runs[k + 1].start;
+                const qsizetype lo = qMax(from, boundary - (m - 1));
+                const qsizetype hi = qMin(size, boundary + (m - 1));
+                if (hi - lo >= m) {
+                    QVarLengthArray<QChar, 128> window;
+                    for (qsizetype v = lo; v < hi; ++v)
+                        window.append(At(v));
+                    const qsizetype w = tagtext_indexOfAscii(QStringView(window.constData(), window.size()), needle, 0);
+                    if (w >= 0 && lo + w < boundary && (found < 0 || lo + w < found))
+                        found = lo + w;
+                }
+            }
+            if (found >= 0)
+                return found;
+        }
+        return -1;
+    }
+
+    // Drops [from, to) of the text.
+    void Cut(qsizetype from, qsizetype to)
+    {
+        std::vector<Run> runs;
+        runs.reserve(m_runs.size() + 1);
+        for (const Run& r : m_runs) {
+            const qsizetype end = r.start + (r.e - r.b);
+            if (end <= from || r.start >= to) {
+                runs.push_back(r);
+                continue;
+            }
+            if (r.start < from)
+                runs.push_back({r.b, r.b + (from - r.start), 0});
+            if (end > to)
+                runs.push_back({r.b + (to - r.start), r.e, 0});
+        }
+        qsizetype start = 0;
+        for (Run& r : runs) {
+            r.start = start;
+            start += r.e - r.b;
+        }
+        m_runs = std::move(runs);
+    }
+
+    QString Text() const
+    {
+        QString result(Size(), Qt::Uninitialized);
+        QChar* out = result.data();
+        for (const Run& r : m_runs)
+            std::memcpy(static_cast<void*>(out + r.start), m_all.constData() + r.b, size_t(r.e - r.b) * sizeof(QChar));
+        return result;
+    }
+
+private:
+    struct Run {
+        qsizetype b; // [b, e) of the whole text
+        qsizetype e;
+        qsizetype start; // where the run begins in the kept text
+    };
+
+    qsizetype RunOf(qsizetype v) const
+    {
+        auto it = std::upper_bound(m_runs.begin(), m_runs.end(), v,
+                                   [](qsizetype value, const Run& r) { return value < r.start; });
+        return qMax<qsizetype>(0, qsizetype(it - m_runs.begin()) - 1);
+    }
+
+    QStringView m_all;
+    std::vector<Run> m_runs;
+};
+
+} // namespace
+
+QString RemoveXMLTags(const QStringList& names, const QString& text)
+{
+    TagTextKeptRuns kept(text);
+    for (const QString& name : names) {
+        const TagTextTagBuf openBuf(name, false);
+        const TagTextTagBuf closeBuf(name, true);
+        const QStringView open = openBuf.View();
+        const QStringView close = closeBuf.View();
+        // Each removal may join text to a new opening tag ("<B" + element +
+        // ">"), so the next search starts where the joined text could first form one.
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype p = kept.Find(open, from);
+            if (p < 0)
+                break;
+            const qsizetype c = kept.Find(close, p);
+            if (c < 0)
+                break;
+            qsizetype end = c + close.size();
+            if (end + 1 < kept.Size() && kept.At(end) == QLatin1Char('\r') && kept.At(end + 1) == QLatin1Char('\n'))
+                end += 2;
+            kept.Cut(p, end);
+            from = qMax<qsizetype>(0, p - open.size() + 1);
+        }
+    }
+    return kept.Whole() ? text : kept.Text();
+}
+
+QString RemoveXMLTag(const QString& name, const QString& text)
+{
+    QString result = text;
+    RemoveXMLTagFrom(name, result);
     return result;
 }
 

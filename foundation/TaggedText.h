@@ -16,6 +16,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +49,21 @@ QString GetXMLTagValue(const QString& name, int& position, const QString& text,
 // copying the block.
 bool FindXMLTagRange(const QString& name, qsizetype& from, const QString& text, qsizetype limit, qsizetype& begin,
                      qsizetype& end);
+// The first element of a name in a whole text, as FindXMLTagRange(name, from
+// = 0, text, text.size(), ...) finds it (Begin and End valid when Found);
+// whether its opening tag occurs (found as the readers find tags, with or
+// without a closing tag); and whether "<" + name + ">" occurs in the text with
+// the name's letters as given.
+struct XMLFirstElement {
+    bool Found = false;
+    qsizetype Begin = 0;
+    qsizetype End = 0;
+    bool OpenTagFound = false;
+    bool OpenTagAsGiven = false;
+};
+// XMLFirstElement of each name, in the order of the names, found in one pass
+// over the text: for the few top-level blocks of a large text.
+QList<XMLFirstElement> FindFirstXMLElements(const QStringList& names, const QString& text);
 // GetXMLTagValue followed by XMLUnescape (of the default too).
 QString ReadXMLTag(const QString& name, int& position, const QString& text,
                    const QString& defaultValue = QString());
@@ -61,6 +77,11 @@ void ReplaceXMLTagValue(const QString& name, int& position, const QString& text,
                         const QString& newValue);
 // The text without any element `name` (a CR LF left behind a removed element goes too).
 QString RemoveXMLTag(const QString& name, const QString& text);
+// RemoveXMLTag on the text itself: removals one after another copy a shared
+// text once at most.
+void RemoveXMLTagFrom(const QString& name, QString& text);
+// RemoveXMLTag for each name in turn; only the text finally kept is copied.
+QString RemoveXMLTags(const QStringList& names, const QString& text);
 // The next tag name from `position` on ("/NAME" for a closing tag). Returns true
 // and sets `position` to the tag's ">" when a complete tag was found; otherwise
 // tagName is "" and the position is unchanged. A tag "<>" gives the empty name

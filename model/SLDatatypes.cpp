@@ -8,6 +8,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <iterator>
 
 const QString TSLDatatypes::FileHeader = QStringLiteral(
     "List Name;PhysName;PhysExtra;PhysAutoNumber;TypeGroup;DefLength;DefPrecision;"
@@ -247,10 +248,55 @@ void TSLDatatypes::SaveToFile(const QString& fileName) const
 // ---------------------------------------------------------------------------
 // Lines and records
 
+namespace {
+
+// The definitions parsed last on this thread, by line. An entry holds the
+// line it was parsed from, so its buffer stays alive and unchanged: a line
+// that shares it is the same text (a changed line has a buffer of its own).
+struct SldtParseCache {
+    struct Entry {
+        QString line;
+        TDefRec def;
+    };
+    Entry entries[8];
+    int next = 0;
+
+    const TDefRec* Find(const QString& line) const
+    {
+        for (const Entry& e : entries)
+            if (e.line.isSharedWith(line) && e.line.constData() == line.constData() && e.line.size() == line.size())
+                return &e.def;
+        return nullptr;
+    }
+    void Store(const QString& line, const TDefRec& def)
+    {
+        // Only a line that owns its buffer (not raw data) can be recognised again.
+        if (line.isEmpty() || line.capacity() < line.size())
+            return;
+        entries[next].line = line;
+        entries[next].def = def;
+        next = (next + 1) % int(std::size(entries));
+    }
+};
+
+SldtParseCache& sldt_ParseCache()
+{
+    thread_local SldtParseCache cache;
+    return cache;
+}
+
+} // namespace
+
 void TSLDatatypes::ParseDefinition(const QString& line, TDefRec& def)
 {
-    // The 17 columns are taken as views of the line: a definition is parsed
-    // for every column of a model that is read, so no list is built.
+    // A definition is parsed for every column of a model that is read, mostly
+    // the same few lines again and again.
+    SldtParseCache& cache = sldt_ParseCache();
+    if (const TDefRec* known = cache.Find(line)) {
+        def = *known;
+        return;
+    }
+    // The 17 columns are taken as views of the line, so no list is built.
     constexpr int ColumnCount = 17;
     QStringView c[ColumnCount];
     int count = 0;
@@ -282,6 +328,7 @@ void TSLDatatypes::ParseDefinition(const QString& line, TDefRec& def)
     def.ViewInDomainOnly = IsOneOrYes(col(14));
     def.CreateAsType = IsOneOrYes(col(15));
     def.MatchText = col(16);
+    cache.Store(line, def);
 }
 
 QString TSLDatatypes::FormatDefinition(const TDefRec& d)

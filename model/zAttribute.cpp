@@ -11,6 +11,8 @@
 
 #include "foundation/TaggedText.h"
 
+#include <utility>
+
 namespace {
 
 QString attr_YesNo(bool value)
@@ -59,17 +61,17 @@ TBRNAttribute::TBRNAttribute(TBRNPersistent* owner) : TBRNDatabaseObject(owner)
 {
     Kind = okAttribute;
     DataType = std::make_unique<TBRNDataType>(this);
-    auto makeConstraint = [this](const char* id, int type) {
+    auto makeConstraint = [this](const QString& id, int type) {
         auto constraint = std::make_unique<TBRNConstraint>(this);
-        constraint->ID = QString::fromLatin1(id);
+        constraint->ID = id;
         constraint->Level = clColumn;
         constraint->ConstraintType = static_cast<quint8>(type);
         constraint->AttributeIDs.append(ID);
         return constraint;
     };
-    NotNullCon = makeConstraint("1", ctNotNull);
-    DefaultCon = makeConstraint("2", ctDefault);
-    CheckCon = makeConstraint("3", ctCheck);
+    NotNullCon = makeConstraint(QStringLiteral("1"), ctNotNull);
+    DefaultCon = makeConstraint(QStringLiteral("2"), ctDefault);
+    CheckCon = makeConstraint(QStringLiteral("3"), ctCheck);
 }
 
 TBRNAttribute::~TBRNAttribute() = default;
@@ -90,12 +92,18 @@ void TBRNAttribute::SetID(const QString& id)
     TBRNDatabaseObject::SetID(id);
     if (!NotNullCon || !DefaultCon || !CheckCon)
         return;
-    NotNullCon->ID = ID + QStringLiteral("-NN");
-    DefaultCon->ID = ID + QStringLiteral("-DEF");
-    CheckCon->ID = ID + QStringLiteral("-CC");
-    for (TBRNConstraint* constraint : {NotNullCon.get(), DefaultCon.get(), CheckCon.get()}) {
-        constraint->AttributeIDs.clear();
-        constraint->AttributeIDs.append(ID);
+    // A read sets the ID several times over: what already holds is kept.
+    const std::pair<TBRNConstraint*, QLatin1String> constraints[] = {{NotNullCon.get(), QLatin1String("-NN")},
+                                                                      {DefaultCon.get(), QLatin1String("-DEF")},
+                                                                      {CheckCon.get(), QLatin1String("-CC")}};
+    for (const auto& [constraint, suffix] : constraints) {
+        const QString& current = constraint->ID;
+        if (current.size() != ID.size() + suffix.size() || !current.startsWith(ID) || !current.endsWith(suffix))
+            constraint->ID = ID + suffix;
+        if (constraint->AttributeIDs.size() != 1 || constraint->AttributeIDs.at(0) != ID) {
+            constraint->AttributeIDs.clear();
+            constraint->AttributeIDs.append(ID);
+        }
     }
 }
 
@@ -992,9 +1000,10 @@ QString TBRNAttribute::WriteProperties() const
 
 bool TBRNAttribute::ReadProperties(const QString& text)
 {
-    QString ownText = RemoveXMLTag(QStringLiteral("NNCON"), text);
-    ownText = RemoveXMLTag(QStringLiteral("CCON"), ownText);
-    ownText = RemoveXMLTag(QStringLiteral("DEFCON"), ownText);
+    QString ownText = text;
+    RemoveXMLTagFrom(QStringLiteral("NNCON"), ownText);
+    RemoveXMLTagFrom(QStringLiteral("CCON"), ownText);
+    RemoveXMLTagFrom(QStringLiteral("DEFCON"), ownText);
     // The data type element holds no tag of the inherited reader.
     TBRNDatabaseObject::ReadProperties(ownText);
 
@@ -1041,17 +1050,19 @@ bool TBRNAttribute::ReadProperties(const QString& text)
     pos = 1;
     ReadFieldValue(QStringLiteral("ATTROPT"), pos, ownText, Options);
 
-    auto readConstraint = [&text](const char* tag, TBRNConstraint* constraint, int type) {
-        int p = 1;
-        QString content;
-        ReadRawFieldValue(QString::fromLatin1(tag), p, text, content);
-        constraint->ReadProperties(content);
+    // The three constraint elements are found in one pass over the text; each
+    // is the first element of its tag, as a read from the start finds it.
+    const QList<XMLFirstElement> constraints = FindFirstXMLElements(
+        {QStringLiteral("NNCON"), QStringLiteral("CCON"), QStringLiteral("DEFCON")}, text);
+    auto readConstraint = [&text, &constraints](int which, TBRNConstraint* constraint, int type) {
+        const XMLFirstElement& found = constraints.at(which);
+        constraint->ReadProperties(found.Found ? text.mid(found.Begin, found.End - found.Begin) : QString());
         constraint->Level = clColumn;
         constraint->ConstraintType = static_cast<quint8>(type);
     };
-    readConstraint("NNCON", NotNullCon.get(), ctNotNull);
-    readConstraint("CCON", CheckCon.get(), ctCheck);
-    readConstraint("DEFCON", DefaultCon.get(), ctDefault);
+    readConstraint(0, NotNullCon.get(), ctNotNull);
+    readConstraint(1, CheckCon.get(), ctCheck);
+    readConstraint(2, DefaultCon.get(), ctDefault);
 
     SetID(ID);
     return result;

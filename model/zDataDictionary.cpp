@@ -781,7 +781,7 @@ void TBRNDataDictionary::AppendClassText(QString& out, TBRNNamedObjectClass cls,
     for (TBRNNamedObject* object : m_items) {
         if (!object->IsClass(cls))
             continue;
-        out += object->WriteElement();
+        object->AppendElement(out);
         if (OnSaveProgress)
             OnSaveProgress(const_cast<TBRNDataDictionary*>(this), 1);
     }
@@ -801,7 +801,7 @@ void TBRNDataDictionary::AppendKindText(QString& out, int kind) const
     for (TBRNNamedObject* object : m_items) {
         if (object->Kind != kind)
             continue;
-        out += object->WriteElement();
+        object->AppendElement(out);
         if (OnSaveProgress)
             OnSaveProgress(const_cast<TBRNDataDictionary*>(this), 1);
     }
@@ -837,7 +837,13 @@ void TBRNDataDictionary::LoadObjects(const QString& text, bool asNew, bool keepM
 {
     QStringList readIDs;
     QStringList givenIDs;
-    for (int kind : KindOrder) {
+    // The list blocks of all kinds are found in one pass over the text.
+    QStringList listTags;
+    for (int kind : KindOrder)
+        listTags.append(ObjectKindListTag(kind));
+    const QList<XMLFirstElement> blocks = FindFirstXMLElements(listTags, text);
+    for (qsizetype k = 0; k < qsizetype(KindOrder.size()); ++k) {
+        const int kind = KindOrder[k];
         if (asNew && !keepMapping && datadict_IsConnectionKind(kind))
             continue;
         // Elements are read inside the kind's list block when there is one, so
@@ -845,16 +851,13 @@ void TBRNDataDictionary::LoadObjects(const QString& text, bool asNew, bool keepM
         // taken for a top-level object.
         // The block is read where it stands in the text, never copied whole.
         const QString tag = ObjectKindTag(kind);
-        const QString listTag = ObjectKindListTag(kind);
-        qsizetype blockFrom = 0;
+        const XMLFirstElement& block = blocks.at(k);
         qsizetype sourceBegin = 0;
         qsizetype sourceEnd = text.size();
-        qsizetype blockBegin = 0;
-        qsizetype blockEnd = 0;
-        if (FindXMLTagRange(listTag, blockFrom, text, text.size(), blockBegin, blockEnd) && blockEnd > blockBegin) {
-            sourceBegin = blockBegin;
-            sourceEnd = blockEnd;
-        } else if (text.contains(QLatin1Char('<') + listTag + QLatin1Char('>'))) {
+        if (block.Found && block.End > block.Begin) {
+            sourceBegin = block.Begin;
+            sourceEnd = block.End;
+        } else if (block.OpenTagAsGiven) {
             continue; // the kind's list block is empty
         }
         const TBRNNamedObjectClass cls = GetObjectKindClass(kind);
@@ -865,7 +868,9 @@ void TBRNDataDictionary::LoadObjects(const QString& text, bool asNew, bool keepM
         // An empty element ends the list, as a missing one does.
         while (FindXMLTagRange(tag, position, text, sourceEnd, elementBegin, elementEnd)
                && elementEnd > elementBegin) {
-            element = text.mid(elementBegin, elementEnd - elementBegin);
+            // The element's buffer is reused from one object to the next.
+            element.truncate(0);
+            element.append(QStringView(text).mid(elementBegin, elementEnd - elementBegin));
             if (!cls)
                 throw EBRNException(QStringLiteral("Unable to read objects of the kind \"%1\": the kind has no class.")
                                         .arg(ObjectKindDisplayName(kind)));

@@ -534,36 +534,37 @@ QString TBRNDataType::WriteElement(const QString&) const
 
 bool TBRNDataType::ReadProperties(const QString& text)
 {
-    auto readText = [&text](const char* tag, const QString& def) {
+    // Tags are passed as literals: a look-up makes no string of its tag.
+    auto readText = [&text](const QString& tag, const QString& def) {
         int position = 1;
         QString value;
-        ReadFieldValue(QLatin1String(tag), position, text, value, def);
+        ReadFieldValue(tag, position, text, value, def);
         return value;
     };
-    auto readRaw = [&text](const char* tag, const QString& def) {
+    auto readRaw = [&text](const QString& tag, const QString& def) {
         int position = 1;
         QString value;
-        ReadRawFieldValue(QLatin1String(tag), position, text, value, def);
+        ReadRawFieldValue(tag, position, text, value, def);
         return value;
     };
     const QString zero = QStringLiteral("0");
-    ListName = readText("DTLISTNAME", QString());
-    Length = readRaw("LE", zero);
-    Precision = datatype_ReadInt(readRaw("PR", zero));
-    Seed = datatype_ReadInt(readRaw("SD", QStringLiteral("1")));
-    Increment = datatype_ReadInt(readRaw("INC", QStringLiteral("1")));
-    Unsigned = datatype_ReadFlag(readRaw("UNS", zero));
-    ZeroFill = datatype_ReadFlag(readRaw("ZF", zero));
-    AllowZeroLength = datatype_ReadFlag(readRaw("AZL", zero));
-    AutoNumber = datatype_ReadFlag(readRaw("AN", zero));
-    Items = readText("ITMS", QString());
-    Expression = readText("EXPR", QString());
-    CharacterSet = readText("CHARSET", QString());
-    Collation = readText("COLLATION", QString());
-    SubType = readText("SUBTYPE", QString());
-    SegmentSize = readText("SGSIZE", QString());
-    DTOptions = readText("DTOPT", QString());
-    ArrayOptions = readText("AROPT", QString());
+    ListName = readText(QStringLiteral("DTLISTNAME"), QString());
+    Length = readRaw(QStringLiteral("LE"), zero);
+    Precision = datatype_ReadInt(readRaw(QStringLiteral("PR"), zero));
+    Seed = datatype_ReadInt(readRaw(QStringLiteral("SD"), QStringLiteral("1")));
+    Increment = datatype_ReadInt(readRaw(QStringLiteral("INC"), QStringLiteral("1")));
+    Unsigned = datatype_ReadFlag(readRaw(QStringLiteral("UNS"), zero));
+    ZeroFill = datatype_ReadFlag(readRaw(QStringLiteral("ZF"), zero));
+    AllowZeroLength = datatype_ReadFlag(readRaw(QStringLiteral("AZL"), zero));
+    AutoNumber = datatype_ReadFlag(readRaw(QStringLiteral("AN"), zero));
+    Items = readText(QStringLiteral("ITMS"), QString());
+    Expression = readText(QStringLiteral("EXPR"), QString());
+    CharacterSet = readText(QStringLiteral("CHARSET"), QString());
+    Collation = readText(QStringLiteral("COLLATION"), QString());
+    SubType = readText(QStringLiteral("SUBTYPE"), QString());
+    SegmentSize = readText(QStringLiteral("SGSIZE"), QString());
+    DTOptions = readText(QStringLiteral("DTOPT"), QString());
+    ArrayOptions = readText(QStringLiteral("AROPT"), QString());
     DoChange();
     return true;
 }

@@ -16,6 +16,10 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <iterator>
+#include <typeinfo>
+
 namespace {
 
 TBRNNamedObjectClass entity_TriggerClass()
@@ -218,18 +222,25 @@ void TBRNEntity::entity_BindChild(TBRNNamedObject* child)
 
 TBRNNamedObject* TBRNEntity::AddChild(TBRNNamedObjectClass cls, bool naming)
 {
+    return entity_AddChild(cls, naming, true);
+}
+
+TBRNNamedObject* TBRNEntity::entity_AddChild(TBRNNamedObjectClass cls, bool naming, bool newID)
+{
     TBRNNamedObject* child = CreateObjectOfClass(cls, this);
     if (!child)
         return nullptr;
     const TBRNDatabaseSettings* s = GetDatabaseSettings();
     if (auto* attribute = dynamic_cast<TBRNAttribute*>(child)) {
-        attribute->SetID(Attributes.NewID());
+        if (newID)
+            attribute->SetID(Attributes.NewID());
         if (naming)
             attribute->SetName(Attributes.GetUniqueNameMaxLen(QStringLiteral("Attribute_"),
                                                               s ? s->maxcolumnnamelength : 0, true));
         Attributes.Add(attribute);
     } else if (auto* index = dynamic_cast<TBRNIndex*>(child)) {
-        index->SetID(Indexes.NewID());
+        if (newID)
+            index->SetID(Indexes.NewID());
         Indexes.Add(index);
         if (s) {
             if (!s->idxordercodes.isEmpty())
@@ -244,13 +255,15 @@ TBRNNamedObject* TBRNEntity::AddChild(TBRNNamedObjectClass cls, bool naming)
                 index->Clustering = s->idxclustering.first();
         }
     } else if (auto* constraint = dynamic_cast<TBRNConstraint*>(child)) {
-        constraint->SetID(TableConstraints.NewID());
+        if (newID)
+            constraint->SetID(TableConstraints.NewID());
         if (naming)
             constraint->SetName(TableConstraints.GetUniqueNameMaxLen(QStringLiteral("TabCon_"),
                                                                      s ? s->maxconstraintnamelength : 0, true));
         TableConstraints.Add(constraint);
     } else if (auto* trigger = dynamic_cast<TBRNTrigger*>(child)) {
-        trigger->SetID(Triggers.NewID());
+        if (newID)
+            trigger->SetID(Triggers.NewID());
         if (naming)
             trigger->SetName(Triggers.GetUniqueNameMaxLen(QStringLiteral("Trg_") + GetName(),
                                                           s ? s->maxtriggernamelength : 0, true));
@@ -972,7 +985,27 @@ bool TBRNEntity::Check(int option, const TBRNModelMessageEvent& callback)
 
 QString TBRNEntity::WriteProperties() const
 {
-    QString result = TBRNObjectWithConnections::WriteProperties();
+    QString result;
+    entity_AppendProperties(result);
+    return result;
+}
+
+void TBRNEntity::AppendElement(QString& out) const
+{
+    // A class derived from the table may write its element its own way.
+    if (typeid(*this) != typeid(TBRNEntity)) {
+        TBRNObjectWithConnections::AppendElement(out);
+        return;
+    }
+    const QString tag = ObjectKindTag(Kind);
+    out += QLatin1String("\r\n<") + tag + QLatin1Char('>');
+    entity_AppendProperties(out);
+    out += QLatin1String("\r\n</") + tag + QLatin1Char('>');
+}
+
+void TBRNEntity::entity_AppendProperties(QString& result) const
+{
+    result += TBRNObjectWithConnections::WriteProperties();
     if (!Abbreviation.isEmpty())
         result += WriteFieldValue(QStringLiteral("ABBR"), Abbreviation);
     if (!BeginTableScript.isEmpty())
@@ -983,14 +1016,14 @@ QString TBRNEntity::WriteProperties() const
         result += WriteFieldValue(QStringLiteral("TABOPT"), TableOptions);
     if (!PrimaryKey->AttributeIDs.isEmpty())
         result += PrimaryKey->WriteElement(QStringLiteral("PKCON"));
-    result += Attributes.SaveToText();
+    // The child lists are written straight into the table's text.
+    Attributes.AppendListText(result);
     if (!Indexes.IsEmpty())
-        result += Indexes.SaveToText();
+        Indexes.AppendListText(result);
     if (!Triggers.IsEmpty())
-        result += Triggers.SaveToText();
+        Triggers.AppendListText(result);
     if (!TableConstraints.IsEmpty())
-        result += TableConstraints.SaveToText();
-    return result;
+        TableConstraints.AppendListText(result);
 }
 
 void TBRNEntity::entity_ReadPrimaryKey(const QString& rawContent)
@@ -1002,9 +1035,12 @@ void TBRNEntity::entity_ReadPrimaryKey(const QString& rawContent)
 
 bool TBRNEntity::ReadProperties(const QString& text)
 {
-    QString ownText = text;
-    for (const char* tag : {"PKCON", "ATTRIBUTES", "INDEXES", "TRIGGERS", "CONSTRAINTS"})
-        ownText = RemoveXMLTag(QString::fromLatin1(tag), ownText);
+    // The table's own elements, without its child lists (most of the text,
+    // which is therefore never copied).
+    const QString ownText = RemoveXMLTags({QStringLiteral("PKCON"), QStringLiteral("ATTRIBUTES"),
+                                           QStringLiteral("INDEXES"), QStringLiteral("TRIGGERS"),
+                                           QStringLiteral("CONSTRAINTS")},
+                                          text);
     const bool result = TBRNObjectWithConnections::ReadProperties(ownText);
 
     Attributes.FreeAll();
@@ -1043,23 +1079,46 @@ void TBRNEntity::LoadChildren(const QString& text, bool newIDs)
                           {"INDEXES", "INDEX", ClassOf<TBRNIndex>()},
                           {"TRIGGERS", "TRIGGER", entity_TriggerClass()},
                           {"CONSTRAINTS", "CONSTRAINT", ClassOf<TBRNConstraint>()}};
-    for (const Kind& kind : kinds) {
+    // The list blocks are found in one pass over the text.
+    QStringList listTags;
+    for (const Kind& kind : kinds)
+        listTags.append(QString::fromLatin1(kind.ListTag));
+    const QList<XMLFirstElement> blocks = FindFirstXMLElements(listTags, text);
+    // Only a character beyond Latin-1 can match a letter of a list tag when
+    // case is ignored in full; without one the tag search above says it all.
+    const bool beyondLatin1 =
+        std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0xFF; });
+    for (qsizetype k = 0; k < qsizetype(std::size(kinds)); ++k) {
+        const Kind& kind = kinds[k];
         // The elements of a kind are read from its list block, so that a
         // nested element of the same tag elsewhere is never taken for a child.
         // Text without the list block (bare elements of copied columns) is
-        // read as it stands.
-        int listPos = 1;
-        QString block;
-        const QString listTag = QString::fromLatin1(kind.ListTag);
-        if (text.contains(QLatin1Char('<') + listTag + QLatin1Char('>'), Qt::CaseInsensitive))
-            ReadRawFieldValue(listTag, listPos, text, block);
-        else
-            block = text;
+        // read as it stands. A list tag without its element gives no children.
+        // The block is read where it stands in the text, never copied whole.
+        const QString& listTag = listTags.at(k);
+        const XMLFirstElement& found = blocks.at(k);
+        qsizetype position = 0;
+        qsizetype limit = 0;
+        if (found.Found) {
+            position = found.Begin;
+            limit = found.End;
+        } else if (!found.OpenTagFound
+                   && !(beyondLatin1
+                        && text.contains(QLatin1Char('<') + listTag + QLatin1Char('>'), Qt::CaseInsensitive))) {
+            limit = text.size();
+        }
         const QString tag = QString::fromLatin1(kind.Tag);
-        int pos = 1;
+        qsizetype elementBegin = 0;
+        qsizetype elementEnd = 0;
         QString element;
-        while (ReadNextElement(tag, pos, block, element)) {
-            TBRNNamedObject* child = AddChild(kind.Class, newIDs);
+        // An empty element ends the list, as a missing one does.
+        while (FindXMLTagRange(tag, position, text, limit, elementBegin, elementEnd) && elementEnd > elementBegin) {
+            // The child reads its element where it stands in the text: the
+            // text outlives the read, and the children's readers keep only
+            // values taken out of it, never the element itself.
+            element = QString::fromRawData(text.constData() + elementBegin, elementEnd - elementBegin);
+            // Read children take their IDs from the text; only new ones need an ID.
+            TBRNNamedObject* child = entity_AddChild(kind.Class, newIDs, newIDs);
             if (!child)
                 continue;
             const QString newID = child->ID;

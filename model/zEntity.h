@@ -58,6 +58,8 @@ class TBRNEntity : public TBRNObjectWithConnections {
     void ClearKeyChangeRecord() override { KeyChangeRecord.clear(); }
 
     QString WriteProperties() const override;
+    // The table's element written straight into `out`, its columns too.
+    void AppendElement(QString& out) const override;
     bool ReadProperties(const QString& text) override;
 
     // Child handlers (bound to every child added through AddChild).
@@ -135,6 +137,10 @@ class TBRNEntity : public TBRNObjectWithConnections {
     void LoadChildren(const QString& text, bool newIDs);
 
 private:
+    // Appends WriteProperties() to `result`.
+    void entity_AppendProperties(QString& result) const;
+    // AddChild; without newID the child gets no ID (a load reads it from the text).
+    TBRNNamedObject* entity_AddChild(TBRNNamedObjectClass cls, bool naming, bool newID);
     void entity_BindChild(TBRNNamedObject* child);
     void entity_BindLists();
     QString entity_SnapshotText() const;

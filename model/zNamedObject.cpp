@@ -334,6 +334,11 @@ QString TBRNNamedObject::WriteElement(const QString& tag) const
     return WriteElementValue(elementTag, WriteProperties());
 }
 
+void TBRNNamedObject::AppendElement(QString& out) const
+{
+    out += WriteElement(QString());
+}
+
 QString TBRNNamedObject::WriteProperties() const
 {
     QString result = WriteFieldValue(QStringLiteral("NAME"), GetName());
@@ -563,15 +568,21 @@ void TBRNNamedObjectsList::LoadFromText(const QString& text)
 
 QString TBRNNamedObjectsList::SaveToText() const
 {
+    QString out;
+    AppendListText(out);
+    return out;
+}
+
+void TBRNNamedObjectsList::AppendListText(QString& out) const
+{
     if (Kind == okNone)
-        return QString();
+        return;
     // WriteElementValue(list tag, elements), built in place.
     const QString tag = ObjectKindListTag(Kind);
-    QString out = QLatin1String("\r\n<") + tag + QLatin1Char('>');
+    out += QLatin1String("\r\n<") + tag + QLatin1Char('>');
     for (const TBRNNamedObject* object : m_items)
-        out += object->WriteElement(QString());
+        object->AppendElement(out);
     out += QLatin1String("\r\n</") + tag + QLatin1Char('>');
-    return out;
 }
 
 QString TBRNNamedObjectsList::FolderFileBaseName(const TBRNNamedObject* object) const

@@ -180,6 +180,9 @@ public:
     // --- Persistence ----------------------------------------------------------
     // The element of the object: `tag`, or the element tag of its kind when empty.
     virtual QString WriteElement(const QString& tag = QString()) const;
+    // Appends WriteElement() to `out`; a class that can write its element
+    // straight into `out` does so without building it apart first.
+    virtual void AppendElement(QString& out) const;
     // The value elements: NAME, [NAMETEMPLATE], ID, [TODO], [AOID], [POSNR],
     // [DESCRIPTION], [EXTRAPROPS], [USERDEFPROPS], [OBJLABELS]; subclasses
     // append theirs after calling this one.
@@ -259,6 +262,9 @@ public:
     virtual void LoadFromText(const QString& text);
     // The kind's list block around every object's element; "" for kind 0.
     virtual QString SaveToText() const;
+    // Appends this class's SaveToText() to `out` (an owner writing its lists
+    // into its own text copies nothing).
+    void AppendListText(QString& out) const;
     // Writes every object of the kind to a file of its own in `folder`.
     virtual void SaveToFolder(int kind, const QString& folder, QStringList* fileList = nullptr);
     // Makes an object of the class with `owner` (this list when nullptr); with

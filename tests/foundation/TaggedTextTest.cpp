@@ -277,3 +277,227 @@ TEST(TaggedText, RemoveFindsTagsJoinedByARemoval)
     EXPECT_EQ(RemoveXMLTag(QStringLiteral("B"), QStringLiteral("<B<B>x</B>>y</B>z")), QStringLiteral("z"));
     EXPECT_EQ(RemoveXMLTag(QStringLiteral("B"), QStringLiteral("a<B>x</B>\r\n\r\nb")), QStringLiteral("a\r\nb"));
 }
+
+TEST(TaggedText, FirstElementsOfManyNamesAgreeWithSingleReads)
+{
+    // One pass gives for every name what a read from the start and a
+    // case-sensitive search for its opening tag give.
+    const QStringList names{QStringLiteral("A"),  QStringLiteral("bb"), QStringLiteral("C"),  QStringLiteral("D"),
+                            QStringLiteral("E"),  QStringLiteral(""),   QStringLiteral("/A"), QStringLiteral("x<y"),
+                            QStringLiteral("Ab"), QStringLiteral("F")};
+    const char* texts[] = {
+        "",
+        "<A>1</A>",
+        "\r\n<a>\r\n\r\n v \r\n</A><A>2</A>",
+        "<BB>x</bb><bb>y</BB>",
+        "<<A>>q</A<</A>",
+        "</A><A></A>",
+        "<C>open only",
+        "<D></D><D>late</D>",
+        "<E><E>in</E></E>",
+        "<>e</><AB>ab</aB><A>a</A>",
+        "<x<y>z</x<y>",
+        "<F>\n\nline\n</F>",
+        "<ab>low</ab><Ab>given</Ab>",
+        "<A>\xe4\xf6</A><bb></bb>",
+    };
+    for (const char* raw : texts) {
+        const QString text = QString::fromLatin1(raw);
+        const QList<XMLFirstElement> found = FindFirstXMLElements(names, text);
+        ASSERT_EQ(found.size(), names.size());
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            qsizetype from = 0;
+            qsizetype begin = -1;
+            qsizetype end = -1;
+            const bool expected = FindXMLTagRange(names[i], from, text, text.size(), begin, end);
+            EXPECT_EQ(found[i].Found, expected) << raw << " " << names[i].toStdString();
+            if (expected && found[i].Found) {
+                EXPECT_EQ(found[i].Begin, begin) << raw << " " << names[i].toStdString();
+                EXPECT_EQ(found[i].End, end) << raw << " " << names[i].toStdString();
+            }
+            int pos = 1;
+            const QString missing = QStringLiteral("\x01");
+            EXPECT_EQ(found[i].OpenTagFound, GetXMLTagValue(names[i], pos, text, missing) != missing)
+                << raw << " " << names[i].toStdString();
+            EXPECT_EQ(found[i].OpenTagAsGiven, text.contains(QLatin1Char('<') + names[i] + QLatin1Char('>')))
+                << raw << " " << names[i].toStdString();
+        }
+    }
+}
+
+namespace {
+
+// Element removal done the plain way: remove the first element, then search
+// again from where the joined text could first form an opening tag.
+QString tt_ReferenceRemove(const QString& name, QString text)
+{
+    const QString open = QLatin1Char('<') + name.toUpper() + QLatin1Char('>');
+    const QString close = QStringLiteral("</") + name.toUpper() + QLatin1Char('>');
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype p = text.indexOf(open, from, Qt::CaseInsensitive);
+        if (p < 0)
+            break;
+        const qsizetype c = text.indexOf(close, p, Qt::CaseInsensitive);
+        if (c < 0)
+            break;
+        qsizetype end = c + close.size();
+        if (QStringView(text).mid(end, 2) == QLatin1String("\r\n"))
+            end += 2;
+        text.remove(p, end - p);
+        from = qMax<qsizetype>(0, p - open.size() + 1);
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(TaggedText, RemovalAgreesWithThePlainWayOnMixedPieces)
+{
+    const char* pieces[] = {"<B>", "</B>", "<b>", "</b>", "x", "\r\n", "<", ">", "B", "</", "<B", "/B>", "\r", "\n"};
+    quint32 seed = 12345;
+    auto next = [&seed](quint32 bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    for (int round = 0; round < 4000; ++round) {
+        QString text;
+        const quint32 count = next(14);
+        for (quint32 i = 0; i < count; ++i)
+            text += QLatin1String(pieces[next(std::size(pieces))]);
+        const QString kept = text;
+        EXPECT_EQ(RemoveXMLTag(QStringLiteral("b"), text), tt_ReferenceRemove(QStringLiteral("b"), text)) << text.toStdString();
+        // On a text that shares its buffer (which is left as it was), and on
+        // a text of its own.
+        QString shared = text;
+        RemoveXMLTagFrom(QStringLiteral("B"), shared);
+        EXPECT_EQ(shared, tt_ReferenceRemove(QStringLiteral("B"), text));
+        EXPECT_EQ(text, kept);
+        QString own(text.constData(), text.size());
+        RemoveXMLTagFrom(QStringLiteral("B"), own);
+        EXPECT_EQ(own, shared);
+    }
+}
+
+TEST(TaggedText, RepeatedReadsOfOneTextGiveWhatSingleReadsGive)
+{
+    // Reading many elements of one text, as an object's reader does, gives
+    // what reading each from a text of its own gives.
+    const char* pieces[] = {"<A>", "</A>", "<a>", "</a>", "<AB>", "</AB>", "v", "\r\n", "<", ">",
+                            "</", "<A", "<>", "</>", "<x<y>", "</x<y>", "\n", " "};
+    const QStringList names{QStringLiteral("A"), QStringLiteral("ab"), QStringLiteral(""),
+                            QStringLiteral("x<y"), QStringLiteral("B")};
+    quint32 seed = 777;
+    auto next = [&seed](quint32 bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    for (int round = 0; round < 1500; ++round) {
+        QString text;
+        const quint32 count = next(16);
+        for (quint32 i = 0; i < count; ++i)
+            text += QLatin1String(pieces[next(std::size(pieces))]);
+        struct Read {
+            QString name;
+            int start;
+            int end;
+            QString value;
+        };
+        std::vector<Read> reads;
+        for (int read = 0; read < 12; ++read) {
+            Read r{names.at(next(names.size())), int(next(quint32(text.size()) + 2)), 0, QString()};
+            // Raw data is never indexed: each read searches the text itself.
+            const QString plain = QString::fromRawData(text.constData(), text.size());
+            r.end = r.start;
+            r.value = GetXMLTagValue(r.name, r.end, plain, QStringLiteral("-"));
+            reads.push_back(r);
+        }
+        const QString own = text; // shares the buffer; read many times in a row
+        for (const Read& r : reads) {
+            int position = r.start;
+            EXPECT_EQ(GetXMLTagValue(r.name, position, own, QStringLiteral("-")), r.value) << text.toStdString();
+            EXPECT_EQ(position, r.end) << text.toStdString();
+        }
+    }
+}
+
+TEST(TaggedText, RemovingSeveralNamesAgreesWithRemovingOneAfterTheOther)
+{
+    const char* pieces[] = {"<B>", "</B>", "<C>", "</c>", "<BC>", "</BC>", "x", "\r\n", "<", ">",
+                            "B", "C", "</", "<B", "<C", "/B>", "\r", "\n"};
+    // Tags formed by removals, one of them across a run shorter than the tag.
+    const QStringList cb{QStringLiteral("C"), QStringLiteral("B")};
+    EXPECT_EQ(RemoveXMLTags(cb, QStringLiteral("<B<C>x</C>>y</B>z")), QStringLiteral("z"));
+    EXPECT_EQ(RemoveXMLTags(cb, QStringLiteral("<<C>1</C>B<C>2</C>>q</B>!")), QStringLiteral("!"));
+    EXPECT_EQ(RemoveXMLTags(cb, QStringLiteral("a<B>b</<C></C>B>c")), QStringLiteral("ac"));
+    const QString untouched = QStringLiteral("<A>1</A>");
+    EXPECT_TRUE(RemoveXMLTags(cb, untouched).isSharedWith(untouched) || untouched.capacity() == 0);
+
+    const QStringList names{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("bc"), QStringLiteral("B")};
+    quint32 seed = 4242;
+    auto next = [&seed](quint32 bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    for (int round = 0; round < 6000; ++round) {
+        QString text;
+        const quint32 count = next(18);
+        for (quint32 i = 0; i < count; ++i)
+            text += QLatin1String(pieces[next(std::size(pieces))]);
+        QString expected = text;
+        for (const QString& name : names)
+            expected = tt_ReferenceRemove(name, expected);
+        EXPECT_EQ(RemoveXMLTags(names, text), expected) << text.toStdString();
+    }
+}
+
+TEST(TaggedText, TagSearchFindsTagsAtEveryPlaceOfLongTexts)
+{
+    // Tags at every offset of longer texts, near look-alikes around them,
+    // checked against a plain case-insensitive search.
+    const char* pieces[] = {"<Ab>", "</aB>", "<AB", "<A>", "</A>", "<", "/", "ab", "Ab>", "xxxxxxx", "yy",
+                            "\r\n", "<a", "</", "<<", "\xc4", "z"};
+    quint32 seed = 99;
+    auto next = [&seed](quint32 bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    auto trimmed = [](QString v) {
+        while (v.startsWith(QLatin1String("\r\n")))
+            v.remove(0, 2);
+        while (v.endsWith(QLatin1String("\r\n")))
+            v.chop(2);
+        while (v.startsWith(QLatin1Char('\n')))
+            v.remove(0, 1);
+        while (v.endsWith(QLatin1Char('\n')))
+            v.chop(1);
+        return v;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const quint32 count = next(40);
+        for (quint32 i = 0; i < count; ++i)
+            text += QString::fromLatin1(pieces[next(std::size(pieces))]);
+        for (const QString& name : {QStringLiteral("ab"), QStringLiteral("A")}) {
+            const int start = int(next(quint32(text.size()) + 1)) + 1;
+            const QString open = QLatin1Char('<') + name.toUpper() + QLatin1Char('>');
+            const QString close = QStringLiteral("</") + name.toUpper() + QLatin1Char('>');
+            QString expected = QStringLiteral("-");
+            int expectedEnd = start;
+            const qsizetype p = start - 1 < text.size() ? text.indexOf(open, start - 1, Qt::CaseInsensitive) : -1;
+            if (p >= 0) {
+                const qsizetype c = text.indexOf(close, p, Qt::CaseInsensitive);
+                expected = QString();
+                if (c >= 0) {
+                    expectedEnd = int(c + close.size() + 1);
+                    if (c > p + open.size())
+                        expected = trimmed(text.mid(p + open.size(), c - p - open.size()));
+                }
+            }
+            const QString plain = QString::fromRawData(text.constData(), text.size());
+            int position = start;
+            EXPECT_EQ(GetXMLTagValue(name, position, plain, QStringLiteral("-")), expected) << text.toStdString();
+            EXPECT_EQ(position, expectedEnd) << text.toStdString();
+        }
+    }
+}

@@ -567,3 +567,44 @@ TEST_F(EntityTest, ConstraintsAreNeverGatheredIntoAnOwningList)
     table->GetConstraintsInto(plain, &dd);
     EXPECT_EQ(plain.Items(), QList<TBRNNamedObject*>({table->GetAttribute(0)->NotNullCon.get(), table->PrimaryKey.get()}));
 }
+
+TEST_F(EntityTest, ChildListTagsDecideWhereChildrenAreRead)
+{
+    // Without a TRIGGERS block bare trigger elements are read; a TRIGGERS tag
+    // without its element (in any letter case, also one that matches only
+    // when case is folded in full, as the long s does for s) gives none.
+    const QString base =
+        "\r\n<NAME>T</NAME>\r\n<ID>E1</ID>"
+        "\r\n<ATTRIBUTES>\r\n<ATTR>\r\n<NAME>a</NAME>\r\n<ID>A1</ID>\r\n</ATTR>\r\n</ATTRIBUTES>"
+        "\r\n<TRIGGER>\r\n<NAME>t1</NAME>\r\n<ID>G1</ID>\r\n</TRIGGER>";
+    const struct {
+        QString extra;
+        int triggers;
+    } cases[] = {
+        {QString(), 1},
+        {QStringLiteral("\r\n<triggers>"), 0},
+        {QStringLiteral("\r\n<TRIGGERS>\r\n</TRIGGERS>"), 0},
+        {QStringLiteral("\r\n<TRIGGER") + QChar(0x017F) + QStringLiteral(">"), 0},
+        {QStringLiteral("\r\n<TRIGGERZ>") + QChar(0x017F), 1},
+    };
+    for (const auto& c : cases) {
+        TBRNEntity* table = addTable("X");
+        table->ReadProperties(base + c.extra);
+        EXPECT_EQ(table->Attributes.Count(), 1) << c.extra.toStdString();
+        EXPECT_EQ(table->Triggers.Count(), c.triggers) << c.extra.toStdString();
+    }
+}
+
+TEST_F(EntityTest, ElementWrittenIntoATextIsTheElement)
+{
+    TBRNEntity* table = addTable("T");
+    auto cols = addColumns(table, {"a", "b"});
+    cols[0]->SetPrimaryKey(true);
+    cols[1]->SetDefaultValue("x");
+    table->AddIndex()->AddColumn(cols[1]);
+    table->SetDescription("d");
+    QString out = QStringLiteral("before");
+    table->AppendElement(out);
+    EXPECT_EQ(out, QStringLiteral("before") + table->WriteElement());
+    EXPECT_TRUE(table->WriteElement().contains("<NAME>a</NAME>"));
+}

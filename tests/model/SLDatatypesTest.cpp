@@ -386,3 +386,31 @@ TEST(SLDatatypes, DefinitionElements)
     EXPECT_EQ(types.GetDefinitionsXML(), types.GetDefinitionXML(0) + types.GetDefinitionXML(1));
     EXPECT_THROW(types.GetDefinitionXML(2), EDataTypeError);
 }
+
+TEST(SLDatatypes, ALineChangedAfterParsingParsesAfresh)
+{
+    // Lines are parsed again and again while a model is read; a line changed
+    // in the list (in place or replaced) must give its new values.
+    TSLDatatypes list;
+    list.append(QStringLiteral("INTEGER;INTEGER;;;Exact Numeric;0;0;0;1;0;INTEGER;0;INT;103;0;0"));
+    list.append(QStringLiteral("VARCHAR;VARCHAR(%L);;;String;50;0;1;0;0;VARCHAR;4000;;302;0;0"));
+    TDefRec def;
+    for (int round = 0; round < 3; ++round) {
+        TSLDatatypes::ParseDefinition(list.at(0), def);
+        EXPECT_EQ(def.ListName, QStringLiteral("INTEGER"));
+        TSLDatatypes::ParseDefinition(list.at(1), def);
+        EXPECT_EQ(def.DefLength, 50);
+    }
+    list[1].replace(QStringLiteral(";50;"), QStringLiteral(";80;"));
+    TSLDatatypes::ParseDefinition(list.at(1), def);
+    EXPECT_EQ(def.DefLength, 80);
+    list[0] = QStringLiteral("BIGINT;BIGINT;;;Exact Numeric;0;0;0;1;0;BIGINT;0;;104;0;0");
+    TSLDatatypes::ParseDefinition(list.at(0), def);
+    EXPECT_EQ(def.ListName, QStringLiteral("BIGINT"));
+    // The same text in a buffer of its own gives the same record.
+    const QString copy(list.at(1).constData(), list.at(1).size());
+    TDefRec again;
+    TSLDatatypes::ParseDefinition(copy, again);
+    EXPECT_EQ(again.DefLength, 80);
+    EXPECT_EQ(TSLDatatypes::FormatDefinition(again), copy);
+}

@@ -11,7 +11,7 @@
 // An input is the data type file, a line "=====" and the definition file.
 // The first run writes the shipped pairs as seeds into the folder named by
 // TARVIK_FUZZ_SEEDS.
-#include "dbms/DBConnection.h"
+#include "bench/fuzz/fuzz_support.h"
 #include "dbms/DBRestructure.h"
 #include "dbms/DbmsStartup.h"
 #include "foundation/FileUtils.h"
@@ -33,17 +33,6 @@ namespace {
 const QByteArray fuzzdef_Separator = QByteArrayLiteral("\r\n=====\r\n");
 
 QTemporaryDir* fuzzdef_Folder = nullptr;
-
-class fuzzdef_Connection : public TDBConnection {
-public:
-    explicit fuzzdef_Connection(const QString& dbid)
-    {
-        SetDBID(dbid);
-        Restructure = std::make_unique<TDBRestructure>(this);
-        Restructure->WriteHeader = false;
-    }
-    ~fuzzdef_Connection() override { Restructure.reset(); }
-};
 
 QByteArray fuzzdef_Read(const QString& path)
 {
@@ -100,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TBRNDataDictionary dd;
         dd.SetDBID(QStringLiteral("fuzzdb"));
         livefix::livefix_Build(dd);
-        fuzzdef_Connection generator(QStringLiteral("fuzzdb"));
+        fuzz_ScriptConnection generator(QStringLiteral("fuzzdb"));
         TDBRestructure* rs = generator.Restructure.get();
         rs->GenerateCreateScript(&dd, true);
         rs->Script.clear();

@@ -10,7 +10,7 @@
 //   build-fuzz/fuzz_modeltext -max_total_time=600 -timeout=10 -rss_limit_mb=4096 /tmp/modelfuzz-corpus
 // The first run writes the seed models (the shop model of the live tests for
 // some targets) into the folder named by TARVIK_FUZZ_SEEDS.
-#include "dbms/DBConnection.h"
+#include "bench/fuzz/fuzz_support.h"
 #include "dbms/DBRestructure.h"
 #include "dbms/DbmsStartup.h"
 #include "foundation/FileUtils.h"
@@ -29,18 +29,7 @@
 
 namespace {
 
-class fuzz_Connection : public TDBConnection {
-public:
-    explicit fuzz_Connection(const QString& dbid)
-    {
-        SetDBID(dbid);
-        Restructure = std::make_unique<TDBRestructure>(this);
-        Restructure->WriteHeader = false;
-    }
-    ~fuzz_Connection() override { Restructure.reset(); }
-};
-
-fuzz_Connection* fuzz_Generator = nullptr;
+fuzz_ScriptConnection* fuzz_Generator = nullptr;
 
 void fuzz_WriteSeeds(const QString& folder)
 {
@@ -78,7 +67,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     static QCoreApplication app(*argc, *argv);
     SetAppFolder(QStringLiteral(TARVIK_SOURCE_DIR));
     InitializeDbms();
-    fuzz_Generator = new fuzz_Connection(QStringLiteral("postgresql15"));
+    fuzz_Generator = new fuzz_ScriptConnection(QStringLiteral("postgresql15"));
     if (!qEnvironmentVariableIsEmpty("TARVIK_FUZZ_SEEDS"))
         fuzz_WriteSeeds(qEnvironmentVariable("TARVIK_FUZZ_SEEDS"));
     return 0;

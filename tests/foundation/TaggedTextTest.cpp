@@ -327,6 +327,30 @@ TEST(TaggedText, FirstElementsOfManyNamesAgreeWithSingleReads)
 
 namespace {
 
+// Texts made of pieces picked at random, the same on every run.
+class tt_Random {
+public:
+    explicit tt_Random(quint32 seed) : m_seed(seed) {}
+    quint32 Next(quint32 bound)
+    {
+        m_seed = m_seed * 1103515245u + 12345u;
+        return (m_seed >> 8) % bound;
+    }
+    // Up to count - 1 pieces.
+    template <size_t N>
+    QString Text(const char* const (&pieces)[N], quint32 count)
+    {
+        QString text;
+        const quint32 n = Next(count);
+        for (quint32 i = 0; i < n; ++i)
+            text += QLatin1String(pieces[Next(N)]);
+        return text;
+    }
+
+private:
+    quint32 m_seed;
+};
+
 // Element removal done the plain way: remove the first element, then search
 // again from where the joined text could first form an opening tag.
 QString tt_ReferenceRemove(const QString& name, QString text)
@@ -355,16 +379,9 @@ QString tt_ReferenceRemove(const QString& name, QString text)
 TEST(TaggedText, RemovalAgreesWithThePlainWayOnMixedPieces)
 {
     const char* pieces[] = {"<B>", "</B>", "<b>", "</b>", "x", "\r\n", "<", ">", "B", "</", "<B", "/B>", "\r", "\n"};
-    quint32 seed = 12345;
-    auto next = [&seed](quint32 bound) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % bound;
-    };
+    tt_Random random(12345u);
     for (int round = 0; round < 4000; ++round) {
-        QString text;
-        const quint32 count = next(14);
-        for (quint32 i = 0; i < count; ++i)
-            text += QLatin1String(pieces[next(std::size(pieces))]);
+        const QString text = random.Text(pieces, 14);
         const QString kept = text;
         EXPECT_EQ(RemoveXMLTag(QStringLiteral("b"), text), tt_ReferenceRemove(QStringLiteral("b"), text)) << text.toStdString();
         // On a text that shares its buffer (which is left as it was), and on
@@ -387,16 +404,9 @@ TEST(TaggedText, RepeatedReadsOfOneTextGiveWhatSingleReadsGive)
                             "</", "<A", "<>", "</>", "<x<y>", "</x<y>", "\n", " "};
     const QStringList names{QStringLiteral("A"), QStringLiteral("ab"), QStringLiteral(""),
                             QStringLiteral("x<y"), QStringLiteral("B")};
-    quint32 seed = 777;
-    auto next = [&seed](quint32 bound) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % bound;
-    };
+    tt_Random random(777u);
     for (int round = 0; round < 1500; ++round) {
-        QString text;
-        const quint32 count = next(16);
-        for (quint32 i = 0; i < count; ++i)
-            text += QLatin1String(pieces[next(std::size(pieces))]);
+        const QString text = random.Text(pieces, 16);
         struct Read {
             QString name;
             int start;
@@ -405,7 +415,7 @@ TEST(TaggedText, RepeatedReadsOfOneTextGiveWhatSingleReadsGive)
         };
         std::vector<Read> reads;
         for (int read = 0; read < 12; ++read) {
-            Read r{names.at(next(names.size())), int(next(quint32(text.size()) + 2)), 0, QString()};
+            Read r{names.at(random.Next(names.size())), int(random.Next(quint32(text.size()) + 2)), 0, QString()};
             // Raw data is never indexed: each read searches the text itself.
             const QString plain = QString::fromRawData(text.constData(), text.size());
             r.end = r.start;
@@ -434,16 +444,9 @@ TEST(TaggedText, RemovingSeveralNamesAgreesWithRemovingOneAfterTheOther)
     EXPECT_TRUE(RemoveXMLTags(cb, untouched).isSharedWith(untouched) || untouched.capacity() == 0);
 
     const QStringList names{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("bc"), QStringLiteral("B")};
-    quint32 seed = 4242;
-    auto next = [&seed](quint32 bound) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % bound;
-    };
+    tt_Random random(4242u);
     for (int round = 0; round < 6000; ++round) {
-        QString text;
-        const quint32 count = next(18);
-        for (quint32 i = 0; i < count; ++i)
-            text += QLatin1String(pieces[next(std::size(pieces))]);
+        const QString text = random.Text(pieces, 18);
         QString expected = text;
         for (const QString& name : names)
             expected = tt_ReferenceRemove(name, expected);
@@ -457,11 +460,7 @@ TEST(TaggedText, TagSearchFindsTagsAtEveryPlaceOfLongTexts)
     // checked against a plain case-insensitive search.
     const char* pieces[] = {"<Ab>", "</aB>", "<AB", "<A>", "</A>", "<", "/", "ab", "Ab>", "xxxxxxx", "yy",
                             "\r\n", "<a", "</", "<<", "\xc4", "z"};
-    quint32 seed = 99;
-    auto next = [&seed](quint32 bound) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % bound;
-    };
+    tt_Random random(99u);
     auto trimmed = [](QString v) {
         while (v.startsWith(QLatin1String("\r\n")))
             v.remove(0, 2);
@@ -475,11 +474,11 @@ TEST(TaggedText, TagSearchFindsTagsAtEveryPlaceOfLongTexts)
     };
     for (int round = 0; round < 3000; ++round) {
         QString text;
-        const quint32 count = next(40);
+        const quint32 count = random.Next(40);
         for (quint32 i = 0; i < count; ++i)
-            text += QString::fromLatin1(pieces[next(std::size(pieces))]);
+            text += QString::fromLatin1(pieces[random.Next(std::size(pieces))]);
         for (const QString& name : {QStringLiteral("ab"), QStringLiteral("A")}) {
-            const int start = int(next(quint32(text.size()) + 1)) + 1;
+            const int start = int(random.Next(quint32(text.size()) + 1)) + 1;
             const QString open = QLatin1Char('<') + name.toUpper() + QLatin1Char('>');
             const QString close = QStringLiteral("</") + name.toUpper() + QLatin1Char('>');
             QString expected = QStringLiteral("-");

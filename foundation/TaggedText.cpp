@@ -62,22 +62,11 @@ qsizetype tagtext_findPair(const char16_t* t, qsizetype from, qsizetype last, ch
     return -1;
 }
 
-// The first p in [from, n) where t[p] is `a`; n when there is none.
-qsizetype tagtext_findChar(const char16_t* t, qsizetype from, qsizetype n, char16_t a)
+// The first p at or after `from` where the text holds `a`; the text's size
+// when there is none (Qt's vectorised character search).
+qsizetype tagtext_findChar(QStringView text, qsizetype from, char16_t a)
 {
-    qsizetype p = from;
-#if defined(__SSE2__)
-    const __m128i va = _mm_set1_epi16(short(a));
-    for (; p + 8 <= n; p += 8) {
-        const int mask =
-            _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + p)), va));
-        if (mask != 0)
-            return p + qCountTrailingZeroBits(quint32(mask)) / 2;
-    }
-#endif
-    while (p < n && t[p] != a)
-        ++p;
-    return p;
+    return QtPrivate::qustrchr(text.sliced(from), a) - text.utf16();
 }
 
 // 0-based index of `needle` in `text` at or after `from`, comparing the letters
@@ -122,7 +111,7 @@ qsizetype tagtext_indexOfAscii(QStringView text, QStringView needle, qsizetype f
                 continue;
         } else {
             // Qt's vectorised character search; the end of the range when absent.
-            p = QtPrivate::qustrchr(view.sliced(p, last + 1 - p), w[0].unicode()) - view.utf16();
+            p = tagtext_findChar(view.first(last + 1), p, w[0].unicode());
             if (p > last)
                 return -1;
         }
@@ -344,8 +333,8 @@ public:
         m_entries.clear();
         const QChar* t = m_text.constData();
         const qsizetype n = m_text.size();
-        const char16_t* u = reinterpret_cast<const char16_t*>(m_text.constData());
-        for (qsizetype p = tagtext_findChar(u, 0, n, u'<'); p < n; p = tagtext_findChar(u, p + 1, n, u'<')) {
+        const QStringView all(m_text);
+        for (qsizetype p = tagtext_findChar(all, 0, u'<'); p < n; p = tagtext_findChar(all, p + 1, u'<')) {
             quint32 hash = 0;
             qsizetype k = p + 1;
             const qsizetype stop = qMin(n, p + 2 + MaxContent);
@@ -609,7 +598,7 @@ QList<XMLFirstElement> FindFirstXMLElements(const QStringList& names, const QStr
             startsHigh = true;
     }
     const QStringView view(text);
-    auto nextTag = [&view, n](qsizetype from) { return tagtext_findChar(view.utf16(), from, n, u'<'); };
+    auto nextTag = [&view](qsizetype from) { return tagtext_findChar(view, from, u'<'); };
     for (qsizetype p = wanted.empty() ? n : nextTag(0); p < n; p = nextTag(p + 1)) {
         const bool closing = p + 1 < n && t[p + 1] == QLatin1Char('/');
         const qsizetype s = closing ? p + 2 : p + 1;

@@ -16,6 +16,9 @@ source scripts/live-servers.sh
 live_servers_start
 trap live_servers_stop EXIT
 
+# Every server was installed and started above: a live test that finds its
+# server missing fails here instead of skipping.
+export TARVIK_LIVE_REQUIRED=1
 rc=0
 ctest --test-dir "$BUILD" -j "$(nproc)" --output-on-failure || rc=$?
 t3=$(date +%s)

@@ -93,9 +93,9 @@ protected:
     {
         const livegen_Target& t = GetParam();
         if (t.EnvVar && livegen_Env(t.EnvVar).isEmpty())
-            GTEST_SKIP() << "no server for " << t.DBID << " (" << t.EnvVar << " unset)";
+            TARVIK_LIVE_SKIP() << "no server for " << t.DBID << " (" << t.EnvVar << " unset)";
         if (!TQtPackConnection::IsDriverAvailable(QLatin1String(t.Driver)))
-            GTEST_SKIP() << "Qt SQL plugin " << t.Driver << " missing";
+            TARVIK_LIVE_SKIP() << "Qt SQL plugin " << t.Driver << " missing";
         for (int kind = 0; kind < ObjectKindCount; ++kind)
             m_saved[size_t(kind)] = GetObjectKindClass(kind);
         SetAppFolder(testsupport::sourceDir());

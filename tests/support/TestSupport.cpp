@@ -29,4 +29,6 @@ void writeBytes(const QString& path, const QByteArray& data)
 QString sourceDir() { return QStringLiteral(TARVIK_SOURCE_DIR); }
 QString appDir() { return QStringLiteral(TARVIK_APP_DIR); }
 
+bool liveRequired() { return qEnvironmentVariable("TARVIK_LIVE_REQUIRED") == QLatin1String("1"); }
+
 } // namespace testsupport

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <ostream>
 
@@ -27,7 +29,20 @@ void writeBytes(const QString& path, const QByteArray& data);
 QString sourceDir();
 QString appDir();
 
+// True when the test command started the live servers (TARVIK_LIVE_REQUIRED=1):
+// a live test that finds its server missing then fails instead of skipping.
+bool liveRequired();
+
 } // namespace testsupport
+
+// Skips a live test whose server or client is missing; under the test command,
+// which starts every server, the same check is a failure. Stream the reason:
+//   TARVIK_LIVE_SKIP() << "TARVIK_PG_HOST is not set";
+#define TARVIK_LIVE_SKIP()                                                              \
+    return ::testing::internal::AssertHelper(                                           \
+               testsupport::liveRequired() ? ::testing::TestPartResult::kFatalFailure  \
+                                           : ::testing::TestPartResult::kSkip,         \
+               __FILE__, __LINE__, "live server or client missing") = ::testing::Message()
 
 // Lets gtest print QStrings in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -88,7 +88,7 @@ protected:
     void SetUp() override
     {
         if (qEnvironmentVariableIsEmpty("TARVIK_PG_HOST"))
-            GTEST_SKIP() << "TARVIK_PG_HOST is not set";
+            TARVIK_LIVE_SKIP() << "TARVIK_PG_HOST is not set";
         SetAppFolder(testsupport::appDir());
         database = QStringLiteral("tarvik_re_%1").arg(QRandomGenerator::global()->bounded(1000000));
         TPostgreSQLConnection admin;

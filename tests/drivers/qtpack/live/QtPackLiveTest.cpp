@@ -100,7 +100,7 @@ void livetest_RoundTrip(TQtPackConnection& conn, const QString& blobType, bool c
 TEST(QtPackLiveTest, PostgreSQL)
 {
     if (livetest_Env("TARVIK_PG_HOST").isEmpty())
-        GTEST_SKIP() << "no PostgreSQL server (TARVIK_PG_* unset)";
+        TARVIK_LIVE_SKIP() << "no PostgreSQL server (TARVIK_PG_* unset)";
     TQtPackConnection conn(QStringLiteral("QPSQL"));
     conn.HostName = livetest_Env("TARVIK_PG_HOST");
     conn.Port = livetest_Env("TARVIK_PG_PORT").toInt();
@@ -136,7 +136,7 @@ TEST(QtPackLiveTest, PostgreSQL)
 TEST(QtPackLiveTest, MariaDB)
 {
     if (livetest_Env("TARVIK_MYSQL_HOST").isEmpty())
-        GTEST_SKIP() << "no MariaDB server (TARVIK_MYSQL_* unset)";
+        TARVIK_LIVE_SKIP() << "no MariaDB server (TARVIK_MYSQL_* unset)";
     TQtPackConnection conn(QStringLiteral("QMYSQL"));
     conn.HostName = livetest_Env("TARVIK_MYSQL_HOST");
     conn.Port = livetest_Env("TARVIK_MYSQL_PORT").toInt();
@@ -153,7 +153,7 @@ TEST(QtPackLiveTest, MariaDB)
 TEST(QtPackLiveTest, Firebird)
 {
     if (livetest_Env("TARVIK_FB_DIR").isEmpty())
-        GTEST_SKIP() << "no Firebird engine (TARVIK_FB_* unset)";
+        TARVIK_LIVE_SKIP() << "no Firebird engine (TARVIK_FB_* unset)";
     testsupport::TempDir dir;
     const QString file = dir.file(QStringLiteral("qtpack.fdb"));
     // The embedded engine makes the database file; its script is plain text.

@@ -15,12 +15,12 @@ public:
     // The one shared progress window.
     virtual void ShowProgress(const QString& caption, int percent);
     virtual void HideProgress();
-    // Name filter: 0 when the term is empty or blank, 1 when it matches the
-    // name, -1 when not. A term is a ";"-separated list of name masks ("*" any
-    // characters, "?" one, compared ignoring case), any one of which may
-    // match. A term whose text behind its first character begins with
-    // "LABEL:" (any case) matches the label list instead with the masks behind
-    // "LABEL:" (-1 without a list or when no label matches).
+    // Name filter: 0 when the term is blank, 1 when it matches the name, -1
+    // when not. A term is a ";"-separated list of name masks (NameFilter.h);
+    // a label term ("#LABEL:<label>#<part of the name>", any character in place
+    // of the "#") chooses the first of Labels whose name starts the text after
+    // "LABEL:" and then needs the name to contain the part (-1 without a list
+    // or without that label). A malformed mask raises EBRNException.
     // Headless: the same rules (see NameFilter.cpp).
     virtual int MatchFilter(const QString& name, const QString& filterTerm, const QStringList* labels);
 };

@@ -1,0 +1,35 @@
+// The pick list: choose one text from a sorted list by typing its beginning.
+#pragma once
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <functional>
+
+class TFormPickList : public QDialog {
+public:
+    TFormPickList(QWidget* owner, const QString& helpTopic, const QStringList& items);
+    QLineEdit* eText = nullptr;
+    QListWidget* ListBox = nullptr;
+    QPushButton* bOK = nullptr;
+    QPushButton* bCancel = nullptr;
+    QPushButton* bHelp = nullptr;
+    QString HelpTopic;
+    // The selected item; "" when none.
+    QString Choice() const;
+    // Selects the first item starting with the edit's text (ignoring case).
+    void TypeAhead();
+    // Puts the selected item into the edit, caret at its end, focus there.
+    void TakeSelection();
+    void bHelpClick();
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* e) override;
+};
+
+// Runs a modal dialog (tests replace it; the default is exec()).
+void SetPickListRunner(std::function<int(TFormPickList& form)> runner);
+// Shows the pick list; the chosen item, "" when cancelled or none selected.
+QString ShowPickList(const QStringList& items, const QString& caption, const QString& helpTopic = QString());

@@ -1,6 +1,8 @@
 // Figures of the user-interface foundation, printed beside their aims.
 #include "foundation/NameFilter.h"
+#include "model/zNamedObject.h"
 #include "ui/zFilteredListBox.h"
+#include "ui/zTreeOfObjects.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -8,8 +10,23 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
+
+// A browser tree with a folder per kind, sorted by name.
+class BenchTree : public TBRNTreeOfObjects {
+public:
+    std::vector<TBRNNamedObject*> Objects;
+    void FillTree() override
+    {
+        for (quint8 kind : {okEntity, okView, okDomain, okSequence})
+            AddNode(nullptr, ObjectKindDisplayName(kind), nullptr, 2, kind);
+        for (TBRNNamedObject* o : Objects)
+            AddObject(o);
+    }
+};
 
 double bench_ms(const std::function<void()>& run, int repeats = 5)
 {
@@ -54,5 +71,28 @@ int main(int argc, char** argv)
     box.FilterText.clear();
     bench_report("TBRNFilteredListBox::ApplyFilter, 10,000 items, no filter", bench_ms([&] { box.ApplyFilter(); }),
                  100);
+
+    std::vector<std::unique_ptr<TBRNNamedObject>> owned;
+    BenchTree tree;
+    const quint8 kinds[] = {okEntity, okEntity, okView, okDomain, okSequence};
+    for (int i = 0; i < 10000; ++i) {
+        owned.push_back(std::make_unique<TBRNNamedObject>(nullptr));
+        // Names out of order, so that the sort has work to do.
+        owned.back()->Name = QStringLiteral("%1_%2").arg(QString::fromLatin1(stems[(i * 7) % 8])).arg((i * 7919) % 10000);
+        owned.back()->Kind = kinds[i % 5];
+        tree.Objects.push_back(owned.back().get());
+    }
+    tree.resize(300, 600);
+    tree.show();
+    bench_report("TBRNTreeOfObjects::Rebuild, 10,000 objects in 4 folders", bench_ms([&] { tree.Rebuild(); }), 300);
+    tree.expandAll();
+    bench_report("TBRNTreeOfObjects::Rebuild, 10,000 objects, expanded", bench_ms([&] {
+                     tree.Rebuild();
+                     tree.expandAll();
+                 }),
+                 300);
+    tree.Filter = QStringLiteral("*OR*");
+    bench_report("TBRNTreeOfObjects::Rebuild, 10,000 objects, filtered flat view", bench_ms([&] { tree.Rebuild(); }),
+                 300);
     return 0;
 }

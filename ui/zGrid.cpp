@@ -107,7 +107,8 @@ TBRNBaseGrid::TBRNBaseGrid(QWidget* parent) : QTreeView(parent)
     setItemDelegate(new TBRNGridDelegate(this));
     setRootIsDecorated(false);
     setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
+    // The grid paints the focused row itself; the style draws no focus frame.
+    setAllColumnsShowFocus(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -374,6 +375,13 @@ void TBRNBaseGrid::scrollContentsBy(int dx, int dy)
         m_link->SetBounds(visualRect(m_model->index(m_link->Node, m_link->Column)));
 }
 
+void TBRNBaseGrid::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem o = option;
+    o.state &= ~(QStyle::State_HasFocus | QStyle::State_Selected | QStyle::State_MouseOver);
+    QTreeView::drawRow(painter, o, index);
+}
+
 void TBRNBaseGrid::PaintCell(QPainter& painter, const QRect& rect, int row, int column) const
 {
     painter.save();
@@ -530,7 +538,8 @@ QIcon rowButtonIcon(QChar glyph)
 
 TBRNGrid::TBRNGrid(QWidget* parent) : TBRNBaseGrid(parent)
 {
-    setSelectionBehavior(QAbstractItemView::SelectItems);
+    // No drawn selection: the focused row is coloured cell by cell instead.
+    setSelectionMode(QAbstractItemView::NoSelection);
     QWidget* buttonParent = parentWidget() ? parentWidget() : this;
     auto make = [&](QChar glyph) {
         auto* b = new TBoundGridButton(buttonParent, freeButtonName(this, QStringLiteral("BoundButton_")));
@@ -653,7 +662,6 @@ void TBRNGrid::FocusObject(const TBRNNamedObject* object)
     }
     const int column = std::max(0, FocusedColumn());
     setCurrentIndex(m_model->index(row, column));
-    selectionModel()->select(m_model->index(row, column), QItemSelectionModel::ClearAndSelect);
     Post([this, row] { EditCell(row); });
 }
 

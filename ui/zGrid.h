@@ -141,6 +141,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    // Rows without the style's focus frame: the grid colours the focused row itself.
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // Runs the function after the current event, unless the grid is gone.
     void Post(std::function<void()> step);
 

@@ -218,6 +218,10 @@ TGridEditLink::~TGridEditLink()
 {
     if (Control) {
         Control->removeEventFilter(this);
+        // Hand the focus to the grid first: a focused editor that hides would
+        // pass it on with a Tab, which moves the grid a cell.
+        if (Grid && (Control->hasFocus() || Control->isAncestorOf(QApplication::focusWidget())))
+            Grid->setFocus();
         Control->hide();
         Control->deleteLater();
     }

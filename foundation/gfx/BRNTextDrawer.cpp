@@ -178,8 +178,7 @@ void TBRNTextDrawer::DrawPiece(const TRect& rect, int index, int x, int y, int& 
     }
 
     QString text = Texts.value(index);
-    text.replace(QLatin1String("&lt;"), QLatin1String("<"), Qt::CaseInsensitive);
-    text.replace(QLatin1String("&gt;"), QLatin1String(">"), Qt::CaseInsensitive);
+    text = UnescapeMarkupText(text);
     const TSize size = Canvas->TextExtent(text);
     width = size.cx;
     height = size.cy;
@@ -295,4 +294,52 @@ QString TBRNTextDrawer::GetLinkTarget(const QString& tag)
         return tag.mid(a + 1, b - a - 1);
     }
     return QString();
+}
+
+QString UnescapeMarkupText(const QString& text)
+{
+    if (!text.contains(QLatin1Char('&')))
+        return text;
+    // One pass, so that "&amp;lt;" stays the four characters "&lt;".
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&')) {
+            const QStringView rest = QStringView(text).mid(i);
+            if (rest.startsWith(QLatin1String("&lt;"), Qt::CaseInsensitive)) {
+                out += QLatin1Char('<');
+                i += 3;
+                continue;
+            }
+            if (rest.startsWith(QLatin1String("&gt;"), Qt::CaseInsensitive)) {
+                out += QLatin1Char('>');
+                i += 3;
+                continue;
+            }
+            if (rest.startsWith(QLatin1String("&amp;"), Qt::CaseInsensitive)) {
+                out += QLatin1Char('&');
+                i += 4;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+QString EscapeMarkupText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('<'))
+            out += QLatin1String("&lt;");
+        else if (c == QLatin1Char('>'))
+            out += QLatin1String("&gt;");
+        else if (c == QLatin1Char('&'))
+            out += QLatin1String("&amp;");
+        else
+            out += c;
+    }
+    return out;
 }

@@ -2,7 +2,7 @@
 //   <B> </B>, <I> </I>, <U> </U>       bold, italic, underline on and off
 //   <FONT SIZE="10" FACE="Arial" COLOR="#FF0000"> ... </FONT>
 //   <A HREF="target"> ... </A>         a link; its screen rectangle is reported
-// "&lt;" and "&gt;" stand for "<" and ">" in the text. Font tags do not nest.
+// "&lt;", "&gt;" and "&amp;" stand for "<", ">" and "&" in the text. Font tags do not nest.
 #pragma once
 
 #include "foundation/gfx/Canvas.h"
@@ -48,3 +48,11 @@ void SplitTaggedLine(const QString& line, QStringList& texts, QStringList& tags)
 // The colour of a COLOR value: "" black, "cl..." an identifier, "#RRGGBB",
 // else an integer (0 when not one); nothing for an unknown identifier or bad digits.
 std::optional<TColor> ColorFromText(const QString& text);
+
+// Texts from outside (server errors, file and object names) put into markup:
+// "<", ">" and "&" become "&lt;", "&gt;" and "&amp;", so they are shown as they
+// are and can never open a tag or a link.
+QString EscapeMarkupText(const QString& text);
+// The visible text of a plain piece of markup: the three references back to
+// their characters, in one pass.
+QString UnescapeMarkupText(const QString& text);

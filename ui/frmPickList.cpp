@@ -1,54 +1,35 @@
 #include "ui/frmPickList.h"
 
+#include "ui/DialogRunner.h"
+
 #include <QApplication>
 #include <QDesktopServices>
-#include <QHBoxLayout>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
-namespace {
-std::function<int(TFormPickList&)>& picklist_runner()
-{
-    static std::function<int(TFormPickList&)> runner;
-    return runner;
-}
-} // namespace
-
 TFormPickList::TFormPickList(QWidget* owner, const QString& helpTopic, const QStringList& items)
-    : QDialog(owner), HelpTopic(helpTopic)
+    : TFormSimple(owner), HelpTopic(helpTopic)
 {
+    setObjectName(QStringLiteral("FormPickList"));
     resize(323, 300);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(4, 4, 4, 4);
+    auto* outer = new QVBoxLayout(Panel1);
+    outer->setContentsMargins(4, 4, 4, 4); // the inner panel's border
     outer->setSpacing(0);
-    eText = new QLineEdit(this);
-    eText->setFixedHeight(21);
-    auto* textRow = new QWidget(this);
+    auto* textRow = new QWidget(Panel1);
     textRow->setFixedHeight(30);
     auto* textLayout = new QVBoxLayout(textRow);
     textLayout->setContentsMargins(0, 2, 0, 7);
+    eText = new QLineEdit(textRow);
+    eText->setFixedHeight(21);
     textLayout->addWidget(eText);
-    eText->setParent(textRow);
-    ListBox = new QListWidget(this);
+    ListBox = new QListWidget(Panel1);
     ListBox->setSortingEnabled(true);
     outer->addWidget(textRow);
     outer->addWidget(ListBox, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 8, 0, 0);
-    bHelp = new QPushButton(QStringLiteral("&Help"), this);
-    bOK = new QPushButton(QStringLiteral("OK"), this);
-    bCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    bOK->setDefault(true);
-    buttons->addWidget(bHelp);
-    buttons->addStretch(1);
-    buttons->addWidget(bOK);
-    buttons->addWidget(bCancel);
-    outer->addLayout(buttons);
     bHelp->setVisible(!HelpTopic.isEmpty());
-    connect(bOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(bHelp, &QPushButton::clicked, this, [this] { bHelpClick(); });
     connect(ListBox, &QListWidget::itemClicked, this, [this] { TakeSelection(); });
     connect(ListBox, &QListWidget::itemDoubleClicked, this, [this] {
@@ -125,24 +106,19 @@ bool TFormPickList::eventFilter(QObject* watched, QEvent* event)
             TakeSelection();
         return handled;
     }
-    return QDialog::eventFilter(watched, event);
+    return TFormSimple::eventFilter(watched, event);
 }
 
 void TFormPickList::showEvent(QShowEvent* e)
 {
-    QDialog::showEvent(e);
+    TFormSimple::showEvent(e);
     eText->setFocus();
-}
-
-void SetPickListRunner(std::function<int(TFormPickList&)> runner)
-{
-    picklist_runner() = std::move(runner);
 }
 
 QString ShowPickList(const QStringList& items, const QString& caption, const QString& helpTopic)
 {
     TFormPickList form(QApplication::activeWindow(), helpTopic, items);
     form.setWindowTitle(caption);
-    const int result = picklist_runner() ? picklist_runner()(form) : form.exec();
+    const int result = RunModal(form, QDialog::Rejected);
     return result == QDialog::Accepted ? form.Choice() : QString();
 }

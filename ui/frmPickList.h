@@ -1,21 +1,16 @@
 // The pick list: choose one text from a sorted list by typing its beginning.
 #pragma once
 
-#include <QDialog>
+#include "ui/frmSimple.h"
+
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 
-#include <functional>
-
-class TFormPickList : public QDialog {
+class TFormPickList : public TFormSimple {
 public:
     TFormPickList(QWidget* owner, const QString& helpTopic, const QStringList& items);
     QLineEdit* eText = nullptr;
     QListWidget* ListBox = nullptr;
-    QPushButton* bOK = nullptr;
-    QPushButton* bCancel = nullptr;
-    QPushButton* bHelp = nullptr;
     QString HelpTopic;
     // The selected item; "" when none.
     QString Choice() const;
@@ -29,7 +24,6 @@ protected:
     void showEvent(QShowEvent* e) override;
 };
 
-// Runs a modal dialog (tests replace it; the default is exec()).
-void SetPickListRunner(std::function<int(TFormPickList& form)> runner);
-// Shows the pick list; the chosen item, "" when cancelled or none selected.
+// Shows the pick list (through RunModal); the chosen item, "" when cancelled
+// or none selected.
 QString ShowPickList(const QStringList& items, const QString& caption, const QString& helpTopic = QString());

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/UiShots.h"
+#include "ui/DialogRunner.h"
 #include "ui/TBRNDualListBox.h"
 #include "ui/brennholtutils.h"
 #include "ui/frmPickList.h"
 #include "ui/zFilteredListBox.h"
 
 #include <QFontMetrics>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -149,15 +151,14 @@ TEST(PickList, ShowPickListResults)
         {{}, "", true, ""},
     };
     for (const auto& c : cases) {
-        SetPickListRunner([&](TFormPickList& form) {
-            form.show();
+        TScopedDialogRunner runner([&](QDialog& dialog) {
+            auto& form = static_cast<TFormPickList&>(dialog);
             if (*c.typed)
                 QTest::keyClicks(form.eText, QString::fromLatin1(c.typed));
             return c.ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
         });
         EXPECT_EQ(ShowPickList(c.items, QStringLiteral("Choose")), QString::fromLatin1(c.result)) << c.typed;
     }
-    SetPickListRunner({});
 }
 
 TEST(DualListBox, GeometryAndPicture)

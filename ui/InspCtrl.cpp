@@ -46,18 +46,6 @@ QPixmap insp_boxGlyph(bool plus)
     return pm;
 }
 
-QString insp_message(const std::exception_ptr& e)
-{
-    try {
-        std::rethrow_exception(e);
-    } catch (const EBRNException& x) {
-        return x.Message();
-    } catch (const std::exception& x) {
-        return QString::fromLocal8Bit(x.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error.");
-    }
-}
 
 } // namespace
 
@@ -340,7 +328,7 @@ void TCustomInspector::Guarded(const std::function<void()>& action)
     try {
         action();
     } catch (...) {
-        const QString message = insp_message(std::current_exception());
+        const QString message = CurrentExceptionMessage();
         if (OnError)
             OnError(message);
     }
@@ -370,7 +358,7 @@ void TCustomInspector::currentChanged(const QModelIndex& current, const QModelIn
                 ApplyEdit();
             } catch (...) {
                 // The value was refused: the user stays on the row to correct it.
-                const QString message = insp_message(std::current_exception());
+                const QString message = CurrentExceptionMessage();
                 m_reverting = true;
                 setCurrentRow(m_currentRow);
                 m_reverting = false;

@@ -75,6 +75,42 @@ QRect BoundButtonRect(const QRect& edit)
     return {edit.left() + edit.width() + 2, edit.top(), 20, edit.height()};
 }
 
+TBRNBoundButton* MakeEditButton(QWidget* edit)
+{
+    auto* button = new TBRNBoundButton(edit->parentWidget());
+    button->setVisible(false);
+    button->setGeometry(BoundButtonRect(edit->geometry()));
+    return button;
+}
+
+void FollowEditButton(QWidget* edit, TBRNBoundButton* button, QEvent::Type type)
+{
+    if (!button)
+        return;
+    switch (type) {
+    case QEvent::Move:
+    case QEvent::Resize:
+        button->setGeometry(BoundButtonRect(edit->geometry()));
+        break;
+    case QEvent::ParentChange:
+        button->setParent(edit->parentWidget());
+        button->setVisible(edit->parentWidget() && !edit->isHidden());
+        button->setGeometry(BoundButtonRect(edit->geometry()));
+        break;
+    case QEvent::EnabledChange:
+        button->setEnabled(edit->isEnabled());
+        break;
+    default:
+        break;
+    }
+}
+
+void FollowEditButtonVisible(QWidget* edit, TBRNBoundButton* button, bool visible)
+{
+    if (button)
+        button->setVisible(visible && edit->parentWidget());
+}
+
 // --- Shared behaviour -----------------------------------------------------------
 
 TBRNLabeledControl::TBRNLabeledControl(QWidget* self) : m_self(self)
@@ -278,9 +314,7 @@ void TBRNLabeledIntegerEdit::SetReadOnlyEx(bool readOnly)
 
 TBRNLabeledButtonEdit::TBRNLabeledButtonEdit(QWidget* parent) : TBRNLabeledEdit(parent)
 {
-    m_button = new TBRNBoundButton(parentWidget());
-    m_button->setVisible(false);
-    PlaceExtras();
+    m_button = MakeEditButton(this);
 }
 
 TBRNLabeledButtonEdit::~TBRNLabeledButtonEdit()
@@ -290,28 +324,22 @@ TBRNLabeledButtonEdit::~TBRNLabeledButtonEdit()
 
 void TBRNLabeledButtonEdit::PlaceExtras()
 {
-    if (m_button)
-        m_button->setGeometry(BoundButtonRect(geometry()));
+    FollowEditButton(this, m_button, QEvent::Move);
 }
 
 void TBRNLabeledButtonEdit::FollowParentExtras()
 {
-    if (!m_button)
-        return;
-    m_button->setParent(parentWidget());
-    m_button->setVisible(parentWidget() && !isHidden());
+    FollowEditButton(this, m_button, QEvent::ParentChange);
 }
 
 void TBRNLabeledButtonEdit::FollowVisibleExtras(bool visible)
 {
-    if (m_button)
-        m_button->setVisible(visible && parentWidget());
+    FollowEditButtonVisible(this, m_button, visible);
 }
 
 void TBRNLabeledButtonEdit::FollowEnabledExtras()
 {
-    if (m_button)
-        m_button->setEnabled(isEnabled());
+    FollowEditButton(this, m_button, QEvent::EnabledChange);
 }
 
 // --- Pickers ------------------------------------------------------------------------

@@ -51,6 +51,14 @@ QPoint BoundLabelPosition(const QRect& control, const QSize& label, int spacing,
 // 20 pixels wide and as high as the edit.
 QRect BoundButtonRect(const QRect& edit);
 
+// A bound button for Edit, in Edit's parent, hidden until Edit is shown.
+TBRNBoundButton* MakeEditButton(QWidget* edit);
+// Keeps a bound button with its edit after an event of the edit: placed beside
+// it (move, resize), in its parent (parent change), enabled with it.
+void FollowEditButton(QWidget* edit, TBRNBoundButton* button, QEvent::Type type);
+// Shows or hides the button with its edit (never as a window of its own).
+void FollowEditButtonVisible(QWidget* edit, TBRNBoundButton* button, bool visible);
+
 // What every labeled control shares (no QObject: the widget is the subclass).
 class TBRNLabeledControl {
 public:

@@ -1,5 +1,6 @@
 #include "ui/brennholtutils.h"
 
+#include "foundation/BRNException.h"
 #include "foundation/zSettingsList.h"
 #include "ui/brennholtctrls.h"
 
@@ -352,4 +353,17 @@ void ShowUiError(QWidget* parent, const QString& message)
         qWarning("%s", qPrintable(message));
     else
         QMessageBox::warning(parent, QApplication::applicationDisplayName(), message);
+}
+
+QString CurrentExceptionMessage()
+{
+    try {
+        throw;
+    } catch (const EBRNException& e) {
+        return e.Message();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error.");
+    }
 }

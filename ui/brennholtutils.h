@@ -58,3 +58,5 @@ void SetShellOpenHook(std::function<bool(const QString& target)> hook);
 // Shows the message of a refused user action: a message box, or a warning on
 // standard error on a platform without a display.
 void ShowUiError(QWidget* parent, const QString& message);
+// The message of the exception being handled (call inside a catch block).
+QString CurrentExceptionMessage();

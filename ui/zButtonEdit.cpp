@@ -2,10 +2,8 @@
 
 TBRNButtonEdit::TBRNButtonEdit(QWidget* parent) : QLineEdit(parent)
 {
-    m_button = new TBRNBoundButton(parentWidget());
+    m_button = MakeEditButton(this);
     m_button->setText(QString());
-    m_button->setVisible(false);
-    placeButton();
 }
 
 TBRNButtonEdit::~TBRNButtonEdit()
@@ -13,40 +11,16 @@ TBRNButtonEdit::~TBRNButtonEdit()
     delete m_button.data();
 }
 
-void TBRNButtonEdit::placeButton()
-{
-    if (m_button)
-        m_button->setGeometry(BoundButtonRect(geometry()));
-}
-
 void TBRNButtonEdit::setVisible(bool visible)
 {
     QLineEdit::setVisible(visible);
-    if (m_button)
-        m_button->setVisible(visible && parentWidget());
+    FollowEditButtonVisible(this, m_button, visible);
 }
 
 bool TBRNButtonEdit::event(QEvent* e)
 {
     const bool r = QLineEdit::event(e);
-    if (!m_button)
-        return r;
-    switch (e->type()) {
-    case QEvent::Move:
-    case QEvent::Resize:
-        placeButton();
-        break;
-    case QEvent::ParentChange:
-        m_button->setParent(parentWidget());
-        m_button->setVisible(parentWidget() && !isHidden());
-        placeButton();
-        break;
-    case QEvent::EnabledChange:
-        m_button->setEnabled(isEnabled());
-        break;
-    default:
-        break;
-    }
+    FollowEditButton(this, m_button, e->type());
     return r;
 }
 

@@ -15,7 +15,6 @@ public:
     void setVisible(bool visible) override;
 protected:
     bool event(QEvent* e) override;
-    void placeButton();
     QPointer<TBRNBoundButton> m_button;
 };
 

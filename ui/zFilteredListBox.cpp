@@ -159,13 +159,20 @@ void TBRNFilteredListBox::GetCheckedItems(TItems& list) const
     }
 }
 
+namespace {
+void flb_objectsOf(const TBRNFilteredListBox::TItems& items, QList<TBRNNamedObject*>& objects)
+{
+    objects.clear();
+    for (const auto& i : items)
+        objects.append(i.Object);
+}
+} // namespace
+
 void TBRNFilteredListBox::GetCheckedObjects(QList<TBRNNamedObject*>& objects) const
 {
     TItems items;
     GetCheckedItems(items);
-    objects.clear();
-    for (const TItem& i : items)
-        objects.append(i.Object);
+    flb_objectsOf(items, objects);
 }
 
 void TBRNFilteredListBox::GetUncheckedItems(TItems& list) const
@@ -190,9 +197,7 @@ void TBRNFilteredListBox::GetUncheckedObjects(QList<TBRNNamedObject*>& objects) 
 {
     TItems items;
     GetUncheckedItems(items);
-    objects.clear();
-    for (const TItem& i : items)
-        objects.append(i.Object);
+    flb_objectsOf(items, objects);
 }
 
 void TBRNFilteredListBox::UpdateCheckedCount()

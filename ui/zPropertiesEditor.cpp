@@ -41,18 +41,6 @@ public:
     using QWidget::QWidget;
 };
 
-QString pe_message(const std::exception_ptr& e)
-{
-    try {
-        std::rethrow_exception(e);
-    } catch (const EBRNException& x) {
-        return x.Message();
-    } catch (const std::exception& x) {
-        return QString::fromLocal8Bit(x.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error.");
-    }
-}
 
 } // namespace
 
@@ -499,7 +487,7 @@ void TPropertiesEditor::userWriteBack(int index)
     try {
         WriteBack(index);
     } catch (...) {
-        const QString message = pe_message(std::current_exception());
+        const QString message = CurrentExceptionMessage();
         if (OnError)
             OnError(message);
     }

@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 namespace {
 // Every row is as high as the box's fixed item height.
 class TFixedHeightDelegate : public QStyledItemDelegate {
@@ -28,7 +30,6 @@ bool flb_contains(const QStringList& list, const QString& name)
 
 TBRNFilteredListBox::TBRNFilteredListBox(QWidget* parent) : QListWidget(parent)
 {
-    setSortingEnabled(true);
     setUniformItemSizes(true);
     setItemDelegate(new TFixedHeightDelegate(this));
     connect(this, &QListWidget::itemChanged, this, [this](QListWidgetItem*) { UpdateCheckedCount(); });
@@ -46,27 +47,38 @@ void TBRNFilteredListBox::ApplyFilter()
     for (const TItem& item : AllItems)
         names.append(item.Name);
     const QList<bool> keep = FilterKeepFlags(names, FilterText, true);
+    // Sorted as a sorted list box sorts: by text, ignoring case.
+    QList<qsizetype> shownItems;
+    for (qsizetype i = 0; i < AllItems.size(); ++i)
+        if (keep[i])
+            shownItems.append(i);
+    std::stable_sort(shownItems.begin(), shownItems.end(), [this](qsizetype a, qsizetype b) {
+        return AllItems[a].Name.compare(AllItems[b].Name, Qt::CaseInsensitive) < 0;
+    });
+    QStringList texts;
+    texts.reserve(shownItems.size());
+    for (qsizetype i : shownItems)
+        texts.append(AllItems[i].Name);
     const QSignalBlocker block(this);
     setUpdatesEnabled(false);
-    setSortingEnabled(false);
     clear();
-    int shown = 0;
-    for (qsizetype i = 0; i < AllItems.size(); ++i) {
-        if (!keep[i])
-            continue;
-        auto* item = new QListWidgetItem(AllItems[i].Name);
-        const bool fixed = isFixed(AllItems[i].Name);
-        Qt::ItemFlags flags = Qt::ItemIsUserCheckable | Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-        if (fixed)
-            flags &= ~(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setFlags(flags);
-        item->setCheckState(!fixed || flb_contains(FixedCheckedItems, AllItems[i].Name) ? Qt::Checked : Qt::Unchecked);
-        addItem(item);
-        ++shown;
+    addItems(texts); // one insertion for all rows
+    {
+        // Flags and check marks without a change notice per row; one repaint follows.
+        const QSignalBlocker modelBlock(model());
+        for (int row = 0; row < count(); ++row) {
+            QListWidgetItem* it = item(row);
+            const bool fixed = isFixed(it->text());
+            Qt::ItemFlags flags = Qt::ItemIsUserCheckable | Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+            if (fixed)
+                flags &= ~(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            it->setFlags(flags);
+            it->setCheckState(!fixed || flb_contains(FixedCheckedItems, it->text()) ? Qt::Checked : Qt::Unchecked);
+        }
     }
-    setSortingEnabled(true);
-    sortItems();
     setUpdatesEnabled(true);
+    viewport()->update();
+    const int shown = count();
     SetSelectedCount(shown);
     SetExcludedCount(int(AllItems.size()) - shown);
 }

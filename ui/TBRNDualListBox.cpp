@@ -303,6 +303,12 @@ void TBRNURLLabel::SetCaption(const QString& caption)
     update();
 }
 
+void TBRNURLLabel::SetFocusControl(QWidget* control)
+{
+    // The label forgets a control that goes away (the buddy is a guarded pointer).
+    setBuddy(ShowAccelChar ? control : nullptr);
+}
+
 QString TBRNURLLabel::Link() const
 {
     if (text().isEmpty() || !URLEnabled)

@@ -103,6 +103,9 @@ public:
     std::function<void(TBRNURLLabel* sender)> OnClick;
 
     void SetCaption(const QString& caption);
+    // The control that the caption's accelerator focuses (with ShowAccelChar).
+    void SetFocusControl(QWidget* control);
+    QWidget* FocusControl() const { return buddy(); }
     QColor FontColor() const { return m_fontColour; }
     // The link a click opens; "" when nothing is opened.
     QString Link() const;

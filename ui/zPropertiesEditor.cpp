@@ -6,6 +6,7 @@
 #include "ui/brennholtctrls.h"
 #include "ui/brennholtutils.h"
 #include "ui/zButtonEdit.h"
+#include "ui/zGridEditors.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,8 +58,12 @@ QWidget* TPropertiesEditor::makeEditor(const TEditItem& item)
     const QStringList choices = item.Items.isEmpty() ? QStringList() : item.Items.split(u',');
     switch (item.EditorKind) {
     case ekEdit:
-    case ekCheckListEdit:
         return new QLineEdit(this);
+    case ekCheckListEdit: {
+        auto* e = new TBRNCheckListEdit(this);
+        e->SetItems(choices);
+        return e;
+    }
     case ekComboEdit:
     case ekComboList: {
         auto* c = new QComboBox(this);
@@ -90,8 +95,9 @@ QWidget* TPropertiesEditor::makeEditor(const TEditItem& item)
         return new TBRNFilePicker(this);
     case ekDirectory:
         return new TBRNDirectoryPicker(this);
-    case ekButtonEdit:
-    case ekButtonEditEx: {
+    case ekButtonEditEx:
+        return new TBRNButtonEditEx(this);
+    case ekButtonEdit: {
         auto* b = new TBRNButtonEdit(this);
         b->BoundButton()->setText(QStringLiteral("..."));
         b->BoundButton()->setObjectName(QStringLiteral("btn") + item.PropertyName);

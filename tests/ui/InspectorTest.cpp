@@ -95,13 +95,20 @@ TEST_F(InspectorFixture, BooleansReadBackBySettingName)
     insp.CheckBox()->click();
     EXPECT_EQ(insp.GetValue(QStringLiteral("DropTables")), QStringLiteral("0"));
     EXPECT_EQ(changes, QStringList({"DropTables", "DropTables"}));
+    // One click on the check box of another row selects the row and ticks it.
+    insp.SelectRow(rowOf("Indent"));
+    const QRect create = insp.visualItemRect(insp.item(rowOf("CreateTables")));
+    QTest::mouseClick(insp.viewport(), Qt::LeftButton, {}, QPoint(insp.Splitter() + 8, create.center().y()));
+    EXPECT_EQ(insp.CurrentRow(), rowOf("CreateTables"));
+    EXPECT_EQ(insp.GetValue(QStringLiteral("CreateTables")), QStringLiteral("0"));
+    changes.clear();
     // From empty straight to "0": no change event.
     insp.AddItem("Extra", "", "", 0);
     insp.AddItem("Flag", "Flag", "", 2);
     insp.ShowItems();
     insp.SetValue(rowOf("Flag"), QStringLiteral("false"));
     EXPECT_EQ(insp.GetValue(QStringLiteral("Flag")), QStringLiteral("0"));
-    EXPECT_EQ(changes.size(), 2);
+    EXPECT_TRUE(changes.isEmpty());
     EXPECT_EQ(insp.GetValue(QStringLiteral("NoSuchSetting")), QString());
 }
 

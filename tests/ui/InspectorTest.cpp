@@ -199,6 +199,11 @@ TEST_F(InspectorFixture, UpDownDialogAndNextValue)
     // A double click on an option without a next value leaves it as it is.
     QTest::mouseDClick(insp.Edit(), Qt::LeftButton);
     EXPECT_EQ(insp.GetValue(QStringLiteral("Indent")), QStringLiteral("7"));
+    // Nor does a list option: no empty value, no "Invalid value.".
+    insp.SelectRow(rowOf("QuoteNames"));
+    QTest::mouseDClick(insp.Edit(), Qt::LeftButton);
+    EXPECT_EQ(insp.GetValue(QStringLiteral("QuoteNames")), QStringLiteral("Always"));
+    EXPECT_TRUE(errors.isEmpty());
 
     insp.PickColour = [](QColor& c) {
         c = QColor(0, 0, 255);

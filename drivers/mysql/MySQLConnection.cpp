@@ -164,19 +164,33 @@ QString TMySQLConnection::ColumnDefault(const QVariant& value, const QString& co
     if (value.isNull())
         return QString();
     const QString text = value.toString();
-    if (mariaDB)
-        return text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0 ? QString() : text;
-    // MySQL gives a literal without its quotes; numbers and the time
-    // functions of temporal columns stand bare.
-    const QString type = columnType.toLower();
-    static const char* const bare[] = {"int", "decimal", "numeric", "float", "double", "real", "bit", "bool", "year"};
-    for (const char* word : bare)
-        if (type.startsWith(QLatin1String(word)) || type.contains(QLatin1Char(' ') + QLatin1String(word)))
+    if (mariaDB) {
+        if (text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+            return QString();
+        // One string literal gives its text; an expression stays as written.
+        const qsizetype n = text.size();
+        if (n < 2 || text.front() != QLatin1Char('\'') || text.back() != QLatin1Char('\''))
             return text;
-    if ((type.startsWith(QLatin1String("timestamp")) || type.startsWith(QLatin1String("datetime")))
-        && text.startsWith(QLatin1String("CURRENT_TIMESTAMP"), Qt::CaseInsensitive))
-        return text;
-    return StringLiteral(text);
+        QString inner;
+        for (qsizetype i = 1; i < n - 1; ++i) {
+            QChar c = text.at(i);
+            if (c == QLatin1Char('\\') || c == QLatin1Char('\'')) {
+                if (i + 1 >= n - 1 || (c == QLatin1Char('\'') && text.at(i + 1) != c))
+                    return text; // the literal ends before the text does
+                c = text.at(++i);
+                if (text.at(i - 1) == QLatin1Char('\\')) {
+                    static const char* const escapes[][2] = {{"n", "\n"}, {"t", "\t"}, {"r", "\r"}, {"0", "\0"}};
+                    for (const auto& e : escapes)
+                        if (c == QLatin1Char(e[0][0]))
+                            c = QLatin1Char(e[1][0]);
+                }
+            }
+            inner.append(c);
+        }
+        return inner.isEmpty() ? QStringLiteral("''") : inner;
+    }
+    // MySQL gives the text of a literal without quotes.
+    return text.isEmpty() && !columnType.isEmpty() ? QStringLiteral("''") : text;
 }
 
 QString TMySQLConnection::TidyViewCode(const QString& code)

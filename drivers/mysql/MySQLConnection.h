@@ -67,8 +67,9 @@ public:
     // security clauses, laid out one clause a line.
     static QString TidyViewCode(const QString& code);
     // The default of a column as INFORMATION_SCHEMA.COLUMNS gives it, in the
-    // form a column definition takes ("" for none). MariaDB writes literals
-    // quoted and NULL as the word; MySQL writes literals bare.
+    // model's form: a text default without its quotes, an empty text as "''",
+    // an expression as written, "" for none. MariaDB writes literals quoted
+    // and escaped and NULL as the word; MySQL writes the literal's text.
     static QString ColumnDefault(const QVariant& value, const QString& columnType, bool mariaDB);
     // Whether the server is MariaDB (read at Connect).
     bool IsMariaDB() const { return m_mariaDB; }

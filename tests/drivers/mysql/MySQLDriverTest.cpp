@@ -80,12 +80,13 @@ TEST_F(MySQLDriverTest, CatalogueTextsAreTidied)
     } defaults[] = {
         {nullptr, "int(11)", true, ""},
         {"NULL", "varchar(10)", true, ""},
-        {"'it''s {x}'", "varchar(10)", true, "'it''s {x}'"},
+        {"'it''s \\\\ {x}\\n'", "varchar(10)", true, "it's \\ {x}\n"},
+        {"''", "varchar(10)", true, "''"},
+        {"'a' + 'b'", "varchar(10)", true, "'a' + 'b'"},
         {"current_timestamp()", "datetime", true, "current_timestamp()"},
-        {"it's \\ {x}", "varchar(10)", false, "'it''s \\\\ {x}'"},
+        {"it's \\ {x}", "varchar(10)", false, "it's \\ {x}"},
         {"", "varchar(10)", false, "''"},
         {"-1.50", "decimal(10,2)", false, "-1.50"},
-        {"CURRENT_TIMESTAMP", "timestamp", false, "CURRENT_TIMESTAMP"},
     };
     for (const auto& d : defaults)
         EXPECT_EQ(TMySQLConnection::ColumnDefault(d.value ? QVariant(QString::fromUtf8(d.value)) : QVariant(),

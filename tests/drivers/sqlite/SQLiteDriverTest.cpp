@@ -374,3 +374,23 @@ TEST_F(SQLiteDriverTest, CreateAndAlterScriptsRoundTripThroughTheFile)
     EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM customer WHERE customer_id = 1 AND name = 'Ann' AND phone = 'n/a'")), 1);
     EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM \"order\" WHERE remark = 'first'")), 1);
 }
+
+// Braces in a default are text like any other. Waits for the template filler
+// that fills optional groups in one pass without reading the values it put in.
+TEST_F(SQLiteDriverTest, DISABLED_BracesInDefaultsRoundTrip)
+{
+    createDatabase(QStringLiteral("CREATE TABLE t (a TEXT DEFAULT '{x} }{ %tablename% {', b TEXT DEFAULT '}');"));
+    TBRNDataDictionary original;
+    readBack(original);
+    const QString first = scriptOf(&original);
+    EXPECT_TRUE(first.contains(QStringLiteral("DEFAULT '{x} }{ %tablename% {'"))) << first.toStdString();
+    connection.Disconnect();
+    file = dir.file(QStringLiteral("copy.db"));
+    connection.ConnectionParameters.SetValue(QStringLiteral("databasefile"), file);
+    connection.Restructure->Clear();
+    ASSERT_TRUE(connection.Restructure->GenerateCreateScript(&original, false))
+        << connection.Restructure->Messages.join(QLatin1Char('\n')).toStdString();
+    TBRNDataDictionary again;
+    readBack(again);
+    EXPECT_EQ(scriptOf(&again).toStdString(), first.toStdString());
+}

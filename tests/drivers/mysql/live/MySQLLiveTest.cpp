@@ -244,3 +244,143 @@ TEST_F(MySQLLiveTest, CreateAndAlterScriptsRoundTripThroughTheDatabase)
     readBack(connection, altered);
     EXPECT_EQ(scriptOf(&altered).toStdString(), changed.toStdString());
 }
+
+namespace {
+
+// Names that differ only in case are two tables on this server
+// (lower_case_table_names = 0 on a case-sensitive file system).
+const char* const mylive_Corpus = R"SQL(
+CREATE TABLE `Item` (
+  id INT UNSIGNED NOT NULL AUTO_INCREMENT,
+  `select` VARCHAR(40) NOT NULL DEFAULT 'it''s "a" (y); # no comment',
+  `odd name` ENUM('a','it''s','c') DEFAULT 'a',
+  flags SET('x','y') NOT NULL DEFAULT 'x,y',
+  amount DECIMAL(8,3) UNSIGNED ZEROFILL,
+  empty_text VARCHAR(5) DEFAULT '',
+  PRIMARY KEY (id)
+) ENGINE=InnoDB COMMENT='Upper case';
+CREATE TABLE `item` (
+  id INT NOT NULL,
+  item_id INT UNSIGNED,
+  PRIMARY KEY (id),
+  CONSTRAINT fk_item FOREIGN KEY (item_id) REFERENCES `Item` (id) ON DELETE SET NULL ON UPDATE CASCADE
+) ENGINE=InnoDB;
+CREATE VIEW v1 AS SELECT id, `select` FROM `Item`;
+CREATE VIEW v0 AS SELECT id FROM v1 WHERE `select` <> 'x';
+CREATE TRIGGER trg BEFORE INSERT ON `item` FOR EACH ROW SET NEW.id = NEW.id + 0;
+)SQL";
+
+} // namespace
+
+// Small cases read back, created anew through the driver in a second
+// database and read back again.
+TEST_F(MySQLLiveTest, CorpusReadsBackAndRoundTripsThroughTheCreateScript)
+{
+    runScript(connection, QString::fromUtf8(mylive_Corpus));
+    TBRNDataDictionary original;
+    readBack(connection, original);
+    if (HasFailure())
+        return;
+    QList<TBRNNamedObject*> list;
+    original.GetEntities(list);
+    ASSERT_EQ(list.size(), 2);
+    auto* upper = static_cast<TBRNEntity*>(list.at(0));
+    auto* lower = static_cast<TBRNEntity*>(list.at(1));
+    EXPECT_EQ(upper->Name, QStringLiteral("Item"));
+    EXPECT_EQ(lower->Name, QStringLiteral("item"));
+    EXPECT_EQ(upper->Comment, QStringLiteral("Upper case"));
+    ASSERT_EQ(upper->AttributeCount(), 6);
+    EXPECT_TRUE(upper->GetAttribute(0)->DataType->Unsigned);
+    EXPECT_TRUE(upper->GetAttribute(0)->IsAutoNumber());
+    EXPECT_EQ(upper->GetAttribute(1)->Name, QStringLiteral("select"));
+    EXPECT_EQ(upper->GetAttribute(1)->GetDefaultValue(), QStringLiteral("it's \"a\" (y); # no comment"));
+    EXPECT_EQ(upper->GetAttribute(2)->Name, QStringLiteral("odd name"));
+    EXPECT_EQ(upper->GetAttribute(2)->DataType->ListName, QStringLiteral("ENUM"));
+    EXPECT_EQ(upper->GetAttribute(2)->DataType->Items, QStringLiteral("'a','it''s','c'"));
+    EXPECT_EQ(upper->GetAttribute(3)->DataType->ListName, QStringLiteral("SET"));
+    EXPECT_EQ(upper->GetAttribute(3)->GetDefaultValue(), QStringLiteral("x,y"));
+    EXPECT_TRUE(upper->GetAttribute(4)->DataType->ZeroFill);
+    EXPECT_EQ(upper->GetAttribute(5)->GetDefaultValue(), QStringLiteral("''"));
+    ASSERT_EQ(lower->Triggers.Count(), 1);
+    EXPECT_TRUE(lower->GetTrigger(0)->Code.contains(QStringLiteral("BEFORE INSERT ON `item`")))
+        << lower->GetTrigger(0)->Code.toStdString();
+    list.clear();
+    original.GetRelationships(list);
+    ASSERT_EQ(list.size(), 1);
+    const auto* fk = static_cast<TBRNRelationship*>(list.at(0));
+    EXPECT_EQ(fk->ParentEntity(), upper);
+    EXPECT_EQ(fk->ChildEntity(), lower);
+    EXPECT_EQ(fk->DeleteRule, 3);
+    EXPECT_EQ(fk->UpdateRule, 2);
+    // A view comes after the view it reads.
+    list.clear();
+    original.GetViews(list);
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list.at(0)->Name, QStringLiteral("v1"));
+    EXPECT_EQ(list.at(1)->Name, QStringLiteral("v0"));
+
+    const QString first = scriptOf(&original);
+    TMySQLConnection copy;
+    mylive_Parameters(copy, newDatabase());
+    copy.SetDBID(QStringLiteral("mysql8"));
+    copy.Connect();
+    ASSERT_TRUE(copy.Restructure->GenerateCreateScript(&original, false))
+        << copy.Restructure->Messages.join(QLatin1Char('\n')).toStdString();
+    TBRNDataDictionary again;
+    readBack(copy, again);
+    EXPECT_EQ(scriptOf(&again).toStdString(), first.toStdString());
+}
+
+// Changing the primary key of a table with an AUTO_INCREMENT column drops and
+// adds the key again: the rows stay and the numbering goes on where it stood.
+TEST_F(MySQLLiveTest, ChangedKeyKeepsTheRowsAndTheCounter)
+{
+    runScript(connection, QStringLiteral(
+        "CREATE TABLE item (id INT NOT NULL AUTO_INCREMENT, code INT NOT NULL DEFAULT 0, PRIMARY KEY (id));\n"
+        "INSERT INTO item (code) VALUES (1), (2), (3);\nDELETE FROM item WHERE id = 3;\n"));
+    TBRNDataDictionary database;
+    readBack(connection, database);
+    TBRNDataDictionary model;
+    model.CopyFrom(database);
+    auto* item = static_cast<TBRNEntity*>(model.FindEntity(QStringLiteral("item")));
+    ASSERT_NE(item, nullptr);
+    item->FindAttributeByName(QStringLiteral("code"))->SetPrimaryKey(true);
+
+    TDBRestructure* rs = connection.Restructure.get();
+    rs->Clear();
+    EXPECT_TRUE(rs->GenerateAlterScript(&model, &database, nullptr, false))
+        << rs->Messages.join(QLatin1Char('\n')).toStdString();
+    const QString run = rs->Messages.join(QLatin1Char('\n'));
+    EXPECT_TRUE(run.contains(QStringLiteral("Remove autoinc for PK drop"))) << run.toStdString();
+    connection.Connect();
+    connection.ExecuteSQL(QStringLiteral("INSERT INTO item (code) VALUES (9)"));
+    EXPECT_EQ(queryText(QStringLiteral("SELECT GROUP_CONCAT(id ORDER BY id) FROM item")), QStringLiteral("1,2,4"));
+
+    TBRNDataDictionary loaded;
+    readBack(connection, loaded);
+    EXPECT_EQ(scriptOf(&loaded).toStdString(), scriptOf(&model).toStdString());
+}
+
+// Braces and backslashes in defaults and a back-quote in a name. Waits for the
+// template filler that fills optional groups in one pass, escapes backslashes
+// in MySQL literals and doubles back-quotes in names.
+TEST_F(MySQLLiveTest, DISABLED_BracesBackslashesAndBackQuotesRoundTrip)
+{
+    runScript(connection, QStringLiteral("CREATE TABLE t (`a``b` VARCHAR(20) DEFAULT '{x} \\\\ }{', c CHAR(1) DEFAULT '}');"));
+    TBRNDataDictionary original;
+    readBack(connection, original);
+    const QString first = scriptOf(&original);
+    TMySQLConnection copy;
+    mylive_Parameters(copy, newDatabase());
+    copy.SetDBID(QStringLiteral("mysql8"));
+    copy.Connect();
+    ASSERT_TRUE(copy.Restructure->GenerateCreateScript(&original, false))
+        << copy.Restructure->Messages.join(QLatin1Char('\n')).toStdString();
+    TBRNDataDictionary again;
+    readBack(copy, again);
+    EXPECT_EQ(scriptOf(&again).toStdString(), first.toStdString());
+    auto* t = static_cast<TBRNEntity*>(again.FindEntity(QStringLiteral("t")));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetAttribute(0)->Name, QStringLiteral("a`b"));
+    EXPECT_EQ(t->GetAttribute(0)->GetDefaultValue(), QStringLiteral("{x} \\ }{"));
+}

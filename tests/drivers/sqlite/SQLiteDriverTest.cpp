@@ -8,7 +8,7 @@
 #include "drivers/sqlite/SQLiteRestructure.h"
 #include "foundation/BRNException.h"
 #include "foundation/FileUtils.h"
-#include "live/LiveFixtureModel.h"
+#include "live/LiveRoundTrip.h"
 #include "model/zTrigger.h"
 #include "support/TestSupport.h"
 
@@ -20,15 +20,6 @@
 #include <iostream>
 
 namespace {
-
-// The script with the creation time of its header taken out.
-QString sqlitetest_Masked(const QStringList& script)
-{
-    QStringList lines;
-    for (const QString& line : script.join(QStringLiteral("\r\n")).split(QStringLiteral("\r\n")))
-        lines << (line.contains(QStringLiteral("Created on:")) ? QStringLiteral("<created on>") : line);
-    return lines.join(QStringLiteral("\n"));
-}
 
 class SQLiteDriverTest : public ::testing::Test {
 protected:
@@ -60,24 +51,10 @@ protected:
             connection.ExecuteSQL(statement->SQL);
     }
 
-    void readBack(TBRNDataDictionary& into)
-    {
-        connection.Connect();
-        connection.Clear();
-        connection.TablesToLoad.clear();
-        connection.GetTableNames(connection.TablesToLoad, false);
-        into.SetDBID(QStringLiteral("sqlite"));
-        EXPECT_TRUE(connection.ReverseEngineer(&into, QString()));
-        EXPECT_EQ(connection.ErrorCount, 0) << connection.Messages.join(QLatin1Char('\n')).toStdString();
-    }
-
+    void readBack(TBRNDataDictionary& into) { livefix::livefix_ReadBack(connection, into, QStringLiteral("sqlite")); }
     QString scriptOf(TBRNDataDictionary* dictionary)
     {
-        TDBRestructure* rs = connection.Restructure.get();
-        rs->Clear();
-        rs->Script.clear();
-        EXPECT_TRUE(rs->GenerateCreateScript(dictionary, true)) << rs->Messages.join(QLatin1Char('\n')).toStdString();
-        return sqlitetest_Masked(rs->Script);
+        return livefix::livefix_CreateScript(connection.Restructure.get(), dictionary);
     }
 
     int queryInt(const QString& sql)
@@ -350,17 +327,10 @@ TEST_F(SQLiteDriverTest, CreateAndAlterScriptsRoundTripThroughTheFile)
 
     connection.ExecuteSQL(QStringLiteral("INSERT INTO customer (name) VALUES ('Ann')"));
     connection.ExecuteSQL(QStringLiteral("INSERT INTO \"order\" (order_id, customer_id, note) VALUES (7, 1, 'first')"));
-    // The changed model: a column inserted in the middle, one renamed, a
-    // default changed, the autonumber dropped.
+    // The changed model; without AUTOINCREMENT the key is named again.
     TBRNDataDictionary before;
     before.CopyFrom(model);
-    TBRNAttribute* phone = livefix::livefix_AddColumn(parts.Customer, QStringLiteral("phone"), QStringLiteral("VARCHAR"),
-                                                      QStringLiteral("30"));
-    phone->SetDefaultValue(QStringLiteral("n/a"));
-    parts.Customer->Attributes.Move(parts.Customer->Attributes.IndexOf(phone), 2);
-    parts.Order->FindAttributeByName(QStringLiteral("note"))->SetName(QStringLiteral("remark"));
-    parts.Product->FindAttributeByName(QStringLiteral("price"))->SetDefaultValue(QStringLiteral("1"));
-    parts.Customer->FindAttributeByName(QStringLiteral("customer_id"))->DataType->SetAutoNumber(false);
+    livefix::livefix_ChangeForAlter(parts, QStringLiteral("1"));
     parts.Customer->PrimaryKey->SetNameTemplate(QStringLiteral("pk_customer"));
     const QString changed = scriptOf(&model);
     rs->Clear();

@@ -5,7 +5,7 @@
 #include "drivers/mysql/MySQLConnection.h"
 #include "foundation/BRNException.h"
 #include "foundation/FileUtils.h"
-#include "live/LiveFixtureModel.h"
+#include "live/LiveRoundTrip.h"
 #include "model/zProcedure.h"
 #include "model/zTrigger.h"
 #include "support/TestSupport.h"
@@ -25,15 +25,6 @@ void mylive_Parameters(TDBConnection& connection, const QString& database)
     connection.ConnectionParameters.SetValue(QStringLiteral("UserName"), qEnvironmentVariable("TARVIK_MYSQL_USER"));
     connection.ConnectionParameters.SetValue(QStringLiteral("Password"), qEnvironmentVariable("TARVIK_MYSQL_PASSWORD"));
     connection.ConnectionParameters.SetValue(QStringLiteral("DatabaseName"), database);
-}
-
-// The script with the creation time of its header taken out.
-QString mylive_Masked(const QStringList& script)
-{
-    QStringList lines;
-    for (const QString& line : script.join(QStringLiteral("\r\n")).split(QStringLiteral("\r\n")))
-        lines << (line.contains(QStringLiteral("Created on:")) ? QStringLiteral("<created on>") : line);
-    return lines.join(QStringLiteral("\n"));
 }
 
 class MySQLLiveTest : public ::testing::Test {
@@ -84,22 +75,11 @@ protected:
 
     void readBack(TMySQLConnection& from, TBRNDataDictionary& into)
     {
-        from.Connect();
-        from.Clear();
-        from.TablesToLoad.clear();
-        from.GetTableNames(from.TablesToLoad, false);
-        into.SetDBID(QStringLiteral("mysql8"));
-        EXPECT_TRUE(from.ReverseEngineer(&into, QString()));
-        EXPECT_EQ(from.ErrorCount, 0) << from.Messages.join(QLatin1Char('\n')).toStdString();
+        livefix::livefix_ReadBack(from, into, QStringLiteral("mysql8"));
     }
-
     QString scriptOf(TBRNDataDictionary* dictionary)
     {
-        TDBRestructure* rs = connection.Restructure.get();
-        rs->Clear();
-        rs->Script.clear();
-        EXPECT_TRUE(rs->GenerateCreateScript(dictionary, true)) << rs->Messages.join(QLatin1Char('\n')).toStdString();
-        return mylive_Masked(rs->Script);
+        return livefix::livefix_CreateScript(connection.Restructure.get(), dictionary);
     }
 
     QString queryText(const QString& sql)
@@ -221,17 +201,10 @@ TEST_F(MySQLLiveTest, CreateAndAlterScriptsRoundTripThroughTheDatabase)
     readBack(connection, loaded);
     EXPECT_EQ(scriptOf(&loaded).toStdString(), expected.toStdString());
 
-    // The changed model: a column inserted in the middle, one renamed, a
-    // default changed, the autonumber dropped.
+    // The changed model (the price default in the server's spelling).
     TBRNDataDictionary before;
     before.CopyFrom(model);
-    TBRNAttribute* phone = livefix::livefix_AddColumn(parts.Customer, QStringLiteral("phone"), QStringLiteral("VARCHAR"),
-                                                      QStringLiteral("30"));
-    phone->SetDefaultValue(QStringLiteral("n/a"));
-    parts.Customer->Attributes.Move(parts.Customer->Attributes.IndexOf(phone), 2);
-    parts.Order->FindAttributeByName(QStringLiteral("note"))->SetName(QStringLiteral("remark"));
-    parts.Product->FindAttributeByName(QStringLiteral("price"))->SetDefaultValue(QStringLiteral("1.00"));
-    parts.Customer->FindAttributeByName(QStringLiteral("customer_id"))->DataType->SetAutoNumber(false);
+    livefix::livefix_ChangeForAlter(parts, QStringLiteral("1.00"));
     const QString changed = scriptOf(&model);
     rs->Clear();
     rs->Script.clear();

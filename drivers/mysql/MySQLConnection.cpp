@@ -297,6 +297,9 @@ void TMySQLConnection::LoadTables(TBRNDataDictionary* dictionary)
             // A server without check constraints.
         }
 
+        // Servers of the old targets have no column details to read.
+        const QString id = DBID().toUpper();
+        const bool details = !id.endsWith(QLatin1Char('3')) && !id.endsWith(QLatin1Char('4'));
         for (const QString& name : std::as_const(toLoad)) {
             TBRNEntity* entity = nullptr;
             try {
@@ -325,11 +328,12 @@ void TMySQLConnection::LoadTables(TBRNDataDictionary* dictionary)
                             attribute->Options = QStringLiteral("ON UPDATE CURRENT_TIMESTAMP");
                         // Only what differs from the table's own collation.
                         const QString collation = c.value(6);
-                        if (!collation.isEmpty() && collation != tableCollation) {
+                        if (details && !collation.isEmpty() && collation != tableCollation) {
                             attribute->DataType->SetCharacterSet(c.value(5));
-                            attribute->Collation = collation;
+                            attribute->DataType->SetCollation(collation);
                         }
-                        attribute->Comment = ConvertComment(c.value(7));
+                        if (details)
+                            attribute->Comment = ConvertComment(c.value(7));
                         Log(TBRNLogger::Info, nullptr,
                             QStringLiteral("Adding column \"%1.%2\".").arg(entity->Name, attribute->Name));
                     } catch (const std::exception& e) {

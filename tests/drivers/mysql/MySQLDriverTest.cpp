@@ -138,3 +138,19 @@ TEST_F(MySQLDriverTest, AServerThatIsNotThereOrDoesNotAnswerGivesAClearMessage)
         EXPECT_LT(timer.elapsed(), 30000);
     }
 }
+
+TEST_F(MySQLDriverTest, DataStatementsBackQuoteNamesAndConvertGeometry)
+{
+    TMySQLConnection connection;
+    connection.SetDBID(QStringLiteral("mysql8"));
+    auto* query = static_cast<TMySQLQuery*>(connection.DefaultQuery.get());
+    const std::vector<TDBColumnRef> columns = {{QStringLiteral("order"), QStringLiteral("INT")},
+                                               {QStringLiteral("first name"), QStringLiteral("VARCHAR")},
+                                               {QStringLiteral("shape"), QStringLiteral("GEOMETRY")}};
+    EXPECT_EQ(query->BuildInsertSQL(QStringLiteral("shop"), columns),
+              QStringLiteral("INSERT INTO `shop` (`order`,`first name`,`shape`) VALUES "
+                             "(:order,:first_DS_name,ST_GeomFromText(:shape))"));
+    EXPECT_EQ(query->BuildUpdateSQL(QStringLiteral("shop"), {columns.at(1)}, {columns.at(0), columns.at(2)},
+                                    {QStringLiteral("SHAPE")}),
+              QStringLiteral("UPDATE `shop` SET `first name` = :first_DS_name WHERE `order` = :order AND `shape` IS NULL"));
+}

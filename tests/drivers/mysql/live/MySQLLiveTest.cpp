@@ -230,6 +230,7 @@ CREATE TABLE `Item` (
   flags SET('x','y') NOT NULL DEFAULT 'x,y',
   amount DECIMAL(8,3) UNSIGNED ZEROFILL,
   empty_text VARCHAR(5) DEFAULT '',
+  latin VARCHAR(10) CHARACTER SET latin1 COLLATE latin1_bin,
   PRIMARY KEY (id)
 ) ENGINE=InnoDB COMMENT='Upper case';
 CREATE TABLE `item` (
@@ -262,7 +263,8 @@ TEST_F(MySQLLiveTest, CorpusReadsBackAndRoundTripsThroughTheCreateScript)
     EXPECT_EQ(upper->Name, QStringLiteral("Item"));
     EXPECT_EQ(lower->Name, QStringLiteral("item"));
     EXPECT_EQ(upper->Comment, QStringLiteral("Upper case"));
-    ASSERT_EQ(upper->AttributeCount(), 6);
+    ASSERT_EQ(upper->AttributeCount(), 7);
+    EXPECT_EQ(upper->GetAttribute(6)->DataType->Collation, QStringLiteral("latin1_bin"));
     EXPECT_TRUE(upper->GetAttribute(0)->DataType->Unsigned);
     EXPECT_TRUE(upper->GetAttribute(0)->IsAutoNumber());
     EXPECT_EQ(upper->GetAttribute(1)->Name, QStringLiteral("select"));
@@ -293,6 +295,8 @@ TEST_F(MySQLLiveTest, CorpusReadsBackAndRoundTripsThroughTheCreateScript)
     EXPECT_EQ(list.at(1)->Name, QStringLiteral("v0"));
 
     const QString first = scriptOf(&original);
+    EXPECT_TRUE(first.contains(QStringLiteral("`latin` VARCHAR(10) CHARACTER SET latin1 COLLATE latin1_bin,")))
+        << first.toStdString();
     TMySQLConnection copy;
     mylive_Parameters(copy, newDatabase());
     copy.SetDBID(QStringLiteral("mysql8"));

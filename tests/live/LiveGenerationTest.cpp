@@ -10,6 +10,7 @@
 #include "dbms/SplitSQLScript.h"
 #include "drivers/mysql/MySQLConnection.h"
 #include "drivers/qtpack/QtPackConnection.h"
+#include "drivers/sqlite/SQLiteRestructure.h"
 #include "foundation/BRNException.h"
 #include "foundation/FileUtils.h"
 #include "support/TestSupport.h"
@@ -85,6 +86,8 @@ protected:
         // AUTO_INCREMENT column remains: the driver's restructure handles it.
         if (livefix::livefix_IsMySQL(dd.DatabaseSettings->ID))
             generator.Restructure = std::make_unique<TMySQLRestructure>(&generator);
+        else if (dd.DatabaseSettings->ID == QLatin1String("sqlite"))
+            generator.Restructure = std::make_unique<TSQLiteRestructure>(&generator);
         else
             generator.Restructure = std::make_unique<TDBRestructure>(&generator);
         rs = generator.Restructure.get();

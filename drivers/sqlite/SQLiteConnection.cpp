@@ -12,6 +12,7 @@
 #include "model/zConstraint.h"
 #include "model/zDataDictionary.h"
 #include "model/zDataType.h"
+#include "model/zDatabaseObject.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
 #include "model/zRelationship.h"
@@ -180,11 +181,65 @@ TBRNEntity* TSQLiteConnection::ParseStoredCreateTable(TBRNDataDictionary* dictio
     return entity;
 }
 
+QList<QStringList> TSQLiteConnection::CatalogueRows(const QString& sql)
+{
+    QList<QStringList> rows;
+    TQtPackDataSet dataSet(&AccessConnection);
+    dataSet.UniDirectional = true;
+    dataSet.SQL = QStringList{sql};
+    dataSet.Open();
+    for (; !dataSet.Eof(); dataSet.Next()) {
+        QStringList row;
+        for (const auto& field : dataSet.Fields())
+            row.append(field->Value().toString());
+        rows.append(row);
+    }
+    dataSet.Close();
+    return rows;
+}
+
+QList<QStringList> TSQLiteConnection::TableRows(TCatalogue& catalogue, const QString& select, const QString& order,
+                                                const QString& table)
+{
+    // During a load one statement reads the rows of all tables; otherwise
+    // the table's own rows are read.
+    if (m_loading) {
+        if (!catalogue.Read) {
+            for (QStringList& row : CatalogueRows(select + QStringLiteral(" ORDER BY ") + order)) {
+                const QString name = row.takeFirst();
+                catalogue.ByTable[name].append(row);
+            }
+            catalogue.Read = true;
+        }
+        return catalogue.ByTable.value(table);
+    }
+    QList<QStringList> rows = CatalogueRows(select + QStringLiteral(" AND m.name = ") + sqlite_Literal(table)
+                                            + QStringLiteral(" ORDER BY ") + order);
+    for (QStringList& row : rows)
+        row.removeFirst();
+    return rows;
+}
+
+void TSQLiteConnection::LoadFromDatabase(TBRNDataDictionary* dictionary)
+{
+    m_loading = true;
+    m_tableTexts.clear();
+    m_indexRows = TCatalogue();
+    m_triggerRows = TCatalogue();
+    m_keyRows = TCatalogue();
+    try {
+        TDBConnection::LoadFromDatabase(dictionary);
+    } catch (...) {
+        m_loading = false;
+        throw;
+    }
+    m_loading = false;
+}
+
 void TSQLiteConnection::LoadTables(TBRNDataDictionary* dictionary)
 {
     if (!dictionary)
         return;
-    m_tableTexts.clear();
     try {
         std::unique_ptr<TDBQuery> query = OpenCatalogQuery(GetMetadataQuery(mqTables));
         for (; !query->Eof(); query->Next()) {
@@ -218,45 +273,36 @@ void TSQLiteConnection::LoadIndexes(TBRNEntity* entity)
         if (code.compare(QLatin1String("UNIQUE"), Qt::CaseInsensitive) == 0)
             uniqueCode = code;
     try {
-        std::unique_ptr<TDBQuery> list = OpenCatalogQuery(sqlite_Fill(GetMetadataQuery(mqTableIndexes), entity->Name));
-        // PRAGMA index_list gives the newest index first.
-        QList<std::pair<QString, bool>> indexes;
-        for (; !list->Eof(); list->Next()) {
-            const QString name = sqlite_Field(list.get(), "name");
-            if (!name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
-                indexes.prepend(std::make_pair(name, sqlite_Field(list.get(), "unique") == QLatin1String("1")));
-        }
-        list.reset();
-        for (const auto& [name, unique] : std::as_const(indexes)) {
-            TBRNIndex* index = entity->AddIndex();
-            index->IndexType = codes.value(0);
-            index->SetNameTemplate(name);
-            if (unique)
-                index->IndexType = uniqueCode;
-            Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding index \"%1.%2\".").arg(entity->Name, name));
-            try {
-                std::unique_ptr<TDBQuery> columns =
-                    OpenCatalogQuery(QStringLiteral("PRAGMA index_xinfo (%1)").arg(sqlite_Literal(name)));
-                for (; !columns->Eof(); columns->Next()) {
-                    if (sqlite_Field(columns.get(), "key") != QLatin1String("1"))
-                        continue;
-                    const QString column = sqlite_Field(columns.get(), "name");
-                    TBRNIndexColumn* indexColumn = nullptr;
-                    if (TBRNAttribute* attribute = entity->FindAttributeByName(column))
-                        indexColumn = index->AddColumn(attribute);
-                    if (indexColumn && sqlite_Field(columns.get(), "desc") == QLatin1String("1"))
-                        indexColumn->SortOption = QStringLiteral("DESC");
-                }
+        // The indexes in the order they were made (index_list gives the
+        // newest first), each with its key columns and its statement; the
+        // automatic indexes of keys and unique constraints are left out.
+        const QList<QStringList> rows = TableRows(
+            m_indexRows,
+            QStringLiteral("SELECT m.name, il.name, il.\"unique\", ix.name, ix.\"desc\", s.sql FROM sqlite_master m"
+                           " JOIN pragma_index_list(m.name) il JOIN pragma_index_xinfo(il.name) ix"
+                           " LEFT JOIN sqlite_master s ON s.type = 'index' AND s.name = il.name"
+                           " WHERE m.type = 'table' AND ix.key = 1 AND il.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"),
+            QStringLiteral("m.name, il.seq DESC, ix.seqno"), entity->Name);
+        TBRNIndex* index = nullptr;
+        QString current;
+        for (const QStringList& row : rows) {
+            const QString name = row.value(0);
+            if (!index || name != current) {
+                current = name;
+                index = entity->AddIndex();
+                index->IndexType = row.value(1) == QLatin1String("1") ? uniqueCode : codes.value(0);
+                index->SetNameTemplate(name);
+                Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding index \"%1.%2\".").arg(entity->Name, name));
                 // A partial index keeps its WHERE clause as its options.
-                std::unique_ptr<TDBQuery> stored = OpenCatalogQuery(
-                    QStringLiteral("select sql from sqlite_master where type = 'index' and name = %1")
-                        .arg(sqlite_Literal(name)));
-                const QString sql = stored->Eof() ? QString() : sqlite_Field(stored.get(), "sql");
+                const QString sql = row.value(4);
                 const qsizetype where = sql.lastIndexOf(QLatin1String(" WHERE "), -1, Qt::CaseInsensitive);
-                if (where > sql.lastIndexOf(QLatin1Char(')')) - 1 && where > 0 && sql.indexOf(QLatin1Char(')')) < where)
+                if (where > 0 && where > sql.lastIndexOf(QLatin1Char(')')) - 1 && sql.indexOf(QLatin1Char(')')) < where)
                     index->IndexOptions = sql.mid(where + 1).trimmed();
-            } catch (const std::exception& e) {
-                LogLoadError(QStringLiteral("Error while retrieving columns for index \"%1\".").arg(name), e);
+            }
+            if (TBRNAttribute* attribute = entity->FindAttributeByName(row.value(2))) {
+                TBRNIndexColumn* column = index->AddColumn(attribute);
+                if (row.value(3) == QLatin1String("1"))
+                    column->SortOption = QStringLiteral("DESC");
             }
         }
     } catch (const std::exception& e) {
@@ -269,11 +315,13 @@ void TSQLiteConnection::LoadTableTriggers(TBRNEntity* entity)
     if (!ImportOptionOn(QStringLiteral("RevEngTriggers")))
         return;
     try {
-        std::unique_ptr<TDBQuery> query = OpenCatalogQuery(sqlite_Fill(GetMetadataQuery(mqTableTriggers), entity->Name));
-        for (; !query->Eof(); query->Next()) {
+        const QList<QStringList> rows = TableRows(
+            m_triggerRows, QStringLiteral("SELECT m.tbl_name, m.name, m.sql FROM sqlite_master m WHERE m.type = 'trigger'"),
+            QStringLiteral("m.tbl_name, m.rowid"), entity->Name);
+        for (const QStringList& row : rows) {
             TBRNTrigger* trigger = entity->AddTrigger();
-            trigger->SetName(sqlite_Field(query.get(), "RE_TRIGGERNAME"));
-            trigger->Code = TrimLinesRight(RemoveLeadingTabs(sqlite_Field(query.get(), "RE_BODY")));
+            trigger->SetName(row.value(0));
+            trigger->Code = TrimLinesRight(RemoveLeadingTabs(row.value(1)));
             Log(TBRNLogger::Info, nullptr,
                 QStringLiteral("Adding trigger \"%1.%2\".").arg(entity->Name, trigger->Name));
         }
@@ -288,56 +336,53 @@ void TSQLiteConnection::LoadRelationships(TBRNDataDictionary* dictionary)
         return;
     QList<TBRNNamedObject*> tables;
     dictionary->GetEntities(tables);
+    // The tables by name as SQLite compares names (ASCII letters in any case).
+    QHash<QString, TBRNEntity*> byName;
+    for (TBRNNamedObject* object : std::as_const(tables))
+        if (!byName.contains(DbObjUpperAscii(object->Name)))
+            byName.insert(DbObjUpperAscii(object->Name), static_cast<TBRNEntity*>(object));
     for (TBRNNamedObject* object : std::as_const(tables)) {
         auto* child = static_cast<TBRNEntity*>(object);
         try {
-            std::unique_ptr<TDBQuery> query =
-                OpenCatalogQuery(sqlite_Fill(GetMetadataQuery(mqRelationships), child->Name));
-            // One foreign key per id; the list gives the newest first.
-            struct TKey {
-                QString Parent, OnDelete, OnUpdate;
-                QStringList From, To;
-            };
-            QMap<int, TKey> keys;
-            for (; !query->Eof(); query->Next()) {
-                TKey& key = keys[sqlite_Field(query.get(), "id").toInt()];
-                key.Parent = sqlite_Field(query.get(), "table");
-                key.OnDelete = sqlite_Field(query.get(), "on_delete");
-                key.OnUpdate = sqlite_Field(query.get(), "on_update");
-                key.From.append(sqlite_Field(query.get(), "from"));
-                key.To.append(sqlite_Field(query.get(), "to"));
-            }
-            query.reset();
+            // One foreign key per id, its columns in order; the list numbers
+            // the newest key 0, so the keys are taken from the highest id down.
+            const QList<QStringList> rows = TableRows(
+                m_keyRows,
+                QStringLiteral("SELECT m.name, fk.id, fk.\"table\", fk.\"from\", fk.\"to\", fk.on_update, fk.on_delete"
+                               " FROM sqlite_master m JOIN pragma_foreign_key_list(m.name) fk WHERE m.type = 'table'"),
+                QStringLiteral("m.name, fk.id DESC, fk.seq"), child->Name);
             TSQLiteTableText stored;
             stored.Parse(m_tableTexts.value(child->Name.toUpper()));
-            for (auto it = keys.end(); it != keys.begin();) {
-                --it;
-                const TKey& key = it.value();
-                auto* parent = dynamic_cast<TBRNEntity*>(dictionary->FindEntity(key.Parent));
-                if (!parent)
-                    continue;
+            for (qsizetype first = 0; first < rows.size();) {
+                qsizetype end = first;
+                while (end < rows.size() && rows.at(end).value(0) == rows.at(first).value(0))
+                    ++end;
+                const QStringList& key = rows.at(first);
+                TBRNEntity* parent = byName.value(DbObjUpperAscii(key.value(1)));
                 QList<std::pair<TBRNAttribute*, TBRNAttribute*>> pairs;
-                for (qsizetype i = 0; i < key.From.size(); ++i) {
-                    TBRNAttribute* childColumn = child->FindAttributeByName(key.From.at(i));
+                QStringList from;
+                for (qsizetype i = first; parent && i < end; ++i) {
+                    from.append(rows.at(i).value(2));
+                    TBRNAttribute* childColumn = child->FindAttributeByName(rows.at(i).value(2));
                     // A key that names no parent columns refers to the parent's primary key.
-                    TBRNAttribute* parentColumn = nullptr;
-                    if (!key.To.at(i).isEmpty())
-                        parentColumn = parent->FindAttributeByName(key.To.at(i));
-                    else
-                        parentColumn = dynamic_cast<TBRNAttribute*>(
-                            parent->PrimaryKey->GetAttributeIDs().GetAttribute(int(i)));
+                    TBRNAttribute* parentColumn =
+                        rows.at(i).value(3).isEmpty()
+                            ? dynamic_cast<TBRNAttribute*>(
+                                  parent->PrimaryKey->GetAttributeIDs().GetAttribute(int(i - first)))
+                            : parent->FindAttributeByName(rows.at(i).value(3));
                     if (childColumn && parentColumn)
                         pairs.append(std::make_pair(parentColumn, childColumn));
                 }
-                if (pairs.size() != key.From.size())
-                    continue;
-                TBRNRelationship* relationship =
-                    AddLoadedRelationship(dictionary, parent, child, stored.ForeignKeyName(key.Parent, key.From),
-                                          ReferentialRuleFromText(key.OnDelete), ReferentialRuleFromText(key.OnUpdate));
-                // SQLite writes foreign keys inside the child's statement only.
-                relationship->ForeignKeyConstraint->Selected = true;
-                for (const auto& [parentColumn, childColumn] : std::as_const(pairs))
-                    relationship->AddPair(parentColumn->ID, childColumn->ID);
+                if (parent && pairs.size() == end - first) {
+                    TBRNRelationship* relationship = AddLoadedRelationship(
+                        dictionary, parent, child, stored.ForeignKeyName(key.value(1), from),
+                        ReferentialRuleFromText(key.value(5)), ReferentialRuleFromText(key.value(4)));
+                    // SQLite writes foreign keys inside the child's statement only.
+                    relationship->ForeignKeyConstraint->Selected = true;
+                    for (const auto& [parentColumn, childColumn] : std::as_const(pairs))
+                        relationship->AddPair(parentColumn->ID, childColumn->ID);
+                }
+                first = end;
             }
         } catch (const std::exception& e) {
             LogLoadError(QStringLiteral("Error while retrieving relationships."), e);
@@ -431,6 +476,18 @@ void TSQLiteConnection::Connect()
     AccessConnection.DatabaseName = file;
     AccessConnection.Password = ConnectionParameters.GetValue(QStringLiteral("Password"));
     AccessConnection.Open();
+    // SQLite reads the file first when asked something: a file that is no
+    // database (or one encrypted by another library) fails here, not later.
+    try {
+        TQtPackDataSet probe(&AccessConnection);
+        probe.SQL = QStringList{QStringLiteral("SELECT COUNT(*) FROM sqlite_master")};
+        probe.Open();
+        probe.Close();
+    } catch (const std::exception& e) {
+        AccessConnection.Close();
+        throw EDBError(QStringLiteral("\"%1\" cannot be read as an SQLite database. %2")
+                           .arg(file, AccessConnection.HidePassword(LoadErrorMessage(e))));
+    }
 }
 
 void TSQLiteConnection::Disconnect()

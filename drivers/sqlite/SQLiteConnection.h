@@ -43,7 +43,8 @@ public:
     std::unique_ptr<TDBScript> CreateScript() override;
     std::unique_ptr<TDBDataSet> CreateTableDataSet(const QString& tableName) override;
     // Raises "Database filename does not exist." when "databasefile" names
-    // no file (the plugin would create an empty one).
+    // no file (the plugin would create an empty one), and a clear message for
+    // a file that is not an SQLite database.
     void Connect() override;
     void Disconnect() override;
     bool IsConnected() override;
@@ -57,7 +58,24 @@ public:
     // "CREATE VIEW name AS query" gives the query; other texts stay.
     static QString ViewQuery(const QString& storedText);
 
+    // Reads the catalogue; each kind of row is read once for all tables.
+    void LoadFromDatabase(TBRNDataDictionary* dictionary) override;
+
 private:
+    struct TCatalogue {
+        bool Read = false;
+        QHash<QString, QList<QStringList>> ByTable;
+    };
+    // The rows of a catalogue select whose first column is the table name
+    // (left out of the rows): from the load's one read of all tables, or
+    // outside a load for the one table.
+    QList<QStringList> TableRows(TCatalogue& catalogue, const QString& select, const QString& order,
+                                 const QString& table);
+    QList<QStringList> CatalogueRows(const QString& sql);
+    bool m_loading = false;
+    TCatalogue m_indexRows;
+    TCatalogue m_triggerRows;
+    TCatalogue m_keyRows;
     // The stored statements of the tables read by the running load.
     QHash<QString, QString> m_tableTexts;
 };

@@ -94,6 +94,19 @@ TEST_F(SQLiteDriverTest, AMissingFileIsReportedAndNotCreated)
         }
     }
     EXPECT_FALSE(QFile::exists(file));
+
+    // A file that is no database.
+    testsupport::writeBytes(file, QByteArray("This is a text file, not a database, of some length.").repeated(40));
+    connection.ConnectionParameters.SetValue(QStringLiteral("databasefile"), file);
+    try {
+        connection.Connect();
+        ADD_FAILURE() << "opened a text file";
+    } catch (const EBRNException& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("\"%1\" cannot be read as an SQLite database.").arg(file)))
+            << e.what();
+        EXPECT_FALSE(e.Message().contains(QStringLiteral("s3cret"))) << e.what();
+    }
+    EXPECT_FALSE(connection.IsConnected());
 }
 
 TEST_F(SQLiteDriverTest, ScriptRunLeavesTheFileAndDirectRunReplacesIt)

@@ -37,15 +37,6 @@ QString sqlite_Literal(const QString& text)
     return QLatin1Char('\'') + value + QLatin1Char('\'');
 }
 
-QString sqlite_Fill(QString text, const QString& table)
-{
-    // The literal is put in after the search, so its text is never read again.
-    const qsizetype at = text.indexOf(QStringLiteral("'%tablename'"));
-    if (at >= 0)
-        text.replace(at, 12, sqlite_Literal(table));
-    return text;
-}
-
 } // namespace
 
 QString TSQLiteConnection::DefaultValue(const QString& text)

@@ -154,3 +154,38 @@ TEST_F(MySQLDriverTest, DataStatementsBackQuoteNamesAndConvertGeometry)
                                     {QStringLiteral("SHAPE")}),
               QStringLiteral("UPDATE `shop` SET `first name` = :first_DS_name WHERE `order` = :order AND `shape` IS NULL"));
 }
+
+TEST_F(MySQLDriverTest, PortAndSecureConnectionParametersReachThePack)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString port = QString::number(closed.serverPort());
+    closed.close();
+    const struct {
+        const char* port;
+        const char* security;
+        const char* key;
+        int expectedPort;
+        const char* expectedOptions;  // nullptr: the connection is refused before the pack is asked
+    } cases[] = {
+        {"", "1", "/keys/client.pem", 3306, "MYSQL_OPT_CONNECT_TIMEOUT=1;SSL_KEY=/keys/client.pem"},
+        {"x", "0", "/keys/client.pem", 3306, "MYSQL_OPT_CONNECT_TIMEOUT=1"},
+        {"@", "1", "/keys/a;MYSQL_OPT_RECONNECT=1", 3306, nullptr},
+    };
+    for (const auto& c : cases) {
+        TMySQLConnection connection;
+        connection.ConnectTimeout = 1;
+        connection.ConnectionParameters.SetValue(QStringLiteral("Host"), QStringLiteral("127.0.0.1"));
+        connection.ConnectionParameters.SetValue(QStringLiteral("Port"),
+                                                 QLatin1String(c.port) == QLatin1String("@") ? port : QLatin1String(c.port));
+        connection.ConnectionParameters.SetValue(QStringLiteral("SECURITY"), QLatin1String(c.security));
+        connection.ConnectionParameters.SetValue(QStringLiteral("CLIENTKEY"), QLatin1String(c.key));
+        EXPECT_THROW(connection.Connect(), EBRNException) << c.key;
+        if (!c.expectedOptions) {
+            EXPECT_TRUE(connection.AccessConnection.ConnectOptions.isEmpty()) << c.key;
+            continue;
+        }
+        EXPECT_EQ(connection.AccessConnection.Port, c.expectedPort);
+        EXPECT_EQ(connection.AccessConnection.ConnectOptions, QLatin1String(c.expectedOptions));
+    }
+}

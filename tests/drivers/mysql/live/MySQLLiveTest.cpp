@@ -242,6 +242,14 @@ CREATE TABLE `item` (
 CREATE VIEW v1 AS SELECT id, `select` FROM `Item`;
 CREATE VIEW v0 AS SELECT id FROM v1 WHERE `select` <> 'x';
 CREATE TRIGGER trg BEFORE INSERT ON `item` FOR EACH ROW SET NEW.id = NEW.id + 0;
+DELIMITER $$
+CREATE PROCEDURE add_item(IN code INT)
+BEGIN
+  INSERT INTO `item` (id) VALUES (code); -- one; two
+  SELECT 'done;';
+END$$
+CREATE FUNCTION twice(a INT) RETURNS INT DETERMINISTIC RETURN a * 2$$
+DELIMITER ;
 )SQL";
 
 } // namespace
@@ -293,6 +301,13 @@ TEST_F(MySQLLiveTest, CorpusReadsBackAndRoundTripsThroughTheCreateScript)
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list.at(0)->Name, QStringLiteral("v1"));
     EXPECT_EQ(list.at(1)->Name, QStringLiteral("v0"));
+    list.clear();
+    original.GetProcedures(list);
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_TRUE(static_cast<TBRNProcedure*>(list.at(0))->Code.startsWith(QStringLiteral("CREATE PROCEDURE %procname%(IN code INT)")))
+        << static_cast<TBRNProcedure*>(list.at(0))->Code.toStdString();
+    EXPECT_TRUE(static_cast<TBRNProcedure*>(list.at(1))->Code.startsWith(QStringLiteral("CREATE FUNCTION %procname%(a INT) RETURNS int")))
+        << static_cast<TBRNProcedure*>(list.at(1))->Code.toStdString();
 
     const QString first = scriptOf(&original);
     EXPECT_TRUE(first.contains(QStringLiteral("`latin` VARCHAR(10) CHARACTER SET latin1 COLLATE latin1_bin,")))

@@ -314,7 +314,7 @@ void TMySQLConnection::LoadTables(TBRNDataDictionary* dictionary)
                 ReportObjectAdded(QStringLiteral("table"), entity);
 
                 for (const QStringList& c : columns.value(name)) {
-                    TBRNAttribute* attribute = entity->AddAttribute(true);
+                    TBRNAttribute* attribute = entity->AddAttribute(false); // named right away
                     try {
                         attribute->SetName(c.value(0));
                         ParseDataTypeText(c.value(1), *attribute->DataType);

@@ -106,7 +106,7 @@ TBRNEntity* TSQLiteConnection::ParseStoredCreateTable(TBRNDataDictionary* dictio
     QList<TBRNAttribute*> keyColumns;
     QString keyName;
     for (const TSQLiteColumnText& c : parsed.Columns) {
-        TBRNAttribute* attribute = entity->AddAttribute(true);
+        TBRNAttribute* attribute = entity->AddAttribute(false); // named right away
         attribute->SetName(c.Name);
         TBRNDataType* type = attribute->DataType.get();
         type->SetDataType(c.TypeName.toUpper());

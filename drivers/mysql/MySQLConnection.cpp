@@ -107,7 +107,7 @@ qsizetype mysql_AfterName(const QString& code, const QString& kind)
 
 // --- Connection -------------------------------------------------------------------------
 
-TMySQLConnection::TMySQLConnection()
+TMySQLConnection::TMySQLConnection() : TQtPackDBConnection(QStringLiteral("QMYSQL"))
 {
     Restructure = std::make_unique<TMySQLRestructure>(this);
     DefaultQuery = CreateQuery();
@@ -217,32 +217,13 @@ QString TMySQLConnection::TidyViewCode(const QString& code)
     return RestoreLiterals(masked, literals);
 }
 
-QList<QStringList> TMySQLConnection::Rows(const QString& sql)
-{
-    QList<QStringList> rows;
-    TQtPackDataSet dataSet(&AccessConnection);
-    dataSet.UniDirectional = true;
-    dataSet.SQL = QStringList{sql};
-    dataSet.Open();
-    for (; !dataSet.Eof(); dataSet.Next()) {
-        QStringList row;
-        for (const auto& field : dataSet.Fields()) {
-            const QVariant value = field->Value();
-            row.append(value.isNull() ? QString() : value.toString());
-        }
-        rows.append(row);
-    }
-    dataSet.Close();
-    return rows;
-}
-
 void TMySQLConnection::GetTableNames(QStringList& list, bool leaveOutSchema)
 {
     QList<QStringList> rows;
     try {
-        rows = Rows(QStringLiteral("show full tables"));
+        rows = CatalogueRows(QStringLiteral("show full tables"));
     } catch (const std::exception&) {
-        rows = Rows(QStringLiteral("show tables"));
+        rows = CatalogueRows(QStringLiteral("show tables"));
     }
     for (const QStringList& row : std::as_const(rows))
         if (row.size() < 2 || row.at(1).toUpper() == QLatin1String("BASE TABLE"))
@@ -265,7 +246,7 @@ void TMySQLConnection::LoadTables(TBRNDataDictionary* dictionary)
         // Every kind of row for the whole database at once, by table.
         const auto byTable = [this](const QString& sql) {
             QHash<QString, QList<QStringList>> result;
-            for (QStringList& row : Rows(sql)) {
+            for (QStringList& row : CatalogueRows(sql)) {
                 const QString table = row.takeFirst();
                 result[table].append(row);
             }
@@ -410,7 +391,7 @@ void TMySQLConnection::LoadRelationships(TBRNDataDictionary* dictionary)
     if (!dictionary || !ImportOptionOn(QStringLiteral("RevEngRelationships")))
         return;
     try {
-        const QList<QStringList> rows = Rows(QStringLiteral(
+        const QList<QStringList> rows = CatalogueRows(QStringLiteral(
             "SELECT k.TABLE_NAME, k.CONSTRAINT_NAME, k.COLUMN_NAME, k.REFERENCED_TABLE_SCHEMA,"
             " k.REFERENCED_TABLE_NAME, k.REFERENCED_COLUMN_NAME, r.UPDATE_RULE, r.DELETE_RULE"
             " FROM information_schema.KEY_COLUMN_USAGE k JOIN information_schema.REFERENTIAL_CONSTRAINTS r"
@@ -463,7 +444,7 @@ void TMySQLConnection::LoadTriggers(TBRNDataDictionary* dictionary)
         return;
     try {
         const QHash<QString, TBRNEntity*> tables = mysql_Tables(dictionary);
-        const QList<QStringList> rows = Rows(QStringLiteral(
+        const QList<QStringList> rows = CatalogueRows(QStringLiteral(
             "SELECT EVENT_OBJECT_TABLE, TRIGGER_NAME, ACTION_TIMING, EVENT_MANIPULATION, ACTION_STATEMENT"
             " FROM information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = DATABASE()"
             " ORDER BY EVENT_OBJECT_TABLE, ACTION_ORDER"));
@@ -497,7 +478,7 @@ void TMySQLConnection::LoadProcedures(TBRNDataDictionary* dictionary)
     if (!dictionary || !ImportOptionOn(QStringLiteral("RevEngProcedures")))
         return;
     try {
-        const QList<QStringList> routines = Rows(QStringLiteral(
+        const QList<QStringList> routines = CatalogueRows(QStringLiteral(
             "SELECT ROUTINE_NAME, ROUTINE_TYPE FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE()"
             " AND ROUTINE_TYPE IN ('PROCEDURE', 'FUNCTION') ORDER BY ROUTINE_NAME"));
         for (const QStringList& routine : routines) {
@@ -506,7 +487,7 @@ void TMySQLConnection::LoadProcedures(TBRNDataDictionary* dictionary)
                                                                                           : QStringLiteral("PROCEDURE");
             try {
                 const QList<QStringList> rows =
-                    Rows(QStringLiteral("SHOW CREATE %1 %2").arg(kind, QuoteName(routine.value(0))));
+                    CatalogueRows(QStringLiteral("SHOW CREATE %1 %2").arg(kind, QuoteName(routine.value(0))));
                 if (rows.isEmpty())
                     continue;
                 const QString code = rows.first().value(2);
@@ -531,12 +512,12 @@ void TMySQLConnection::LoadViews(TBRNDataDictionary* dictionary)
         return;
     try {
         QList<QPair<QString, QString>> views;
-        for (const QStringList& row : Rows(QStringLiteral("show full tables"))) {
+        for (const QStringList& row : CatalogueRows(QStringLiteral("show full tables"))) {
             if (row.value(1).toUpper() != QLatin1String("VIEW"))
                 continue;
             const QString name = row.value(0).trimmed();
             try {
-                const QList<QStringList> rows = Rows(QStringLiteral("SHOW CREATE VIEW ") + QuoteName(row.value(0)));
+                const QList<QStringList> rows = CatalogueRows(QStringLiteral("SHOW CREATE VIEW ") + QuoteName(row.value(0)));
                 views.append(qMakePair(name, rows.isEmpty() ? QString() : rows.first().value(1)));
             } catch (const std::exception& e) {
                 LogLoadError(QStringLiteral("Error while retrieving view \"%1\".").arg(name), e);
@@ -572,22 +553,6 @@ void TMySQLConnection::LoadViews(TBRNDataDictionary* dictionary)
     }
 }
 
-void TMySQLConnection::StartTransaction()
-{
-    if (!AccessConnection.InTransaction())
-        AccessConnection.StartTransaction();
-}
-
-void TMySQLConnection::Commit()
-{
-    AccessConnection.Commit();
-}
-
-void TMySQLConnection::Rollback()
-{
-    AccessConnection.Rollback();
-}
-
 std::unique_ptr<TDBQuery> TMySQLConnection::CreateQuery()
 {
     return std::make_unique<TMySQLQuery>(this, &AccessConnection);
@@ -596,13 +561,6 @@ std::unique_ptr<TDBQuery> TMySQLConnection::CreateQuery()
 std::unique_ptr<TDBScript> TMySQLConnection::CreateScript()
 {
     return std::make_unique<TMySQLScript>(this);
-}
-
-std::unique_ptr<TDBDataSet> TMySQLConnection::CreateTableDataSet(const QString& tableName)
-{
-    auto dataSet = std::make_unique<TQtPackDataSet>(&AccessConnection);
-    dataSet->SQL = QStringList{QStringLiteral("SELECT * FROM ") + QuoteTableNameForDML(tableName)};
-    return dataSet;
 }
 
 void TMySQLConnection::ApplyAccessParameters(TQtPackConnection& target, bool withDatabase) const
@@ -653,18 +611,8 @@ void TMySQLConnection::Connect()
     AccessConnection.Close();
     ApplyAccessParameters(AccessConnection, true);
     OpenAccess(AccessConnection);
-    const QList<QStringList> version = Rows(QStringLiteral("SELECT VERSION()"));
+    const QList<QStringList> version = CatalogueRows(QStringLiteral("SELECT VERSION()"));
     m_mariaDB = !version.isEmpty() && version.first().value(0).contains(QLatin1String("MariaDB"), Qt::CaseInsensitive);
-}
-
-void TMySQLConnection::Disconnect()
-{
-    AccessConnection.Close();
-}
-
-bool TMySQLConnection::IsConnected()
-{
-    return AccessConnection.Connected();
 }
 
 void TMySQLConnection::GetDatabaseNames(QStringList& list)

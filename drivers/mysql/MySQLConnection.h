@@ -14,6 +14,7 @@
 #include "dbms/DBRestructure.h"
 #include "dbms/DBScript.h"
 #include "drivers/qtpack/QtPackConnection.h"
+#include "drivers/qtpack/QtPackDBConnection.h"
 #include "drivers/qtpack/QtPackQuery.h"
 
 #include <QHash>
@@ -21,13 +22,11 @@
 class TBRNAttribute;
 class TBRNEntity;
 
-class TMySQLConnection : public TDBConnection {
+class TMySQLConnection : public TQtPackDBConnection {
 public:
     TMySQLConnection();
     ~TMySQLConnection() override;
 
-    // The pack connection (QMYSQL).
-    TQtPackConnection AccessConnection{QStringLiteral("QMYSQL")};
     // Seconds the client waits for a server to answer before it gives up.
     int ConnectTimeout = 10;
 
@@ -41,17 +40,11 @@ public:
     void LoadProcedures(TBRNDataDictionary* dictionary) override;
     // Views in an order in which each comes after the views it reads.
     void LoadViews(TBRNDataDictionary* dictionary) override;
-    void StartTransaction() override;
-    void Commit() override;
-    void Rollback() override;
     std::unique_ptr<TDBQuery> CreateQuery() override;
     std::unique_ptr<TDBScript> CreateScript() override;
-    std::unique_ptr<TDBDataSet> CreateTableDataSet(const QString& tableName) override;
     // A refused log-in, an unknown database and a server that does not
     // answer each raise a message that names the server and never the password.
     void Connect() override;
-    void Disconnect() override;
-    bool IsConnected() override;
     void GetDatabaseNames(QStringList& list) override;
     // The base tables of the database ("show full tables"), in its order.
     void GetTableNames(QStringList& list, bool leaveOutSchema) override;
@@ -77,9 +70,6 @@ public:
 private:
     void ApplyAccessParameters(TQtPackConnection& target, bool withDatabase) const;
     void OpenAccess(TQtPackConnection& target) const;
-    // The rows of a statement as lists of texts (NULL as a null QString), by
-    // the first column's value.
-    QList<QStringList> Rows(const QString& sql);
     bool m_mariaDB = false;
 };
 

@@ -58,7 +58,7 @@ QString TSQLiteConnection::DefaultValue(const QString& text)
 
 // --- Connection -------------------------------------------------------------------------
 
-TSQLiteConnection::TSQLiteConnection()
+TSQLiteConnection::TSQLiteConnection() : TQtPackDBConnection(QStringLiteral("QSQLITE"))
 {
     Restructure = std::make_unique<TSQLiteRestructure>(this);
     DefaultQuery = CreateQuery();
@@ -170,23 +170,6 @@ TBRNEntity* TSQLiteConnection::ParseStoredCreateTable(TBRNDataDictionary* dictio
         entity->PrimaryKey->SetNameTemplate(keyName);
     m_tableTexts.insert(parsed.Name.toUpper(), text);
     return entity;
-}
-
-QList<QStringList> TSQLiteConnection::CatalogueRows(const QString& sql)
-{
-    QList<QStringList> rows;
-    TQtPackDataSet dataSet(&AccessConnection);
-    dataSet.UniDirectional = true;
-    dataSet.SQL = QStringList{sql};
-    dataSet.Open();
-    for (; !dataSet.Eof(); dataSet.Next()) {
-        QStringList row;
-        for (const auto& field : dataSet.Fields())
-            row.append(field->Value().toString());
-        rows.append(row);
-    }
-    dataSet.Close();
-    return rows;
 }
 
 QList<QStringList> TSQLiteConnection::TableRows(TCatalogue& catalogue, const QString& select, const QString& order,
@@ -425,22 +408,6 @@ void TSQLiteConnection::LoadViews(TBRNDataDictionary* dictionary)
     }
 }
 
-void TSQLiteConnection::StartTransaction()
-{
-    if (!AccessConnection.InTransaction())
-        AccessConnection.StartTransaction();
-}
-
-void TSQLiteConnection::Commit()
-{
-    AccessConnection.Commit();
-}
-
-void TSQLiteConnection::Rollback()
-{
-    AccessConnection.Rollback();
-}
-
 std::unique_ptr<TDBQuery> TSQLiteConnection::CreateQuery()
 {
     return std::make_unique<TSQLiteQuery>(this, &AccessConnection);
@@ -449,13 +416,6 @@ std::unique_ptr<TDBQuery> TSQLiteConnection::CreateQuery()
 std::unique_ptr<TDBScript> TSQLiteConnection::CreateScript()
 {
     return std::make_unique<TSQLiteScript>(this);
-}
-
-std::unique_ptr<TDBDataSet> TSQLiteConnection::CreateTableDataSet(const QString& tableName)
-{
-    auto dataSet = std::make_unique<TQtPackDataSet>(&AccessConnection);
-    dataSet->SQL = QStringList{QStringLiteral("SELECT * FROM ") + QuoteTableNameForDML(tableName)};
-    return dataSet;
 }
 
 void TSQLiteConnection::Connect()
@@ -479,16 +439,6 @@ void TSQLiteConnection::Connect()
         throw EDBError(QStringLiteral("\"%1\" cannot be read as an SQLite database. %2")
                            .arg(file, AccessConnection.HidePassword(LoadErrorMessage(e))));
     }
-}
-
-void TSQLiteConnection::Disconnect()
-{
-    AccessConnection.Close();
-}
-
-bool TSQLiteConnection::IsConnected()
-{
-    return AccessConnection.Connected();
 }
 
 // --- Query ------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "dbms/DBConnection.h"
 #include "dbms/DBScript.h"
 #include "drivers/qtpack/QtPackConnection.h"
+#include "drivers/qtpack/QtPackDBConnection.h"
 #include "drivers/qtpack/QtPackQuery.h"
 
 #include <QHash>
@@ -16,13 +17,10 @@
 class TBRNEntity;
 struct TSQLiteTableText;
 
-class TSQLiteConnection : public TDBConnection {
+class TSQLiteConnection : public TQtPackDBConnection {
 public:
     TSQLiteConnection();
     ~TSQLiteConnection() override;
-
-    // The pack connection (QSQLITE).
-    TQtPackConnection AccessConnection{QStringLiteral("QSQLITE")};
 
     QString GetMetadataQuery(int kind) override;
     // The tables of sqlite_master in the order they were created, each read
@@ -35,19 +33,13 @@ public:
     void LoadRelationships(TBRNDataDictionary* dictionary) override;
     // The base's views; the code is the query without "CREATE VIEW name AS".
     void LoadViews(TBRNDataDictionary* dictionary) override;
-    void StartTransaction() override;
-    void Commit() override;
-    void Rollback() override;
     std::unique_ptr<TDBQuery> CreateQuery() override;
     // A TSQLiteScript.
     std::unique_ptr<TDBScript> CreateScript() override;
-    std::unique_ptr<TDBDataSet> CreateTableDataSet(const QString& tableName) override;
     // Raises "Database filename does not exist." when "databasefile" names
     // no file (the plugin would create an empty one), and a clear message for
     // a file that is not an SQLite database.
     void Connect() override;
-    void Disconnect() override;
-    bool IsConnected() override;
 
     // Adds the table of a stored CREATE TABLE text to the dictionary; nullptr
     // (nothing added) when the text cannot be read.
@@ -71,7 +63,6 @@ private:
     // outside a load for the one table.
     QList<QStringList> TableRows(TCatalogue& catalogue, const QString& select, const QString& order,
                                  const QString& table);
-    QList<QStringList> CatalogueRows(const QString& sql);
     bool m_loading = false;
     TCatalogue m_indexRows;
     TCatalogue m_triggerRows;

@@ -8,7 +8,9 @@
 #include "dbms/BRNTemplateFiller.h"
 #include "dbms/DBRestructure.h"
 #include "dbms/SplitSQLScript.h"
+#include "drivers/mysql/MySQLConnection.h"
 #include "drivers/qtpack/QtPackConnection.h"
+#include "drivers/sqlite/SQLiteRestructure.h"
 #include "foundation/BRNException.h"
 #include "foundation/FileUtils.h"
 #include "support/TestSupport.h"
@@ -59,29 +61,6 @@ const livegen_Target livegen_Targets[] = {
      "(SELECT COUNT(*) FROM rdb$indices WHERE COALESCE(rdb$system_flag, 0) = 0) FROM rdb$database"},
 };
 
-// MySQL refuses to drop the primary key of a table while an AUTO_INCREMENT
-// column remains: the column first loses AUTO_INCREMENT. This is the MySQL
-// driver's step; until that driver exists the test writes it here.
-class livegen_MySQLRestructure : public TDBRestructure {
-public:
-    using TDBRestructure::TDBRestructure;
-    bool BeforeDropPrimaryKey(TBRNEntity* table) override
-    {
-        bool any = false;
-        for (int i = 0; i < table->AttributeCount(); ++i) {
-            TBRNAttribute* column = table->GetAttribute(i);
-            if (!column->DataType->AutoNumber)
-                continue;
-            any = true;
-            EmitStatement(Filler->FillColumnTemplate(
-                              column, QStringLiteral("ALTER TABLE %tablename% MODIFY %columnname% ") +
-                                          column->DataType->GetPhysicalName() + QStringLiteral(" NOT NULL%terminator%")),
-                          column);
-        }
-        return any;
-    }
-};
-
 void PrintTo(const livegen_Target& target, std::ostream* os)
 {
     *os << target.Name;
@@ -103,8 +82,12 @@ protected:
         RegisterDictionaryObjectClasses();
         dd.SetDBID(QLatin1String(t.DBID));
         generator.SetDBID(QLatin1String(t.DBID));
+        // MySQL refuses to drop the primary key of a table while an
+        // AUTO_INCREMENT column remains: the driver's restructure handles it.
         if (livefix::livefix_IsMySQL(dd.DatabaseSettings->ID))
-            generator.Restructure = std::make_unique<livegen_MySQLRestructure>(&generator);
+            generator.Restructure = std::make_unique<TMySQLRestructure>(&generator);
+        else if (dd.DatabaseSettings->ID == QLatin1String("sqlite"))
+            generator.Restructure = std::make_unique<TSQLiteRestructure>(&generator);
         else
             generator.Restructure = std::make_unique<TDBRestructure>(&generator);
         rs = generator.Restructure.get();

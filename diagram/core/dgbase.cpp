@@ -1,6 +1,7 @@
 #include "diagram/core/dgbase.h"
 
 #include "diagram/core/DGMath.h"
+#include "diagram/core/DiagramOptions.h"
 #include "foundation/BRNException.h"
 #include "foundation/StringUtils.h"
 #include "foundation/gfx/Geometry.h"
@@ -27,6 +28,7 @@ bool dgpanel_isConnection(const TBRNNamedObject* object)
 
 TDGPanel::TDGPanel() : Selection(this)
 {
+    RegisterDiagramFontSubstitutes();
     Selection.OnChange = [this](TDGSelection* selection) {
         if (OnSelectionChange)
             OnSelectionChange(selection);
@@ -238,6 +240,22 @@ void TDGPanel::CenterControlBetween(TDGControl* control, const TDGControl* a, co
     const int xs = std::min(ca.X, cb.X), xl = std::max(ca.X, cb.X);
     const int ys = std::min(ca.Y, cb.Y), yl = std::max(ca.Y, cb.Y);
     control->SetBounds(xs + (xl - xs) / 2, ys + (yl - ys) / 2, control->Width, control->Height);
+}
+
+void TDGPanel::MoveControlInOrder(TDGControl* control, bool toFront)
+{
+    auto it = std::find_if(m_controls.begin(), m_controls.end(),
+                           [control](const std::unique_ptr<TDGControl>& c) { return c.get() == control; });
+    if (it == m_controls.end())
+        return;
+    std::unique_ptr<TDGControl> owned = std::move(*it);
+    m_controls.erase(it);
+    if (toFront)
+        m_controls.push_back(std::move(owned));
+    else
+        m_controls.insert(m_controls.begin(), std::move(owned));
+    m_indexDirty = true;
+    control->Invalidate();
 }
 
 // ---------------------------------------------------------------------------

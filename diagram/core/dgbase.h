@@ -101,6 +101,8 @@ public:
     TDGObject* ObjectAt(int x, int y) const;
     TDGConnector* ConnectorAt(int x, int y) const;
     void CenterControlBetween(TDGControl* control, const TDGControl* a, const TDGControl* b);
+    // Moves a control to the end (front) or the start (back) of the drawing order.
+    void MoveControlInOrder(TDGControl* control, bool toFront);
 
     // Update bracket.
     void BeginUpdate();

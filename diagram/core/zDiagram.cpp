@@ -1,5 +1,6 @@
 #include "diagram/core/zDiagram.h"
 
+#include "diagram/core/DGEntityControl.h"
 #include "diagram/core/DGGroupBoxControl.h"
 #include "diagram/core/DGMath.h"
 #include "diagram/core/DGRelationshipConnector.h"
@@ -9,6 +10,7 @@
 #include "foundation/gfx/GfxTextForms.h"
 #include "foundation/gfx/QtCanvas.h"
 #include "model/zConnection.h"
+#include "model/zEntity.h"
 #include "model/zGroupbox.h"
 #include "model/zRelationship.h"
 #include "model/zSubCategoryConnection.h"
@@ -208,6 +210,26 @@ bool TBRNDiagram::LoadFromText(const QString& text)
 
 void TBRNDiagram::ApplyDisplaySettings()
 {
+    for (int i = 0; i < ControlCount(); ++i) {
+        auto* e = dynamic_cast<TDGEntityControl*>(GetControl(i));
+        if (!e)
+            continue;
+        e->Ready = false;
+        e->DisplayLevel = DisplayLevel;
+        e->IndexesToDisplay = IndexesToDisplay;
+        e->VisibleAttr = VisibleAttr;
+        e->Ready = true;
+        e->SetAutoSize(AutoSizeEntities);
+        e->Shadow = DisplayShadows;
+        e->ShowPKIndicator = ShowPKIndicator;
+        e->ShowFKIndicator = ShowFKIndicator;
+        e->ShowNotNullIndicator = ShowNotNullIndicator;
+        e->ShowIndexIndicator = ShowIndexIndicator;
+        e->EntCaptStyle = EntCaptStyle;
+        e->EntLabelDisplayType = EntLabelDisplayType;
+        e->Notation = Notation;
+        e->Changed();
+    }
     for (int i = 0; i < ConnectorCount(); ++i) {
         auto* rel = dynamic_cast<TDGRelationshipConnector*>(GetConnector(i));
         if (!rel)
@@ -387,6 +409,51 @@ TDGObject* CreateControlForObject(TBRNDiagram* diagram, TBRNNamedObject* object)
         k->SetEnds(parent->AsControl(), child->AsControl());
         lineColor(k, "DefConLineColor");
         result = k;
+    } else if (dynamic_cast<TBRNEntity*>(object)) {
+        auto* e = diagram->CreateObject<TDGEntityControl>();
+        e->Ready = false;
+        struct TAgain {
+            TDGControl* c;
+            ~TAgain() { c->Ready = true; }
+        } again{e};
+        e->SetModelObject(object);
+        e->ShowNotNullIndicator = diagram->ShowNotNullIndicator;
+        e->ShowIndexIndicator = diagram->ShowIndexIndicator;
+        e->EntCaptStyle = diagram->EntCaptStyle;
+        e->EntLabelDisplayType = diagram->EntLabelDisplayType;
+        e->ShowPKIndicator = diagram->ShowPKIndicator;
+        e->ShowFKIndicator = diagram->ShowFKIndicator;
+        e->VisibleAttr = diagram->VisibleAttr;
+        e->DisplayLevel = diagram->DisplayLevel;
+        e->IndexesToDisplay = diagram->IndexesToDisplay;
+        e->Notation = diagram->Notation;
+        e->SetAutoSize(DiagramOptions().AutoSizeEntities);
+        e->Shadow = DiagramOptions().DisplayShadows;
+        auto applyFonts = [diagram](TDGEntityControl* control) {
+            TBRNDisplayPreferences& p = diagram->GetDisplayPreferences();
+            p.ReadFont(QStringLiteral("EntNameFont"), control->NameFont);
+            p.ReadFont(QStringLiteral("EntPKFont"), control->PKFont);
+            p.ReadFont(QStringLiteral("EntFKFont"), control->FKFont);
+            p.ReadFont(QStringLiteral("EntAttrFont"), control->Font);
+        };
+        applyFonts(e);
+        e->OnApplyPreferenceFonts = applyFonts;
+        e->IndicatorBitmaps = prefs.ReadInt(QStringLiteral("IndicatorBitmaps"));
+        e->UseIndicatorLine = prefs.ReadBool(QStringLiteral("UseIndicatorLine"));
+        e->PKIndicator = prefs.GetValue(QStringLiteral("PKIndicator"));
+        e->FKIndicator = prefs.GetValue(QStringLiteral("FKIndicator"));
+        e->PFIndicator = prefs.GetValue(QStringLiteral("PFIndicator"));
+        e->NotNullIndicator = prefs.GetValue(QStringLiteral("NotNullIndicator"));
+        e->IndicatorPosition = prefs.ReadInt(QStringLiteral("IndicatorPosition"));
+        e->Gradient = prefs.ReadBool(QStringLiteral("UseGradient"));
+        lineColor(e, "DefEntLineColor");
+        e->Brush.Color = prefs.ReadInt(QStringLiteral("DefEntColor"));
+        e->OnIsAttributeHidden = [diagram](TBRNAttribute* attribute, bool& hidden) {
+            hidden = false;
+            if (attribute && diagram->OnIsAttributeHidden)
+                diagram->OnIsAttributeHidden(diagram, attribute, hidden);
+        };
+        result = e;
     } else if (dynamic_cast<TBRNGroupbox*>(object)) {
         auto* box = diagram->CreateObject<TDGGroupBoxControl>();
         box->SetModelObject(object);
@@ -434,6 +501,21 @@ void PaintDiagramToCanvas(TBRNDiagram* diagram, TCanvas& canvas, bool shadows, i
         canvas.Brush = TBrush{bsSolid, TColor(0xFFFFFF)};
         canvas.FillRect(TRect{0, 0, w + 1, h + 1});
     }
+    std::vector<TDGEntityControl*> entities;
+    for (int i = 0; i < diagram->ControlCount(); ++i)
+        if (auto* e = dynamic_cast<TDGEntityControl*>(diagram->GetControl(i)))
+            entities.push_back(e);
+    struct TShadowsBack {
+        std::vector<TDGEntityControl*>& list;
+        bool on;
+        ~TShadowsBack()
+        {
+            for (TDGEntityControl* e : list)
+                e->Shadow = on;
+        }
+    } back{entities, diagram->DisplayShadows};
+    for (TDGEntityControl* e : entities)
+        e->Shadow = shadows;
     // Offsets in surface pixels at the zoom painted, so the used area lands at (0, 0).
     diagram->PaintObjects(canvas, TRect{0, 0, 1, 1}, DGScale(left, zoom), DGScale(top, zoom), false, shadows,
                           selectedOnly, true, zoom);

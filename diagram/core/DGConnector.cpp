@@ -513,20 +513,30 @@ TRect TDGConnector::SegmentBand(int i) const
     return NormalizeRect(TRect{b.X - 7, b.Y, b.X + 7, a.Y});
 }
 
-std::vector<TRect> TDGConnector::GetRegion() const
+template <class F>
+bool TDGConnector::anyRegionRect(F visit) const
 {
-    std::vector<TRect> region;
     const int zoom = GetZoom();
     const int sx = Diagram ? -Diagram->ScrollX : 0;
     const int sy = Diagram ? -Diagram->ScrollY : 0;
-    region.reserve(Points.size() + 6);
     for (size_t i = 1; i < Points.size(); ++i)
-        region.push_back(dgconn_shifted(dgconn_grown(dgconn_scaled(SegmentBand(int(i)), zoom), 2), sx, sy));
+        if (visit(dgconn_shifted(dgconn_grown(dgconn_scaled(SegmentBand(int(i)), zoom), 2), sx, sy)))
+            return true;
     for (const TRect* r : {&FromSymbolRect, &ToSymbolRect, &SymbolTextRect, &StartCaptionRect, &EndCaptionRect,
                            &MiddleCaptionRect}) {
-        if (r->Width() > 0 && r->Height() > 0)
-            region.push_back(dgconn_shifted(dgconn_scaled(*r, zoom), sx, sy));
+        if (r->Width() > 0 && r->Height() > 0 && visit(dgconn_shifted(dgconn_scaled(*r, zoom), sx, sy)))
+            return true;
     }
+    return false;
+}
+
+std::vector<TRect> TDGConnector::GetRegion() const
+{
+    std::vector<TRect> region;
+    anyRegionRect([&](const TRect& r) {
+        region.push_back(r);
+        return false;
+    });
     return region;
 }
 
@@ -534,10 +544,7 @@ bool TDGConnector::HitTest(int x, int y) const
 {
     const int cx = x - (Diagram ? Diagram->ScrollX : 0);
     const int cy = y - (Diagram ? Diagram->ScrollY : 0);
-    for (const TRect& r : GetRegion())
-        if (dgconn_inRegionRect(r, cx, cy))
-            return true;
-    return false;
+    return anyRegionRect([&](const TRect& r) { return dgconn_inRegionRect(r, cx, cy); });
 }
 
 bool TDGConnector::IntersectsRect(const TRect& rect, bool test) const
@@ -545,10 +552,7 @@ bool TDGConnector::IntersectsRect(const TRect& rect, bool test) const
     if (!test)
         return true;
     const TRect clip = dgconn_grown(rect, 3);
-    for (const TRect& r : GetRegion())
-        if (dgconn_overlap(r, clip))
-            return true;
-    return false;
+    return anyRegionRect([&](const TRect& r) { return dgconn_overlap(r, clip); });
 }
 
 void TDGConnector::HitTestSegment(int x, int y)
@@ -612,8 +616,10 @@ void TDGConnector::Invalidate()
 {
     if (!Diagram || !Diagram->Host())
         return;
-    for (const TRect& r : GetRegion())
+    anyRegionRect([&](const TRect& r) {
         Diagram->InvalidateClientRect(r);
+        return false;
+    });
 }
 
 void TDGConnector::SetCaptionStyle(int value)

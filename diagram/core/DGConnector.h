@@ -114,6 +114,9 @@ private:
     void AdjustRoute();
     int SegmentLength(int a, int b) const;
     TRect SegmentBand(int i) const;   // diagram units, normalized
+    // Calls Visit for each rectangle of the region (client pixels) until it returns true.
+    template <class F>
+    bool anyRegionRect(F visit) const;
     TRect PlaceCaption(int from, int to, int reference, const QString& text) const;
     void Detach(TDGControl* control);
 

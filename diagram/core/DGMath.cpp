@@ -9,6 +9,8 @@ int DGMulDiv(int a, int b, int c)
 {
     if (c == 0)
         return -1;
+    if (b == c)
+        return a;   // zoom 100: nothing to scale
     const std::int64_t n = std::int64_t(a) * b;
     const std::int64_t an = n < 0 ? -n : n;
     const std::int64_t ac = c < 0 ? -std::int64_t(c) : std::int64_t(c);

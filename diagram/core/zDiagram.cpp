@@ -4,6 +4,7 @@
 #include "diagram/core/DGGroupBoxControl.h"
 #include "diagram/core/DGMath.h"
 #include "diagram/core/DGRelationshipConnector.h"
+#include "diagram/core/DGSmallControls.h"
 #include "diagram/core/DiagramOptions.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TaggedText.h"
@@ -13,6 +14,8 @@
 #include "model/zEntity.h"
 #include "model/zGroupbox.h"
 #include "model/zRelationship.h"
+#include "model/zSubCategory.h"
+#include "model/zTextArea.h"
 #include "model/zSubCategoryConnection.h"
 
 #include <algorithm>
@@ -262,7 +265,8 @@ namespace {
 // Stamps, text areas and group boxes: the controls with a frame of their own.
 bool zdiagram_isFramed(const TDGObject* object)
 {
-    return dynamic_cast<const TDGGroupBoxControl*>(object) != nullptr;
+    return dynamic_cast<const TDGGroupBoxControl*>(object) || dynamic_cast<const TDGTextAreaControl*>(object) ||
+           dynamic_cast<const TDGStampControl*>(object);
 }
 
 } // namespace
@@ -338,10 +342,22 @@ void TBRNDiagram::SetTransparency(TDGObject* object, bool transparent)
             o->AsControl()->SetTransparent(transparent);
 }
 
+void TBRNDiagram::SetPadding(TDGObject* object, int padding)
+{
+    for (TDGObject* o : targets(object)) {
+        auto* area = dynamic_cast<TDGTextAreaControl*>(o);
+        if (!area)
+            continue;
+        area->Changed();
+        area->SetPadding(padding);
+        area->Changed();
+    }
+}
+
 void TBRNDiagram::SetRounded(TDGObject* object, int corner)
 {
     for (TDGObject* o : targets(object)) {
-        if (!zdiagram_isFramed(o))
+        if (!dynamic_cast<TDGTextAreaControl*>(o) && !dynamic_cast<TDGGroupBoxControl*>(o))
             continue;
         o->Changed();
         o->AsControl()->SetRounded(corner);
@@ -454,6 +470,32 @@ TDGObject* CreateControlForObject(TBRNDiagram* diagram, TBRNNamedObject* object)
                 diagram->OnIsAttributeHidden(diagram, attribute, hidden);
         };
         result = e;
+    } else if (dynamic_cast<TBRNTextArea*>(object)) {
+        auto* area = diagram->CreateObject<TDGTextAreaControl>();
+        area->SetModelObject(object);
+        lineColor(area, "DefTextAreaLineColor");
+        area->Pen.Width = prefs.ReadInt(QStringLiteral("DefTextAreaLineWidth"));
+        area->Brush.Color = prefs.ReadInt(QStringLiteral("DefTextAreaColor"));
+        area->Brush.Style = prefs.ReadBool(QStringLiteral("DefTextAreaTransparent")) ? bsClear : bsSolid;
+        area->Gradient = prefs.ReadBool(QStringLiteral("UseGradient"));
+        prefs.ReadFont(QStringLiteral("TextAreaFont"), area->Font);
+        result = area;
+    } else if (dynamic_cast<TBRNSubCategory*>(object)) {
+        auto* sub = diagram->CreateObject<TDGSubCategoryControl>();
+        sub->SetModelObject(object);
+        lineColor(sub, "DefSubCatLineColor");
+        result = sub;
+    } else if (dynamic_cast<TBRNStamp*>(object)) {
+        auto* stamp = diagram->CreateObject<TDGStampControl>();
+        stamp->SetModelObject(object);
+        stamp->DiagramName = diagram->Name();
+        lineColor(stamp, "DefStampLineColor");
+        stamp->Pen.Width = prefs.ReadInt(QStringLiteral("DefStampLineWidth"));
+        stamp->Brush.Color = prefs.ReadInt(QStringLiteral("DefStampColor"));
+        stamp->Brush.Style = prefs.ReadBool(QStringLiteral("DefStampTransparent")) ? bsClear : bsSolid;
+        stamp->Gradient = prefs.ReadBool(QStringLiteral("UseGradient"));
+        prefs.ReadFont(QStringLiteral("StampFont"), stamp->Font);
+        result = stamp;
     } else if (dynamic_cast<TBRNGroupbox*>(object)) {
         auto* box = diagram->CreateObject<TDGGroupBoxControl>();
         box->SetModelObject(object);

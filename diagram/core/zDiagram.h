@@ -79,6 +79,7 @@ public:
     void SetObjectFont(TDGObject* object, const TFont& font);
     void SetTransparency(TDGObject* object, bool transparent);
     void SetRounded(TDGObject* object, int corner);
+    void SetPadding(TDGObject* object, int padding);
     void ChangeZOrder(TDGObject* object, bool toFront);
     void StraightenConnectors();
 

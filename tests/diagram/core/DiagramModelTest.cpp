@@ -2,6 +2,7 @@
 
 #include "diagram/core/DGGroupBoxControl.h"
 #include "diagram/core/DGRelationshipConnector.h"
+#include "diagram/core/DGSmallControls.h"
 #include "diagram/core/DiagramOverview.h"
 #include "diagram/core/zDiagram.h"
 #include "foundation/StringUtils.h"
@@ -10,6 +11,8 @@
 #include "support/TestSupport.h"
 #include "model/zGroupbox.h"
 #include "model/zRelationship.h"
+#include "model/zSubCategory.h"
+#include "model/zTextArea.h"
 
 #include <QDir>
 
@@ -310,4 +313,62 @@ TEST_F(DiagramModelTest, ContentMovesToTheOriginAndSchemasAreCollected)
     QStringList names;
     CollectObjectSchemaNames({e1, e2, e3, nullptr}, names);
     EXPECT_EQ(names, (QStringList{QStringLiteral("Sales"), QStringLiteral("hr")}));
+}
+
+TEST_F(DiagramModelTest, SubcategoryTextAreaAndStampSizes)
+{
+    auto* sub = dynamic_cast<TDGSubCategoryControl*>(CreateControlForObject(diagram.get(), model<TBRNSubCategory>(QStringLiteral("S"))));
+    ASSERT_NE(sub, nullptr);
+    sub->ReadProperties(QStringLiteral("<W>77</W><H>12</H>"));
+    sub->Changed();
+    EXPECT_EQ(sub->Width, 30);
+    EXPECT_EQ(sub->Height, 40);
+
+    auto* textArea = model<TBRNTextArea>(QStringLiteral("T"));
+    textArea->Text = QStringLiteral("short\r\nthe longer line");
+    auto* area = dynamic_cast<TDGTextAreaControl*>(CreateControlForObject(diagram.get(), textArea));
+    ASSERT_NE(area, nullptr);
+    area->Pen.Width = 2;
+    area->SetPadding(30);
+    EXPECT_EQ(area->Padding, 25);
+    area->SetPadding(-5);
+    EXPECT_EQ(area->Padding, 0);
+    area->SetPadding(4);
+    area->SetAutoSize(true);
+    area->Changed();
+    EXPECT_EQ(area->Width, GfxMeasureText(area->Font, QStringLiteral("the longer line")).cx + 2 * 4 + 2 * 2);
+    area->SetWordWrap(true);
+    EXPECT_FALSE(area->AutoSize);
+    area->SetAutoSize(true);
+    EXPECT_FALSE(area->WordWrap);
+    const QString text = area->SaveToText();
+    area->ReadProperties(QStringLiteral("<PADDING>30</PADDING><WORDWRAP>yes</WORDWRAP>"));
+    EXPECT_EQ(area->Padding, 30);   // kept as read
+    EXPECT_TRUE(area->WordWrap);
+    EXPECT_FALSE(area->AutoSize);
+    area->ReadProperties(ReadXMLTag(QStringLiteral("TEXTC"), text));
+    EXPECT_EQ(area->SaveToText(), text);
+    EXPECT_THROW(area->ReadProperties(QStringLiteral("<ALIGNMENT>left</ALIGNMENT>")), EConvertError);
+    EXPECT_TRUE(area->Ready);
+
+    auto* stampModel = model<TBRNStamp>(QStringLiteral("ST"));
+    stampModel->ProjectName = QStringLiteral("Shop");
+    stampModel->Properties = QStringList{QStringLiteral("Project Name"), QStringLiteral("Colour"),
+                                         QStringLiteral("Diagram Name")};
+    diagram->SetDiagramName(QStringLiteral("Main"));
+    auto* stamp = dynamic_cast<TDGStampControl*>(CreateControlForObject(diagram.get(), stampModel));
+    ASSERT_NE(stamp, nullptr);
+    EXPECT_EQ(stamp->Lines(), (QStringList{QStringLiteral("Project Name: Shop"), QStringLiteral("Colour: "),
+                                           QStringLiteral("Diagram Name: Main")}));
+    stamp->Changed();
+    int height = 1 + 5;
+    int width = 0;
+    for (const QString& line : stamp->Lines()) {
+        height += GfxMeasureText(stamp->Font, line).cy + 3;
+        width = std::max(width, GfxMeasureText(stamp->Font, line).cx);
+    }
+    EXPECT_EQ(stamp->Height, height + 1 + 3);
+    EXPECT_EQ(stamp->Width, 2 + width + 6);
+    EXPECT_FALSE(stamp->CanConnect);
+    EXPECT_TRUE(sub->CanConnect);
 }

@@ -1,6 +1,7 @@
 #include "DiagramFixture.h"
 
 #include "diagram/core/DGGroupBoxControl.h"
+#include "diagram/core/DGMath.h"
 #include "diagram/core/DGRelationshipConnector.h"
 #include "diagram/core/DGSmallControls.h"
 #include "diagram/core/DiagramOverview.h"
@@ -371,4 +372,33 @@ TEST_F(DiagramModelTest, SubcategoryTextAreaAndStampSizes)
     EXPECT_EQ(stamp->Width, 2 + width + 6);
     EXPECT_FALSE(stamp->CanConnect);
     EXPECT_TRUE(sub->CanConnect);
+}
+
+TEST_F(DiagramModelTest, SmallControlsPicture)
+{
+    diagram->SetBackgroundColor(0xFFFFFF);
+    auto* groupModel = model<TBRNGroupbox>(QStringLiteral("G"));
+    groupModel->ObjectCaption = QStringLiteral("Sales area");
+    auto* group = static_cast<TDGControl*>(CreateControlForObject(diagram.get(), groupModel));
+    group->SetBounds(10, 10, 380, 220);
+    auto* areaModel = model<TBRNTextArea>(QStringLiteral("T"));
+    areaModel->Text = QStringLiteral("Orders are kept <B>ten</B> years.\r\nSee <A HREF=\"http://example.org\">rules</A>.");
+    auto* area = static_cast<TDGControl*>(CreateControlForObject(diagram.get(), areaModel));
+    area->SetBounds(30, 40, 10, 10);
+    area->Changed();
+    auto* stampModel = model<TBRNStamp>(QStringLiteral("ST"));
+    stampModel->ProjectName = QStringLiteral("Shop");
+    stampModel->Author = QStringLiteral("A. Writer");
+    stampModel->Properties = QStringList{QStringLiteral("Project Name"), QStringLiteral("Author")};
+    auto* stamp = static_cast<TDGControl*>(CreateControlForObject(diagram.get(), stampModel));
+    stamp->SetBounds(30, 130, 10, 10);
+    stamp->Changed();
+    auto* sub = static_cast<TDGControl*>(CreateControlForObject(diagram.get(), model<TBRNSubCategory>(QStringLiteral("S"))));
+    sub->SetBounds(300, 60, 30, 40);
+    sub->Changed();
+    const QImage image = PaintDiagramToImage(diagram.get(), true, 150, false, false);
+    image.save(QDir::temp().filePath(QStringLiteral("tarvik-small-controls.png")));
+    EXPECT_EQ(image.size(), QSize(DGScale(380 + 4, 150), DGScale(220 + 4, 150)));
+    // The text area's text fits its box.
+    EXPECT_GE(area->Width, GfxMeasureText(area->Font, QStringLiteral("Orders are kept ten years.")).cx);
 }

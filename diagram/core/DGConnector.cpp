@@ -332,34 +332,33 @@ void TDGConnector::AdjustRoute()
 // ---------------------------------------------------------------------------
 // Symbols and captions
 
+namespace {
+
+// The side at which an end lies and its symbol box: 22 along the line from
+// the end point, 14 across it.
+void dgconn_placeSymbol(const TDGPoint& end, const TDGPoint& neighbour, bool horizontal, int& side, TRect& rect)
+{
+    if (horizontal) {
+        side = end.X >= neighbour.X ? dsLeft : dsRight;
+        rect = NormalizeRect(TRect{end.X, end.Y - 7, side == dsLeft ? end.X - 22 : end.X + 22, end.Y + 7});
+    } else {
+        side = end.Y >= neighbour.Y ? dsTop : dsBottom;
+        rect = NormalizeRect(TRect{end.X - 7, end.Y, end.X + 7, side == dsTop ? end.Y - 22 : end.Y + 22});
+    }
+}
+
+} // namespace
+
 void TDGConnector::PlaceFromSymbol()
 {
-    if (Points.size() < 2)
-        return;
-    const TDGPoint& p0 = Points[0];
-    const TDGPoint& p1 = Points[1];
-    if (p1.Horizontal) {
-        FromSide = p0.X >= p1.X ? dsLeft : dsRight;
-        FromSymbolRect = NormalizeRect(TRect{p0.X, p0.Y - 7, FromSide == dsLeft ? p0.X - 22 : p0.X + 22, p0.Y + 7});
-    } else {
-        FromSide = p0.Y >= p1.Y ? dsTop : dsBottom;
-        FromSymbolRect = NormalizeRect(TRect{p0.X - 7, p0.Y, p0.X + 7, FromSide == dsTop ? p0.Y - 22 : p0.Y + 22});
-    }
+    if (Points.size() >= 2)
+        dgconn_placeSymbol(Points[0], Points[1], Points[1].Horizontal, FromSide, FromSymbolRect);
 }
 
 void TDGConnector::PlaceToSymbol()
 {
-    if (Points.size() < 2)
-        return;
-    const TDGPoint& pl = Points.back();
-    const TDGPoint& pk = Points[Points.size() - 2];
-    if (pl.Horizontal) {
-        ToSide = pl.X >= pk.X ? dsLeft : dsRight;
-        ToSymbolRect = NormalizeRect(TRect{pl.X, pl.Y - 7, ToSide == dsLeft ? pl.X - 22 : pl.X + 22, pl.Y + 7});
-    } else {
-        ToSide = pl.Y >= pk.Y ? dsTop : dsBottom;
-        ToSymbolRect = NormalizeRect(TRect{pl.X - 7, pl.Y, pl.X + 7, ToSide == dsTop ? pl.Y - 22 : pl.Y + 22});
-    }
+    if (Points.size() >= 2)
+        dgconn_placeSymbol(Points.back(), Points[Points.size() - 2], Points.back().Horizontal, ToSide, ToSymbolRect);
 }
 
 void TDGConnector::PlaceSymbolText()
@@ -791,11 +790,7 @@ void TDGConnector::WriteProperties(QString& text) const
 
 void TDGConnector::ReadProperties(const QString& text)
 {
-    Ready = false;
-    struct TReadyAgain {
-        TDGConnector* c;
-        ~TReadyAgain() { c->Ready = true; }
-    } again{this};
+    TDGNotReady notReady(this);
     TDGObject::ReadProperties(text);
     if (const QString v = ReadXMLTag(QStringLiteral("PEN"), text); !v.isEmpty())
         TextToPen(v, Pen);   // an absent value changes nothing

@@ -633,11 +633,7 @@ void TDGEntityControl::WriteProperties(QString& text) const
 
 void TDGEntityControl::ReadProperties(const QString& text)
 {
-    Ready = false;
-    struct TAgain {
-        TDGControl* c;
-        ~TAgain() { c->Ready = true; }
-    } again{this};
+    TDGNotReady notReady(this);
     TDGControl::ReadProperties(text);
     if (OnApplyPreferenceFonts)
         OnApplyPreferenceFonts(this);

@@ -134,11 +134,7 @@ void TDGGroupBoxControl::WriteProperties(QString& text) const
 
 void TDGGroupBoxControl::ReadProperties(const QString& text)
 {
-    Ready = false;
-    struct TAgain {
-        TDGControl* c;
-        ~TAgain() { c->Ready = true; }
-    } again{this};
+    TDGNotReady notReady(this);
     TDGControl::ReadProperties(text);
     int position = 1;
     Alignment = DGStrToInt(GetXMLTagValue(QStringLiteral("ALIGNMENT"), position, text, QStringLiteral("0")));

@@ -89,6 +89,19 @@ private:
     bool m_pending = false;
 };
 
+// Clears Ready for its lifetime and sets it again when it goes away, also
+// when reading or setting up fails.
+class TDGNotReady {
+public:
+    explicit TDGNotReady(TDGObject* object) : m_object(object) { m_object->Ready = false; }
+    ~TDGNotReady() { m_object->Ready = true; }
+    TDGNotReady(const TDGNotReady&) = delete;
+    TDGNotReady& operator=(const TDGNotReady&) = delete;
+
+private:
+    TDGObject* m_object;
+};
+
 class TDGControl : public TDGObject {
 public:
     explicit TDGControl(TDGPanel* diagram);

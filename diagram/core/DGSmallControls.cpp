@@ -14,15 +14,6 @@
 
 #include <algorithm>
 
-namespace {
-
-struct TReadyAgain {
-    TDGControl* c;
-    ~TReadyAgain() { c->Ready = true; }
-};
-
-} // namespace
-
 // ---------------------------------------------------------------------------
 // Subcategory
 
@@ -62,8 +53,7 @@ void TDGSubCategoryControl::PaintContent(TCanvas& canvas, const TRect& rect, int
 
 void TDGSubCategoryControl::ReadProperties(const QString& text)
 {
-    Ready = false;
-    TReadyAgain again{this};
+    TDGNotReady notReady(this);
     TDGControl::ReadProperties(text);
 }
 
@@ -225,8 +215,7 @@ void TDGTextAreaControl::WriteProperties(QString& text) const
 
 void TDGTextAreaControl::ReadProperties(const QString& text)
 {
-    Ready = false;
-    TReadyAgain again{this};
+    TDGNotReady notReady(this);
     TDGControl::ReadProperties(text);
     int position = 1;
     Alignment = DGStrToInt(GetXMLTagValue(QStringLiteral("ALIGNMENT"), position, text, QStringLiteral("0")));

@@ -427,63 +427,37 @@ TPoint TDGPanel::GetViewCenter() const
 
 void TDGPanel::SetGridSize(int value)
 {
-    if (value == m_gridSize)
-        return;
-    m_gridSize = value;
-    if (ShowGrid)
-        Repaint();
+    setAndRepaint(m_gridSize, value, ShowGrid);
 }
 
 void TDGPanel::SetShowGrid(bool value)
 {
-    if (value == ShowGrid)
-        return;
-    ShowGrid = value;
-    Repaint();
+    setAndRepaint(ShowGrid, value, true);
 }
 
 void TDGPanel::SetShowPageBreaks(bool value)
 {
-    if (value == ShowPageBreaks)
-        return;
-    ShowPageBreaks = value;
-    Repaint();
+    setAndRepaint(ShowPageBreaks, value, true);
 }
 
 void TDGPanel::SetPageWidth(int value)
 {
-    if (value == PageWidth)
-        return;
-    PageWidth = value;
-    if (ShowPageBreaks)
-        Repaint();
+    setAndRepaint(PageWidth, value, ShowPageBreaks);
 }
 
 void TDGPanel::SetPageHeight(int value)
 {
-    if (value == PageHeight)
-        return;
-    PageHeight = value;
-    if (ShowPageBreaks)
-        Repaint();
+    setAndRepaint(PageHeight, value, ShowPageBreaks);
 }
 
 void TDGPanel::SetPaperOrientation(int value)
 {
-    if (value == PaperOrientation)
-        return;
-    PaperOrientation = value;
-    if (ShowPageBreaks)
-        Repaint();
+    setAndRepaint(PaperOrientation, value, ShowPageBreaks);
 }
 
 void TDGPanel::SetPaperSize(int value)
 {
-    if (value == PaperSize)
-        return;
-    PaperSize = value;
-    if (ShowPageBreaks)
-        Repaint();
+    setAndRepaint(PaperSize, value, ShowPageBreaks);
 }
 
 int TDGPanel::ScaledGridSize() const
@@ -868,86 +842,59 @@ void TDGPanel::HighlightObjects(int criterion, const QString& filterText, int fi
 // ---------------------------------------------------------------------------
 // Extents
 
+int TDGPanel::objectsExtent(bool selectedOnly, bool horizontal, bool maximum, bool withShadow) const
+{
+    // Smallest left or top, or largest right or bottom. For the largest, the
+    // last value that reached the running maximum decides, with 4 more for a
+    // control's shadow; 0 when nothing counts.
+    bool any = false;
+    int running = 0;
+    int result = 0;
+    auto count = [&](int v, int shadow) {
+        if (!any || (maximum ? v >= running : v < running)) {
+            running = v;
+            result = v + shadow;
+            any = true;
+        }
+    };
+    const int shadow = maximum && withShadow ? 4 : 0;
+    for (const auto& c : m_controls) {
+        if (selectedOnly && !Selection.Contains(c.get()))
+            continue;
+        if (maximum)
+            count(horizontal ? c->GetRight() : c->GetBottom(), shadow);
+        else
+            count(horizontal ? c->Left : c->Top, 0);
+    }
+    for (const auto& c : m_connectors) {
+        if (c->Points.empty() || (selectedOnly && !Selection.Contains(c->FromControl())))
+            continue;
+        if (maximum)
+            count(horizontal ? c->GetPointsRight() : c->GetPointsBottom(), 0);
+        else
+            count(horizontal ? c->GetPointsLeft() : c->GetPointsTop(), 0);
+    }
+    return any ? result : 0;
+}
+
 int TDGPanel::GetObjectsLeft(bool selectedOnly) const
 {
-    int v = INT_MAX;
-    for (const auto& c : m_controls)
-        if (!selectedOnly || Selection.Contains(c.get()))
-            v = std::min(v, c->Left);
-    for (const auto& c : m_connectors)
-        if (!c->Points.empty() && (!selectedOnly || Selection.Contains(c->FromControl())))
-            v = std::min(v, c->GetPointsLeft());
-    return v == INT_MAX ? 0 : v;
+    return objectsExtent(selectedOnly, true, false, false);
 }
 
 int TDGPanel::GetObjectsTop(bool selectedOnly) const
 {
-    int v = INT_MAX;
-    for (const auto& c : m_controls)
-        if (!selectedOnly || Selection.Contains(c.get()))
-            v = std::min(v, c->Top);
-    for (const auto& c : m_connectors)
-        if (!c->Points.empty() && (!selectedOnly || Selection.Contains(c->FromControl())))
-            v = std::min(v, c->GetPointsTop());
-    return v == INT_MAX ? 0 : v;
+    return objectsExtent(selectedOnly, false, false, false);
 }
 
 int TDGPanel::GetObjectsRight(bool selectedOnly, bool withShadow) const
 {
-    // The last value that reached the running maximum decides; 4 more for a
-    // control's shadow.
-    bool any = false;
-    int running = INT_MIN;
-    int result = 0;
-    for (const auto& c : m_controls) {
-        if (selectedOnly && !Selection.Contains(c.get()))
-            continue;
-        const int v = c->GetRight();
-        if (!any || v >= running) {
-            running = v;
-            result = v + (withShadow ? 4 : 0);
-            any = true;
-        }
-    }
-    for (const auto& c : m_connectors) {
-        if (c->Points.empty() || (selectedOnly && !Selection.Contains(c->FromControl())))
-            continue;
-        const int v = c->GetPointsRight();
-        if (!any || v >= running) {
-            running = v;
-            result = v;
-            any = true;
-        }
-    }
-    return any ? result : 0;
+    return objectsExtent(selectedOnly, true, true, withShadow);
 }
 
 int TDGPanel::GetObjectsBottom(bool selectedOnly, bool withShadow) const
 {
-    bool any = false;
-    int running = INT_MIN;
-    int result = 0;
-    for (const auto& c : m_controls) {
-        if (selectedOnly && !Selection.Contains(c.get()))
-            continue;
-        const int v = c->GetBottom();
-        if (!any || v >= running) {
-            running = v;
-            result = v + (withShadow ? 4 : 0);
-            any = true;
-        }
-    }
-    for (const auto& c : m_connectors) {
-        if (c->Points.empty() || (selectedOnly && !Selection.Contains(c->FromControl())))
-            continue;
-        const int v = c->GetPointsBottom();
-        if (!any || v >= running) {
-            running = v;
-            result = v;
-            any = true;
-        }
-    }
-    return any ? result : 0;
+    return objectsExtent(selectedOnly, false, true, withShadow);
 }
 
 void TDGPanel::GetUsedCells(TDGCellList& list, int cellWidth, int cellHeight, bool selectedOnly) const

@@ -220,9 +220,19 @@ private:
     friend class TDGControl;
     friend class TDGConnector;
     void wireObject(TDGObject* object);
+    // Stores a changed value and repaints when Repaint says so.
+    template <class T>
+    void setAndRepaint(T& field, T value, bool repaint)
+    {
+        if (field == value)
+            return;
+        field = value;
+        if (repaint)
+            Repaint();
+    }
     void removeObject(TDGObject* object);
     void rebuildIndex();
-    void extent(bool selectedOnly, bool horizontal, bool withShadow, bool maximum, int& result) const;
+    int objectsExtent(bool selectedOnly, bool horizontal, bool maximum, bool withShadow) const;
 
     TDGHost* m_host = nullptr;
     int m_clientWidth = 0;

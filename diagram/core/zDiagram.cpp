@@ -427,11 +427,7 @@ TDGObject* CreateControlForObject(TBRNDiagram* diagram, TBRNNamedObject* object)
         result = k;
     } else if (dynamic_cast<TBRNEntity*>(object)) {
         auto* e = diagram->CreateObject<TDGEntityControl>();
-        e->Ready = false;
-        struct TAgain {
-            TDGControl* c;
-            ~TAgain() { c->Ready = true; }
-        } again{e};
+        TDGNotReady notReady(e);
         e->SetModelObject(object);
         e->ShowNotNullIndicator = diagram->ShowNotNullIndicator;
         e->ShowIndexIndicator = diagram->ShowIndexIndicator;
@@ -518,10 +514,10 @@ void RefreshDiagramControls(TDGPanel* diagram)
     for (int i = 0; i < diagram->ControlCount(); ++i) {
         TDGControl* c = diagram->GetControl(i);
         c->Updating = true;
-        struct TAgain {
+        struct TUpdatingOff {
             TDGControl* c;
-            ~TAgain() { c->Updating = false; }
-        } again{c};
+            ~TUpdatingOff() { c->Updating = false; }
+        } off{c};
         c->Changed();
     }
     for (int i = 0; i < diagram->ConnectorCount(); ++i)

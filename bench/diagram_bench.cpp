@@ -6,7 +6,16 @@
 //   diagram_bench              sizes 100, 1000 and 10000
 //   diagram_bench 500 5000     the given sizes
 
+#include "diagram/core/DGEntityControl.h"
 #include "diagram/core/dgbase.h"
+#include "diagram/core/zDiagram.h"
+#include "foundation/FileUtils.h"
+#include "model/zAttribute.h"
+#include "model/zDataDictionary.h"
+#include "model/zDataType.h"
+#include "model/zEntity.h"
+#include "model/zIndex.h"
+#include "model/zRelationship.h"
 #include "foundation/gfx/QtCanvas.h"
 #include "model/zNamedObject.h"
 
@@ -127,6 +136,74 @@ void bench_run(int n)
     std::fflush(stdout);
 }
 
+// The model diagram: a data dictionary of N tables of 20 columns and 1.5 N
+// relationships; the controls of all of them made, recomputed once and the
+// whole diagram painted.
+void bench_model(int n)
+{
+    TBRNDataDictionary dd;
+    dd.SetDBID(QStringLiteral("dbindependent"));
+    std::vector<TBRNEntity*> tables;
+    for (int t = 0; t < n; ++t) {
+        auto* table = static_cast<TBRNEntity*>(dd.AddNew(ClassOf<TBRNEntity>(), false));
+        table->SetID(QStringLiteral("T%1").arg(t, 6, 10, QLatin1Char('0')));
+        table->SetName(QStringLiteral("Table%1").arg(t));
+        for (int c = 0; c < 20; ++c) {
+            TBRNAttribute* column = table->AddAttribute(false);
+            column->SetName(QStringLiteral("Column%1").arg(c));
+            column->DataType->SetPropertyValue(QStringLiteral("DataType"),
+                                               c % 2 ? QStringLiteral("VARCHAR") : QStringLiteral("INTEGER"));
+            if (c == 0)
+                column->SetPrimaryKey(true);
+        }
+        tables.push_back(table);
+    }
+    std::vector<TBRNRelationship*> relationships;
+    for (int r = 0; r < n + n / 2; ++r) {
+        auto* rel = static_cast<TBRNRelationship*>(dd.AddNew(ClassOf<TBRNRelationship>(), false));
+        rel->SetID(QStringLiteral("R%1").arg(r, 6, 10, QLatin1Char('0')));
+        rel->SetName(QStringLiteral("Rel%1").arg(r));
+        rel->RelType = rtNonIdentifying;
+        const int parent = r % n;
+        const int child = r < n ? (r + 1) % n : (r * 7 + 3) % n;
+        rel->SetConnectionEnds(tables[size_t(parent)]->ID, tables[size_t(child)]->ID);
+        relationships.push_back(rel);
+    }
+
+    auto diagram = std::make_unique<TBRNDiagram>();
+    diagram->DisplayLevel = 0;
+    QElapsedTimer t;
+    t.start();
+    const int cols = int(std::ceil(std::sqrt(double(n))));
+    diagram->BeginUpdate();
+    for (int i = 0; i < n; ++i) {
+        TDGObject* o = CreateControlForObject(diagram.get(), tables[size_t(i)]);
+        o->AsControl()->SetBounds(50 + (i % cols) * 300, 50 + (i / cols) * 450, 100, 100);
+    }
+    for (TBRNRelationship* rel : relationships)
+        CreateControlForObject(diagram.get(), rel);
+    diagram->EndUpdate();
+    RefreshDiagramControls(diagram.get());
+    const double create = bench_ms(t);
+
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    const int width = diagram->GetObjectsRight(false, true);
+    const int height = diagram->GetObjectsBottom(false, true);
+    const int fit = std::clamp(std::min(1920 * 100 / std::max(1, width), 1080 * 100 / std::max(1, height)), 10, 100);
+    double paint = 0;
+    {
+        TQtCanvas canvas(&image);
+        t.restart();
+        PaintDiagramToCanvas(diagram.get(), canvas, true, fit, false, false, false);
+        paint = bench_ms(t);
+    }
+    image.save(QStringLiteral("/tmp/diagram_bench_model_%1.png").arg(n));
+    std::printf("%6d tables %6zu relationships | create and recompute %8.1f ms (aim <= 400 at 1000) | "
+                "paint whole diagram at %d %% %8.1f ms (aim <= 100 at 1000)\n",
+                n, relationships.size(), create, fit, paint);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -140,5 +217,9 @@ int main(int argc, char** argv)
         sizes = {100, 1000, 10000};
     for (int n : sizes)
         bench_run(n);
+    SetAppFolder(QStringLiteral(TARVIK_SOURCE_DIR));
+    RegisterTableModelClasses();
+    for (int n : argc > 1 ? sizes : std::vector<int>{1000, 10000})
+        bench_model(n);
     return 0;
 }

@@ -16,6 +16,8 @@
 #include "model/zIndex.h"
 #include "model/zRelationship.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace {
@@ -100,6 +102,60 @@ QStringList dgentity_fromCommaText(const QString& text)
 }
 
 } // namespace
+
+namespace {
+thread_local const TDGRelationsScope* dgentity_scope = nullptr;
+
+void dgentity_relations(const TBRNDataDictionary* dictionary, const QString& id, QList<TBRNNamedObject*>& asChild,
+                        QList<TBRNNamedObject*>& asParent)
+{
+    QList<TBRNNamedObject*> relationships;
+    dictionary->GetRelationships(relationships);
+    for (TBRNNamedObject* o : relationships) {
+        if (ConnectionChildID(o) == id)
+            asChild << o;
+        else if (ConnectionParentID(o) == id)
+            asParent << o;
+    }
+}
+} // namespace
+
+TDGRelationsScope::TDGRelationsScope(const TBRNDataDictionary* dictionary)
+    : m_dictionary(dictionary), m_previous(dgentity_scope)
+{
+    if (dictionary) {
+        QList<TBRNNamedObject*> relationships;
+        dictionary->GetRelationships(relationships);
+        for (TBRNNamedObject* o : relationships) {
+            const QString parentID = ConnectionParentID(o);
+            const QString childID = ConnectionChildID(o);
+            m_byEntity[childID].first << o;
+            if (parentID != childID)
+                m_byEntity[parentID].second << o;
+        }
+    }
+    dgentity_scope = this;
+}
+
+TDGRelationsScope::~TDGRelationsScope()
+{
+    dgentity_scope = m_previous;
+}
+
+const TDGRelationsScope* TDGRelationsScope::Current()
+{
+    return dgentity_scope;
+}
+
+void TDGRelationsScope::Get(const QString& entityID, QList<TBRNNamedObject*>& asChild,
+                            QList<TBRNNamedObject*>& asParent) const
+{
+    const auto it = m_byEntity.constFind(entityID);
+    if (it == m_byEntity.constEnd())
+        return;
+    asChild = it->first;
+    asParent = it->second;
+}
 
 QString BuildRelationsText(const QString& entityName, const QStringList& parents, const QStringList& children)
 {
@@ -256,20 +312,34 @@ void TDGEntityControl::Changed()
     TBRNEntity* entity = Entity();
     if (entity && DisplayLevel != 3) {
         // Relations line.
+        QList<TBRNNamedObject*> asChild;
+        QList<TBRNNamedObject*> asParent;
+        if (auto* dictionary = dynamic_cast<TBRNDataDictionary*>(GetOwningDataDictionary(entity))) {
+            const TDGRelationsScope* scope = TDGRelationsScope::Current();
+            if (scope && scope->Dictionary() == dictionary)
+                scope->Get(entity->ID, asChild, asParent);
+            else
+                dgentity_relations(dictionary, entity->ID, asChild, asParent);
+        }
         QStringList parents;
         QStringList children;
-        if (auto* dictionary = dynamic_cast<TBRNDataDictionary*>(GetOwningDataDictionary(entity))) {
-            QList<TBRNNamedObject*> relationships;
-            dictionary->GetRelationships(relationships);
-            for (TBRNNamedObject* o : relationships) {
-                if (ConnectionChildID(o) == entity->ID) {
-                    if (TBRNNamedObject* p = RelationshipParentEntity(o))
-                        parents << p->Name;
-                } else if (ConnectionParentID(o) == entity->ID) {
-                    if (TBRNNamedObject* c = RelationshipChildEntity(o))
-                        children << c->Name;
-                }
-            }
+        // Foreign key attributes of this entity and its key attributes that
+        // children refer to, from the key pairs of its relationships.
+        QSet<QString> foreignKeys;
+        QSet<QString> parentKeys;
+        for (TBRNNamedObject* o : asChild) {
+            if (TBRNNamedObject* p = RelationshipParentEntity(o))
+                parents << p->Name;
+            if (const auto* rel = dynamic_cast<const TBRNRelationship*>(o))
+                for (int i = 0; i < rel->PairCount(); ++i)
+                    foreignKeys.insert(rel->GetPair(i)->ForeignKeyID);
+        }
+        for (TBRNNamedObject* o : asParent) {
+            if (TBRNNamedObject* c = RelationshipChildEntity(o))
+                children << c->Name;
+            if (const auto* rel = dynamic_cast<const TBRNRelationship*>(o))
+                for (int i = 0; i < rel->PairCount(); ++i)
+                    parentKeys.insert(rel->GetPair(i)->KeyID);
         }
         RelationsText = BuildRelationsText(entity->Name, parents, children);
 
@@ -299,7 +369,7 @@ void TDGEntityControl::Changed()
                 continue;
             bool show = true;
             switch (DisplayLevel) {
-            case 1: show = a->IsKey(); break;
+            case 1: show = a->IsPrimaryKey() || foreignKeys.contains(a->ID) || parentKeys.contains(a->ID); break;
             case 2: show = a->IsPrimaryKey(); break;
             case 4: show = shown < 10; break;
             case 5: show = shown < 20; break;
@@ -310,7 +380,7 @@ void TDGEntityControl::Changed()
             ++shown;
             const auto colour = m_colors.find(a->ID);
             QString row = QString(a->IsPrimaryKey() ? QLatin1Char('P') : QLatin1Char(' ')) +
-                          (a->IsForeignKey() ? QLatin1Char('F') : QLatin1Char(' ')) +
+                          (foreignKeys.contains(a->ID) ? QLatin1Char('F') : QLatin1Char(' ')) +
                           (a->IsNotNull() ? QLatin1Char('R') : QLatin1Char(' ')) +
                           (colour != m_colors.end() ? PadLeft(QString::number(colour->second), QLatin1Char('0'), 8)
                                                     : QStringLiteral("xxxxxxxx")) +

@@ -6,6 +6,8 @@
 
 #include "diagram/core/DGObject.h"
 
+#include <QHash>
+
 #include <functional>
 #include <map>
 #include <optional>
@@ -98,6 +100,30 @@ private:
         bool operator()(const QString& a, const QString& b) const { return a.compare(b, Qt::CaseInsensitive) < 0; }
     };
     std::map<QString, TColor, TCaseless> m_colors;
+};
+
+class TBRNDataDictionary;
+
+// For bulk recomputation of many entity controls (a whole diagram): the
+// parents and children of every entity of a data dictionary, found once,
+// instead of one walk over all relationships per entity. Only while no
+// relationship is added, removed or reconnected.
+class TDGRelationsScope {
+public:
+    explicit TDGRelationsScope(const TBRNDataDictionary* dictionary);
+    ~TDGRelationsScope();
+    TDGRelationsScope(const TDGRelationsScope&) = delete;
+    TDGRelationsScope& operator=(const TDGRelationsScope&) = delete;
+    static const TDGRelationsScope* Current();
+    const TBRNDataDictionary* Dictionary() const { return m_dictionary; }
+    // The relationships in which an entity is the child, and those in which
+    // it is the parent (only), in relationship order.
+    void Get(const QString& entityID, QList<TBRNNamedObject*>& asChild, QList<TBRNNamedObject*>& asParent) const;
+
+private:
+    const TBRNDataDictionary* m_dictionary;
+    const TDGRelationsScope* m_previous;
+    QHash<QString, std::pair<QList<TBRNNamedObject*>, QList<TBRNNamedObject*>>> m_byEntity;
 };
 
 // The relations line of an entity: its parents, the entity and its children

@@ -10,7 +10,9 @@
 #include "foundation/TaggedText.h"
 #include "foundation/gfx/GfxTextForms.h"
 #include "foundation/gfx/QtCanvas.h"
+#include "model/DataDictionaryHelpers.h"
 #include "model/zConnection.h"
+#include "model/zDataDictionary.h"
 #include "model/zEntity.h"
 #include "model/zGroupbox.h"
 #include "model/zRelationship.h"
@@ -511,6 +513,12 @@ TDGObject* CreateControlForObject(TBRNDiagram* diagram, TBRNNamedObject* object)
 
 void RefreshDiagramControls(TDGPanel* diagram)
 {
+    // One look at the relationships for all entity controls of one dictionary.
+    const TBRNDataDictionary* dictionary = nullptr;
+    for (int i = 0; i < diagram->ControlCount() && !dictionary; ++i)
+        if (auto* e = dynamic_cast<TDGEntityControl*>(diagram->GetControl(i)); e && e->Entity())
+            dictionary = dynamic_cast<const TBRNDataDictionary*>(GetOwningDataDictionary(e->Entity()));
+    const TDGRelationsScope relations(dictionary);
     for (int i = 0; i < diagram->ControlCount(); ++i) {
         TDGControl* c = diagram->GetControl(i);
         c->Updating = true;

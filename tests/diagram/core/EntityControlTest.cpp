@@ -181,6 +181,13 @@ TEST_F(EntityControlTest, RelationsLineEscapesNamesAndCutsLongSides)
     EXPECT_EQ(o->RelationsText,
               QStringLiteral("[<A HREF=\"OBJECT:CUSTOMER\">CUSTOMER</A>] <B>--&lt;</B> <B><A HREF=\"OBJECT:ORDERS\">ORDERS"
                              "</A></B> <B>--&lt;</B> [<A HREF=\"OBJECT:ORDER_LINE\">ORDER_LINE</A>]"));
+    const QString alone = o->RelationsText;
+    {
+        const TDGRelationsScope scope(&dd);   // the bulk look-up gives the same line
+        o->RelationsText.clear();
+        o->Changed();
+    }
+    EXPECT_EQ(o->RelationsText, alone);
     const QString hostile = QStringLiteral("A\"><A HREF=\"OBJECT:evil\">x</A>&<");
     const QString text = BuildRelationsText(QStringLiteral("T"), QStringList{hostile}, {});
     EXPECT_EQ(text.count(QStringLiteral("<A ")), 2);

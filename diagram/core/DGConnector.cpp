@@ -365,7 +365,7 @@ void TDGConnector::PlaceSymbolText()
 {
     if (Points.size() < 2)
         return;
-    const TSize s = Diagram ? Diagram->GetTextExtent(Font, SymbolText) : GfxMeasureText(Font, SymbolText);
+    const TSize s = Diagram ? Diagram->GetTextExtent(Font, SymbolText) : DGMeasureText(Font, SymbolText);
     const int w = SymbolText.isEmpty() ? 0 : s.cx;
     const int h = s.cy;
     const TDGPoint& pl = Points.back();
@@ -385,7 +385,7 @@ void TDGConnector::PlaceSymbolText()
 
 TRect TDGConnector::PlaceCaption(int from, int to, int reference, const QString& text) const
 {
-    const TSize s = Diagram ? Diagram->GetTextExtent(Font, text) : GfxMeasureText(Font, text);
+    const TSize s = Diagram ? Diagram->GetTextExtent(Font, text) : DGMeasureText(Font, text);
     const int w = text.isEmpty() ? 0 : s.cx;
     const int h = s.cy;
     const TDGPoint& a = Points[size_t(from)];

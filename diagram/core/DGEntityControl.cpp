@@ -239,13 +239,13 @@ std::vector<TAttrColorSetting> TDGEntityControl::AttributeColors() const
 
 int TDGEntityControl::rowHeight(const TFont& font) const
 {
-    const int h = Diagram ? Diagram->GetTextExtent(font, QString()).cy : GfxMeasureText(font, QStringLiteral("W")).cy;
+    const int h = Diagram ? Diagram->GetTextExtent(font, QString()).cy : DGMeasureText(font, QStringLiteral("W")).cy;
     return IndicatorBitmaps != 0 ? std::max(16, h) : h;
 }
 
 int TDGEntityControl::textWidth(const TFont& font, const QString& text) const
 {
-    return text.isEmpty() ? 0 : GfxMeasureText(font, text).cx;
+    return text.isEmpty() ? 0 : DGMeasureText(font, text).cx;
 }
 
 const TFont& TDGEntityControl::RowFont(const QString& row) const
@@ -444,7 +444,7 @@ void TDGEntityControl::measure()
     if (!entity)
         return;
     const QString title = EntCaptStyle != 0 ? entity->GetUnquotedQualifiedName() : entity->Name;
-    const TSize t = GfxMeasureText(NameFont, title);
+    const TSize t = DGMeasureText(NameFont, title);
     TitleWidth = t.cx + 6;
     TitleHeight = rowHeight(NameFont) + 6;
     const int pen = GetPenWidth(Pen);

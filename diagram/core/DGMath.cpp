@@ -1,6 +1,11 @@
 #include "diagram/core/DGMath.h"
 
+#include "foundation/gfx/QtGfx.h"
 #include "model/ModelPersistence.h"
+
+#include <QFontMetrics>
+#include <QHash>
+#include <QImage>
 
 #include <cmath>
 #include <cstdint>
@@ -27,4 +32,19 @@ int DGRound(double value)
 int DGStrToInt(const QString& text)
 {
     return ModelStrToInt(text);
+}
+
+TSize DGMeasureText(const TFont& font, const QString& text)
+{
+    static QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+    static QHash<QString, QFontMetrics> cache;
+    const QString key = font.Name + QLatin1Char('/') + QString::number(font.Size) + QLatin1Char('/') +
+                        QString::number(font.Style) + QLatin1Char('/') + QString::number(int(font.Pitch));
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() > 256)
+            cache.clear();
+        it = cache.insert(key, QFontMetrics(ToQFont(font), &scratch));
+    }
+    return TSize{text.isEmpty() ? 0 : it->horizontalAdvance(text), it->height()};
 }

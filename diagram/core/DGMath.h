@@ -1,6 +1,8 @@
 // The rounding rules of the diagram engine and strict number reading.
 #pragma once
 
+#include "foundation/gfx/GfxTypes.h"
+
 #include <QString>
 
 // A × B / C with the exact quotient rounded to the nearest integer, halves
@@ -18,3 +20,7 @@ inline int DGDiv(int a, int b) { return a / b; }
 inline int DGClamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
 // A decimal integer; anything else raises EConvertError.
 int DGStrToInt(const QString& text);
+
+// Width of the text and height of a line in the font on the fixed measuring
+// device (as GfxMeasureText), with the font's metrics kept between calls.
+TSize DGMeasureText(const TFont& font, const QString& text);

@@ -25,9 +25,10 @@ TDGObject::~TDGObject() = default;
 
 void TDGObject::SetModelObject(TBRNNamedObject* object)
 {
+    TBRNNamedObject* old = m_model;
     m_model = object;
     if (Diagram)
-        Diagram->ObjectIDsChanged();
+        Diagram->modelObjectSet(this, old);
 }
 
 TDGControl* TDGObject::AsControl()
@@ -420,7 +421,7 @@ TSize TDGControl::MeasureText(const QString& text, int alignment) const
     for (QString line : lines) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        const TSize s = GfxMeasureText(Font, line);
+        const TSize s = DGMeasureText(Font, line);
         result.cx = std::max(result.cx, s.cx);
         result.cy += s.cy;
     }

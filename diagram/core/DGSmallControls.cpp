@@ -279,7 +279,7 @@ void TDGStampControl::Changed()
             int height = pen + 5;
             int width = 0;
             for (const QString& line : lines) {
-                const TSize s = GfxMeasureText(Font, line);
+                const TSize s = DGMeasureText(Font, line);
                 height += s.cy + 3;
                 width = std::max(width, s.cx);
             }
@@ -302,7 +302,7 @@ void TDGStampControl::PaintContent(TCanvas& canvas, const TRect& rect, int zoom)
     canvas.LineTo(inner.Right, inner.Top + scaled(3));
     int y = inner.Top + scaled(3) + scaled(2);
     TFont unscaled = Font;
-    const int step = scaled(GfxMeasureText(unscaled, QStringLiteral("W")).cy);
+    const int step = scaled(DGMeasureText(unscaled, QStringLiteral("W")).cy);
     const TBrush brush = canvas.Brush;
     canvas.Brush.Style = bsClear;
     for (const QString& line : Lines()) {

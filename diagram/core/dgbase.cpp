@@ -146,6 +146,29 @@ void TDGPanel::GetObjects(std::vector<TBRNNamedObject*>& list) const
         list.push_back(c->ModelObject());
 }
 
+void TDGPanel::modelObjectSet(TDGObject* object, TBRNNamedObject* old)
+{
+    if (m_indexDirty)
+        return;
+    TBRNNamedObject* now = object->ModelObject();
+    // A first model object of the newest object of its list keeps the index
+    // valid: it comes after every other object of that list. Anything else
+    // rebuilds it on the next look-up.
+    const bool newest = object->IsControl() ? (!m_controls.empty() && m_controls.back().get() == object)
+                                            : (!m_connectors.empty() && m_connectors.back().get() == object);
+    if (old || !now || !newest) {
+        m_indexDirty = true;
+        return;
+    }
+    if (TDGControl* c = object->AsControl()) {
+        if (!m_controlByID.contains(now->ID))
+            m_controlByID.insert(now->ID, c);
+    } else if (TDGConnector* k = object->AsConnector()) {
+        if (!m_connectorByID.contains(now->ID))
+            m_connectorByID.insert(now->ID, k);
+    }
+}
+
 void TDGPanel::rebuildIndex()
 {
     m_controlByID.clear();
@@ -534,10 +557,10 @@ TSize TDGPanel::GetTextExtent(const TFont& font, const QString& text) const
                         QString::number(font.Style);
     int h = m_wHeightCache.value(key, -1);
     if (h < 0) {
-        h = GfxMeasureText(font, QStringLiteral("W")).cy;
+        h = DGMeasureText(font, QStringLiteral("W")).cy;
         m_wHeightCache.insert(key, h);
     }
-    return TSize{text.isEmpty() ? 0 : GfxMeasureText(font, text).cx, h};
+    return TSize{text.isEmpty() ? 0 : DGMeasureText(font, text).cx, h};
 }
 
 void TDGPanel::PaintWindow(TCanvas& canvas, const TRect& r)

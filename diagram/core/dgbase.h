@@ -231,6 +231,8 @@ private:
             Repaint();
     }
     void removeObject(TDGObject* object);
+    // Keeps the look-up by ID when an object gets its model object.
+    void modelObjectSet(TDGObject* object, TBRNNamedObject* old);
     void rebuildIndex();
     int objectsExtent(bool selectedOnly, bool horizontal, bool maximum, bool withShadow) const;
 

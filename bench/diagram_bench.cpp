@@ -182,11 +182,15 @@ void bench_model(int n)
     }
     for (TBRNRelationship* rel : relationships)
         CreateControlForObject(diagram.get(), rel);
-    diagram->EndUpdate();
-    RefreshDiagramControls(diagram.get());
+    {
+        // Each control recomputed once, its relationships found through one index.
+        const TDGRelationsScope relations(&dd);
+        diagram->EndUpdate();
+    }
     const double create = bench_ms(t);
 
     QImage image(1920, 1080, QImage::Format_RGB32);
+    image.fill(Qt::white);
     const int width = diagram->GetObjectsRight(false, true);
     const int height = diagram->GetObjectsBottom(false, true);
     const int fit = std::clamp(std::min(1920 * 100 / std::max(1, width), 1080 * 100 / std::max(1, height)), 10, 100);

@@ -17,8 +17,6 @@
 
 #include <QDir>
 
-namespace {
-
 class DiagramModelTest : public ::testing::Test {
 protected:
     std::unique_ptr<TBRNDiagram> diagram = std::make_unique<TBRNDiagram>();
@@ -52,7 +50,6 @@ protected:
     }
 };
 
-} // namespace
 
 TEST_F(DiagramModelTest, DisplayPreferencesDefaultList)
 {

@@ -10,8 +10,6 @@
 
 #include <QDir>
 
-namespace {
-
 class EntityControlTest : public RelationshipModelTest {
 protected:
     void SetUp() override
@@ -56,7 +54,6 @@ protected:
     TBRNDiagram diagram;
 };
 
-} // namespace
 
 TEST_F(EntityControlTest, RowsByDisplayLevelWithHiddenAttributes)
 {

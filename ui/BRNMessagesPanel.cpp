@@ -173,7 +173,17 @@ int TBRNMessagesPanel::AddMessage(int kind, const QString& objectID, const QStri
     }
     if (OnMessageAdded)
         OnMessageAdded(this);
-    const int width = m_box->fontMetrics().horizontalAdvance(m.Line);
+    // The width the line takes as drawn: the tags left out, bold parts bold.
+    int width = 0;
+    if (m.Line.contains(QLatin1String("<BOLD>"), Qt::CaseInsensitive)) {
+        QFont bold = m_box->font();
+        bold.setBold(true);
+        const QFontMetrics boldMetrics(bold);
+        for (const auto& [text, isBold] : MessageLinePieces(m.Line))
+            width += isBold ? boldMetrics.horizontalAdvance(text) : m_box->fontMetrics().horizontalAdvance(text);
+    } else {
+        width = m_box->fontMetrics().horizontalAdvance(m.Line);
+    }
     if (m_maxLineWidth < width + 40)
         m_maxLineWidth = width + 40;
     return index;

@@ -160,6 +160,14 @@ TEST(ProgressWindow, ShowsStepsAndHides)
     ShowProgressWindow(QStringLiteral("again"));
     EXPECT_EQ(ProgressForm(), form);  // the window is kept
     HideProgressWindow();
+    // Lower libraries reach it through the services, with plain text.
+    RegisterUIServices();
+    UserServices().ShowProgress(QStringLiteral("Table <orders> & more"), -1);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->Message(), QStringLiteral("Table &lt;orders&gt; &amp; more"));
+    UserServices().HideProgress();
+    EXPECT_FALSE(form->isVisible());
+    UnregisterUIServices();
 }
 
 TEST(DockingLook, CaptionsAndShortening)

@@ -508,6 +508,12 @@ void LayoutRowButtons(QWidget* grid, const QRect& bounds, const QList<QToolButto
     }
 }
 
+void ShowRowButtonsByBits(int bits, const QList<QToolButton*>& buttonsInBitOrder)
+{
+    for (int i = 0; i < buttonsInBitOrder.size(); ++i)
+        buttonsInBitOrder[i]->setVisible(bits & (1 << i));
+}
+
 void ReparentRowButtons(QWidget* grid, const QList<QToolButton*>& buttons)
 {
     if (!grid->parentWidget())
@@ -688,12 +694,7 @@ void TBRNGrid::FocusObject(const TBRNNamedObject* object)
 void TBRNGrid::SetVisibleButtons(int bits)
 {
     VisibleButtons = bits;
-    UpButton->setVisible(bits & 1);
-    DownButton->setVisible(bits & 2);
-    AddButton->setVisible(bits & 4);
-    InsertButton->setVisible(bits & 8);
-    DeleteButton->setVisible(bits & 16);
-    DuplicateButton->setVisible(bits & 32);
+    ShowRowButtonsByBits(bits, {UpButton, DownButton, AddButton, InsertButton, DeleteButton, DuplicateButton});
     viewport()->update();
     UpdatePopupMenu();
 }

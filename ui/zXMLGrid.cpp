@@ -323,11 +323,7 @@ void TBRNXMLGrid::HeaderClick(int column)
 void TBRNXMLGrid::SetVisibleButtons(int bits)
 {
     VisibleButtons = bits;
-    UpButton->setVisible(bits & 1);
-    DownButton->setVisible(bits & 2);
-    AddButton->setVisible(bits & 4);
-    InsertButton->setVisible(bits & 8);
-    DeleteButton->setVisible(bits & 16);
+    ShowRowButtonsByBits(bits, {UpButton, DownButton, AddButton, InsertButton, DeleteButton});
     viewport()->update();
 }
 

@@ -174,15 +174,19 @@ int TBRNMessagesPanel::AddMessage(int kind, const QString& objectID, const QStri
     if (OnMessageAdded)
         OnMessageAdded(this);
     // The width the line takes as drawn: the tags left out, bold parts bold.
+    if (!m_metrics || m_metricsFont != m_box->font()) {
+        m_metricsFont = m_box->font();
+        QFont bold = m_metricsFont;
+        bold.setBold(true);
+        m_metrics = std::make_unique<QFontMetrics>(m_metricsFont);
+        m_boldMetrics = std::make_unique<QFontMetrics>(bold);
+    }
     int width = 0;
     if (m.Line.contains(QLatin1String("<BOLD>"), Qt::CaseInsensitive)) {
-        QFont bold = m_box->font();
-        bold.setBold(true);
-        const QFontMetrics boldMetrics(bold);
         for (const auto& [text, isBold] : MessageLinePieces(m.Line))
-            width += isBold ? boldMetrics.horizontalAdvance(text) : m_box->fontMetrics().horizontalAdvance(text);
+            width += (isBold ? m_boldMetrics : m_metrics)->horizontalAdvance(text);
     } else {
-        width = m_box->fontMetrics().horizontalAdvance(m.Line);
+        width = m_metrics->horizontalAdvance(m.Line);
     }
     if (m_maxLineWidth < width + 40)
         m_maxLineWidth = width + 40;

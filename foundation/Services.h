@@ -15,12 +15,6 @@ public:
     // The one shared progress window.
     virtual void ShowProgress(const QString& caption, int percent);
     virtual void HideProgress();
-    // Yes (6), No (7) or Cancel (2); Yes is the default button. Headless: Yes.
-    virtual int AskYesNoCancel(const QString& question);
-    // Notices; the result is the pressed button's result (OK, 1). Headless:
-    // the text goes to standard error.
-    virtual int ShowErrorMessage(const QString& text);
-    virtual int ShowInfoMessage(const QString& text);
     // Name filter: 0 when the term is blank, 1 when it matches the name, -1
     // when not. A term is a ";"-separated list of name masks (NameFilter.h);
     // a label term ("#LABEL:<label>#<part of the name>", any character in place
@@ -29,6 +23,13 @@ public:
     // or without that label). A malformed mask raises EBRNException.
     // Headless: the same rules (see NameFilter.cpp).
     virtual int MatchFilter(const QString& name, const QString& filterTerm, const QStringList* labels);
+
+    // Yes (6), No (7) or Cancel (2); Yes is the default button. Headless: Yes.
+    virtual int AskYesNoCancel(const QString& question);
+    // Notices in plain text; the result is the pressed button's (OK, 1).
+    // Headless: the text goes to standard error.
+    virtual int ShowErrorMessage(const QString& text);
+    virtual int ShowInfoMessage(const QString& text);
 };
 
 // The registered services (never null). SetUserServices(nullptr) restores the

@@ -173,7 +173,21 @@ int TBRNMessagesPanel::AddMessage(int kind, const QString& objectID, const QStri
     }
     if (OnMessageAdded)
         OnMessageAdded(this);
-    const int width = m_box->fontMetrics().horizontalAdvance(m.Line);
+    // The width the line takes as drawn: the tags left out, bold parts bold.
+    if (!m_metrics || m_metricsFont != m_box->font()) {
+        m_metricsFont = m_box->font();
+        QFont bold = m_metricsFont;
+        bold.setBold(true);
+        m_metrics = std::make_unique<QFontMetrics>(m_metricsFont);
+        m_boldMetrics = std::make_unique<QFontMetrics>(bold);
+    }
+    int width = 0;
+    if (m.Line.contains(QLatin1String("<BOLD>"), Qt::CaseInsensitive)) {
+        for (const auto& [text, isBold] : MessageLinePieces(m.Line))
+            width += (isBold ? m_boldMetrics : m_metrics)->horizontalAdvance(text);
+    } else {
+        width = m_metrics->horizontalAdvance(m.Line);
+    }
     if (m_maxLineWidth < width + 40)
         m_maxLineWidth = width + 40;
     return index;

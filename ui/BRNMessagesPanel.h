@@ -11,7 +11,10 @@
 #include <QStyledItemDelegate>
 #include <QVector>
 
+#include <QFontMetrics>
+
 #include <functional>
+#include <memory>
 #include <utility>
 
 class TBRNNamedObject;
@@ -100,5 +103,9 @@ private:
     int m_maxLineWidth = 100;
     bool m_markPending = false;
     int m_firstNewIndex = 0;
+    // Metrics of the box's font, normal and bold, made again when it changes.
+    QFont m_metricsFont;
+    std::unique_ptr<QFontMetrics> m_metrics;
+    std::unique_ptr<QFontMetrics> m_boldMetrics;
     friend class TBRNMessagesModel;
 };

@@ -51,6 +51,16 @@ QString localFileOfTarget(const QString& target)
 QWidget* AppMainForm() { return mainForm().data(); }
 void SetAppMainForm(QWidget* form) { mainForm() = form; }
 
+bool CentreOnMainForm(QWidget& window)
+{
+    QWidget* main = AppMainForm();
+    if (!main)
+        return false;
+    const QRect m = main->frameGeometry();
+    window.move(m.left() + (m.width() - window.width()) / 2, m.top() + (m.height() - window.height()) / 2);
+    return true;
+}
+
 void SetHelpTopicHandler(std::function<void(const QString&)> handler) { helpHandler() = std::move(handler); }
 
 void ShowHelpTopic(const QString& topic)

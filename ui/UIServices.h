@@ -15,6 +15,9 @@ class QWidget;
 // on it and take its font.
 QWidget* AppMainForm();
 void SetAppMainForm(QWidget* form);
+// Moves a window so that it stands centred on the main form, keeping its size
+// (halves truncated toward zero); false, nothing moved, without a main form.
+bool CentreOnMainForm(QWidget& window);
 
 // Shows a help topic; the main window sets the router. Without one, nothing.
 void SetHelpTopicHandler(std::function<void(const QString& topic)> handler);

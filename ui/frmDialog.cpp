@@ -324,10 +324,7 @@ void TFormInputDialog::UseComboBox(const QStringList& items)
 
 void TFormInputDialog::PrepareShow()
 {
-    if (QWidget* main = AppMainForm()) {
-        const QRect m = main->frameGeometry();
-        SetLeftTop(m.left() + (m.width() - width()) / 2, m.top() + (m.height() - height()) / 2);
-    }
+    CentreOnMainForm(*this);
     if (!eAnswer->isHidden())
         eAnswer->setFocus();
     else if (!cbAnswer->isHidden())

@@ -113,10 +113,7 @@ void TFormProgress::paintEvent(QPaintEvent*)
 void TFormProgress::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
-        if (QWidget* main = AppMainForm()) {
-            const QRect m = main->frameGeometry();
-            move(m.left() + (m.width() - width()) / 2, m.top() + (m.height() - height()) / 2);
-        }
+        CentreOnMainForm(*this);
         ProgressBar->SetActive(true);
         ProgressBar->Step();
     }

@@ -167,8 +167,7 @@ void TFormSimple::EnsureOnScreen()
     const int left = Left(), top = Top();
     if (!(left == 0 && top == 0) && minLeft <= left && left <= maxRight && minTop <= top && top <= maxBottom)
         return;
-    const QRect m = main->frameGeometry();
-    SetLeftTop(m.left() + (m.width() - width()) / 2, m.top() + (m.height() - height()) / 2);
+    CentreOnMainForm(*this);
 }
 
 void TFormSimple::ArrangeButtons()
@@ -258,12 +257,8 @@ void TFormSTD::HelpClick() { ShowHelpTopic(HelpTopic); }
 void TFormSTD::DoShow()
 {
     LoadFormPosition();
-    if (PositionMainFormCenter) {
-        if (QWidget* main = AppMainForm()) {
-            const QRect m = main->frameGeometry();
-            SetLeftTop(m.left() + (m.width() - width()) / 2, m.top() + (m.height() - height()) / 2);
-        }
-    }
+    if (PositionMainFormCenter)
+        CentreOnMainForm(*this);
     EnsureOnScreen();
     bHelp->setVisible(!HelpTopic.isEmpty());
     ArrangeButtons();

@@ -167,18 +167,28 @@ QString TBRNBaseGrid::GetCellDisplayText(int row, int column) const
 
 void TBRNBaseGrid::SaveColumnWidths(const QString& key, RegistryStore* store)
 {
-    RegistryStore& s = store ? *store : RegistryStore::instance();
-    s.createKey(key);
-    for (int c = 0; c < ColumnCount(); ++c)
-        s.writeInteger(key, m_captions[c] + QStringLiteral("_width"), columnWidth(c));
+    SaveHeaderWidths(*this, m_captions, key, store);
 }
 
 void TBRNBaseGrid::LoadColumnWidths(const QString& key, RegistryStore* store)
 {
+    LoadHeaderWidths(*this, m_captions, key, store);
+}
+
+void SaveHeaderWidths(const QTreeView& view, const QStringList& names, const QString& key, RegistryStore* store)
+{
     RegistryStore& s = store ? *store : RegistryStore::instance();
     s.createKey(key);
-    for (int c = 0; c < ColumnCount(); ++c)
-        setColumnWidth(c, s.tryReadInteger(key, m_captions[c] + QStringLiteral("_width")).value_or(columnWidth(c)));
+    for (int c = 0; c < names.size(); ++c)
+        s.writeInteger(key, names[c] + QStringLiteral("_width"), view.columnWidth(c));
+}
+
+void LoadHeaderWidths(QTreeView& view, const QStringList& names, const QString& key, RegistryStore* store)
+{
+    RegistryStore& s = store ? *store : RegistryStore::instance();
+    s.createKey(key);
+    for (int c = 0; c < names.size(); ++c)
+        view.setColumnWidth(c, s.tryReadInteger(key, names[c] + QStringLiteral("_width")).value_or(view.columnWidth(c)));
 }
 
 int TBRNBaseGrid::FocusedRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
@@ -498,6 +508,29 @@ void LayoutRowButtons(QWidget* grid, const QRect& bounds, const QList<QToolButto
     }
 }
 
+void ShowRowButtonsByBits(int bits, const QList<QToolButton*>& buttonsInBitOrder)
+{
+    for (int i = 0; i < buttonsInBitOrder.size(); ++i)
+        buttonsInBitOrder[i]->setVisible(bits & (1 << i));
+}
+
+void ReparentRowButtons(QWidget* grid, const QList<QToolButton*>& buttons)
+{
+    if (!grid->parentWidget())
+        return;
+    for (QToolButton* b : buttons) {
+        b->setParent(grid->parentWidget());
+        b->hide();
+    }
+}
+
+void DeleteRowButtons(QWidget* grid, const QList<QToolButton*>& buttons)
+{
+    for (QToolButton* b : buttons)
+        if (b && b->parent() != grid)
+            delete b;
+}
+
 // --- TBRNGrid ------------------------------------------------------------------------
 
 namespace {
@@ -570,10 +603,7 @@ TBRNGrid::TBRNGrid(QWidget* parent) : TBRNBaseGrid(parent)
 TBRNGrid::~TBRNGrid()
 {
     CancelEditNode();
-    // The row buttons live beside the grid; they go with it.
-    for (QToolButton* b : ButtonsInLayoutOrder())
-        if (b && b->parent() != this)
-            delete b;
+    DeleteRowButtons(this, ButtonsInLayoutOrder());  // they live beside the grid
 }
 
 QList<QToolButton*> TBRNGrid::ButtonsInLayoutOrder() const
@@ -584,12 +614,8 @@ QList<QToolButton*> TBRNGrid::ButtonsInLayoutOrder() const
 void TBRNGrid::changeEvent(QEvent* event)
 {
     TBRNBaseGrid::changeEvent(event);
-    if (event->type() == QEvent::ParentChange && parentWidget()) {
-        for (QToolButton* b : ButtonsInLayoutOrder()) {
-            b->setParent(parentWidget());
-            b->hide();
-        }
-    }
+    if (event->type() == QEvent::ParentChange)
+        ReparentRowButtons(this, ButtonsInLayoutOrder());
 }
 
 void TBRNGrid::AddColumn(const QString& caption, const QString& propertyName, const QString& color,
@@ -668,12 +694,7 @@ void TBRNGrid::FocusObject(const TBRNNamedObject* object)
 void TBRNGrid::SetVisibleButtons(int bits)
 {
     VisibleButtons = bits;
-    UpButton->setVisible(bits & 1);
-    DownButton->setVisible(bits & 2);
-    AddButton->setVisible(bits & 4);
-    InsertButton->setVisible(bits & 8);
-    DeleteButton->setVisible(bits & 16);
-    DuplicateButton->setVisible(bits & 32);
+    ShowRowButtonsByBits(bits, {UpButton, DownButton, AddButton, InsertButton, DeleteButton, DuplicateButton});
     viewport()->update();
     UpdatePopupMenu();
 }

@@ -166,6 +166,16 @@ public:
 // further one 28 lower, 4 right of its edge. Without a visible button the
 // grid takes the bounds.
 void LayoutRowButtons(QWidget* grid, const QRect& bounds, const QList<QToolButton*>& buttonsInOrder);
+// Shows exactly the buttons whose bits are set: bit 1 << i for button i.
+void ShowRowButtonsByBits(int bits, const QList<QToolButton*>& buttonsInBitOrder);
+// The row buttons follow the grid to its new parent, hidden.
+void ReparentRowButtons(QWidget* grid, const QList<QToolButton*>& buttons);
+// Deletes the row buttons that live beside the grid.
+void DeleteRowButtons(QWidget* grid, const QList<QToolButton*>& buttons);
+// Each column's width as "<name>_width" under the key; reading keeps a
+// column's width when its value is missing.
+void SaveHeaderWidths(const QTreeView& view, const QStringList& names, const QString& key, RegistryStore* store);
+void LoadHeaderWidths(QTreeView& view, const QStringList& names, const QString& key, RegistryStore* store);
 
 class TBRNGrid : public TBRNBaseGrid {
 public:

@@ -2,7 +2,6 @@
 
 #include "ui/zGrid.h"
 
-#include "foundation/RegistryStore.h"
 #include "foundation/TaggedText.h"
 
 #include <QEvent>
@@ -80,17 +79,6 @@ void TBRNXMLGridModel::RowChanged(const TXMLGridRow* row)
         Q_EMIT dataChanged(first, IndexOf(row, std::max(0, columnCount() - 1)));
 }
 
-// --- Buttons ---------------------------------------------------------------------
-
-TBoundXMLGridButton::TBoundXMLGridButton(QWidget* parent, const QString& name) : QToolButton(parent)
-{
-    setObjectName(name);
-    setAutoRaise(true);
-    setFixedSize(20, 20);
-    setFocusPolicy(Qt::NoFocus);
-    hide();
-}
-
 // --- TBRNXMLGrid -------------------------------------------------------------------
 
 TBRNXMLGrid::TBRNXMLGrid(QWidget* parent) : QTreeView(parent)
@@ -129,9 +117,7 @@ TBRNXMLGrid::TBRNXMLGrid(QWidget* parent) : QTreeView(parent)
 
 TBRNXMLGrid::~TBRNXMLGrid()
 {
-    for (QToolButton* b : ButtonsInLayoutOrder())
-        if (b && b->parent() != this)
-            delete b;
+    DeleteRowButtons(this, ButtonsInLayoutOrder());
 }
 
 QList<QToolButton*> TBRNXMLGrid::ButtonsInLayoutOrder() const
@@ -142,11 +128,8 @@ QList<QToolButton*> TBRNXMLGrid::ButtonsInLayoutOrder() const
 void TBRNXMLGrid::changeEvent(QEvent* event)
 {
     QTreeView::changeEvent(event);
-    if (event->type() == QEvent::ParentChange && parentWidget())
-        for (QToolButton* b : ButtonsInLayoutOrder()) {
-            b->setParent(parentWidget());
-            b->hide();
-        }
+    if (event->type() == QEvent::ParentChange)
+        ReparentRowButtons(this, ButtonsInLayoutOrder());
 }
 
 void TBRNXMLGrid::AddColumn(const QString& caption, const QString& tagName, bool showValue, int width)
@@ -340,11 +323,7 @@ void TBRNXMLGrid::HeaderClick(int column)
 void TBRNXMLGrid::SetVisibleButtons(int bits)
 {
     VisibleButtons = bits;
-    UpButton->setVisible(bits & 1);
-    DownButton->setVisible(bits & 2);
-    AddButton->setVisible(bits & 4);
-    InsertButton->setVisible(bits & 8);
-    DeleteButton->setVisible(bits & 16);
+    ShowRowButtonsByBits(bits, {UpButton, DownButton, AddButton, InsertButton, DeleteButton});
     viewport()->update();
 }
 
@@ -355,16 +334,10 @@ void TBRNXMLGrid::SetBounds(const QRect& bounds) { LayoutRowButtons(this, bounds
 
 void TBRNXMLGrid::SaveColumnWidths(const QString& key, RegistryStore* store)
 {
-    RegistryStore& s = store ? *store : RegistryStore::instance();
-    s.createKey(key);
-    for (int c = 0; c < ColumnCount(); ++c)
-        s.writeInteger(key, ColumnTags[c] + QStringLiteral("_width"), columnWidth(c));
+    SaveHeaderWidths(*this, ColumnTags, key, store);
 }
 
 void TBRNXMLGrid::LoadColumnWidths(const QString& key, RegistryStore* store)
 {
-    RegistryStore& s = store ? *store : RegistryStore::instance();
-    s.createKey(key);
-    for (int c = 0; c < ColumnCount(); ++c)
-        setColumnWidth(c, s.tryReadInteger(key, ColumnTags[c] + QStringLiteral("_width")).value_or(columnWidth(c)));
+    LoadHeaderWidths(*this, ColumnTags, key, store);
 }

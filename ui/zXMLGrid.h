@@ -6,6 +6,8 @@
 // buttons beside it report their clicks.
 #pragma once
 
+#include "ui/zGrid.h"
+
 #include <QAbstractItemModel>
 #include <QStringList>
 #include <QToolButton>
@@ -43,9 +45,9 @@ private:
     TBRNXMLGrid* m_grid;
 };
 
-class TBoundXMLGridButton : public QToolButton {
+class TBoundXMLGridButton : public TBoundGridButton {
 public:
-    TBoundXMLGridButton(QWidget* parent, const QString& name);
+    using TBoundGridButton::TBoundGridButton;
 };
 
 class TBRNXMLGrid : public QTreeView {

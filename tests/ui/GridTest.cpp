@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QToolButton>
 #include <QMap>
 #include <QTest>
 
@@ -358,6 +360,28 @@ TEST(Grid, LongTextsAreReadWhole)
     f.lineEditor()->setText(longText + QStringLiteral("!"));
     f.key(Qt::Key_Return);
     EXPECT_EQ(f.owned[0]->values[QStringLiteral("NOTES")], longText + QStringLiteral("!"));
+}
+
+TEST(Grid, ButtonEditOpensTheMemoDialog)
+{
+    uitest::FormsEnvironment env;
+    TBRNButtonEditEx edit;
+    edit.resize(200, 24);
+    edit.show();
+    edit.setText(QStringLiteral("old"));
+    EXPECT_EQ(edit.Button()->geometry(), QRect(176, 0, 24, 24));  // square at the right edge
+    int clicks = 0;
+    edit.OnButtonClick = [&](TBRNButtonEditEx*) { ++clicks; };
+    TScopedDialogRunner runner([](QDialog& d) -> int {
+        auto& memo = static_cast<TFormMemoDialog&>(d);
+        EXPECT_EQ(memo.memText->toPlainText(), QStringLiteral("old"));
+        memo.memText->setPlainText(QStringLiteral("new text"));
+        QTest::mouseClick(memo.bOK, Qt::LeftButton);
+        return memo.result();
+    });
+    edit.ButtonClick();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(edit.text(), QStringLiteral("new text"));
 }
 
 TEST(Grid, SortingIsATotalOrder)

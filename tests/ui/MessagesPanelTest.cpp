@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QScrollBar>
 
 TEST(MessagesPanel, LinesAndObjects)
 {
@@ -94,6 +95,8 @@ TEST(MessagesPanel, DrawsBoldPartsAndTheSelectionTriangle)
     panel.Box()->setCurrentIndex(panel.Box()->model()->index(0, 0));
     QApplication::processEvents();
     uitest::Shot(panel, QStringLiteral("messages-panel"));
+    // The width counts what is drawn, not the tags: these lines fit.
+    EXPECT_FALSE(panel.Box()->horizontalScrollBar()->isVisible());
 
     const int h = panel.Box()->ItemHeight();
     auto lineImage = [&](bool selected, const QString& text) {

@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 
 #include "foundation/FileUtils.h"
+#include "foundation/gfx/BRNTextDrawer.h"
 #include "foundation/gfx/MarkupText.h"
 #include "ui/BRNFlatButton.h"
 #include "ui/BRNHotSpotPanel.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QTest>
 #include <QTextEdit>
@@ -158,6 +160,14 @@ TEST(ProgressWindow, ShowsStepsAndHides)
     ShowProgressWindow(QStringLiteral("again"));
     EXPECT_EQ(ProgressForm(), form);  // the window is kept
     HideProgressWindow();
+    // Lower libraries reach it through the services, with plain text.
+    RegisterUIServices();
+    UserServices().ShowProgress(QStringLiteral("Table <orders> & more"), -1);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->Message(), QStringLiteral("Table &lt;orders&gt; &amp; more"));
+    UserServices().HideProgress();
+    EXPECT_FALSE(form->isVisible());
+    UnregisterUIServices();
 }
 
 TEST(DockingLook, CaptionsAndShortening)
@@ -265,6 +275,14 @@ TEST(Thumbnails, TilesLayOutAndTakeTheirPictures)
     QApplication::processEvents();
     EXPECT_EQ(box.Tiles()[1]->y(), 240);  // one column, tiles centred or cut
     EXPECT_EQ(box.Tiles()[0]->x(), (box.viewport()->width() - 240) / 2);
+    // A file name is shown as it is: it can neither lose text nor make a link.
+    const QString odd = dir.file(QStringLiteral("R&D <B>plan &lt; <A HREF=\"x\">.tvk"));
+    testsupport::writeBytes(odd, "x");
+    box.SetFiles({odd});
+    ASSERT_EQ(box.Tiles().size(), 1);
+    box.Tiles()[0]->grab();
+    EXPECT_TRUE(box.Tiles()[0]->HotSpots.isEmpty());
+    EXPECT_EQ(UnescapeMarkupText(box.Tiles()[0]->Caption()), QFileInfo(odd).fileName());
     box.SetFiles({});
     EXPECT_TRUE(box.Tiles().isEmpty());
     SetAppFolder(savedApp);

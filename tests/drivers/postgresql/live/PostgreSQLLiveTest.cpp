@@ -419,7 +419,7 @@ void pglive_AsTheCatalogueKeepsIt(TBRNDataDictionary& dd, livefix::livefix_Model
     };
     TBRNAttribute* status = m.Customer->FindAttributeByName(QStringLiteral("status"));
     status->SetCheckExpression(QString());
-    status->SetDefaultValue(QStringLiteral("'A'::bpchar"));
+    // The default comes back as the value it was ('A'::bpchar is that value).
     tableCheck(m.Customer, QStringLiteral("ck_customer_status"), QStringLiteral("(status = ANY (ARRAY['A'::bpchar, 'I'::bpchar]))"));
     m.Product->GetTableConstraint(0)->Selected = false;
     m.Product->GetTableConstraint(0)->Value = QStringLiteral("(price >= (0)::numeric)");

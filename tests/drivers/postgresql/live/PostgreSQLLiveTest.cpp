@@ -362,6 +362,28 @@ TEST_F(PostgreSQLLiveTest, OverloadsGiveOneProcedureAndADisabledTriggerIsReporte
     EXPECT_TRUE(connection.IsTriggerDisabled(QStringLiteral("t"), QStringLiteral("t_off")));
     EXPECT_FALSE(connection.IsTriggerDisabled(QStringLiteral("t"), QStringLiteral("t_on")));
     EXPECT_FALSE(connection.IsTriggerDisabled(QStringLiteral("t"), QStringLiteral("missing")));
+    // The whole list, through the connection's common interface.
+    QStringList disabled;
+    EXPECT_TRUE(static_cast<TDBConnection&>(connection).GetDisabledTriggers(disabled));
+    EXPECT_EQ(disabled, QStringList{QStringLiteral("public.t.t_off")});
+}
+
+TEST_F(PostgreSQLLiveTest, ColumnTypesTheModelCannotKeepAreLogged)
+{
+    pglive_RunScript(connection, QStringLiteral(
+        "CREATE TYPE pair AS (x integer, y integer);\n"
+        "CREATE TYPE mood AS ENUM ('sad', 'happy');\n"
+        "CREATE TABLE t (p pair, moods mood[], fine integer[]);\n"));
+    connection.GetTableNames(connection.TablesToLoad, false);
+    TBRNDataDictionary dictionary;
+    dictionary.SetDBID(QStringLiteral("postgresql15"));
+    ASSERT_TRUE(connection.ReverseEngineer(&dictionary, QString()));
+    const QString messages = connection.Messages.join(QLatin1Char('\n'));
+    EXPECT_TRUE(messages.contains(QStringLiteral("The data type \"pair\" of column \"t.p\" is not one of the target's")))
+        << messages.toStdString();
+    EXPECT_TRUE(messages.contains(QStringLiteral("Column \"t.moods\" is an array of \"mood\"")))
+        << messages.toStdString();
+    EXPECT_FALSE(messages.contains(QStringLiteral("of column \"t.fine\""))) << messages.toStdString();
 }
 
 namespace {

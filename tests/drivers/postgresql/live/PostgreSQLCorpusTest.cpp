@@ -22,6 +22,7 @@
 #include "model/zRelationship.h"
 #include "model/zTrigger.h"
 #include "support/TestSupport.h"
+#include "PgLiveParameters.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -184,15 +185,6 @@ QString pgcorpus_Bin(const char* tool)
     return QStandardPaths::findExecutable(name);
 }
 
-void pgcorpus_Parameters(TDBConnection& connection, const QString& database)
-{
-    connection.ConnectionParameters.SetValue(QStringLiteral("Host"), qEnvironmentVariable("TARVIK_PG_HOST"));
-    connection.ConnectionParameters.SetValue(QStringLiteral("Port"), qEnvironmentVariable("TARVIK_PG_PORT"));
-    connection.ConnectionParameters.SetValue(QStringLiteral("UserName"), qEnvironmentVariable("TARVIK_PG_USER"));
-    connection.ConnectionParameters.SetValue(QStringLiteral("Password"), qEnvironmentVariable("TARVIK_PG_PASSWORD"));
-    connection.ConnectionParameters.SetValue(QStringLiteral("DatabaseName"), database);
-}
-
 // Runs a PostgreSQL tool against a database; false with the tool's errors in `output`.
 bool pgcorpus_Run(const QString& tool, const QStringList& arguments, const QString& input, QString& output)
 {
@@ -319,7 +311,7 @@ protected:
         if (databases.isEmpty())
             return;
         TPostgreSQLConnection admin;
-        pgcorpus_Parameters(admin, QStringLiteral("postgres"));
+        pglive_Parameters(admin, QStringLiteral("postgres"));
         admin.Connect();
         for (const QString& database : databases)
             admin.ExecuteSQL(QStringLiteral("DROP DATABASE IF EXISTS ") + database);
@@ -331,7 +323,7 @@ protected:
     {
         const QString name = prefix + letter;
         TPostgreSQLConnection admin;
-        pgcorpus_Parameters(admin, QStringLiteral("postgres"));
+        pglive_Parameters(admin, QStringLiteral("postgres"));
         admin.Connect();
         admin.ExecuteSQL(QStringLiteral("CREATE DATABASE ") + name);
         databases << name;
@@ -348,7 +340,7 @@ protected:
 
     void ReadBack(TPostgreSQLConnection& connection, const QString& database, TBRNDataDictionary& into)
     {
-        pgcorpus_Parameters(connection, database);
+        pglive_Parameters(connection, database);
         connection.SetDBID(QStringLiteral("postgresql15"));
         connection.Connect();
         connection.GetTableNames(connection.TablesToLoad, false);
@@ -388,7 +380,7 @@ TEST_P(PostgreSQLCorpusTest, RunsThroughTheDatabase)
         reader.Disconnect();
         const QString b = NewDatabase(QStringLiteral("b"), QString());
         TPostgreSQLConnection writer;
-        pgcorpus_Parameters(writer, b);
+        pglive_Parameters(writer, b);
         writer.SetDBID(QStringLiteral("postgresql15"));
         const bool created = writer.Restructure->GenerateCreateScript(&model, false);
         pgcorpus_Show("create run", writer.Restructure->Messages);

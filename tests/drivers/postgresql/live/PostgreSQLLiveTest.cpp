@@ -17,6 +17,7 @@
 #include "model/zTrigger.h"
 #include "model/zView.h"
 #include "live/LiveFixtureModel.h"
+#include "PgLiveParameters.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -25,15 +26,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void pglive_Parameters(TDBConnection& connection, const QString& database)
-{
-    connection.ConnectionParameters.SetValue(QStringLiteral("Host"), qEnvironmentVariable("TARVIK_PG_HOST"));
-    connection.ConnectionParameters.SetValue(QStringLiteral("Port"), qEnvironmentVariable("TARVIK_PG_PORT"));
-    connection.ConnectionParameters.SetValue(QStringLiteral("UserName"), qEnvironmentVariable("TARVIK_PG_USER"));
-    connection.ConnectionParameters.SetValue(QStringLiteral("Password"), qEnvironmentVariable("TARVIK_PG_PASSWORD"));
-    connection.ConnectionParameters.SetValue(QStringLiteral("DatabaseName"), database);
-}
 
 // Runs a script through the driver: comments out, statements one by one.
 void pglive_RunScript(TPostgreSQLConnection& connection, const QString& text)

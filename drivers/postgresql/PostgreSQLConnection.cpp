@@ -563,14 +563,11 @@ TBRNAttribute* TPostgreSQLConnection::LoadColumn(TBRNEntity* entity, TDBQuery* q
             }
         }
         if (domain) {
-            const QString own = attribute->GetDefaultValue();
             attribute->SetDomainID(domain->ID);
             if (isArray)
                 Log(TBRNLogger::Warning, nullptr,
                     QStringLiteral("Column \"%1\" is an array of \"%2\"; the model keeps the column as one \"%2\".")
                         .arg(where, typeName));
-            if (!own.isEmpty() && attribute->GetDefaultValue().isEmpty() && domain->GetDefault().isEmpty())
-                attribute->SetDefaultValue(own);
         } else {
             Log(TBRNLogger::Warning, nullptr,
                 QStringLiteral("The type \"%1\" of column \"%2\" was not read; the column keeps the type name.")

@@ -762,9 +762,10 @@ void TPostgreSQLConnection::LoadIndexes(TBRNEntity* entity)
                                                     " pg_get_expr(i.indpred, i.indrelid) AS pred,"
                                                     // Every key column as CREATE INDEX writes it: an
                                                     // expression with the parentheses it needs there.
+                                                    " CASE WHEN i.indexprs IS NULL THEN NULL ELSE"
                                                     " array_to_string(ARRAY(SELECT pg_get_indexdef(i.indexrelid, k, false)"
                                                     " FROM generate_series(1, i.indnkeyatts) AS k ORDER BY k), chr(1))"
-                                                    " AS columndefs")
+                                                    " END AS columndefs")
                                    : QStringLiteral(" NULL AS exprs, NULL AS pred, NULL AS columndefs"))
                 + QStringLiteral(" FROM pg_index i INNER JOIN pg_class c ON i.indrelid = c.oid"
                                  " INNER JOIN pg_class ic ON i.indexrelid = ic.oid"

@@ -5,6 +5,7 @@
 #include "dbms/BRNTemplateFiller.h"
 #include "dbms/DBConnection.h"
 #include "dbms/SQLTextUtils.h"
+#include "dbms/ViewOrder.h"
 #include "foundation/StringUtils.h"
 #include "model/BRNDatabaseSettings.h"
 #include "model/DataDictionaryHelpers.h"
@@ -754,9 +755,11 @@ QList<TBRNNamedObject*> dbrs_SectionObjects(const QList<TBRNNamedObject*>& list,
 
 void TDBRestructure::AddSection(const TObjectList& list, int kind, bool framed, const QString& captionKey)
 {
-    const QList<TBRNNamedObject*> objects = dbrs_SectionObjects(list, kind);
+    QList<TBRNNamedObject*> objects = dbrs_SectionObjects(list, kind);
     if (objects.isEmpty())
         return;
+    if (kind == okView)
+        OrderViewsByReads(objects, false);
     if (framed)
         AddComment(SectionCaption(captionKey));
     else
@@ -766,9 +769,11 @@ void TDBRestructure::AddSection(const TObjectList& list, int kind, bool framed, 
 
 void TDBRestructure::DropSection(const TObjectList& list, int kind, bool framed, const QString& captionKey)
 {
-    const QList<TBRNNamedObject*> objects = dbrs_SectionObjects(list, kind);
+    QList<TBRNNamedObject*> objects = dbrs_SectionObjects(list, kind);
     if (objects.isEmpty())
         return;
+    if (kind == okView)
+        OrderViewsByReads(objects, true);
     if (framed)
         AddComment(SectionCaption(captionKey));
     else
@@ -825,6 +830,12 @@ TBRNDatabaseObject* dbrs_OldCounterpart(TBRNDataDictionary* oldDictionary, const
 {
     if (!oldDictionary)
         return nullptr;
+    // A column is found in the old table, not among the dictionary's own objects.
+    if (const auto* column = dynamic_cast<const TBRNAttribute*>(object)) {
+        const TBRNEntity* table = column->GetEntity();
+        auto* oldTable = table ? dynamic_cast<TBRNEntity*>(oldDictionary->FindByID(table->ID)) : nullptr;
+        return oldTable ? dynamic_cast<TBRNDatabaseObject*>(oldTable->Attributes.FindCounterpart(column)) : nullptr;
+    }
     return dynamic_cast<TBRNDatabaseObject*>(oldDictionary->FindByID(object->ID));
 }
 

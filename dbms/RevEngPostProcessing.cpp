@@ -29,24 +29,41 @@ QList<TBRNEntity*> revpost_Entities(TBRNDataDictionary* dictionary)
     return result;
 }
 
-void revpost_DeleteIndexesOn(TBRNEntity* entity, const QList<TBRNNamedObject*>& attributes)
+// The value of one whole single-quoted literal ('it''s' gives it's); false for
+// any other text, such as 'a' || 'b', which starts and ends with a quote too.
+bool revpost_LiteralValue(const QString& text, QString& value)
 {
-    if (attributes.isEmpty())
-        return;
-    QList<TBRNIndex*> found;
-    entity->FindIndexesOnAttributes(attributes, found);
-    for (TBRNIndex* index : found)
-        entity->Indexes.Delete(index);
+    if (text.size() < 2 || !text.startsWith(QLatin1Char('\'')) || !text.endsWith(QLatin1Char('\'')))
+        return false;
+    value.clear();
+    for (qsizetype i = 1; i < text.size() - 1; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\'') {
+            if (i + 1 >= text.size() - 1 || text.at(i + 1) != u'\'')
+                return false;
+            ++i;
+        }
+        value.append(c);
+    }
+    return true;
 }
 
+// A default between quotes loses them. A single-quoted one is taken as the
+// literal it is (doubled quotes inside become one), and is kept as written
+// when it is more than one literal or when its value starts with a quote of
+// its own, which the script would otherwise take for the literal's quote.
 QString revpost_Unquote(const QString& value)
 {
     if (value.isEmpty() || value == QLatin1String("''") || value.size() < 2)
         return value;
-    if ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
-        || (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\''))))
+    if (value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
         return value.mid(1, value.size() - 2);
-    return value;
+    QString literal;
+    if (!revpost_LiteralValue(value, literal))
+        return value;
+    if (literal.startsWith(QLatin1Char('\'')) || literal.startsWith(QLatin1Char('"')))
+        return value;
+    return literal;
 }
 
 // Length and precision only where the type takes them.
@@ -80,30 +97,16 @@ void RemoveImportedKeyIndexes(TBRNDataDictionary* dictionary, const TBRNSettings
     const bool ak = options.GetValue(QStringLiteral("RevEngIndexesOnAK")) == QLatin1String("0");
     if (!pk && !fk && !ak)
         return;
+    // The routines of the key-index tool: the primary key's indexes (also
+    // those marked as its index), the foreign keys' non-unique indexes and
+    // every unique index that is not on the primary key.
     for (TBRNEntity* entity : revpost_Entities(dictionary)) {
-        if (pk) {
-            QList<TBRNNamedObject*> attributes;
-            entity->GetPrimaryKeyAttributes(attributes);
-            revpost_DeleteIndexesOn(entity, attributes);
-        }
-        if (fk) {
-            TBRNConstraintsList& constraints = entity->GetForeignKeyConstraints();
-            for (int i = 0; i < constraints.Count(); ++i) {
-                QList<TBRNNamedObject*> attributes;
-                constraints.GetConstraint(i)->GetAttributeIDs().GetAttributes(attributes);
-                revpost_DeleteIndexesOn(entity, attributes);
-            }
-        }
-        if (ak) {
-            for (int i = 0; i < entity->TableConstraints.Count(); ++i) {
-                TBRNConstraint* constraint = entity->GetTableConstraint(i);
-                if (constraint->ConstraintType != ctUnique)
-                    continue;
-                QList<TBRNNamedObject*> attributes;
-                constraint->GetAttributeIDs().GetAttributes(attributes);
-                revpost_DeleteIndexesOn(entity, attributes);
-            }
-        }
+        if (pk)
+            DeletePrimaryKeyIndexes(entity);
+        if (fk)
+            DeleteForeignKeyIndexes(entity);
+        if (ak)
+            DeleteAlternateKeyIndexes(entity);
     }
 }
 

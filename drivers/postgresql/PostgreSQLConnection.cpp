@@ -12,6 +12,7 @@
 #include "model/zAttribute.h"
 #include "model/zConstraint.h"
 #include "model/zDataDictionary.h"
+#include "model/SLDatatypes.h"
 #include "model/zDataType.h"
 #include "model/zDomain.h"
 #include "model/zEntity.h"
@@ -60,6 +61,57 @@ TBRNDomain* pg_FindDomain(TBRNDataDictionary* dictionary, const QString& schema,
             return domain;
     }
     return nullptr;
+}
+
+// What the column reads need beyond the base's fields: the kind of the
+// column's type ("b" base, "d" domain, "e" enumeration, "r" range, ...), of
+// its element type for an array, with that type's schema and name, and
+// whether the column is a serial one: its default takes the next value of a
+// sequence of the default numbering that belongs to the column. Written
+// after the select list of a column query over pg_attribute a, pg_class c,
+// pg_type t (the column's type) and pg_attrdef d.
+const char* const pg_ColumnTypeFields =
+    " , COALESCE(et.typtype, t.typtype) AS re_typkind, (et.oid IS NOT NULL) AS re_isarray"
+    " , COALESCE(et.typname, t.typname) AS re_typname, tn.nspname AS re_typschema"
+    " , EXISTS (SELECT 1 FROM pg_depend dp INNER JOIN pg_sequence sq ON sq.seqrelid = dp.objid"
+    " WHERE dp.classid = 'pg_class'::regclass AND dp.refclassid = 'pg_class'::regclass"
+    " AND dp.refobjid = c.oid AND dp.refobjsubid = a.attnum AND dp.deptype = 'a'"
+    " AND sq.seqstart = 1 AND sq.seqincrement = 1"
+    " AND a.atttypid IN ('int2'::regtype, 'int4'::regtype, 'int8'::regtype)"
+    " AND pg_get_expr(d.adbin, d.adrelid) = 'nextval(''' || dp.objid::regclass::text || '''::regclass)')"
+    " AS re_serial";
+const char* const pg_ColumnTypeJoins =
+    " LEFT OUTER JOIN pg_type et ON et.oid = t.typelem AND t.typcategory = 'A'"
+    " LEFT OUTER JOIN pg_namespace tn ON tn.oid = COALESCE(et.typnamespace, t.typnamespace)";
+
+// The end of the single-quoted literal that starts at `from` (the position
+// after its closing quote); -1 when the text holds no whole literal there.
+qsizetype pg_LiteralEnd(const QString& text, qsizetype from)
+{
+    if (from >= text.size() || text.at(from) != u'\'')
+        return -1;
+    for (qsizetype i = from + 1; i < text.size(); ++i) {
+        if (text.at(i) != u'\'')
+            continue;
+        if (i + 1 < text.size() && text.at(i + 1) == u'\'') {
+            ++i;
+            continue;
+        }
+        return i + 1;
+    }
+    return -1;
+}
+
+// A type name without its modifiers, in lower case ("character varying(10)"
+// gives "character varying").
+QString pg_BareType(const QString& type)
+{
+    QString text = type.trimmed().toLower();
+    const qsizetype open = text.indexOf(QLatin1Char('('));
+    const qsizetype close = open < 0 ? -1 : text.indexOf(QLatin1Char(')'), open);
+    if (close > open)
+        text = QString(text.left(open) + text.mid(close + 1)).simplified();
+    return text;
 }
 
 // Rows already read, offered as the dataset of a query (read only).
@@ -185,13 +237,16 @@ QString TPostgreSQLConnection::GetMetadataQuery(int kind)
             "Select a.attname as re_columnname , a.attnotnull as re_required"
             " , pg_get_expr(d.adbin, d.adrelid) as re_defaultvalue , ds.description as re_comment"
             " , format_type(a.atttypid, a.atttypmod) AS re_scriptdatatype, n.nspname AS re_schemaname"
-            " , a.attidentity AS re_identity"
-            " FROM pg_attribute a INNER JOIN pg_class c ON a.attrelid = c.oid"
-            " INNER JOIN pg_type t ON a.atttypid = t.oid"
-            " LEFT OUTER JOIN pg_description ds ON ds.objoid = a.attrelid AND ds.objsubid=a.attnum"
-            " LEFT OUTER JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum, pg_namespace n"
-            " WHERE attnum > 0 AND attisdropped <> 't' AND c.relname = '%s' and c.relnamespace = n.oid "
-            " and n.nspname = '%schemaobject'  ORDER BY a.attnum");
+            " , a.attidentity AS re_identity")
+            + QLatin1String(pg_ColumnTypeFields)
+            + QStringLiteral(" FROM pg_attribute a INNER JOIN pg_class c ON a.attrelid = c.oid"
+                             " INNER JOIN pg_type t ON a.atttypid = t.oid")
+            + QLatin1String(pg_ColumnTypeJoins)
+            + QStringLiteral(
+                " LEFT OUTER JOIN pg_description ds ON ds.objoid = a.attrelid AND ds.objsubid=a.attnum"
+                " LEFT OUTER JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum, pg_namespace n"
+                " WHERE attnum > 0 AND attisdropped <> 't' AND c.relname = '%s' and c.relnamespace = n.oid "
+                " and n.nspname = '%schemaobject'  ORDER BY a.attnum");
     case mqTableCheckCons:
         return (v10 ? QStringLiteral("SELECT conname AS re_conname , pg_get_constraintdef(ch.oid) AS re_constraint , ")
                     : QStringLiteral("SELECT conname AS re_conname , consrc AS re_constraint , "))
@@ -284,6 +339,40 @@ QString TPostgreSQLConnection::StripCheckKeyword(const QString& text)
     return result;
 }
 
+void TPostgreSQLConnection::SplitCheckDefinition(const QString& text, QString& expression, QString& options)
+{
+    // "CHECK ((a > 0)) NO INHERIT": the options stand behind the closing
+    // parenthesis of the check.
+    options.clear();
+    QString rest = text.trimmed();
+    if (!rest.startsWith(QLatin1String("CHECK"), Qt::CaseInsensitive)) {
+        expression = StripCheckKeyword(text);
+        return;
+    }
+    rest = rest.mid(5).trimmed();
+    int depth = 0;
+    bool quoted = false;
+    qsizetype closing = -1;
+    for (qsizetype i = 0; i < rest.size() && closing < 0; ++i) {
+        const QChar c = rest.at(i);
+        if (c == u'\'')
+            quoted = !quoted;
+        else if (!quoted && c == u'(')
+            ++depth;
+        else if (!quoted && c == u')' && --depth == 0)
+            closing = i;
+    }
+    if (!rest.startsWith(QLatin1Char('(')) || closing < 0) {
+        expression = StripCheckKeyword(text);
+        return;
+    }
+    options = rest.mid(closing + 1).trimmed();
+    // A check not yet validated is written as a valid one.
+    if (options.endsWith(QLatin1String("NOT VALID"), Qt::CaseInsensitive))
+        options = options.left(options.size() - 9).trimmed();
+    expression = StripCheckKeyword(QStringLiteral("CHECK ") + rest.left(closing + 1));
+}
+
 QString TPostgreSQLConnection::RemoveCasts(const QString& text)
 {
     // A cast to an array ("::text[]") or to a type with a length
@@ -308,9 +397,14 @@ void TPostgreSQLConnection::ReadColumnRows()
             "Select a.attname as re_columnname , a.attnotnull as re_required"
             " , pg_get_expr(d.adbin, d.adrelid) as re_defaultvalue , ds.description as re_comment"
             " , format_type(a.atttypid, a.atttypmod) AS re_scriptdatatype, n.nspname AS re_schemaname"
-            " , a.attidentity AS re_identity , c.relname AS pg_tablename"
+            " , a.attidentity AS re_identity , c.relname AS pg_tablename")
+        + QLatin1String(pg_ColumnTypeFields)
+        + QStringLiteral(
             " FROM pg_attribute a INNER JOIN pg_class c ON a.attrelid = c.oid"
             " INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
+            " INNER JOIN pg_type t ON a.atttypid = t.oid")
+        + QLatin1String(pg_ColumnTypeJoins)
+        + QStringLiteral(
             " LEFT OUTER JOIN pg_description ds ON ds.objoid = a.attrelid AND ds.objsubid = a.attnum"
             " LEFT OUTER JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum"
             " WHERE a.attnum > 0 AND NOT a.attisdropped AND c.relkind = 'r'")
@@ -368,7 +462,6 @@ void TPostgreSQLConnection::LoadColumns(TBRNEntity* entity)
     }
     for (int i = 0; i < entity->AttributeCount(); ++i) {
         TBRNAttribute* attribute = entity->GetAttribute(i);
-        attribute->SetDefaultValue(RemoveCasts(attribute->GetDefaultValue()));
         attribute->SetCheckExpression(RemoveCasts(attribute->GetCheckExpression()));
     }
     // Identity columns: the catalogue gives the kind in attidentity; the
@@ -407,6 +500,114 @@ void TPostgreSQLConnection::LoadColumns(TBRNEntity* entity)
     } catch (const std::exception& e) {
         LogLoadError(QStringLiteral("Error while retrieving columns for table \"%1\".").arg(entity->Name), e);
     }
+}
+
+QString TPostgreSQLConnection::ModelDefault(const QString& catalogueText, const QString& columnType,
+                                            const std::function<QString(const QString&)>& targetOf)
+{
+    const QString text = catalogueText.trimmed();
+    if (text.isEmpty())
+        return text;
+    // A whole literal, with no cast or the column's own (or a text) cast
+    // behind it, is the literal alone; anything else is an expression.
+    QString literal;
+    const qsizetype end = pg_LiteralEnd(text, 0);
+    if (end == text.size()) {
+        literal = text;
+    } else if (end > 0 && text.mid(end).startsWith(QLatin1String("::"))) {
+        const QString cast = pg_BareType(text.mid(end + 2));
+        static const QStringList textCasts = {QStringLiteral("text"), QStringLiteral("character varying"),
+                                              QStringLiteral("bpchar"), QStringLiteral("character")};
+        if (cast == pg_BareType(columnType) || textCasts.contains(cast))
+            literal = text.left(end);
+    }
+    QStringList candidates;
+    QString expression;
+    if (!literal.isEmpty()) {
+        expression = literal;
+        candidates << literal.mid(1, literal.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'")) << literal;
+    } else {
+        expression = RemoveCasts(text);
+        candidates << expression;
+    }
+    for (const QString& candidate : std::as_const(candidates))
+        if (targetOf(candidate) == expression)
+            return candidate;
+    // Square brackets hand an expression to the script as it stands.
+    return QLatin1Char('[') + expression + QLatin1Char(']');
+}
+
+TBRNAttribute* TPostgreSQLConnection::LoadColumn(TBRNEntity* entity, TDBQuery* query)
+{
+    TBRNAttribute* attribute = TDBConnection::LoadColumn(entity, query);
+    if (!attribute)
+        return attribute;
+    const QString scriptType = pg_Field(query, "re_scriptdatatype");
+    const QString kind = pg_Field(query, "re_typkind").trimmed();
+    const bool isArray = pg_True(pg_Field(query, "re_isarray"));
+    const QString typeName = pg_Field(query, "re_typname");
+    const QString typeSchema = pg_Field(query, "re_typschema");
+    const QString where = entity->Name + QLatin1Char('.') + attribute->Name;
+    TBRNDataType* dataType = attribute->DataType.get();
+    if (kind == QLatin1String("d") || kind == QLatin1String("e")) {
+        // A domain or enumeration type is the model's domain of that name.
+        TBRNDataDictionary* dictionary = attribute->GetDataDictionary();
+        TBRNDomain* domain = nullptr;
+        if (dictionary) {
+            QList<TBRNNamedObject*> domains;
+            dictionary->GetDomains(domains);
+            for (TBRNNamedObject* object : std::as_const(domains)) {
+                auto* candidate = dynamic_cast<TBRNDomain*>(object);
+                if (candidate && candidate->Name == typeName && candidate->SchemaName == typeSchema)
+                    domain = candidate;
+            }
+        }
+        if (domain) {
+            attribute->SetDomainID(domain->ID);
+            if (isArray)
+                Log(TBRNLogger::Warning, nullptr,
+                    QStringLiteral("Column \"%1\" is an array of \"%2\"; the model keeps the column as one \"%2\".")
+                        .arg(where, typeName));
+        } else {
+            Log(TBRNLogger::Warning, nullptr,
+                QStringLiteral("The type \"%1\" of column \"%2\" was not read; the column keeps the type name.")
+                    .arg(scriptType, where));
+        }
+    } else {
+        QString text = scriptType;
+        if (isArray && text.endsWith(QLatin1String("[]"))) {
+            text.chop(2);
+            ParseColumnDefinition(attribute, text);
+            dataType->SetArrayOptions(QStringLiteral("[]"));
+        }
+        const TSLDatatypes* types = attribute->GetDataTypes();
+        if (types && types->IndexOfNameOrSynonym(dataType->ListName) < 0)
+            Log(TBRNLogger::Warning, nullptr,
+                QStringLiteral("The data type \"%1\" of column \"%2\" is not one of the target's data types; "
+                               "the column cannot keep it.")
+                    .arg(scriptType, where));
+    }
+    // A serial column: its own sequence is its numbering.
+    if (pg_True(pg_Field(query, "re_serial"))) {
+        static const QHash<QString, QString> serials = {{QStringLiteral("SMALLINT"), QStringLiteral("SMALLSERIAL")},
+                                                        {QStringLiteral("INTEGER"), QStringLiteral("SERIAL")},
+                                                        {QStringLiteral("BIGINT"), QStringLiteral("BIGSERIAL")}};
+        const QString serial = serials.value(dataType->ListName);
+        if (!serial.isEmpty()) {
+            dataType->SetDataType(serial);
+            attribute->SetDefaultValue(QString());
+            return attribute;
+        }
+    }
+    const QString catalogueDefault = pg_Field(query, "re_defaultvalue");
+    if (!catalogueDefault.isEmpty() && catalogueDefault.trimmed().compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0) {
+        const QString own = ModelDefault(catalogueDefault, scriptType, [attribute](const QString& value) {
+            attribute->SetDefaultValue(value);
+            return attribute->DefaultCon->GetTargetExpression();
+        });
+        attribute->SetDefaultValue(own);
+    }
+    return attribute;
 }
 
 TBRNAttribute* TPostgreSQLConnection::FindAttributeByNumber(TBRNEntity* entity, const QString& number)
@@ -558,13 +759,22 @@ void TPostgreSQLConnection::LoadIndexes(TBRNEntity* entity)
                            " ds.description, i.indisunique, array_to_string(i.indkey, ' ') AS indkey,"
                            " array_to_string(i.indoption::int2[], ' ') AS indoption,")
                 + (readExpressions ? QStringLiteral(" pg_get_expr(i.indexprs, i.indrelid) AS exprs,"
-                                                    " pg_get_expr(i.indpred, i.indrelid) AS pred")
-                                   : QStringLiteral(" NULL AS exprs, NULL AS pred"))
+                                                    " pg_get_expr(i.indpred, i.indrelid) AS pred,"
+                                                    // Every key column as CREATE INDEX writes it: an
+                                                    // expression with the parentheses it needs there.
+                                                    " CASE WHEN i.indexprs IS NULL THEN NULL ELSE"
+                                                    " array_to_string(ARRAY(SELECT pg_get_indexdef(i.indexrelid, k, false)"
+                                                    " FROM generate_series(1, i.indnkeyatts) AS k ORDER BY k), chr(1))"
+                                                    " END AS columndefs")
+                                   : QStringLiteral(" NULL AS exprs, NULL AS pred, NULL AS columndefs"))
                 + QStringLiteral(" FROM pg_index i INNER JOIN pg_class c ON i.indrelid = c.oid"
                                  " INNER JOIN pg_class ic ON i.indexrelid = ic.oid"
                                  " INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
                                  " LEFT OUTER JOIN pg_description ds ON ds.objoid = ic.oid"
-                                 " WHERE indisprimary = false"),
+                                 " WHERE indisprimary = false"
+                                 // The index of a unique constraint comes with its constraint.
+                                 " AND NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conindid = i.indexrelid"
+                                 " AND k.conrelid = i.indrelid AND k.contype = 'u')"),
             QStringLiteral("constraint_name"), entity);
         for (const TCatalogueRow& row : rows) {
             const QString name = row.value(QStringLiteral("constraint_name"));
@@ -584,6 +794,7 @@ void TPostgreSQLConnection::LoadIndexes(TBRNEntity* entity)
                 // Per key column: bit 1 of its option stands for a descending column.
                 const QStringList options =
                     row.value(QStringLiteral("indoption")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                const QStringList definitions = row.value(QStringLiteral("columndefs")).split(QChar(1));
                 for (qsizetype k = 0; k < numbers.size(); ++k) {
                     const QString& number = numbers.at(k);
                     if (number.trimmed() != QLatin1String("0")) {
@@ -592,6 +803,10 @@ void TPostgreSQLConnection::LoadIndexes(TBRNEntity* entity)
                             if (column && k < options.size() && (options.at(k).toInt() & 1))
                                 column->SortOption = QStringLiteral("DESC");
                         }
+                    } else if (readExpressions && k < definitions.size()) {
+                        TBRNIndexColumn* column = index->AddColumn(nullptr, definitions.at(k));
+                        if (column && k < options.size() && (options.at(k).toInt() & 1))
+                            column->SortOption = QStringLiteral("DESC");
                     } else if (readExpressions && !expressionAdded) {
                         const QString expression = row.value(QStringLiteral("exprs"));
                         if (!expression.isEmpty())
@@ -608,6 +823,33 @@ void TPostgreSQLConnection::LoadIndexes(TBRNEntity* entity)
         }
     } catch (const std::exception& e) {
         LogLoadError(QStringLiteral("Error while retrieving indexes for table \"%1\".").arg(entity->Name), e);
+    }
+}
+
+void TPostgreSQLConnection::LoadUniqueConstraints(TBRNEntity* entity)
+{
+    if (!ImportOptionOn(QStringLiteral("RevEngUniqueConstraints")))
+        return;
+    try {
+        const QList<TCatalogueRow> rows = TableRows(
+            QStringLiteral("unique"),
+            QStringLiteral("SELECT n.nspname AS schemaname, c.relname AS tablename, k.conname,"
+                           " array_to_string(k.conkey, ' ') AS conkey, ds.description FROM pg_constraint k"
+                           " INNER JOIN pg_class c ON k.conrelid = c.oid"
+                           " INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
+                           " LEFT OUTER JOIN pg_description ds ON ds.objoid = k.oid WHERE k.contype = 'u'"),
+            QStringLiteral("conname"), entity);
+        for (const TCatalogueRow& row : rows) {
+            TBRNConstraint* constraint = entity->AddTableConstraint(ctUnique, clTable);
+            constraint->SetNameTemplate(row.value(QStringLiteral("conname")));
+            constraint->Comment = ConvertComment(row.value(QStringLiteral("description")));
+            for (const QString& number : row.value(QStringLiteral("conkey")).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                if (TBRNAttribute* attribute = FindAttributeByNumber(entity, number))
+                    constraint->GetAttributeIDs().AddAttribute(attribute);
+        }
+    } catch (const std::exception& e) {
+        LogLoadError(
+            QStringLiteral("Error while retrieving unique table constraints for table \"%1\".").arg(entity->Name), e);
     }
 }
 
@@ -636,7 +878,9 @@ void TPostgreSQLConnection::LoadCheckConstraintRows(TBRNEntity* entity)
         for (const TCatalogueRow& row : rows) {
             TBRNConstraint* constraint = entity->AddTableConstraint(ctCheck, clTable);
             constraint->SetNameTemplate(row.value(QStringLiteral("conname")));
-            constraint->Value = StripCheckKeyword(row.value(QStringLiteral("definition")));
+            QString options;
+            SplitCheckDefinition(row.value(QStringLiteral("definition")), constraint->Value, options);
+            constraint->ConstraintOptions = options;
             constraint->Comment = ConvertComment(row.value(QStringLiteral("description")));
         }
     } catch (const std::exception&) {
@@ -692,7 +936,16 @@ void TPostgreSQLConnection::LoadSequences(TBRNDataDictionary* dictionary)
                            " LEFT OUTER JOIN pg_description ds ON ds.objoid = c.oid AND ds.objsubid = 0"
                            " WHERE c.relkind = 'S'"
                            // Sequences that belong to identity columns come with their column.
-                           " AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.objid = c.oid AND d.deptype = 'i')")
+                           " AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.objid = c.oid AND d.deptype = 'i')"
+                           // and so do those of serial columns (the serial type stands for them).
+                           " AND NOT EXISTS (SELECT 1 FROM pg_depend dp INNER JOIN pg_sequence sq ON sq.seqrelid = dp.objid"
+                           " INNER JOIN pg_attribute at ON at.attrelid = dp.refobjid AND at.attnum = dp.refobjsubid"
+                           " INNER JOIN pg_attrdef ad ON ad.adrelid = dp.refobjid AND ad.adnum = dp.refobjsubid"
+                           " WHERE dp.objid = c.oid AND dp.classid = 'pg_class'::regclass"
+                           " AND dp.refclassid = 'pg_class'::regclass AND dp.deptype = 'a'"
+                           " AND sq.seqstart = 1 AND sq.seqincrement = 1"
+                           " AND at.atttypid IN ('int2'::regtype, 'int4'::regtype, 'int8'::regtype)"
+                           " AND pg_get_expr(ad.adbin, ad.adrelid) = 'nextval(''' || c.oid::regclass::text || '''::regclass)')")
             + SchemaFilter(QStringLiteral(" AND n.nspname='%schemaname'"), QStringLiteral(" AND n.nspname not in "),
                            false)
             + QStringLiteral(" ORDER BY 1, 2"));
@@ -849,16 +1102,19 @@ void TPostgreSQLConnection::LoadRelationships(TBRNDataDictionary* dictionary)
         // The tables by the key the dictionary finds them by (the first of a
         // key wins, as in the dictionary's own search), built once instead of
         // a search through all objects for both ends of every relationship.
+        // PostgreSQL tells names apart by their case: "Item" and "item" are
+        // two tables, and a key names the one spelt as the catalogue spells it.
         QHash<QString, TBRNEntity*> tables;
         const TBRNNamedObjectClass entityClass = GetObjectKindClass(okEntity);
         for (TBRNNamedObject* object : dictionary->Items())
             if (object->IsClass(entityClass)) {
-                const QString key = TBRNDatabaseObjectsList::GetSortKey(object);
+                auto* table = dynamic_cast<TBRNEntity*>(object);
+                const QString key = table->SchemaName + QLatin1Char('\n') + table->Name;
                 if (!tables.contains(key))
-                    tables.insert(key, dynamic_cast<TBRNEntity*>(object));
+                    tables.insert(key, table);
             }
         auto findTable = [&tables](const QString& schemaName, const QString& tableName) -> TBRNEntity* {
-            return tables.value(DbObjUpperAscii(RemoveQuoteChars(CatalogKey(schemaName, tableName))));
+            return tables.value(schemaName + QLatin1Char('\n') + tableName);
         };
         while (!query->Eof()) {
             const QString name = pg_Field(query.get(), "constraint_name");
@@ -910,9 +1166,27 @@ QString TPostgreSQLConnection::LayoutViewCode(const QString& code, bool withHead
 
 void TPostgreSQLConnection::LoadViews(TBRNDataDictionary* dictionary)
 {
-    TDBConnection::LoadViews(dictionary);
     if (!dictionary || !ImportOptionOn(QStringLiteral("RevEngViews")))
         return;
+    // One row per view; "V" and "v" are two views (the base would take a
+    // second row of the same name in another case for more of one view's code).
+    try {
+        std::unique_ptr<TDBQuery> query = OpenCatalogQuery(GetMetadataQuery(mqViews));
+        for (; !query->Eof(); query->Next()) {
+            const QString name = pg_Field(query.get(), "re_viewname");
+            const QString schema = pg_Field(query.get(), "re_schemaname").trimmed();
+            if (!IncludeObject(CatalogKey(schema, name)))
+                continue;
+            auto* view = static_cast<TBRNView*>(dictionary->AddNew(ClassOf<TBRNView>()));
+            view->SetName(name);
+            view->SchemaName = schema;
+            view->Code = TrimLinesRight(RemoveLeadingTabs(pg_Field(query.get(), "re_body")));
+            view->Comment = ConvertComment(pg_Field(query.get(), "re_comment"));
+            ReportObjectAdded(QStringLiteral("view"), view);
+        }
+    } catch (const std::exception& e) {
+        LogLoadError(QStringLiteral("Error while retrieving views."), e);
+    }
     // A target whose view statement writes "CREATE VIEW ... AS" itself takes
     // the query alone; the layout then adds no statement head of its own.
     const QString templ = DatabaseSettings()->SQLCreateView.trimmed();
@@ -954,6 +1228,22 @@ bool TPostgreSQLConnection::IsTriggerDisabled(const QString& tableName, const QS
         return false;
     const QString enabled = pg_Field(query.get(), "re_enabled").toUpper();
     return enabled == QLatin1String("D") || enabled == QLatin1String("FALSE");
+}
+
+bool TPostgreSQLConnection::GetDisabledTriggers(QStringList& list)
+{
+    std::unique_ptr<TDBQuery> query = OpenCatalogQuery(
+        QStringLiteral("SELECT n.nspname AS schemaname, c.relname AS tablename, t.tgname AS trigger_name"
+                       " FROM pg_trigger t INNER JOIN pg_class c ON t.tgrelid = c.oid"
+                       " INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
+                       " WHERE NOT t.tgisinternal AND t.tgenabled = 'D'")
+        + SchemaFilter(QStringLiteral(" AND n.nspname = '%schemaname'"), QStringLiteral(" AND n.nspname not in "),
+                       false)
+        + QStringLiteral(" ORDER BY 1, 2, 3"));
+    for (; !query->Eof(); query->Next())
+        list.append(pg_Field(query.get(), "schemaname") + QLatin1Char('.') + pg_Field(query.get(), "tablename")
+                    + QLatin1Char('.') + pg_Field(query.get(), "trigger_name"));
+    return true;
 }
 
 void TPostgreSQLConnection::StartTransaction()

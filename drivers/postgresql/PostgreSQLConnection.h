@@ -14,6 +14,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 class TBRNAttribute;
 class TBRNEntity;
 
@@ -36,6 +38,14 @@ public:
     bool AddDomainCheck(TBRNDataDictionary* dictionary, const QString& domainName, const QString& schemaName,
                         const QString& checkText) override;
     void LoadColumns(TBRNEntity* entity) override;
+    // The base's column, then its default and type as the catalogue gives
+    // them: arrays keep their brackets, enumeration and domain types their
+    // domain, a serial column becomes the serial type; what the model cannot
+    // keep is logged.
+    TBRNAttribute* LoadColumn(TBRNEntity* entity, TDBQuery* query) override;
+    // Unique constraints as the table's unique constraints (their indexes are
+    // not read as indexes of their own).
+    void LoadUniqueConstraints(TBRNEntity* entity) override;
     void LoadIndexes(TBRNEntity* entity) override;
     void LoadPrimaryKey(TBRNEntity* entity) override;
     void LoadCheckConstraints(TBRNEntity* entity) override;
@@ -63,6 +73,8 @@ public:
     void GetDatabaseNames(QStringList& list) override;
     // Whether the trigger (by name, of the table) is disabled in the database.
     bool IsTriggerDisabled(const QString& tableName, const QString& triggerName);
+    // The disabled triggers of the schemas read, as "schema.table.trigger".
+    bool GetDisabledTriggers(QStringList& list) override;
 
     // The column of the table whose number (attnum) is given; nullptr when the
     // catalogue or the table has none.
@@ -71,6 +83,17 @@ public:
     static quint8 RuleFromCatalogCode(const QString& code);
     // "CHECK (expr)" as pg_get_constraintdef writes it becomes "expr"; other texts stay.
     static QString StripCheckKeyword(const QString& text);
+    // A check definition split into its expression and the options that
+    // follow the parentheses ("NO INHERIT", "NOT VALID").
+    static void SplitCheckDefinition(const QString& text, QString& expression, QString& options);
+    // A default as the catalogue writes it ("'it''s'::text",
+    // "('a'::text || 'b'::text)") in the model's form: the first of the
+    // literal's value, the literal or expression as written, or that between
+    // square brackets, that `targetOf` (the script's text of a default value)
+    // gives back unchanged. columnType is the column's catalogue type, whose
+    // cast after a whole literal goes.
+    static QString ModelDefault(const QString& catalogueText, const QString& columnType,
+                                const std::function<QString(const QString&)>& targetOf);
     // Removes "::text", "::date", "::regclass" and "::character varying" (any
     // case) where no array brackets or length follow the type.
     static QString RemoveCasts(const QString& text);

@@ -1,11 +1,15 @@
 #include "drivers/postgresql/PostgreSQLRestructure.h"
 
+#include "dbms/BRNTemplateFiller.h"
 #include "dbms/DBConnection.h"
 #include "model/BRNDatabaseSettings.h"
 #include "model/zAttribute.h"
 #include "model/zDataType.h"
 #include "model/zEntity.h"
+#include "model/zDataDictionary.h"
 #include "model/zSequence.h"
+
+#include <QRegularExpression>
 
 void TPostgreSQLRestructure::PrepareSequenceForCreate(TBRNSequence* sequence)
 {
@@ -83,4 +87,121 @@ QStringList TPostgreSQLRestructure::GetIdentityResetSQL(const TBRNEntity* table)
                                QString::number(seed), tableName);
     }
     return statements;
+}
+
+QString TPostgreSQLRestructure::WithIdentityBounds(const QString& text)
+{
+    static const QRegularExpression identity(
+        QStringLiteral("AS IDENTITY \\(START WITH (-?\\d+)(?: INCREMENT BY (-?\\d+))?\\)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString result;
+    qsizetype from = 0;
+    QRegularExpressionMatchIterator it = identity.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const qlonglong start = match.captured(1).toLongLong();
+        const qlonglong increment = match.captured(2).isEmpty() ? 1 : match.captured(2).toLongLong();
+        QString bound;
+        if (increment >= 0 && start < 1)
+            bound = QStringLiteral(" MINVALUE ") + match.captured(1);
+        else if (increment < 0 && start > -1)
+            bound = QStringLiteral(" MAXVALUE ") + match.captured(1);
+        const qsizetype close = match.capturedEnd() - 1;
+        result += text.mid(from, close - from) + bound;
+        from = close;
+    }
+    result += text.mid(from);
+    return result;
+}
+
+bool TPostgreSQLRestructure::CreateTable(TBRNEntity* table)
+{
+    const TBRNDatabaseSettings* settings = GetDatabaseSettings();
+    if (!settings)
+        return TDBRestructure::CreateTable(table);
+    return EmitStatement(WithIdentityBounds(Filler->FillTableTemplate(table, settings->SQLCreateTable)), table);
+}
+
+bool TPostgreSQLRestructure::AddTableColumn(TBRNAttribute* column)
+{
+    const TBRNDatabaseSettings* settings = GetDatabaseSettings();
+    if (!settings)
+        return TDBRestructure::AddTableColumn(column);
+    return EmitStatement(WithIdentityBounds(Filler->FillColumnTemplate(column, settings->SQLAddColumn)), column);
+}
+
+namespace {
+
+// The column's type text without its identity.
+QString pgrs_TypeText(TBRNAttribute* column)
+{
+    QString text = column->GetDataTypeText();
+    if (column->IsAutoNumber()) {
+        const QString identity = column->DataType->GetAutoNumberText();
+        if (!identity.isEmpty() && text.endsWith(identity))
+            text.chop(identity.size());
+    }
+    return text.trimmed();
+}
+
+} // namespace
+
+bool TPostgreSQLRestructure::AlterColumnDataType(TBRNAttribute* column)
+{
+    const TBRNDatabaseSettings* settings = GetDatabaseSettings();
+    TBRNEntity* table = column ? column->GetEntity() : nullptr;
+    TBRNAttribute* old = nullptr;
+    if (OldDictionary && table)
+        if (auto* oldTable = dynamic_cast<TBRNEntity*>(OldDictionary->FindCounterpart(table)))
+            old = dynamic_cast<TBRNAttribute*>(oldTable->Attributes.FindCounterpart(column));
+    if (!settings || !old || !Connection)
+        return TDBRestructure::AlterColumnDataType(column);
+    const QString prefix = Filler->FillColumnTemplate(column, QStringLiteral("ALTER TABLE %tablename% ALTER COLUMN %columnname% "));
+    const QString terminator = settings->TERMINATOR;
+    const bool was = old->IsAutoNumber();
+    const bool is = column->IsAutoNumber();
+    const bool numberingChanged = was && is
+        && (old->DataType->Seed != column->DataType->Seed || old->DataType->Increment != column->DataType->Increment);
+    bool ok = true;
+    if (was && (!is || numberingChanged))
+        ok = EmitStatement(prefix + QStringLiteral("DROP IDENTITY IF EXISTS") + terminator, column) && ok;
+    const QString type = pgrs_TypeText(column);
+    if (type != pgrs_TypeText(old))
+        ok = EmitStatement(prefix + QStringLiteral("TYPE ") + type + terminator, column) && ok;
+    if (is && (!was || numberingChanged)) {
+        ok = EmitStatement(WithIdentityBounds(prefix + QStringLiteral("ADD")
+                                              + column->DataType->GetAutoNumberText())
+                               + terminator,
+                           column)
+            && ok;
+        // The numbering goes on after the rows the table holds.
+        for (const QString& statement : GetIdentityResetSQL(table))
+            if (statement.contains(Connection->QuoteCatalogValue(column->GetUnquotedName())))
+                ok = EmitStatement(statement, column) && ok;
+    }
+    return ok;
+}
+
+void TPostgreSQLRestructure::CopyTableData(TBRNEntity* newTable, TBRNEntity* oldTable)
+{
+    TDBRestructure::CopyTableData(newTable, oldTable);
+    const TBRNDatabaseSettings* settings = GetDatabaseSettings();
+    if (!newTable || !oldTable || !settings || newTable->Name.compare(oldTable->Name, Qt::CaseInsensitive) != 0
+        || settings->SQLRenameTable.trimmed().isEmpty())
+        return;
+    const auto quoted = [](QString name) -> QString { return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
+    const QString schema = newTable->SchemaName.isEmpty() ? QString() : quoted(newTable->SchemaName) + QLatin1Char('.');
+    for (int i = 0; i < newTable->AttributeCount(); ++i) {
+        const TBRNAttribute* column = newTable->GetAttribute(i);
+        if (!column->DataType->ListName.endsWith(QLatin1String("SERIAL")))
+            continue;
+        const QString name = column->GetUnquotedName();
+        const QString copy = newTable->Name + QStringLiteral("_TMP_") + name + QStringLiteral("_seq");
+        const QString own = newTable->Name + QLatin1Char('_') + name + QStringLiteral("_seq");
+        if (copy.size() > 63)
+            continue;
+        EmitStatement(QStringLiteral("ALTER SEQUENCE IF EXISTS ") + schema + quoted(copy) + QStringLiteral(" RENAME TO ")
+                          + quoted(own) + settings->TERMINATOR,
+                      newTable);
+    }
 }

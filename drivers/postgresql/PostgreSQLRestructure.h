@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class TBRNAttribute;
 class TBRNEntity;
 class TBRNSequence;
 
@@ -34,4 +35,17 @@ public:
     // After the rows of a re-created table were copied: one statement per
     // identity column that moves its numbering past the copied rows.
     QStringList GetIdentityResetSQL(const TBRNEntity* table) const;
+    // An identity that starts below 1 (counting up) or above -1 (counting
+    // down) gets its start as its bound, which PostgreSQL needs: every
+    // "AS IDENTITY (START WITH s[ INCREMENT BY i])" of the text.
+    static QString WithIdentityBounds(const QString& text);
+    bool CreateTable(TBRNEntity* table) override;
+    bool AddTableColumn(TBRNAttribute* column) override;
+    // The type change of a column, with its identity taken away, added or
+    // changed by the statements PostgreSQL has for that (an identity is no
+    // part of a column's type there).
+    bool AlterColumnDataType(TBRNAttribute* column) override;
+    // The base's copy; the sequences of serial columns, made for the copy
+    // under its temporary name, then take the names of the table's own.
+    void CopyTableData(TBRNEntity* newTable, TBRNEntity* oldTable) override;
 };

@@ -104,21 +104,53 @@ TEST_F(RevEngPostProcessingDictionaryTest, LengthsPrecisionsAndDefaultsTakeTheTa
     EXPECT_EQ(quoted->DataType->Length, QStringLiteral("10"));
     EXPECT_EQ(quoted->DataType->Precision, 2);
     EXPECT_EQ(quoted->GetDefaultValue(), QStringLiteral("x"));
+
+    // A single-quoted default is one literal or none: doubled quotes inside
+    // it are one quote of the value, and a text made of more than one
+    // literal, or a value that starts with a quote, stays as written.
+    const struct {
+        const char* stored;
+        const char* expected;
+    } literals[] = {{"'it''s'", "it's"}, {"'a' || 'b'", "'a' || 'b'"}, {"'''q'''", "'''q'''"}, {"'x''", "'x''"}};
+    for (const auto& l : literals) {
+        TBRNAttribute* text = column("t", "TEXT", "0", 0, l.stored);
+        PostProcessImportedCode(&dictionary, options);
+        EXPECT_EQ(text->GetDefaultValue().toStdString(), l.expected) << l.stored;
+        table->Attributes.Delete(text);
+    }
 }
 
 TEST_F(RevEngPostProcessingDictionaryTest, KeyIndexesGoOnlyWhenAskedAndKeysFollowColumnOrder)
 {
     TBRNAttribute* a = column("a", "INTEGER", "0", 0, "");
     TBRNAttribute* b = column("b", "INTEGER", "0", 0, "");
+    TBRNAttribute* c = column("c", "INTEGER", "0", 0, "");
     table->PrimaryKey->GetAttributeIDs().AddAttribute(b);
     table->PrimaryKey->GetAttributeIDs().AddAttribute(a);
-    TBRNIndex* pkIndex = table->AddIndex();
-    pkIndex->AddColumn(a);
-    pkIndex->AddColumn(b);
+    const auto index = [this](const char* name, bool unique, const QList<TBRNAttribute*>& columns) {
+        TBRNIndex* added = table->AddIndex();
+        added->SetName(QString::fromLatin1(name));
+        added->IndexType = unique ? QStringLiteral("UNIQUE") : QString();
+        for (TBRNAttribute* column : columns)
+            added->AddColumn(column);
+        return added;
+    };
+    // The key's own index, an alternate key's, and three that back no key:
+    // a plain index on the key's columns, one on a part of the key and a
+    // plain one on the alternate key's column.
+    index("pk_index", true, {a, b});
+    index("ak_index", true, {c});
+    index("plain_on_key", false, {a, b});
+    index("plain_on_a", false, {a});
+    index("plain_on_c", false, {c});
     TBRNConstraint* unique = table->AddTableConstraint(ctUnique, clTable);
-    unique->GetAttributeIDs().AddAttribute(b);
-    table->AddIndex()->AddColumn(b);
-    table->AddIndex()->AddColumn(a);
+    unique->GetAttributeIDs().AddAttribute(c);
+    const auto names = [this] {
+        QStringList list;
+        for (int i = 0; i < table->Indexes.Count(); ++i)
+            list << table->GetIndex(i)->Name;
+        return list.join(QLatin1Char(' ')).toStdString();
+    };
 
     RefreshImportedEntities(&dictionary);
     QList<TBRNNamedObject*> key;
@@ -127,14 +159,13 @@ TEST_F(RevEngPostProcessingDictionaryTest, KeyIndexesGoOnlyWhenAskedAndKeysFollo
     EXPECT_EQ(key.at(0), a);
 
     RemoveImportedKeyIndexes(&dictionary, options);
-    EXPECT_EQ(table->Indexes.Count(), 3);
+    EXPECT_EQ(names(), "pk_index ak_index plain_on_key plain_on_a plain_on_c");
     options.SetValue(QStringLiteral("RevEngIndexesOnPK"), QStringLiteral("0"));
     RemoveImportedKeyIndexes(&dictionary, options);
-    EXPECT_EQ(table->Indexes.Count(), 2);
+    EXPECT_EQ(names(), "ak_index plain_on_key plain_on_a plain_on_c");
     options.SetValue(QStringLiteral("RevEngIndexesOnAK"), QStringLiteral("0"));
     RemoveImportedKeyIndexes(&dictionary, options);
-    ASSERT_EQ(table->Indexes.Count(), 1);
-    EXPECT_EQ(table->GetIndex(0)->GetColumn(0)->AttributeID, a->ID);
+    EXPECT_EQ(names(), "plain_on_key plain_on_a plain_on_c");
 }
 
 TEST_F(RevEngPostProcessingDictionaryTest, ConditionalBlocksOnlyWithDefines)

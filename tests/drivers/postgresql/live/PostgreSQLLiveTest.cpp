@@ -17,6 +17,7 @@
 #include "model/zTrigger.h"
 #include "model/zView.h"
 #include "live/LiveFixtureModel.h"
+#include "PgLiveParameters.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -25,15 +26,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void pglive_Parameters(TDBConnection& connection, const QString& database)
-{
-    connection.ConnectionParameters.SetValue(QStringLiteral("Host"), qEnvironmentVariable("TARVIK_PG_HOST"));
-    connection.ConnectionParameters.SetValue(QStringLiteral("Port"), qEnvironmentVariable("TARVIK_PG_PORT"));
-    connection.ConnectionParameters.SetValue(QStringLiteral("UserName"), qEnvironmentVariable("TARVIK_PG_USER"));
-    connection.ConnectionParameters.SetValue(QStringLiteral("Password"), qEnvironmentVariable("TARVIK_PG_PASSWORD"));
-    connection.ConnectionParameters.SetValue(QStringLiteral("DatabaseName"), database);
-}
 
 // Runs a script through the driver: comments out, statements one by one.
 void pglive_RunScript(TPostgreSQLConnection& connection, const QString& text)
@@ -362,6 +354,28 @@ TEST_F(PostgreSQLLiveTest, OverloadsGiveOneProcedureAndADisabledTriggerIsReporte
     EXPECT_TRUE(connection.IsTriggerDisabled(QStringLiteral("t"), QStringLiteral("t_off")));
     EXPECT_FALSE(connection.IsTriggerDisabled(QStringLiteral("t"), QStringLiteral("t_on")));
     EXPECT_FALSE(connection.IsTriggerDisabled(QStringLiteral("t"), QStringLiteral("missing")));
+    // The whole list, through the connection's common interface.
+    QStringList disabled;
+    EXPECT_TRUE(static_cast<TDBConnection&>(connection).GetDisabledTriggers(disabled));
+    EXPECT_EQ(disabled, QStringList{QStringLiteral("public.t.t_off")});
+}
+
+TEST_F(PostgreSQLLiveTest, ColumnTypesTheModelCannotKeepAreLogged)
+{
+    pglive_RunScript(connection, QStringLiteral(
+        "CREATE TYPE pair AS (x integer, y integer);\n"
+        "CREATE TYPE mood AS ENUM ('sad', 'happy');\n"
+        "CREATE TABLE t (p pair, moods mood[], fine integer[]);\n"));
+    connection.GetTableNames(connection.TablesToLoad, false);
+    TBRNDataDictionary dictionary;
+    dictionary.SetDBID(QStringLiteral("postgresql15"));
+    ASSERT_TRUE(connection.ReverseEngineer(&dictionary, QString()));
+    const QString messages = connection.Messages.join(QLatin1Char('\n'));
+    EXPECT_TRUE(messages.contains(QStringLiteral("The data type \"pair\" of column \"t.p\" is not one of the target's")))
+        << messages.toStdString();
+    EXPECT_TRUE(messages.contains(QStringLiteral("Column \"t.moods\" is an array of \"mood\"")))
+        << messages.toStdString();
+    EXPECT_FALSE(messages.contains(QStringLiteral("of column \"t.fine\""))) << messages.toStdString();
 }
 
 namespace {
@@ -419,7 +433,7 @@ void pglive_AsTheCatalogueKeepsIt(TBRNDataDictionary& dd, livefix::livefix_Model
     };
     TBRNAttribute* status = m.Customer->FindAttributeByName(QStringLiteral("status"));
     status->SetCheckExpression(QString());
-    status->SetDefaultValue(QStringLiteral("'A'::bpchar"));
+    // The default comes back as the value it was ('A'::bpchar is that value).
     tableCheck(m.Customer, QStringLiteral("ck_customer_status"), QStringLiteral("(status = ANY (ARRAY['A'::bpchar, 'I'::bpchar]))"));
     m.Product->GetTableConstraint(0)->Selected = false;
     m.Product->GetTableConstraint(0)->Value = QStringLiteral("(price >= (0)::numeric)");

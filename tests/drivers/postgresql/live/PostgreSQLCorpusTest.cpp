@@ -1,0 +1,432 @@
+// Real PostgreSQL schemas through the driver, one behaviour per case.
+//
+// Round trip: the schema is created in database A with psql, read back
+// through the driver, and the model's create script is run through the driver
+// on an empty database B; "pg_dump --schema-only" of A and B must be equal.
+//
+// Migration: the current schema (with rows) is created in C and the desired
+// one in D; both are read back, the objects of the desired model take the IDs
+// of their namesakes in the current one (as a comparison pairs them), and the
+// alter run from the current to the desired model is made on C. C must then
+// dump as D does and keep the rows of every table that stays.
+#include "drivers/postgresql/PostgreSQLConnection.h"
+#include "dbms/DBRestructure.h"
+#include "dbms/DbmsStartup.h"
+#include "foundation/FileUtils.h"
+#include "model/DictionaryObjectClasses.h"
+#include "model/zAttribute.h"
+#include "model/zConstraint.h"
+#include "model/zDataDictionary.h"
+#include "model/zEntity.h"
+#include "model/zIndex.h"
+#include "model/zRelationship.h"
+#include "model/zTrigger.h"
+#include "support/TestSupport.h"
+#include "PgLiveParameters.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace {
+
+struct pgcorpus_Case {
+    const char* Name;
+    // The schema that is read back (round trip) or altered (migration).
+    const char* Current;
+    // The schema the alter run must reach; nullptr for a round trip.
+    const char* Desired = nullptr;
+    // Rows put into the current database before the alter run.
+    const char* Rows = nullptr;
+    // Set while a case waits for a change elsewhere.
+    const char* Waits = nullptr;
+};
+
+// clang-format off
+const pgcorpus_Case pgcorpus_Cases[] = {
+    // --- Read back and create again -------------------------------------------------
+    {"PlainKeysForeignKeysAndIndexes",
+     "CREATE TABLE customer (id integer NOT NULL, name varchar(40) NOT NULL, email varchar(100),"
+     " CONSTRAINT pk_customer PRIMARY KEY (id));"
+     "CREATE TABLE orders (id integer NOT NULL, customer_id integer, total numeric(10,2) DEFAULT 0,"
+     " CONSTRAINT pk_orders PRIMARY KEY (id),"
+     " CONSTRAINT fk_orders_customer FOREIGN KEY (customer_id) REFERENCES customer (id) ON DELETE CASCADE);"
+     "CREATE INDEX ix_orders_customer ON orders (customer_id);"
+     "CREATE UNIQUE INDEX ix_customer_email ON customer (email DESC);"},
+    {"DefaultHoldingAQuote",
+     "CREATE TABLE t (a text DEFAULT 'it''s', b varchar(10) DEFAULT '''q''');"},
+    {"FixedLengthTextWithDefaultAndCheck",
+     "CREATE TABLE t (s char(1) NOT NULL DEFAULT 'A' CONSTRAINT ck_s CHECK (s IN ('A', 'I')), c char(3) DEFAULT 'ab');"},
+    {"DefaultExpressionIsNoLiteral",
+     "CREATE TABLE t (a text DEFAULT ('a' || 'b'), b text DEFAULT lower('X'), c integer DEFAULT (1 + 2));"},
+    {"DefaultHoldingBraces",
+     "CREATE TABLE t (a text DEFAULT '{}', b jsonb DEFAULT '{\"k\": 1}', c text[] NOT NULL DEFAULT '{}');",
+     nullptr, nullptr, "waits for the one-pass template filler"},
+    {"ArrayColumnsKeepTheirBrackets",
+     "CREATE TABLE t (a integer[], b text[] NOT NULL, c varchar(20)[], d numeric(8,2)[][]);"},
+    {"RangeColumns",
+     "CREATE TABLE t (a int4range, b daterange, c tstzrange);"},
+    {"EnumerationColumn",
+     "CREATE TYPE mood AS ENUM ('sad', 'it''s ok', 'happy');"
+     "CREATE TABLE t (id integer PRIMARY KEY, m mood DEFAULT 'happy');"},
+    {"DomainColumnKeepsItsDomain",
+     "CREATE DOMAIN positive AS integer CHECK (VALUE > 0);"
+     "CREATE DOMAIN code AS varchar(8) DEFAULT 'x';"
+     "CREATE TABLE t (id integer PRIMARY KEY, qty positive, c code);"},
+    {"TablesWhoseNamesDifferInCase",
+     "CREATE TABLE \"Item\" (id integer PRIMARY KEY, label text);"
+     "CREATE TABLE item (id integer PRIMARY KEY, item_ref integer REFERENCES \"Item\" (id));"
+     "CREATE TABLE other (id integer PRIMARY KEY, lower_ref integer REFERENCES item (id),"
+     " upper_ref integer REFERENCES \"Item\" (id));"},
+    {"ViewsWhoseNamesDifferInCase",
+     "CREATE TABLE t (a integer);"
+     "CREATE VIEW \"V\" AS SELECT a FROM t;"
+     "CREATE VIEW v AS SELECT a + 1 AS b FROM t;"},
+    {"DefaultsThatNeedTheirParentheses",
+     "CREATE TABLE t (a timestamp DEFAULT (now() AT TIME ZONE 'utc'),"
+     " b integer DEFAULT CASE WHEN random() > 0.5 THEN 1 ELSE 0 END,"
+     " c boolean DEFAULT (1 < 2) );"},
+    {"IndexExpressionsThatNeedTheirParentheses",
+     "CREATE TABLE t (a integer, b integer, c text);"
+     "CREATE INDEX ix_sum ON t ((a + b));"
+     "CREATE INDEX ix_case ON t ((CASE WHEN a > 0 THEN a ELSE b END));"
+     "CREATE INDEX ix_mixed ON t (c, lower(c), (a * 2));"},
+    {"CheckWithNoInherit",
+     "CREATE TABLE t (a integer, CONSTRAINT ck_a CHECK (a > 0) NO INHERIT);"},
+    {"ColumnNameHoldingADot",
+     "CREATE TABLE t (\"a.b\" integer NOT NULL, \"x.y.z\" text, CONSTRAINT pk_t PRIMARY KEY (\"a.b\"));"
+     "CREATE INDEX ix_t ON t (\"x.y.z\");",
+     nullptr, nullptr, "waits for identifier quoting that keeps a column name whole"},
+    {"ViewsReadingViews",
+     "CREATE TABLE t (a integer);"
+     "CREATE VIEW z_base AS SELECT a FROM t;"
+     "CREATE VIEW m_middle AS SELECT a FROM z_base;"
+     "CREATE VIEW a_top AS SELECT a FROM m_middle;"},
+    {"SerialColumns",
+     "CREATE TABLE t (id serial PRIMARY KEY, big bigserial, name text);"},
+    {"UniqueConstraints",
+     "CREATE TABLE t (id integer PRIMARY KEY, a integer, b integer,"
+     " CONSTRAINT uq_a UNIQUE (a), CONSTRAINT uq_ab UNIQUE (a, b));"
+     "CREATE UNIQUE INDEX ix_b ON t (b);"},
+    {"IdentityWithNegativeStart",
+     "CREATE TABLE t (id integer GENERATED BY DEFAULT AS IDENTITY (START WITH -5 INCREMENT BY 1 MINVALUE -5),"
+     " name text);"},
+    {"ColumnAndTableComments",
+     "CREATE TABLE t (a integer, b text);"
+     "COMMENT ON TABLE t IS 'The table''s comment';"
+     "COMMENT ON COLUMN t.a IS 'Column a';"},
+
+    // --- Alter from the current to the desired schema ---------------------------------
+    {"AlterAddsAnIdentity",
+     "CREATE TABLE t (id integer NOT NULL, name text, CONSTRAINT pk_t PRIMARY KEY (id));",
+     "CREATE TABLE t (id integer GENERATED BY DEFAULT AS IDENTITY, name text, CONSTRAINT pk_t PRIMARY KEY (id));",
+     "INSERT INTO t VALUES (1, 'a'), (2, 'b');"},
+    {"AlterRemovesAnIdentity",
+     "CREATE TABLE t (id integer GENERATED BY DEFAULT AS IDENTITY, name text, CONSTRAINT pk_t PRIMARY KEY (id));",
+     "CREATE TABLE t (id integer NOT NULL, name text, CONSTRAINT pk_t PRIMARY KEY (id));",
+     "INSERT INTO t (name) VALUES ('a'), ('b');"},
+    {"AlterAddsAnIdentityWithNegativeStart",
+     "CREATE TABLE t (id integer NOT NULL, name text);",
+     "CREATE TABLE t (id integer GENERATED BY DEFAULT AS IDENTITY (START WITH -5 MINVALUE -5) NOT NULL, name text);",
+     "INSERT INTO t VALUES (1, 'a');"},
+    {"AlterClearsAColumnComment",
+     "CREATE TABLE t (a integer, b text); COMMENT ON COLUMN t.a IS 'Column a';",
+     "CREATE TABLE t (a integer, b text);",
+     "INSERT INTO t VALUES (1, 'x');"},
+    {"AlterDropsATableWithASerial",
+     "CREATE TABLE keep (id integer PRIMARY KEY); CREATE TABLE t (id serial PRIMARY KEY, name text);",
+     "CREATE TABLE keep (id integer PRIMARY KEY);",
+     "INSERT INTO keep VALUES (1); INSERT INTO t (name) VALUES ('a');"},
+    {"AlterDropsAUniqueConstraint",
+     "CREATE TABLE t (id integer PRIMARY KEY, a integer, CONSTRAINT uq_a UNIQUE (a));",
+     "CREATE TABLE t (id integer PRIMARY KEY, a integer);",
+     "INSERT INTO t VALUES (1, 1), (2, 2);"},
+    {"AlterAddsAUniqueConstraint",
+     "CREATE TABLE t (id integer PRIMARY KEY, a integer);",
+     "CREATE TABLE t (id integer PRIMARY KEY, a integer, CONSTRAINT uq_a UNIQUE (a));",
+     "INSERT INTO t VALUES (1, 1), (2, 2);"},
+    {"AlterDropsViewsThatReadViews",
+     "CREATE TABLE t (a integer); CREATE VIEW z_base AS SELECT a FROM t; CREATE VIEW a_top AS SELECT a FROM z_base;",
+     "CREATE TABLE t (a integer);",
+     "INSERT INTO t VALUES (1);"},
+    {"AlterAddsViewsThatReadViews",
+     "CREATE TABLE t (a integer);",
+     "CREATE TABLE t (a integer); CREATE VIEW z_base AS SELECT a FROM t; CREATE VIEW a_top AS SELECT a FROM z_base;",
+     "INSERT INTO t VALUES (1);"},
+    {"AlterChangesDefaultsWithQuotesAndExpressions",
+     "CREATE TABLE t (a text DEFAULT 'x', b timestamp);",
+     "CREATE TABLE t (a text DEFAULT 'it''s', b timestamp DEFAULT (now() AT TIME ZONE 'utc'));",
+     "INSERT INTO t VALUES ('r', now());"},
+    {"AlterAddsColumnsOfArrayEnumAndDomainTypes",
+     "CREATE TYPE mood AS ENUM ('sad', 'happy'); CREATE DOMAIN positive AS integer CHECK (VALUE > 0);"
+     "CREATE TABLE t (id integer PRIMARY KEY);",
+     "CREATE TYPE mood AS ENUM ('sad', 'happy'); CREATE DOMAIN positive AS integer CHECK (VALUE > 0);"
+     "CREATE TABLE t (id integer PRIMARY KEY, tags text[], m mood, qty positive);",
+     "INSERT INTO t VALUES (1), (2);"},
+    {"AlterInsertsAColumnBeforeOthers",
+     "CREATE TABLE t (id serial PRIMARY KEY, name text DEFAULT 'n');",
+     "CREATE TABLE t (id serial PRIMARY KEY, code varchar(5), name text DEFAULT 'n');",
+     "INSERT INTO t (name) VALUES ('a'), ('b');"},
+};
+// clang-format on
+
+QString pgcorpus_Bin(const char* tool)
+{
+    const QString name = QString::fromLatin1(tool);
+    const QString fromBin = qEnvironmentVariable("PGBIN") + QLatin1Char('/') + name;
+    if (!qEnvironmentVariableIsEmpty("PGBIN") && QFileInfo(fromBin).isExecutable())
+        return fromBin;
+    return QStandardPaths::findExecutable(name);
+}
+
+// Runs a PostgreSQL tool against a database; false with the tool's errors in `output`.
+bool pgcorpus_Run(const QString& tool, const QStringList& arguments, const QString& input, QString& output)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PGPASSWORD"), qEnvironmentVariable("TARVIK_PG_PASSWORD"));
+    process.setProcessEnvironment(environment);
+    const QStringList connection = {QStringLiteral("-h"), qEnvironmentVariable("TARVIK_PG_HOST"),
+                                    QStringLiteral("-p"), qEnvironmentVariable("TARVIK_PG_PORT"),
+                                    QStringLiteral("-U"), qEnvironmentVariable("TARVIK_PG_USER")};
+    process.start(tool, connection + arguments);
+    if (!process.waitForStarted()) {
+        output = tool + QStringLiteral(" did not start");
+        return false;
+    }
+    process.write(input.toUtf8());
+    process.closeWriteChannel();
+    process.waitForFinished(-1);
+    output = QString::fromUtf8(process.readAllStandardOutput());
+    const QString errors = QString::fromUtf8(process.readAllStandardError());
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        output = errors;
+        return false;
+    }
+    return true;
+}
+
+// The schema dump without comments, settings and blank lines.
+QString pgcorpus_Dump(const QString& database)
+{
+    QString text;
+    EXPECT_TRUE(pgcorpus_Run(pgcorpus_Bin("pg_dump"),
+                             {QStringLiteral("--schema-only"), QStringLiteral("--no-owner"),
+                              QStringLiteral("--no-privileges"), database},
+                             QString(), text))
+        << text.toStdString();
+    QStringList kept;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (line.isEmpty() || line.startsWith(QLatin1String("--")) || line.startsWith(QLatin1String("SET "))
+            || line.startsWith(QLatin1String("SELECT pg_catalog.set_config"))
+            // The dump's own random session key.
+            || line.startsWith(QLatin1String("\\restrict ")) || line.startsWith(QLatin1String("\\unrestrict ")))
+            continue;
+        kept << line;
+    }
+    return kept.join(QLatin1Char('\n'));
+}
+
+// The objects of the desired model take the IDs of their namesakes in the
+// current model (tables and what they hold, views, domains, sequences,
+// procedures, relationships), so that the alter run pairs them.
+void pgcorpus_MatchIDs(TBRNDataDictionary& desired, const TBRNDataDictionary& current)
+{
+    QHash<QString, QString> ids;
+    const auto pair = [&ids](const TBRNNamedObject* mine, const TBRNNamedObject* theirs) {
+        if (mine && theirs && !mine->ID.isEmpty() && !theirs->ID.isEmpty() && mine->ID != theirs->ID)
+            ids.insert(mine->ID, theirs->ID);
+    };
+    const auto key = [](const TBRNNamedObject* object) -> QString {
+        const auto* db = dynamic_cast<const TBRNDatabaseObject*>(object);
+        return object->ClassName() + QLatin1Char('\n') + (db ? db->GetQualifiedName() : object->Name);
+    };
+    QHash<QString, TBRNNamedObject*> theirs;
+    for (TBRNNamedObject* object : current)
+        theirs.insert(key(object), object);
+    for (TBRNNamedObject* object : desired) {
+        TBRNNamedObject* other = theirs.value(key(object));
+        if (!other)
+            continue;
+        pair(object, other);
+        if (auto* relationship = dynamic_cast<TBRNRelationship*>(object))
+            pair(relationship->ForeignKeyConstraint.get(),
+                 static_cast<TBRNRelationship*>(other)->ForeignKeyConstraint.get());
+        auto* table = dynamic_cast<TBRNEntity*>(object);
+        auto* otherTable = dynamic_cast<TBRNEntity*>(other);
+        if (!table || !otherTable)
+            continue;
+        pair(table->PrimaryKey.get(), otherTable->PrimaryKey.get());
+        for (int i = 0; i < table->AttributeCount(); ++i) {
+            TBRNAttribute* column = table->GetAttribute(i);
+            TBRNAttribute* otherColumn = otherTable->FindAttributeByName(column->Name);
+            if (!otherColumn)
+                continue;
+            pair(column, otherColumn);
+            pair(column->NotNullCon.get(), otherColumn->NotNullCon.get());
+            pair(column->DefaultCon.get(), otherColumn->DefaultCon.get());
+            pair(column->CheckCon.get(), otherColumn->CheckCon.get());
+        }
+        const auto children = [&pair](const TBRNDatabaseObjectsList& mine, const TBRNDatabaseObjectsList& others) {
+            for (TBRNNamedObject* child : mine.Items())
+                for (TBRNNamedObject* otherChild : others.Items())
+                    if (child->GetName() == otherChild->GetName() && child->ClassType() == otherChild->ClassType())
+                        pair(child, otherChild);
+        };
+        children(table->Indexes, otherTable->Indexes);
+        children(table->TableConstraints, otherTable->TableConstraints);
+        children(table->Triggers, otherTable->Triggers);
+    }
+    QString text = desired.SaveToText();
+    for (auto it = ids.constBegin(); it != ids.constEnd(); ++it)
+        text.replace(it.key(), it.value());
+    const QString dbid = desired.GetDBID();
+    desired.Clear();
+    desired.SetDBID(dbid);
+    desired.LoadFromText(text);
+}
+
+class PostgreSQLCorpusTest : public ::testing::TestWithParam<pgcorpus_Case> {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("TARVIK_PG_HOST"))
+            TARVIK_LIVE_SKIP() << "TARVIK_PG_HOST is not set";
+        if (pgcorpus_Bin("pg_dump").isEmpty() || pgcorpus_Bin("psql").isEmpty())
+            TARVIK_LIVE_SKIP() << "pg_dump or psql is missing";
+        SetAppFolder(testsupport::appDir());
+        // As the program starts: model classes and the script layer's hooks.
+        InitializeDbms();
+        RegisterDictionaryObjectClasses();
+        prefix = QStringLiteral("tarvik_corpus_%1_").arg(QRandomGenerator::global()->bounded(1000000));
+    }
+    void TearDown() override
+    {
+        if (databases.isEmpty())
+            return;
+        TPostgreSQLConnection admin;
+        pglive_Parameters(admin, QStringLiteral("postgres"));
+        admin.Connect();
+        for (const QString& database : databases)
+            admin.ExecuteSQL(QStringLiteral("DROP DATABASE IF EXISTS ") + database);
+        SetAppFolder(QString());
+    }
+
+    // A new empty database, with the SQL run in it by psql.
+    QString NewDatabase(const QString& letter, const QString& sql)
+    {
+        const QString name = prefix + letter;
+        TPostgreSQLConnection admin;
+        pglive_Parameters(admin, QStringLiteral("postgres"));
+        admin.Connect();
+        admin.ExecuteSQL(QStringLiteral("CREATE DATABASE ") + name);
+        databases << name;
+        if (!sql.isEmpty()) {
+            QString output;
+            EXPECT_TRUE(pgcorpus_Run(pgcorpus_Bin("psql"),
+                                     {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                                      QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), name},
+                                     sql, output))
+                << "the case's own SQL fails: " << output.toStdString();
+        }
+        return name;
+    }
+
+    void ReadBack(TPostgreSQLConnection& connection, const QString& database, TBRNDataDictionary& into)
+    {
+        pglive_Parameters(connection, database);
+        connection.SetDBID(QStringLiteral("postgresql15"));
+        connection.Connect();
+        connection.GetTableNames(connection.TablesToLoad, false);
+        into.SetDBID(QStringLiteral("postgresql15"));
+        EXPECT_TRUE(connection.ReverseEngineer(&into, QString()));
+        EXPECT_EQ(connection.ErrorCount, 0) << connection.Messages.join(QLatin1Char('\n')).toStdString();
+    }
+
+    qint64 Rows(TPostgreSQLConnection& connection, const TBRNEntity* table)
+    {
+        connection.Connect();
+        return connection.GetRowCount(QLatin1Char('"') + table->Name + QLatin1Char('"'));
+    }
+
+    QString prefix;
+    QStringList databases;
+};
+
+void pgcorpus_Show(const char* what, const QStringList& messages)
+{
+    if (qEnvironmentVariableIsSet("TARVIK_LIVE_SHOW_SCRIPTS"))
+        std::cout << what << ":\n" << messages.join(QLatin1Char('\n')).toStdString() << std::endl;
+}
+
+} // namespace
+
+TEST_P(PostgreSQLCorpusTest, RunsThroughTheDatabase)
+{
+    const pgcorpus_Case& c = GetParam();
+    if (c.Waits)
+        GTEST_SKIP() << c.Waits;
+    if (!c.Desired) {
+        const QString a = NewDatabase(QStringLiteral("a"), QString::fromUtf8(c.Current));
+        TBRNDataDictionary model;
+        TPostgreSQLConnection reader;
+        ReadBack(reader, a, model);
+        reader.Disconnect();
+        const QString b = NewDatabase(QStringLiteral("b"), QString());
+        TPostgreSQLConnection writer;
+        pglive_Parameters(writer, b);
+        writer.SetDBID(QStringLiteral("postgresql15"));
+        const bool created = writer.Restructure->GenerateCreateScript(&model, false);
+        pgcorpus_Show("create run", writer.Restructure->Messages);
+        EXPECT_TRUE(created) << writer.Restructure->Messages.join(QLatin1Char('\n')).toStdString();
+        writer.Disconnect();
+        EXPECT_EQ(pgcorpus_Dump(b).toStdString(), pgcorpus_Dump(a).toStdString());
+        return;
+    }
+    const QString current = NewDatabase(QStringLiteral("c"),
+                                        QString::fromUtf8(c.Current) + QString::fromUtf8(c.Rows ? c.Rows : ""));
+    const QString desired = NewDatabase(QStringLiteral("d"), QString::fromUtf8(c.Desired));
+    TBRNDataDictionary from;
+    TBRNDataDictionary to;
+    TPostgreSQLConnection connection;
+    {
+        TPostgreSQLConnection reader;
+        ReadBack(reader, desired, to);
+    }
+    ReadBack(connection, current, from);
+    pgcorpus_MatchIDs(to, from);
+    QHash<QString, qint64> rowsBefore;
+    for (TBRNNamedObject* object : from)
+        if (auto* table = dynamic_cast<TBRNEntity*>(object); table && to.FindCounterpart(table))
+            rowsBefore.insert(table->Name, Rows(connection, table));
+    if (qEnvironmentVariableIsSet("TARVIK_LIVE_SHOW_SCRIPTS"))
+        for (TBRNDataDictionary* model : {&from, &to}) {
+            TPostgreSQLConnection shower;
+            shower.SetDBID(QStringLiteral("postgresql15"));
+            shower.Restructure->GenerateCreateScript(model, true);
+            pgcorpus_Show(model == &from ? "current model" : "desired model", shower.Restructure->Script);
+            for (TBRNNamedObject* object : *model)
+                if (dynamic_cast<TBRNEntity*>(object))
+                    pgcorpus_Show("compare text", {static_cast<TBRNEntity*>(object)->GetCreateTableSQL(true, true)});
+        }
+    connection.Restructure->Clear();
+    const bool altered = connection.Restructure->GenerateAlterScript(&to, &from, nullptr, false);
+    pgcorpus_Show("alter run", connection.Restructure->Messages);
+    EXPECT_TRUE(altered) << connection.Restructure->Messages.join(QLatin1Char('\n')).toStdString();
+    for (TBRNNamedObject* object : from)
+        if (auto* table = dynamic_cast<TBRNEntity*>(object); table && rowsBefore.contains(table->Name))
+            EXPECT_EQ(Rows(connection, table), rowsBefore.value(table->Name)) << table->Name.toStdString();
+    connection.Disconnect();
+    EXPECT_EQ(pgcorpus_Dump(current).toStdString(), pgcorpus_Dump(desired).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, PostgreSQLCorpusTest, ::testing::ValuesIn(pgcorpus_Cases),
+                         [](const ::testing::TestParamInfo<pgcorpus_Case>& info) {
+                             return std::string(info.param.Name);
+                         });

@@ -18,6 +18,7 @@
 // end of the text. Files are written atomically.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -76,6 +77,7 @@ private:
         QString Name;
         int HeaderLine = -1;
         std::vector<int> Lines; // key lines of every copy of the section, in order
+        QHash<QString, int> FirstLine; // case-folded key name -> its first key line
     };
 
     int FindSection(const QString& name) const;
@@ -84,4 +86,5 @@ private:
 
     std::vector<TLine> m_lines;
     std::vector<TSection> m_sections;
+    QHash<QString, int> m_sectionIndex; // case-folded section name -> index into m_sections
 };

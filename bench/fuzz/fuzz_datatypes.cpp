@@ -1,0 +1,60 @@
+// libFuzzer target for the data type file reader (".typ"): a file of any
+// shape may raise, but reading it, looking its types up, filling their
+// templates and writing it again must never crash, hang or read out of
+// bounds.
+//
+// Build and run: configure with clang and -DTARVIK_FUZZ=ON, then
+//   build-fuzz/bench/fuzz/fuzz_datatypes -max_total_time=600 bench/fuzz/seeds/datatypes
+#include "model/SLDatatypes.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+
+namespace {
+
+QTemporaryDir* fuzztyp_Folder = nullptr;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzztyp_Folder = new QTemporaryDir();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString path = fuzztyp_Folder->filePath(QStringLiteral("fuzz.typ"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
+    }
+    TSLDatatypes types;
+    try {
+        types.LoadFromFile(path);
+        QStringList names;
+        types.GetListNames(names);
+        TDataTypeValues values;
+        values.Length = QStringLiteral("10");
+        values.Precision = 2;
+        values.Items = QStringLiteral("'a','b'");
+        for (qsizetype i = 0; i < names.size() && i < 64; ++i) {
+            (void)types.BuildPhysicalText(true, names.at(i), values);
+            (void)types.HasLength(names.at(i));
+            (void)types.IndexOfNameOrSynonym(names.at(i));
+        }
+        TDefRec def;
+        QString message;
+        types.FindConversionTarget(1, QStringLiteral("VARCHAR"), def, message);
+        (void)types.GetDefinitionsXML();
+        types.SaveToFile(path);
+    } catch (const std::exception&) {
+    }
+    return 0;
+}

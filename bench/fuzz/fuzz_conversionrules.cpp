@@ -5,37 +5,19 @@
 //
 // Build and run: configure with clang and -DTARVIK_FUZZ=ON, then
 //   build-fuzz/bench/fuzz/fuzz_conversionrules -max_total_time=600 bench/fuzz/seeds/conversionrules
+#include "bench/fuzz/fuzz_support.h"
 #include "model/SLConversionRules.h"
-
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 
-namespace {
-
-QTemporaryDir* fuzzcr_Folder = nullptr;
-
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    fuzzcr_Folder = new QTemporaryDir();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const QString path = fuzzcr_Folder->filePath(QStringLiteral("fuzz.dcr"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(bytes);
-    }
+    const QString path = fuzz_WriteInputFile(QStringLiteral("fuzz.dcr"), data, size);
+    if (path.isEmpty())
+        return 0;
     const QList<QByteArray> lines = bytes.left(4096).split('\n');
     const QString source = lines.size() > 1 ? QString::fromLatin1(lines.at(1).split(';').first()).trimmed()
                                             : QStringLiteral("src");

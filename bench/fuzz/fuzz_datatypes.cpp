@@ -5,36 +5,18 @@
 //
 // Build and run: configure with clang and -DTARVIK_FUZZ=ON, then
 //   build-fuzz/bench/fuzz/fuzz_datatypes -max_total_time=600 bench/fuzz/seeds/datatypes
+#include "bench/fuzz/fuzz_support.h"
 #include "model/SLDatatypes.h"
-
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 
-namespace {
-
-QTemporaryDir* fuzztyp_Folder = nullptr;
-
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    fuzztyp_Folder = new QTemporaryDir();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString path = fuzztyp_Folder->filePath(QStringLiteral("fuzz.typ"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-    }
+    const QString path = fuzz_WriteInputFile(QStringLiteral("fuzz.typ"), data, size);
+    if (path.isEmpty())
+        return 0;
     TSLDatatypes types;
     try {
         types.LoadFromFile(path);

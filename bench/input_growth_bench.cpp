@@ -2,7 +2,8 @@
 // runs at a base size, 10x and 100x, and prints the times and the growth
 // beside the aim (at most 12x and 120x: linear, with room for noise).
 //
-//   input_growth_bench [base]      (base units per case, default 20000)
+//   input_growth_bench [base [case]]   (base units per case, default 20000;
+//                                       only the cases whose name holds "case")
 #include "dbms/BRNTemplateFiller.h"
 #include "dbms/DbmsStartup.h"
 #include "foundation/FileUtils.h"
@@ -53,9 +54,14 @@ double bench_Time(const std::function<void(qsizetype)>& make, const std::functio
     return best;
 }
 
+// Only the cases whose name holds this text run (all when empty).
+QString bench_Only;
+
 bool bench_Case(const char* name, qsizetype base, const std::function<void(qsizetype)>& make,
                 const std::function<void()>& run)
 {
+    if (!QString::fromLatin1(name).contains(bench_Only))
+        return true;
     const double t1 = bench_Time(make, run, base);
     const double t10 = bench_Time(make, run, base * 10);
     const double t100 = bench_Time(make, run, base * 100);
@@ -88,6 +94,7 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     bench_Folder = &folder;
     const qsizetype base = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong() : 20000;
+    bench_Only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     std::printf("%-44s %11s %11s %11s\n", "case (base units)", "1x", "10x", "100x");
     bool ok = true;
 

@@ -103,12 +103,14 @@ void TIniFile::Clear()
     m_lines.clear();
     m_sections.clear();
     m_sectionIndex.clear();
+    m_keyIndex.clear();
 }
 
 void TIniFile::Rebuild()
 {
     m_sections.clear();
     m_sectionIndex.clear();
+    m_keyIndex.clear();
     int current = -1;
     for (int i = 0; i < int(m_lines.size()); ++i) {
         TLine& line = m_lines[size_t(i)];
@@ -144,11 +146,10 @@ void TIniFile::Rebuild()
         line.Kind = 2;
         line.Name = TrimControl(trimmed.left(eq));
         line.Value = TrimControl(trimmed.mid(eq + 1));
-        TSection& section = m_sections[size_t(current)];
-        section.Lines.push_back(i);
-        const QString folded = line.Name.toCaseFolded();
-        if (!section.FirstLine.contains(folded))
-            section.FirstLine.insert(folded, i);
+        m_sections[size_t(current)].Lines.push_back(i);
+        const std::pair<int, QString> key(current, line.Name.toCaseFolded());
+        if (!m_keyIndex.contains(key))
+            m_keyIndex.insert(key, i);
     }
 }
 
@@ -161,7 +162,7 @@ int TIniFile::FindKeyLine(int section, const QString& key) const
 {
     if (section < 0)
         return -1;
-    return m_sections[size_t(section)].FirstLine.value(key.toCaseFolded(), -1);
+    return m_keyIndex.value(std::pair<int, QString>(section, key.toCaseFolded()), -1);
 }
 
 QStringList TIniFile::Sections() const
@@ -282,10 +283,11 @@ QStringList TIniFile::Duplicates() const
             result.append(QStringLiteral("line %1: section [%2] repeated").arg(i + 1).arg(line.Name));
         seenHeader[size_t(line.Section)] = true;
     }
-    for (const TSection& s : m_sections) {
+    for (int section = 0; section < int(m_sections.size()); ++section) {
+        const TSection& s = m_sections[size_t(section)];
         for (int index : s.Lines) {
             const QString& name = m_lines[size_t(index)].Name;
-            if (s.FirstLine.value(name.toCaseFolded()) != index)
+            if (FindKeyLine(section, name) != index)
                 result.append(QStringLiteral("line %1: key %2 repeated in section [%3]").arg(index + 1).arg(name, s.Name));
         }
     }

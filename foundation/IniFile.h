@@ -22,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 class TIniFile {
@@ -77,7 +78,6 @@ private:
         QString Name;
         int HeaderLine = -1;
         std::vector<int> Lines; // key lines of every copy of the section, in order
-        QHash<QString, int> FirstLine; // case-folded key name -> its first key line
     };
 
     int FindSection(const QString& name) const;
@@ -87,4 +87,5 @@ private:
     std::vector<TLine> m_lines;
     std::vector<TSection> m_sections;
     QHash<QString, int> m_sectionIndex; // case-folded section name -> index into m_sections
+    QHash<std::pair<int, QString>, int> m_keyIndex; // (section, case-folded key) -> first key line
 };

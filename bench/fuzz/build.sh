@@ -9,4 +9,4 @@ out="$root/build-fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTARVIK_FUZZ=ON -DTARVIK_TESTS=OFF -DTARVIK_PCH=OFF >/dev/null
 CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 cmake --build "$out" -j3 --target fuzz_targets
-ls "$out"/bench/fuzz/fuzz_* | grep -v '\.' || true
+find "$out/bench/fuzz" -maxdepth 1 -type f -name 'fuzz_*' | sort

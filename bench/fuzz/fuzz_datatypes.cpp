@@ -1,6 +1,6 @@
 // libFuzzer target for the data type file reader (".typ"): a file of any
 // shape may raise, but reading it, looking its types up, filling their
-// templates and writing it again must never crash, hang or read out of
+// templates and formatting its lines again must never crash, hang or read out of
 // bounds.
 //
 // Build and run: configure with clang and -DTARVIK_FUZZ=ON, then
@@ -35,7 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QString message;
         types.FindConversionTarget(1, QStringLiteral("VARCHAR"), def, message);
         (void)types.GetDefinitionsXML();
-        types.SaveToFile(path);
+        // What SaveToFile writes, without the file (a save file syncs to disk).
+        for (const QString& line : std::as_const(types)) {
+            types.ParseDefinition(line, def);
+            (void)TSLDatatypes::TypeGroupFromText(def.TypeGroup);
+            (void)TSLDatatypes::FormatDefinition(def);
+        }
     } catch (const std::exception&) {
     }
     return 0;

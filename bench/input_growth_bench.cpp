@@ -133,7 +133,7 @@ int main(int argc, char** argv)
     filler.DatabaseSettings = fillModel.DatabaseSettings.get();
     ok &= bench_Case("template fill: comment of \"%tablename% \"", base / 10,
                      [&](qsizetype n) { table->Comment = QStringLiteral("%tablename% ").repeated(n); },
-                     [&] { (void)filler.FillTableTemplate(table, QStringLiteral("COMMENT ON TABLE %tablename% IS '%comment%'")); });
+                     [&] { (void)filler.FillTableTemplate(table, QStringLiteral("COMMENT ON TABLE %tablename% IS '%tablecomment%'")); });
 
     ok &= bench_Case(".def: sections of one key", base,
                      [&](qsizetype n) {

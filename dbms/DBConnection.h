@@ -62,6 +62,12 @@ enum TMetadataQueryKind : int {
     mqFKConstraintColumns = 22,
 };
 
+// A connection text without the passwords it holds: the values of the keys
+// "Password", "PWD", "Passwd" and "Pass" (any case) in "key=value" pairs
+// (";"-separated, or blank-separated in a text without ";"; braced and quoted
+// values whole) are emptied, and "user:secret@" in an address becomes "user@".
+QString RemovePasswordsFromConnectionText(const QString& text);
+
 class TDBConnection : public TBRNLogger {
 public:
     using TObjectLoadedEvent = std::function<void(TBRNNamedObject* object)>;
@@ -131,8 +137,10 @@ public:
     bool IsTableToLoad(const QString& key) const;
     // The import switch: false only when the option holds "0".
     bool ImportOptionOn(const QString& name) const;
-    // The text form of ConnectionParameters for storing: every "Password"
-    // parameter (any case) is kept with an empty value.
+    // The text form of ConnectionParameters for storing: every password
+    // parameter ("Password", "PWD", "Passwd", "Pass", any case) is kept with
+    // an empty value, and passwords inside other values (connection strings)
+    // are removed by RemovePasswordsFromConnectionText.
     QString ConnectionParametersTextWithoutPassword() const;
 
     // --- Virtual operations ----------------------------------------------------

@@ -31,6 +31,14 @@
 
 namespace {
 
+QString dbrs_Template(const TBRNDatabaseSettings* settings, QString TBRNDatabaseSettings::*member, const QString& key)
+{
+    if (!settings)
+        return QString();
+    settings->CheckKeyPresent(key);
+    return settings->*member;
+}
+
 // A message's object: the model object's display name.
 class dbrs_LogName : public TBRNLogObject {
 public:
@@ -258,7 +266,10 @@ void TDBRestructure::AddSectionComment(const QString& caption)
 // ---------------------------------------------------------------------------------------
 // Virtual operations: one template each
 
-#define DBRS_SETTING(member) (GetDatabaseSettings() ? GetDatabaseSettings()->member : QString())
+// A template of the target definition; a template key that the definition
+// file lacks raises instead of giving "" (a definition cut short would
+// otherwise leave its statements out of the script without a word).
+#define DBRS_SETTING(member) dbrs_Template(GetDatabaseSettings(), &TBRNDatabaseSettings::member, QStringLiteral(#member))
 
 bool TDBRestructure::CreateTable(TBRNEntity* table)
 {

@@ -321,6 +321,16 @@ QString LoadTextFile(const QString& fileName)
     return QString::fromLatin1(fileutil_NormaliseLines(bytes));
 }
 
+QString LoadTextFileExact(const QString& fileName)
+{
+    if (!QFileInfo::exists(fileName))
+        return QString();
+    const QByteArray bytes = fileutil_ReadAll(fileName);
+    if (bytes.startsWith(fileutil_Bom))
+        return QString::fromUtf8(bytes.mid(fileutil_Bom.size()));
+    return QString::fromLatin1(bytes);
+}
+
 QString DecodeTextBytes(const QByteArray& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -77,6 +77,9 @@ QString MakeProjectFileName(const QString& name, const QString& location, const 
 // "" when the file does not exist. Bytes are Latin-1; a file starting with the
 // UTF-8 byte order mark is read as UTF-8.
 QString LoadTextFile(const QString& fileName);
+// LoadTextFile with every character kept as the file holds it, line breaks
+// included: for tagged-text files, whose values may hold lone LFs or CRs.
+QString LoadTextFileExact(const QString& fileName);
 // The text of a file's bytes: UTF-8 when they are valid UTF-8, else Latin-1;
 // a leading byte order mark is dropped.
 QString DecodeTextBytes(const QByteArray& bytes);

@@ -102,11 +102,15 @@ void TIniFile::Clear()
 {
     m_lines.clear();
     m_sections.clear();
+    m_sectionIndex.clear();
+    m_keyIndex.clear();
 }
 
 void TIniFile::Rebuild()
 {
     m_sections.clear();
+    m_sectionIndex.clear();
+    m_keyIndex.clear();
     int current = -1;
     for (int i = 0; i < int(m_lines.size()); ++i) {
         TLine& line = m_lines[size_t(i)];
@@ -128,6 +132,7 @@ void TIniFile::Rebuild()
                 section.HeaderLine = i;
                 m_sections.push_back(section);
                 current = int(m_sections.size()) - 1;
+                m_sectionIndex.insert(name.toCaseFolded(), current);
             }
             line.Kind = 1;
             line.Name = name;
@@ -142,25 +147,22 @@ void TIniFile::Rebuild()
         line.Name = TrimControl(trimmed.left(eq));
         line.Value = TrimControl(trimmed.mid(eq + 1));
         m_sections[size_t(current)].Lines.push_back(i);
+        const std::pair<int, QString> key(current, line.Name.toCaseFolded());
+        if (!m_keyIndex.contains(key))
+            m_keyIndex.insert(key, i);
     }
 }
 
 int TIniFile::FindSection(const QString& name) const
 {
-    for (int i = 0; i < int(m_sections.size()); ++i)
-        if (m_sections[size_t(i)].Name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return m_sectionIndex.value(name.toCaseFolded(), -1);
 }
 
 int TIniFile::FindKeyLine(int section, const QString& key) const
 {
     if (section < 0)
         return -1;
-    for (int index : m_sections[size_t(section)].Lines)
-        if (m_lines[size_t(index)].Name.compare(key, Qt::CaseInsensitive) == 0)
-            return index;
-    return -1;
+    return m_keyIndex.value(std::pair<int, QString>(section, key.toCaseFolded()), -1);
 }
 
 QStringList TIniFile::Sections() const
@@ -179,7 +181,7 @@ QStringList TIniFile::Keys(const QString& section) const
         return result;
     for (int index : m_sections[size_t(s)].Lines) {
         const QString& name = m_lines[size_t(index)].Name;
-        if (!result.contains(name, Qt::CaseInsensitive))
+        if (FindKeyLine(s, name) == index)
             result.append(name);
     }
     return result;
@@ -281,14 +283,12 @@ QStringList TIniFile::Duplicates() const
             result.append(QStringLiteral("line %1: section [%2] repeated").arg(i + 1).arg(line.Name));
         seenHeader[size_t(line.Section)] = true;
     }
-    for (const TSection& s : m_sections) {
-        QStringList seen;
+    for (int section = 0; section < int(m_sections.size()); ++section) {
+        const TSection& s = m_sections[size_t(section)];
         for (int index : s.Lines) {
             const QString& name = m_lines[size_t(index)].Name;
-            if (seen.contains(name, Qt::CaseInsensitive))
+            if (FindKeyLine(section, name) != index)
                 result.append(QStringLiteral("line %1: key %2 repeated in section [%3]").arg(index + 1).arg(name, s.Name));
-            else
-                seen.append(name);
         }
     }
     return result;

@@ -18,9 +18,11 @@
 // end of the text. Files are written atomically.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 class TIniFile {
@@ -84,4 +86,6 @@ private:
 
     std::vector<TLine> m_lines;
     std::vector<TSection> m_sections;
+    QHash<QString, int> m_sectionIndex; // case-folded section name -> index into m_sections
+    QHash<std::pair<int, QString>, int> m_keyIndex; // (section, case-folded key) -> first key line
 };

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QtAlgorithms>
 #include <QVarLengthArray>
@@ -196,16 +197,25 @@ void tagtext_appendEscaped(QString& out, const QString& text)
     }
 }
 
-QString tagtext_replaceAllAscii(QString text, const QString& what, const QString& with)
+// Every occurrence of `what` (found ignoring the case of a-z) replaced by
+// `with`; the replacement is never searched again. Builds the result in one
+// pass, so any number of occurrences costs time linear in the text.
+QString tagtext_replaceAllAscii(const QString& text, const QString& what, const QString& with)
 {
+    qsizetype p = tagtext_indexOfAscii(text, what, 0);
+    if (p < 0)
+        return text;
+    QString r;
+    r.reserve(text.size());
     qsizetype from = 0;
-    for (;;) {
-        const qsizetype p = tagtext_indexOfAscii(text, what, from);
-        if (p < 0)
-            return text;
-        text.replace(p, what.size(), with);
-        from = p + with.size();
+    while (p >= 0) {
+        r.append(QStringView(text).mid(from, p - from));
+        r.append(with);
+        from = p + what.size();
+        p = tagtext_indexOfAscii(text, what, from);
     }
+    r.append(QStringView(text).mid(from));
+    return r;
 }
 
 // Decodes "&#N;" for the code points above Latin-1 that XMLEscape writes.
@@ -1062,4 +1072,86 @@ void WriteXMLFile(const QString& text, const QString& fileName, bool onlyIfChang
     }
     if (fileList)
         fileList->append(fileName);
+}
+
+XMLDamage FindXMLDamage(const QString& text)
+{
+    struct Open {
+        QString Name;
+        qsizetype Offset;
+    };
+    std::vector<Open> stack;
+    // How many elements of a name are open, so a closing tag without an
+    // opening one is passed over without searching the stack.
+    QHash<QString, int> openCount;
+    const QChar* t = text.constData();
+    const qsizetype n = text.size();
+    XMLDamage damage;
+    auto lineOf = [&text](qsizetype offset) {
+        return int(QStringView(text).left(offset).count(QLatin1Char('\n'))) + 1;
+    };
+    QString name;
+    qsizetype p = tagtext_findChar(text, 0, u'<');
+    while (p < n) {
+        qsizetype q = p + 1;
+        while (q < n && t[q] != QLatin1Char('>') && t[q] != QLatin1Char('<') && t[q] != QLatin1Char('\n')
+               && t[q] != QLatin1Char('\r'))
+            ++q;
+        if (q >= n) {
+            damage.Damaged = true;
+            damage.Offset = p;
+            damage.Line = lineOf(p);
+            damage.Message = QStringLiteral("the text ends inside the tag at line %1 (offset %2)")
+                                 .arg(damage.Line)
+                                 .arg(p);
+            return damage;
+        }
+        if (t[q] == QLatin1Char('>') && q > p + 1 && t[p + 1] != QLatin1Char('?') && t[p + 1] != QLatin1Char('!')) {
+            const bool closing = t[p + 1] == QLatin1Char('/');
+            name = tagtext_upperAscii(text.mid(p + (closing ? 2 : 1), q - p - (closing ? 2 : 1)));
+            if (!closing) {
+                stack.push_back({name, p});
+                ++openCount[name];
+            } else if (!name.isEmpty()) {
+                auto it = openCount.find(name);
+                if (it != openCount.end() && it.value() > 0) {
+                    for (;;) {
+                        Open top = std::move(stack.back());
+                        stack.pop_back();
+                        --openCount[top.Name];
+                        if (top.Name == name)
+                            break;
+                    }
+                }
+            }
+        }
+        p = tagtext_findChar(text, q, u'<');
+    }
+    if (stack.empty())
+        return damage;
+    const Open& innermost = stack.back();
+    damage.Damaged = true;
+    damage.Element = innermost.Name;
+    damage.Offset = innermost.Offset;
+    damage.Line = lineOf(innermost.Offset);
+    damage.Message = QStringLiteral("the element <%1> opened at line %2 (offset %3) is not closed before the text ends")
+                         .arg(innermost.Name)
+                         .arg(damage.Line)
+                         .arg(innermost.Offset);
+    if (stack.size() > 1)
+        damage.Message += QStringLiteral(", nor is <%1> around it").arg(stack.front().Name);
+    return damage;
+}
+
+void CheckXMLIntact(const QString& text, const QString& what, const QString& rootTag)
+{
+    const XMLDamage damage = FindXMLDamage(text);
+    if (damage.Damaged)
+        throw EBRNException(QStringLiteral("%1 is damaged: %2.").arg(what, damage.Message));
+    if (!rootTag.isEmpty()) {
+        const TagTextTagBuf open(rootTag, false);
+        if (tagtext_indexOfAscii(text, open.View(), 0) < 0)
+            throw EBRNException(QStringLiteral("%1 is damaged: it holds no element <%2>.")
+                                    .arg(what, tagtext_upperAscii(rootTag)));
+    }
 }

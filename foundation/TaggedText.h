@@ -105,6 +105,26 @@ bool FindXMLElementInFile(const QString& fileName, qint64& startOffset, qint64& 
 void WriteXMLFile(const QString& text, const QString& fileName, bool onlyIfChanged = false,
                   QStringList* fileList = nullptr);
 
+// Where a tagged text is damaged: a text cut short ends inside a tag or
+// leaves elements open. Elements are matched by name ignoring case; a
+// closing tag also closes the elements opened inside it, and a closing tag
+// without an opening one is let pass (the readers find elements by their
+// tags, not by nesting). `<?...?>` and `<!...>` are no elements, nor is a "<"
+// whose tag reaches a line break or another "<" before its ">".
+struct XMLDamage {
+    bool Damaged = false;
+    QString Element; // the innermost element left open (empty: cut inside a tag)
+    int Line = 0;    // 1-based line of that element's opening tag, or of the cut tag
+    qsizetype Offset = 0; // 0-based character offset of that tag
+    QString Message;      // for the user, naming the element, line and offset
+};
+// One pass over the text, linear in its length.
+XMLDamage FindXMLDamage(const QString& text);
+// Raises EBRNException "<what> is damaged: ..." (naming the element, line and
+// offset) when FindXMLDamage finds damage, or when `rootTag` is given and
+// the text holds no element of that name at all.
+void CheckXMLIntact(const QString& text, const QString& what, const QString& rootTag = QString());
+
 // The Latin-1 bytes of a tagged text; characters outside Latin-1 become "&#N;".
 QByteArray TaggedTextToBytes(const QString& text);
 // Turns the "&#N;" references of characters outside Latin-1 back into the

@@ -334,10 +334,13 @@ void TBRNDatabaseSettings::LoadDefinition()
     if (path.isEmpty() || !ini.LoadFromFile(path))
         throw EDatabaseDefinitionError(QString::fromLatin1(dbset_NotFound).arg(ID));
 
+    MissingKeys.clear();
     for (const TDefinitionKey& k : DefinitionKeys()) {
         const QString section = QLatin1String(k.Section);
         const QString key = QLatin1String(k.Key);
         const QString def = QString::fromLatin1(k.Default);
+        if (!ini.ValueExists(section, key))
+            MissingKeys.insert(key.toCaseFolded());
         switch (k.Type) {
         case dkText:
         case dkParameterText:
@@ -396,6 +399,20 @@ void TBRNDatabaseSettings::LoadDefinition()
 
     LoadReservedWords();
     LoadKeywords();
+}
+
+void TBRNDatabaseSettings::CheckKeyPresent(const QString& key) const
+{
+    if (!MissingKeys.contains(key.toCaseFolded()))
+        return;
+    QString section;
+    for (const TDefinitionKey& k : DefinitionKeys())
+        if (key.compare(QLatin1String(k.Key), Qt::CaseInsensitive) == 0)
+            section = QLatin1String(k.Section);
+    throw EDatabaseDefinitionError(
+        QStringLiteral("The definition \"%1\" is incomplete: it has no key \"%2\" in section [%3] "
+                       "(is the file cut short?).")
+            .arg(ID, key, section));
 }
 
 void TBRNDatabaseSettings::SaveDefinition()

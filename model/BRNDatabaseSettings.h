@@ -14,6 +14,7 @@
 #include "foundation/zSettingsList.h"
 #include "model/TargetType.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -74,6 +75,15 @@ public:
     // not-found message; the parameter sets, choice lists and word lists are
     // empty by then and the other values keep what they held.
     void LoadDefinition();
+    // The keys of the definition table that the file read by LoadDefinition
+    // did not hold (case-folded key names; they took their defaults). A
+    // definition file cut short lacks the keys of its last sections.
+    QSet<QString> MissingKeys;
+    // Raises EDatabaseDefinitionError naming the key and its section when
+    // the file read lacked the key (a template that generation needs), so
+    // that a definition cut short is reported instead of leaving statements
+    // out. Unknown key names and keys the file held pass.
+    void CheckKeyPresent(const QString& key) const;
     // Writes every key back into "<ID>.def" (other lines of the file stay).
     // Raises EDatabaseDefinitionError when the file cannot be written.
     void SaveDefinition();

@@ -6,7 +6,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace {
 
@@ -64,16 +66,29 @@ QStringList convrule_LoadLines(const QString& fileName, const QString& sourceDBI
         throw EConversionRulesError(
             QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
 
-    QStringList lines = TextToLines(DecodeTextBytes(bytes));
+    // The kept lines are gathered into a new list in one pass.
+    const QString text = DecodeTextBytes(bytes);
+    const QStringList all = TextToLines(text);
+    // Every rule line ends with a line break: a last line without one is
+    // what a file cut short leaves, and is refused rather than read as a
+    // rule with its last columns empty.
+    if (!all.isEmpty() && !text.endsWith(QLatin1Char('\n')) && !text.endsWith(QLatin1Char('\r'))
+        && !all.last().trimmed().isEmpty())
+        throw EConversionRulesError(QStringLiteral("The rules file \"%1\" is cut short: its last line (%2) has no "
+                                                   "line end. If that line is whole, end it with a line break.")
+                                        .arg(fileName)
+                                        .arg(all.size()));
     const QString source = UpperAZ(sourceDBID);
-    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        const QString& line = lines.at(i);
+    QStringList lines;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const QString& line = all.at(i);
         if (i == 0 && line.left(6) == QLatin1String("Source"))
-            lines.removeAt(i);
-        else if (line.trimmed().isEmpty())
-            lines.removeAt(i);
-        else if (UpperAZ(line.section(QLatin1Char(';'), 0, 0).trimmed()) != source)
-            lines.removeAt(i);
+            continue;
+        if (line.trimmed().isEmpty())
+            continue;
+        const qsizetype semicolon = line.indexOf(QLatin1Char(';'));
+        if (UpperAZ(QStringView(line).left(semicolon < 0 ? line.size() : semicolon).trimmed().toString()) == source)
+            lines.append(line);
     }
     return lines;
 }
@@ -81,12 +96,18 @@ QStringList convrule_LoadLines(const QString& fileName, const QString& sourceDBI
 // The column (0-based) of a rule line; false when the line has fewer columns.
 bool convrule_Column(const QString& line, int column, QString& value)
 {
-    const QStringList parts = line.split(QLatin1Char(';'));
-    if (column >= parts.size()) {
-        value.clear();
-        return false;
+    // Only the columns up to the one asked for are looked at.
+    qsizetype start = 0;
+    for (int i = 0; i < column; ++i) {
+        const qsizetype semicolon = line.indexOf(QLatin1Char(';'), start);
+        if (semicolon < 0) {
+            value.clear();
+            return false;
+        }
+        start = semicolon + 1;
     }
-    value = parts.at(column);
+    const qsizetype end = line.indexOf(QLatin1Char(';'), start);
+    value = line.mid(start, end < 0 ? -1 : end - start);
     return true;
 }
 
@@ -237,20 +258,28 @@ void TSLDataTypeConversionRules::SortRules()
 {
     if (size() < 2)
         return;
-    TDCRLine a;
-    TDCRLine b;
-    bool swapped = true;
-    while (swapped) {
-        swapped = false;
-        for (int i = 0; i + 1 < size(); ++i) {
-            a.SetFromLine(at(i));
-            b.SetFromLine(at(i + 1));
-            if (a.Compare(b) == 1) {
-                swapItemsAt(i, i + 1);
-                swapped = true;
-            }
-        }
+    // Each rule's key is taken once; a stable sort keeps rules of equal keys
+    // in file order (the order TDCRLine::Compare gives).
+    struct Keyed {
+        QString Type;
+        int Range;
+        QString Line;
+    };
+    std::vector<Keyed> rules;
+    rules.reserve(size_t(size()));
+    QString type;
+    QString from;
+    for (const QString& line : std::as_const(*this)) {
+        convrule_Column(line, 1, type);
+        convrule_Column(line, 2, from);
+        rules.push_back({type, convrule_RangeKey(from), line});
     }
+    std::stable_sort(rules.begin(), rules.end(), [](const Keyed& a, const Keyed& b) {
+        const int byType = a.Type.compare(b.Type, Qt::CaseSensitive);
+        return byType != 0 ? byType < 0 : a.Range < b.Range;
+    });
+    for (qsizetype i = 0; i < size(); ++i)
+        (*this)[i] = std::move(rules[size_t(i)].Line);
 }
 
 // ---------------------------------------------------------------------------

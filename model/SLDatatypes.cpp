@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
 #include <iterator>
@@ -188,24 +189,45 @@ void TSLDatatypes::LoadFromFile(const QString& fileName)
     if (file.error() != QFileDevice::NoError)
         throw EDataTypeError(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
 
-    QStringList lines = TextToLines(DecodeTextBytes(bytes));
-    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        if (i == 0 && lines.at(0).startsWith(QLatin1Char('L')))
-            lines.removeAt(0);
-        else if (sldt_IsBlank(lines.at(i)))
-            lines.removeAt(i);
+    // Kept lines are gathered into a new list: removing them one by one
+    // would move the rest of the list each time.
+    const QString text = DecodeTextBytes(bytes);
+    const QStringList all = TextToLines(text);
+    // Every line of a data type file ends with a line break: a last line
+    // without one is what a file cut short leaves, and is refused rather
+    // than read as a type with its last columns empty.
+    if (!all.isEmpty() && !text.endsWith(QLatin1Char('\n')) && !text.endsWith(QLatin1Char('\r'))
+        && !sldt_IsBlank(all.last()))
+        throw EDataTypeError(QStringLiteral("The data type file \"%1\" is cut short: its last line (%2) has no "
+                                            "line end. If that line is whole, end it with a line break.")
+                                 .arg(fileName)
+                                 .arg(all.size()));
+    QStringList lines;
+    lines.reserve(all.size());
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const QString& line = all.at(i);
+        if (i == 0 && line.startsWith(QLatin1Char('L')))
+            continue;
+        if (!sldt_IsBlank(line))
+            lines.append(line);
     }
     QStringList::operator=(lines);
 
     Capabilities = 0;
     ListNameIndex.clear();
+    ListNameIndex.reserve(size());
+    // A list name counts once, by its first definition (as look-ups by name
+    // find it).
+    QSet<QString> seenNames;
     TDefRec def;
     for (const QString& line : std::as_const(*this)) {
         ParseDefinition(line, def);
         ListNameIndex.append(def.ListName);
+        if (!seenNames.contains(def.ListName.toCaseFolded())) {
+            seenNames.insert(def.ListName.toCaseFolded());
+            Capabilities |= sldt_Capabilities(def);
+        }
     }
-    for (const QString& name : std::as_const(ListNameIndex))
-        Capabilities |= GetCapabilities(name);
 
     NamesAndSynonyms.clear();
     HasMatchTexts = false;

@@ -821,6 +821,9 @@ QString TBRNDataDictionary::SaveToText() const
 
 void TBRNDataDictionary::LoadFromText(const QString& text)
 {
+    // A text cut short or not a model at all is refused before anything of
+    // it is read, so the model is never left holding part of it.
+    CheckXMLIntact(text, QStringLiteral("The model text"), ObjectKindTag(okDataDictionary));
     datadict_FlagGuard loading(Loading);
     int position = 1;
     QString dbid;
@@ -963,7 +966,7 @@ void TBRNDataDictionary::LoadFromFolderProject(const QString& folder, const QStr
                                                QStringList* loadedList)
 {
     const QString fileName = datadict_ProjectFileName(folder, name);
-    const QString text = QFileInfo(fileName).isFile() ? LoadTextFile(fileName) : QString();
+    const QString text = QFileInfo(fileName).isFile() ? LoadTextFileExact(fileName) : QString();
     int position = 1;
     QString dbid;
     ReadFieldValue(QStringLiteral("DBID"), position, text, dbid, DefaultDBID);

@@ -621,7 +621,9 @@ void TBRNNamedObjectsList::LoadFromFolder(int kind, const QString& folder, QStri
     for (const QString& fileName : names) {
         TBRNNamedObject* object = nullptr;
         try {
-            const QString text = LoadTextFile(fileName);
+            const QString text = LoadTextFileExact(fileName);
+            // A damaged object file goes to the error list, unread.
+            CheckXMLIntact(text, fileName);
             int pos = 1;
             QString element;
             if (tag.isEmpty() || !ReadNextElement(tag, pos, text, element))

@@ -306,7 +306,10 @@ void TBRNPackage::Report(int level, TBRNNamedObject* object, const QString& mess
 
 bool TBRNPackage::LoadFromFile(const QString& fileName)
 {
-    const QString text = LoadTextFile(fileName);
+    const QString text = LoadTextFileExact(fileName);
+    // A damaged package is refused whole: half of it would be written back
+    // over the file on the next save.
+    CheckXMLIntact(text, QStringLiteral("The package file \"%1\"").arg(fileName));
     const TBRNPackages* store = GetStore();
     QString dbid;
     int position = 1;
@@ -547,8 +550,15 @@ void TBRNPackages::SetDBID(const QString& id)
     for (const QString& file : std::as_const(files)) {
         const QString path = QFileInfo(file).isAbsolute() ? file : GetFolder() + file;
         auto package = std::make_unique<TBRNPackage>(this);
-        if (!package->LoadFromFile(path))
+        try {
+            if (!package->LoadFromFile(path))
+                continue;
+        } catch (const EBRNException& e) {
+            // A damaged package stays out of the list (and so is never saved
+            // over); the others still load.
+            Report(mlError, nullptr, e.Message());
             continue;
+        }
         package->OnMessage = OnMessage;
         Packages.Add(package.release());
     }

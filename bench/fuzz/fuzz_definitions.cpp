@@ -3,11 +3,11 @@
 // model of the live tests on them and writing its create and drop scripts
 // must never crash, hang or read out of bounds.
 //
-// Build and run (clang++ with libFuzzer, Qt 6):
-//   bench/fuzz/build-modeltext.sh            # builds build-fuzz/fuzz_definitions too
+// Build and run (clang with libFuzzer; the tests replay seeds/<name>):
+//   bench/fuzz/build.sh         # builds build-fuzz/bench/fuzz/fuzz_definitions
 //   mkdir -p /tmp/deffuzz-corpus
-//   TARVIK_FUZZ_SEEDS=/tmp/deffuzz-corpus build-fuzz/fuzz_definitions -runs=0
-//   build-fuzz/fuzz_definitions -max_total_time=600 -timeout=10 /tmp/deffuzz-corpus
+//   TARVIK_FUZZ_SEEDS=/tmp/deffuzz-corpus build-fuzz/bench/fuzz/fuzz_definitions -runs=0
+//   build-fuzz/bench/fuzz/fuzz_definitions -max_total_time=600 -timeout=10 /tmp/deffuzz-corpus
 // An input is the data type file, a line "=====" and the definition file.
 // The first run writes the shipped pairs as seeds into the folder named by
 // TARVIK_FUZZ_SEEDS.

@@ -3,11 +3,11 @@
 // or read out of bounds; what loads is saved again and its create script is
 // written.
 //
-// Build and run (clang++ with libFuzzer, Qt 6):
-//   bench/fuzz/build-modeltext.sh            # builds build-fuzz/fuzz_modeltext
+// Build and run (clang with libFuzzer; the tests replay seeds/<name>):
+//   bench/fuzz/build.sh         # builds build-fuzz/bench/fuzz/fuzz_modeltext
 //   mkdir -p /tmp/modelfuzz-corpus
-//   TARVIK_FUZZ_SEEDS=/tmp/modelfuzz-corpus build-fuzz/fuzz_modeltext -runs=0
-//   build-fuzz/fuzz_modeltext -max_total_time=600 -timeout=10 -rss_limit_mb=4096 /tmp/modelfuzz-corpus
+//   TARVIK_FUZZ_SEEDS=/tmp/modelfuzz-corpus build-fuzz/bench/fuzz/fuzz_modeltext -runs=0
+//   build-fuzz/bench/fuzz/fuzz_modeltext -max_total_time=600 -timeout=10 -rss_limit_mb=4096 /tmp/modelfuzz-corpus
 // The first run writes the seed models (the shop model of the live tests for
 // some targets) into the folder named by TARVIK_FUZZ_SEEDS.
 #include "bench/fuzz/fuzz_support.h"

@@ -1,9 +1,15 @@
-// What the fuzz targets share: a connection that only writes scripts.
+// What the fuzz targets share: a connection that only writes scripts, and a
+// file that holds the input for readers that take a file name.
 #pragma once
 
 #include "dbms/DBConnection.h"
 #include "dbms/DBRestructure.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 class fuzz_ScriptConnection : public TDBConnection {
@@ -16,3 +22,16 @@ public:
     }
     ~fuzz_ScriptConnection() override { Restructure.reset(); }
 };
+
+// Writes the input to `name` in a temporary folder kept for the whole run;
+// its path, or "" when it cannot be written.
+inline QString fuzz_WriteInputFile(const QString& name, const uint8_t* data, size_t size)
+{
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) != static_cast<qint64>(size))
+        return QString();
+    return path;
+}

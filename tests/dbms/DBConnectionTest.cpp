@@ -335,6 +335,39 @@ TEST_F(DBConnectionTest, PasswordStaysHidden)
     EXPECT_EQ(c.GetConnectionDisplayText(), QStringLiteral("shop on db"));
 }
 
+// Passwords inside connection texts go too; everything else stays as written.
+TEST(ConnectionText, PasswordsAreRemovedFromConnectionStrings)
+{
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"DSN=shop;UID=alice;PWD=Zq#9secret", "DSN=shop;UID=alice;PWD="},
+        {"Driver={PostgreSQL};Server=db;Password=Zq#9secret;Port=5432", "Driver={PostgreSQL};Server=db;Password=;Port=5432"},
+        {"Server=db; pwd = Zq#9secret ;Database=x", "Server=db; pwd =;Database=x"},
+        {"PWD={Zq#9;secret}};x};DSN=a", "PWD=;DSN=a"},
+        {"Password='Zq#9;secret';DSN=a", "Password=;DSN=a"},
+        {"host=db user=alice password=Zq#9secret dbname=shop", "host=db user=alice password= dbname=shop"},
+        {"host=db password='Zq#9 secret' port=1", "host=db password= port=1"},
+        {"postgresql://alice:Zq#9secret@db:5432/shop", "postgresql://alice@db:5432/shop"},
+        {"DSN=shop;PasswordHint=x;UserPassword=y", "DSN=shop;PasswordHint=x;UserPassword=y"},
+        {"DSN=shop", "DSN=shop"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        const QString result = RemovePasswordsFromConnectionText(QString::fromLatin1(c.text));
+        EXPECT_EQ(result, QString::fromLatin1(c.expected)) << c.text;
+        EXPECT_FALSE(result.contains(QStringLiteral("secret"))) << c.text;
+    }
+
+    dbconntest_Connection connection;
+    connection.ConnectionParameters.SetValue(QStringLiteral("ConnectionString"),
+                                             QStringLiteral("Driver={X};PWD=Zq#9secret"));
+    connection.ConnectionParameters.SetValue(QStringLiteral("PWD"), QStringLiteral("Zq#9secret"));
+    EXPECT_FALSE(connection.ConnectionParametersTextWithoutPassword().contains(QStringLiteral("secret")));
+}
+
 TEST_F(DBConnectionTest, ImportModelMaker)
 {
     dbconntest_Connection c;

@@ -2,6 +2,9 @@
 // add and drop operations and the execute mode of the create run.
 #include "RestructureFixture.h"
 
+#include <QDir>
+#include <QFile>
+
 TEST_F(RestructureTest, ExecuteModeRunsTheSameStatementsWithoutHeaderAndDatabaseScripts)
 {
     BuildShop();
@@ -284,4 +287,39 @@ TEST_F(RestructureTest, FirstErrorEndsTheRunWhenErrorsDoNotContinue)
     EXPECT_EQ(rs->ErrorCount, 1);
     EXPECT_TRUE(record.Calls.filter(QStringLiteral("order_items")).isEmpty());
     EXPECT_EQ(record.Calls.last(), QStringLiteral("disconnect"));
+}
+
+TEST_F(RestructureTest, ADefinitionCutShortIsReportedInsteadOfLeavingStatementsOut)
+{
+    BuildShop();
+    rs->WriteHeader = false;
+    ASSERT_TRUE(rs->GenerateCreateScript(&dd, true));
+    const QStringList complete = rs->Script;
+
+    // The target's files in an application folder of its own, its definition
+    // cut after every line in turn.
+    testsupport::TempDir app;
+    QDir().mkpath(app.path() + "/definitions");
+    for (const QString& name : QDir(testsupport::sourceDir() + "/definitions").entryList({"sql*"}, QDir::Files))
+        QFile::copy(testsupport::sourceDir() + "/definitions/" + name, app.path() + "/definitions/" + name);
+    const QByteArray definition = testsupport::readBytes(app.path() + "/definitions/sql.def");
+    SetAppFolder(app.path());
+    TBRNDatabaseSettings* settings = rs->GetDatabaseSettings();
+    int refused = 0;
+    for (qsizetype cut = definition.indexOf('\n'); cut >= 0; cut = definition.indexOf('\n', cut + 1)) {
+        SCOPED_TRACE(definition.left(cut + 1).split('\n').size() - 1);
+        testsupport::writeBytes(app.path() + "/definitions/sql.def", definition.left(cut + 1));
+        settings->LoadDefinition();
+        rs->Clear();
+        rs->Script.clear();
+        // Either the script is whole or the run fails, naming the missing key.
+        if (rs->GenerateCreateScript(&dd, true)) {
+            EXPECT_EQ(rs->Script, complete);
+        } else {
+            ++refused;
+            EXPECT_FALSE(rs->Messages.filter("is incomplete: it has no key \"SQL").isEmpty())
+                << rs->Messages.join('\n').toStdString();
+        }
+    }
+    EXPECT_GT(refused, 0);
 }

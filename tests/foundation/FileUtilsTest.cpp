@@ -196,6 +196,24 @@ TEST_F(FileUtilsTest, LoadTextFileEndsEveryLineWithCrLf)
     EXPECT_THROW(LoadTextFile(dir.path()), EFileError); // a folder cannot be read as a file
 }
 
+TEST_F(FileUtilsTest, LoadTextFileExactKeepsEveryLineBreak)
+{
+    struct Case { QByteArray bytes; QString text; };
+    const Case cases[] = {
+        {"", QString()},
+        {"one", QStringLiteral("one")},
+        {"a\nb\rc\r\nd\n\r", QStringLiteral("a\nb\rc\r\nd\n\r")},
+        {"caf\xe9\n", QStringLiteral("caf\u00e9\n")},
+        {"\xef\xbb\xbf\xe4\xb8\xad\n", QStringLiteral("\u4e2d\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        testsupport::writeBytes(path("t.txt"), c.bytes);
+        EXPECT_EQ(LoadTextFileExact(path("t.txt")), c.text);
+    }
+    EXPECT_EQ(LoadTextFileExact(path("missing.txt")), QString());
+}
+
 TEST_F(FileUtilsTest, WriteTextFileOnlyIfChangedKeepsTheFileUntouched)
 {
     const QString f = path("entity.xml");

@@ -500,3 +500,51 @@ TEST(TaggedText, TagSearchFindsTagsAtEveryPlaceOfLongTexts)
         }
     }
 }
+
+TEST(TaggedText, DamageIsFoundWithTheElementAndLineWhereTheTextBroke)
+{
+    struct Case {
+        const char* text;
+        bool damaged;
+        const char* element;
+        int line;
+    };
+    const Case cases[] = {
+        {"", false, "", 0},
+        {"<?xml version=\"1.0\"?>\r\n<A>\r\n<B>x</B>\r\n</A>", false, "", 0},
+        {"<A><B>1 < 2</B></A>", false, "", 0},             // a "<" that opens no tag
+        {"<A><B>x</A>", false, "", 0},                     // a closing tag closes what is inside
+        {"<A></B></A>", false, "", 0},                     // a closing tag without opening
+        {"<a>x</A>", false, "", 0},                        // names ignore case
+        {"<A>\r\n<B>x</B>", true, "A", 1},
+        {"<A>\r\n<B>x</B>\r\n<C>\r\n<D>y", true, "D", 4},
+        {"<A>\r\n<B>x</B>\r\n</", true, "", 3},            // ends inside a tag
+        {"<A>\r\n<B>x</B", true, "", 2},
+        {"<", true, "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const XMLDamage damage = FindXMLDamage(QString::fromLatin1(c.text));
+        EXPECT_EQ(damage.Damaged, c.damaged);
+        EXPECT_EQ(damage.Element, QString::fromLatin1(c.element));
+        EXPECT_EQ(damage.Line, c.line);
+        if (c.damaged) {
+            EXPECT_TRUE(damage.Message.contains(QStringLiteral("line %1").arg(c.line))) << damage.Message.toStdString();
+            EXPECT_THROW(CheckXMLIntact(QString::fromLatin1(c.text), QStringLiteral("The text")), EBRNException);
+        }
+    }
+    // Every cut of a written text short of its closing tag is found.
+    const QString text = WriteXMLBlock(QStringLiteral("ROOT"),
+                                       WriteXMLTag(QStringLiteral("NAME"), QStringLiteral("a<b"))
+                                           + WriteXMLBlock(QStringLiteral("LIST"), WriteXMLTag(QStringLiteral("X"), QStringLiteral("1"))));
+    EXPECT_FALSE(FindXMLDamage(text).Damaged);
+    // Every cut is refused (the first two leave only a line break: no root).
+    for (qsizetype cut = 0; cut < text.size(); ++cut) {
+        EXPECT_THROW(CheckXMLIntact(text.left(cut), QStringLiteral("The text"), QStringLiteral("root")), EBRNException)
+            << cut;
+        EXPECT_EQ(FindXMLDamage(text.left(cut)).Damaged, cut > 2) << cut;
+    }
+    EXPECT_NO_THROW(CheckXMLIntact(text, QStringLiteral("The text"), QStringLiteral("root")));
+    EXPECT_THROW(CheckXMLIntact(QString(1000, QLatin1Char('x')), QStringLiteral("The text"), QStringLiteral("ROOT")),
+                 EBRNException);
+}

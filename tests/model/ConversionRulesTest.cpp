@@ -204,3 +204,27 @@ TEST(ConversionRuleFiles, ShippedFilesLoadForEverySource)
         functions.LoadForSource(folder + "/" + target + ".fcr", "dbindependent");
     }
 }
+
+// A rules file cut anywhere is refused or keeps only whole rules.
+TEST(DataTypeConversionRules, AFileCutAnywhereKeepsOnlyWholeRules)
+{
+    const QByteArray whole = (TSLDataTypeConversionRules::FileHeader
+                              + "\r\nsrc;VARCHAR;1;255;VARCHAR2;+2;\r\nsrc;VARCHAR;256;;CLOB;;3\r\nsrc;NUMBER;;;NUMERIC;10;2\r\n")
+                                 .toLatin1();
+    const QStringList wholeLines = QString::fromLatin1(whole).split("\r\n");
+    testsupport::TempDir dir;
+    for (qsizetype cut = 0; cut <= whole.size(); ++cut) {
+        const QString file = writeRules(dir, "x.dcr", QString::fromLatin1(whole.left(cut)));
+        TSLDataTypeConversionRules rules;
+        TSLFunctionConversionRules functions;
+        try {
+            rules.LoadForSource(file, "src");
+        } catch (const EConversionRulesError& e) {
+            EXPECT_TRUE(e.Message().contains("cut short")) << e.Message().toStdString();
+            EXPECT_THROW(functions.LoadForSource(file, "src"), EConversionRulesError);
+            continue;
+        }
+        for (const QString& line : std::as_const(rules))
+            EXPECT_TRUE(wholeLines.contains(line)) << cut << ": " << line.toStdString();
+    }
+}

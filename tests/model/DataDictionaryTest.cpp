@@ -584,3 +584,79 @@ TEST_F(DataDictionary, ObjectsAreReadOnlyFromTheirListBlock)
         EXPECT_EQ(dd_test_Names(dd), c.names) << c.text.toStdString();
     }
 }
+
+TEST_F(DataDictionary, ATextCutAnywhereIsRefusedWithWhereItBrokeAndLoadsNothing)
+{
+    dd_test_Model m;
+    m.dd.SetDBID("testdb");
+    m.AddEntity("A", "E-1")->Comment = "first\r\nsecond";
+    m.AddEntity("B", "E-2");
+    m.AddRelationship("R-1", "E-1", "E-2");
+    const QString text = m.dd.SaveToText();
+    // A file as written ends with a line break; cutting only that loses nothing.
+    for (qsizetype cut = 0; cut < text.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        TBRNDataDictionary dd;
+        try {
+            dd.LoadFromText(text.left(cut));
+            ADD_FAILURE() << "loaded without an error";
+        } catch (const EBRNException& e) {
+            EXPECT_TRUE(e.Message().startsWith("The model text is damaged")) << e.Message().toStdString();
+            EXPECT_TRUE(cut <= 2 || e.Message().contains("line ")) << e.Message().toStdString();
+        }
+        EXPECT_EQ(dd.Count(), 0);
+        EXPECT_FALSE(dd.Loading);
+    }
+    // Nor is a text that holds no model at all read as an empty one.
+    for (const QString& junk : {QString(100000, 'x'), QString(100000, '<'), QString("<DBID>testdb</DBID>")}) {
+        TBRNDataDictionary dd;
+        EXPECT_THROW(dd.LoadFromText(junk), EBRNException);
+    }
+    TBRNDataDictionary whole;
+    whole.LoadFromText(text + "\r\n");
+    EXPECT_EQ(whole.Count(), 3);
+}
+
+TEST_F(DataDictionary, LineBreaksInNamesAndCommentsComeBackExactly)
+{
+    // Inside a value every break stays as it was (at its ends the format
+    // trims them).
+    const QString texts[] = {"in\nside", "cr\ronly", "a\r\nb", "x\n\ry\n\nz", "tab\t\nend"};
+    dd_test_Model m;
+    m.dd.SetDBID("testdb");
+    int n = 0;
+    for (const QString& t : texts) {
+        TDDTestEntity* e = m.AddEntity(t, QStringLiteral("E-%1").arg(++n));
+        e->Comment = t + "!";
+    }
+    auto check = [&](const TBRNDataDictionary& loaded) {
+        n = 0;
+        for (const QString& t : texts) {
+            const auto* e = dynamic_cast<const TDDTestEntity*>(loaded.FindByID(QStringLiteral("E-%1").arg(++n)));
+            ASSERT_TRUE(e);
+            EXPECT_EQ(e->Name, t);
+            EXPECT_EQ(e->Comment, t + "!");
+        }
+    };
+    TBRNDataDictionary fromText;
+    fromText.LoadFromText(m.dd.SaveToText());
+    check(fromText);
+
+    testsupport::TempDir dir;
+    m.dd.SaveToFolderProject(dir.path() + "/p", "p");
+    TBRNDataDictionary fromFolder;
+    QStringList errors;
+    fromFolder.LoadFromFolderProject(dir.path() + "/p", "p", &errors);
+    EXPECT_TRUE(errors.isEmpty());
+    check(fromFolder);
+
+    // A damaged object file is listed as an error and not read.
+    const QString file = dir.path() + "/p/data dictionary/entities/E-1.xml";
+    testsupport::writeBytes(file, testsupport::readBytes(file).chopped(12));
+    TBRNDataDictionary damaged;
+    errors.clear();
+    damaged.LoadFromFolderProject(dir.path() + "/p", "p", &errors);
+    EXPECT_EQ(errors, QStringList({file}));
+    EXPECT_EQ(damaged.FindByID("E-1"), nullptr);
+    EXPECT_NE(damaged.FindByID("E-2"), nullptr);
+}

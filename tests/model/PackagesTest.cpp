@@ -229,3 +229,22 @@ TEST_F(PackagesTest, ItemPropertiesAndMessages)
     EXPECT_EQ(seen, "Attribute package: hint");
     EXPECT_THROW(item->DataType->ReportMessage(mlError, "bad"), EBRNException);
 }
+
+TEST_F(PackagesTest, ADamagedPackageIsReportedAndLeftAlone)
+{
+    addPackage("Audit", {"CreatedBy", "CreatedAt"})->SaveToFile();
+    addPackage("Keys", {"ID"})->SaveToFile();
+    const QString path = store->GetFolder() + "Audit.apk";
+    const QByteArray whole = testsupport::readBytes(path);
+    const QByteArray cut = whole.left(whole.indexOf("</PACKAGEITEM>"));
+    testsupport::writeBytes(path, cut);
+    messages.clear();
+    store->SetDBID("dbindependent");
+    QStringList names;
+    store->Packages.GetNames(names);
+    EXPECT_EQ(names, QStringList({"Keys"}));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains("Audit.apk\" is damaged")) << messages.first().toStdString();
+    // Never listed, never saved over: the file keeps what it held.
+    EXPECT_EQ(testsupport::readBytes(path), cut);
+}

@@ -3,6 +3,8 @@
 #include "model/SLDatatypes.h"
 #include "support/TestSupport.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 const char* const kSampleTyp =
@@ -413,4 +415,28 @@ TEST(SLDatatypes, ALineChangedAfterParsingParsesAfresh)
     TSLDatatypes::ParseDefinition(copy, again);
     EXPECT_EQ(again.DefLength, 80);
     EXPECT_EQ(TSLDatatypes::FormatDefinition(again), copy);
+}
+
+// A file cut anywhere is refused or loads only whole definitions: never one
+// cut inside its line (its last templates and switches lost).
+TEST(SLDatatypes, AFileCutAnywhereLoadsOnlyWholeLines)
+{
+    const QByteArray whole(kSampleTyp);
+    QStringList wholeLines = QString::fromLatin1(whole).split(QRegularExpression("\r\n|\r|\n"));
+    int refused = 0;
+    for (qsizetype cut = 0; cut <= whole.size(); ++cut) {
+        TypFile f(whole.left(cut));
+        TSLDatatypes types;
+        try {
+            types.LoadFromFile(f.path);
+        } catch (const EDataTypeError& e) {
+            ++refused;
+            EXPECT_TRUE(e.Message().contains("cut short")) << e.Message().toStdString();
+            EXPECT_TRUE(types.isEmpty());
+            continue;
+        }
+        for (const QString& line : std::as_const(types))
+            EXPECT_TRUE(wholeLines.contains(line)) << cut << ": " << line.toStdString();
+    }
+    EXPECT_GT(refused, whole.size() / 2);
 }

@@ -32,7 +32,15 @@ QString WriteFieldValue(const QString& tag, const QString& value)
 
 void AppendFieldValue(QString& out, QLatin1String tag, const QString& value)
 {
-    auto appendTag = [&out, tag]() {
+    // Tags are written in upper case; the model's own are so already.
+    bool upper = true;
+    for (const char c : tag)
+        upper = upper && !(c >= 'a' && c <= 'z');
+    auto appendTag = [&out, tag, upper]() {
+        if (upper) {
+            out += tag;
+            return;
+        }
         for (const char c : tag)
             out += QLatin1Char(c >= 'a' && c <= 'z' ? char(c - 32) : c);
     };

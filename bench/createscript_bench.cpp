@@ -1,5 +1,5 @@
-// Time and peak memory of the create script for synthetic models of 200,
-// 2,000 and 10,000 tables on the plain SQL target. Every table has five
+// Time and peak memory of the create script for synthetic models of 2,000,
+// 10,000 and 50,000 tables on the plain SQL target. Every table has five
 // columns, a primary key, an index and a foreign key to an earlier table.
 // Each size runs in a child process of its own, so that its peak memory is
 // its own.
@@ -104,7 +104,7 @@ void bench_BuildModel(TBRNDataDictionary& dd, int tables)
         rel->MigrateParentKey();
 }
 
-int bench_Run(int tables)
+int bench_Run(int tables, int resultPipe)
 {
     TBRNDataDictionary dd;
     dd.SetDBID(QStringLiteral("sql"));
@@ -126,6 +126,9 @@ int bench_Run(int tables)
                 tables, static_cast<long long>(scriptMs), static_cast<long long>(chars), ok ? "ok" : "ERRORS",
                 static_cast<long long>(buildMs), rssBefore, bench_StatusKB("VmHWM"));
     std::fflush(stdout);
+    const qint64 figures[2] = {tables, scriptMs};
+    if (write(resultPipe, figures, sizeof figures) != sizeof figures)
+        return 1;
     return ok ? 0 : 1;
 }
 
@@ -141,16 +144,36 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         sizes.push_back(QByteArray(argv[i]).toInt());
     if (sizes.empty())
-        sizes = {200, 2000, 10000};
+        sizes = {2000, 10000, 50000};
     int failures = 0;
+    qint64 at10000 = -1;
+    qint64 at50000 = -1;
     for (int tables : sizes) {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return 1;
         const pid_t child = fork();
-        if (child == 0)
-            _exit(bench_Run(tables));
+        if (child == 0) {
+            close(fds[0]);
+            _exit(bench_Run(tables, fds[1]));
+        }
+        close(fds[1]);
+        qint64 figures[2] = {0, -1};
+        if (read(fds[0], figures, sizeof figures) == sizeof figures) {
+            if (figures[0] == 10000)
+                at10000 = figures[1];
+            if (figures[0] == 50000)
+                at50000 = figures[1];
+        }
+        close(fds[0]);
         int status = 0;
         waitpid(child, &status, 0);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
             ++failures;
     }
+    if (at10000 >= 0)
+        std::printf("At 10000 tables: create script %lld ms (aim 1000)\n", static_cast<long long>(at10000));
+    if (at10000 > 0 && at50000 >= 0)
+        std::printf("Growth from 10000 to 50000 tables: %.2f (aim at most 5.5)\n", double(at50000) / double(at10000));
     return failures == 0 ? 0 : 1;
 }

@@ -2,9 +2,13 @@
 // columns, a primary key and two indexes each), then times saving it to text,
 // loading the text into a new dictionary and running the model check of every
 // table. Each size runs in a child process of its own so that its peak memory
-// is its own; within a run the peak is reset before each phase.
+// is its own; within a run the peak is reset before each phase. The first
+// model is freed before the text is read again, so that the load phase holds
+// only the text and the model being read. "model MiB" is what one model of
+// the size holds resident (the process after building it, less the process
+// before).
 //
-//   model_bench              sizes 200, 2000 and 10000
+//   model_bench              sizes 2000, 10000 and 50000
 //   model_bench 500 5000     the given sizes
 
 #include "foundation/FileUtils.h"
@@ -20,6 +24,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <ctime>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,15 +32,21 @@
 namespace {
 
 // Peak resident memory of the process in KiB (VmHWM).
-long bench_PeakKiB()
+long bench_StatusKiB(const char* key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').first().toLong();
     return -1;
+}
+
+long bench_PeakKiB()
+{
+    return bench_StatusKiB("VmHWM");
 }
 
 // CPU time of the process in milliseconds: unlike the wall clock, not
@@ -81,22 +92,35 @@ void bench_Build(TBRNDataDictionary& dd, int tables)
     }
 }
 
-int bench_Run(int tables)
+// The figures of one size, written by the child into a pipe for the summary.
+struct bench_Figures {
+    int tables = 0;
+    qint64 saveMs = 0;
+    qint64 loadMs = 0;
+    qint64 checkMs = 0;
+    long modelMiB = 0;
+    long loadPeakMiB = 0;
+};
+
+int bench_Run(int tables, int resultPipe)
 {
     SetAppFolder(QStringLiteral(TARVIK_SOURCE_DIR));
     RegisterTableModelClasses();
-    TBRNDataDictionary dd;
-    dd.SetDBID(QStringLiteral("dbindependent"));
-    bench_Build(dd, tables);
+    auto dd = std::make_unique<TBRNDataDictionary>();
+    dd->SetDBID(QStringLiteral("dbindependent"));
+    const long rssBefore = bench_StatusKiB("VmRSS");
+    bench_Build(*dd, tables);
+    const long modelKiB = bench_StatusKiB("VmRSS") - rssBefore;
 
     QElapsedTimer timer;
     bench_ResetPeak();
     timer.start();
     qint64 cpu = bench_CpuMs();
-    const QString text = dd.SaveToText();
+    const QString text = dd->SaveToText();
     const qint64 saveMs = timer.elapsed();
     const qint64 saveCpu = bench_CpuMs() - cpu;
     const long savePeak = bench_PeakKiB();
+    dd.reset();
 
     TBRNDataDictionary loaded;
     bench_ResetPeak();
@@ -127,13 +151,44 @@ int bench_Run(int tables)
     const long checkPeak = bench_PeakKiB();
 
     const bool same = loaded.SaveToText() == text;
-    std::printf("%8d %9.1f %7lld/%-7lld %7lld/%-7lld %7lld/%-7lld %9ld %9ld %9ld %8ld %s\n", tables,
-                text.size() / 1048576.0, static_cast<long long>(saveMs), static_cast<long long>(saveCpu),
-                static_cast<long long>(loadMs), static_cast<long long>(loadCpu), static_cast<long long>(checkMs),
-                static_cast<long long>(checkCpu), savePeak / 1024, loadPeak / 1024, checkPeak / 1024, findings,
-                same ? "same" : "DIFFERENT");
+    std::printf("%8d %9.1f %9ld %7lld/%-7lld %7lld/%-7lld %7lld/%-7lld %9ld %9ld %9ld %8ld %s\n", tables,
+                text.size() / 1048576.0, modelKiB / 1024, static_cast<long long>(saveMs),
+                static_cast<long long>(saveCpu), static_cast<long long>(loadMs), static_cast<long long>(loadCpu),
+                static_cast<long long>(checkMs), static_cast<long long>(checkCpu), savePeak / 1024, loadPeak / 1024,
+                checkPeak / 1024, findings, same ? "same" : "DIFFERENT");
     std::fflush(stdout);
+    const bench_Figures figures{tables, saveMs, loadMs, checkMs, modelKiB / 1024, loadPeak / 1024};
+    if (write(resultPipe, &figures, sizeof figures) != sizeof figures)
+        return 1;
     return same && entities.size() == tables ? 0 : 1;
+}
+
+// Aims at 10,000 tables: save 1 s, load 2 s, check 0.5 s, one model 400 MiB,
+// the load phase 1 GiB; from 10,000 to 50,000 tables at most 5.5 times each.
+void bench_Summary(const QList<bench_Figures>& runs)
+{
+    for (const bench_Figures& f : runs)
+        if (f.tables == 10000)
+            std::printf("At 10000 tables: save %lld ms (aim 1000), load %lld ms (aim 2000), check %lld ms (aim 500),"
+                        " model %ld MiB (aim 400), load phase %ld MiB (aim 1024)\n",
+                        static_cast<long long>(f.saveMs), static_cast<long long>(f.loadMs),
+                        static_cast<long long>(f.checkMs), f.modelMiB, f.loadPeakMiB);
+    const bench_Figures* small = nullptr;
+    const bench_Figures* large = nullptr;
+    for (const bench_Figures& f : runs) {
+        if (f.tables == 10000)
+            small = &f;
+        if (f.tables == 50000)
+            large = &f;
+    }
+    if (!small || !large)
+        return;
+    auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    std::printf("Growth from 10000 to 50000 tables (aim at most 5.5): save %.2f, load %.2f, check %.2f, model %.2f,"
+                " load phase %.2f\n",
+                ratio(large->saveMs, small->saveMs), ratio(large->loadMs, small->loadMs),
+                ratio(large->checkMs, small->checkMs), ratio(large->modelMiB, small->modelMiB),
+                ratio(large->loadPeakMiB, small->loadPeakMiB));
 }
 
 } // namespace
@@ -144,21 +199,35 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         sizes.append(std::atoi(argv[i]));
     if (sizes.isEmpty())
-        sizes = {200, 2000, 10000};
-    std::printf("%8s %9s %15s %15s %15s %9s %9s %9s %8s %s\n", "tables", "text MiB", "save ms wall/cpu",
-                "load ms wall/cpu", "check ms wall/cpu", "save MiB", "load MiB", "check MiB", "findings", "reload");
+        sizes = {2000, 10000, 50000};
+    std::printf("%8s %9s %9s %15s %15s %15s %9s %9s %9s %8s %s\n", "tables", "text MiB", "model MiB",
+                "save ms wall/cpu", "load ms wall/cpu", "check ms wall/cpu", "save MiB", "load MiB", "check MiB",
+                "findings", "reload");
     std::fflush(stdout);
     int failures = 0;
+    QList<bench_Figures> runs;
     for (int size : sizes) {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return 1;
         const pid_t child = fork();
-        if (child == 0)
-            std::_Exit(bench_Run(size));
+        if (child == 0) {
+            close(fds[0]);
+            std::_Exit(bench_Run(size, fds[1]));
+        }
+        close(fds[1]);
+        bench_Figures figures;
+        if (read(fds[0], &figures, sizeof figures) == sizeof figures)
+            runs.append(figures);
+        close(fds[0]);
         int status = 0;
         waitpid(child, &status, 0);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
             ++failures;
     }
     std::printf("Times: wall clock / CPU time of the process. Peak memory per phase: resident peak of the process\n"
-                "during the phase (the model of that size is held throughout; loading holds two).\n");
+                "during the phase (saving holds the model and its text; loading holds the text and the model\n"
+                "being read; the check holds the model read and the text).\n");
+    bench_Summary(runs);
     return failures == 0 ? 0 : 1;
 }

@@ -188,8 +188,7 @@ void TDBConnection::LoadTables(TBRNDataDictionary* dictionary)
             if (IsTableToLoad(key) && IncludeObject(key)) {
                 TBRNEntity* entity = nullptr;
                 try {
-                    entity = static_cast<TBRNEntity*>(dictionary->AddNew(ClassOf<TBRNEntity>()));
-                    entity->SetName(name);
+                    entity = static_cast<TBRNEntity*>(dictionary->AddNewNamed(ClassOf<TBRNEntity>(), name));
                     entity->SchemaName = schema;
                     QString comment;
                     if (dbload_Value(query.get(), "RE_COMMENT", comment))
@@ -536,8 +535,7 @@ void TDBConnection::LoadCodeObjects(TBRNDataDictionary* dictionary, int kind, bo
                         code->Code = code->Code + body;
                     } else {
                         auto* code = static_cast<TBRNCodeObject*>(
-                            dictionary->AddNew(views ? ClassOf<TBRNView>() : ClassOf<TBRNProcedure>()));
-                        code->SetName(name);
+                            dictionary->AddNewNamed(views ? ClassOf<TBRNView>() : ClassOf<TBRNProcedure>(), name));
                         code->SchemaName = schema;
                         code->Code = body;
                         QString comment;
@@ -587,8 +585,7 @@ void TDBConnection::LoadDomains(TBRNDataDictionary* dictionary)
                 const QString schema = dbload_Text(query.get(), "RE_SCHEMANAME").trimmed();
                 const QString check = dbload_Text(query.get(), "RE_CHECKCONSTRAINT");
                 if (IncludeObject(CatalogKey(schema, name)) && !AddDomainCheck(dictionary, name, schema, check)) {
-                    auto* domain = static_cast<TBRNDomain*>(dictionary->AddNew(ClassOf<TBRNDomain>()));
-                    domain->SetName(name);
+                    auto* domain = static_cast<TBRNDomain*>(dictionary->AddNewNamed(ClassOf<TBRNDomain>(), name));
                     domain->SchemaName = schema;
                     domain->SetDefault(dbload_StripParens(dbload_Text(query.get(), "RE_DEFAULTVALUE")));
                     domain->SetCheck(check);
@@ -623,7 +620,7 @@ TBRNRelationship* TDBConnection::AddLoadedRelationship(TBRNDataDictionary* dicti
                                                        TBRNEntity* child, const QString& name, quint8 deleteRule,
                                                        quint8 updateRule)
 {
-    auto* relationship = static_cast<TBRNRelationship*>(dictionary->AddNew(ClassOf<TBRNRelationship>()));
+    auto* relationship = static_cast<TBRNRelationship*>(dictionary->AddNewNamed(ClassOf<TBRNRelationship>(), name));
     relationship->SetConnectionEnds(parent->ID, child->ID);
     relationship->ForeignKeyConstraint->SetNameTemplate(name);
     relationship->SetNameTemplate(name);

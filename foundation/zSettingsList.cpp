@@ -46,17 +46,37 @@ QStringList settings_split(const QString& text, QChar separator)
 
 } // namespace
 
+const QStringList& TBRNSettingsList::Names() const
+{
+    static const QStringList none;
+    return m_entries ? m_entries->names : none;
+}
+
+const QStringList& TBRNSettingsList::Values() const
+{
+    static const QStringList none;
+    return m_entries ? m_entries->values : none;
+}
+
+TBRNSettingsList::TEntries& TBRNSettingsList::settings_entries()
+{
+    if (!m_entries)
+        m_entries = std::make_unique<TEntries>();
+    return *m_entries;
+}
+
 void TBRNSettingsList::Clear()
 {
-    m_names.clear();
-    m_values.clear();
+    m_entries.reset();
 }
 
 QString TBRNSettingsList::GetAsXML(const QString& tag) const
 {
     QString elements;
-    for (qsizetype i = 0; i < m_names.size(); ++i)
-        elements += WriteXMLTag(m_names.at(i), m_values.at(i));
+    const QStringList& names = Names();
+    const QStringList& values = Values();
+    for (qsizetype i = 0; i < names.size(); ++i)
+        elements += WriteXMLTag(names.at(i), values.at(i));
     return WriteXMLBlock(tag, elements);
 }
 
@@ -84,28 +104,29 @@ QString TBRNSettingsList::GetName(int index) const
 {
     if (index < 0)
         throw EBRNException(QStringLiteral("List index out of bounds (%1)").arg(index));
-    return index < m_names.size() ? m_names.at(index) : QString();
+    return index < Names().size() ? Names().at(index) : QString();
 }
 
 int TBRNSettingsList::IndexOf(const QString& name) const
 {
-    for (qsizetype i = 0; i < m_names.size(); ++i)
-        if (m_names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+    const QStringList& names = Names();
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (names.at(i).compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
     return -1;
 }
 
 void TBRNSettingsList::SetName(int index, const QString& name)
 {
-    if (index < 0 || index >= m_names.size())
+    if (index < 0 || index >= Names().size())
         throw EBRNException(QStringLiteral("List index out of bounds (%1)").arg(index));
-    m_names[index] = name;
+    settings_entries().names[index] = name;
 }
 
 QString TBRNSettingsList::GetValue(const QString& name) const
 {
     const int i = IndexOf(name);
-    return i < 0 ? QString() : m_values.at(i);
+    return i < 0 ? QString() : Values().at(i);
 }
 
 void TBRNSettingsList::InternalSetValue(const QString& name, const QString& value)
@@ -114,17 +135,18 @@ void TBRNSettingsList::InternalSetValue(const QString& name, const QString& valu
     if (i < 0) {
         if (OnBeforeChange)
             OnBeforeChange(this, name, QString(), value);
-        m_names.append(name);
-        m_values.append(value);
+        TEntries& entries = settings_entries();
+        entries.names.append(name);
+        entries.values.append(value);
         if (OnAfterChange)
             OnAfterChange(this, name, QString(), value);
         return;
     }
-    const QString old = m_values.at(i);
+    const QString old = Values().at(i);
     const bool changed = old != value;
     if (changed && OnBeforeChange)
         OnBeforeChange(this, name, old, value);
-    m_values[i] = value;
+    settings_entries().values[i] = value;
     if (changed) {
         if (OnAfterChange)
             OnAfterChange(this, name, old, value);
@@ -136,10 +158,8 @@ void TBRNSettingsList::InternalSetValue(const QString& name, const QString& valu
 void TBRNSettingsList::Assign(const TBRNSettingsList* source)
 {
     Clear();
-    if (source && source != this) {
-        m_names = source->m_names;
-        m_values = source->m_values;
-    }
+    if (source && source != this && source->m_entries)
+        m_entries = std::make_unique<TEntries>(*source->m_entries);
 }
 
 void TBRNSettingsList::Assign(const QStringList& source)
@@ -160,15 +180,18 @@ void TBRNSettingsList::AddSettings(const TBRNSettingsList& other)
 {
     if (&other == this)
         return;
-    for (qsizetype i = 0; i < other.m_names.size(); ++i)
-        InternalSetValue(other.m_names.at(i), other.GetValue(other.m_names.at(i)));
+    const QStringList names = other.Names();
+    for (const QString& name : names)
+        InternalSetValue(name, other.GetValue(name));
 }
 
 QString TBRNSettingsList::GetAsText() const
 {
     QString text;
-    for (qsizetype i = 0; i < m_names.size(); ++i)
-        text += m_names.at(i) + QLatin1Char('=') + m_values.at(i) + QLatin1Char(';');
+    const QStringList& names = Names();
+    const QStringList& values = Values();
+    for (qsizetype i = 0; i < names.size(); ++i)
+        text += names.at(i) + QLatin1Char('=') + values.at(i) + QLatin1Char(';');
     text.chop(1);
     return text;
 }
@@ -180,15 +203,15 @@ void TBRNSettingsList::SetAsText(const QString& text)
 
 void TBRNSettingsList::GetValues(QStringList& strings) const
 {
-    strings.append(m_values);
+    strings.append(Values());
 }
 
 void TBRNSettingsList::Delete(const QString& name)
 {
     const int i = IndexOf(name);
     if (i >= 0) {
-        m_names.removeAt(i);
-        m_values.removeAt(i);
+        m_entries->names.removeAt(i);
+        m_entries->values.removeAt(i);
     }
 }
 

@@ -11,6 +11,42 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+// A callback kept behind a pointer: one pointer wide while none is set, as
+// in nearly every settings list of a model (each object carries two lists).
+// Set and tested like the std::function it holds.
+template <class Function>
+class TBRNCompactCallback {
+public:
+    TBRNCompactCallback() = default;
+    TBRNCompactCallback& operator=(std::nullptr_t)
+    {
+        m_function.reset();
+        return *this;
+    }
+    template <class Callable, std::enable_if_t<!std::is_same_v<std::decay_t<Callable>, TBRNCompactCallback>, int> = 0>
+    TBRNCompactCallback& operator=(Callable&& callable)
+    {
+        Function function(std::forward<Callable>(callable));
+        if (function)
+            m_function = std::make_unique<Function>(std::move(function));
+        else
+            m_function.reset();
+        return *this;
+    }
+    explicit operator bool() const { return m_function != nullptr; }
+    template <class... Args>
+    auto operator()(Args&&... args) const
+    {
+        return (*m_function)(std::forward<Args>(args)...);
+    }
+
+private:
+    std::unique_ptr<Function> m_function;
+};
 
 class TBRNSettingsList {
 public:
@@ -33,7 +69,7 @@ public:
     // The name at `index`; "" past the end; raises for an index below 0.
     QString GetName(int index) const;
     int IndexOf(const QString& name) const;
-    int GetCount() const { return static_cast<int>(m_names.size()); }
+    int GetCount() const { return m_entries ? static_cast<int>(m_entries->names.size()) : 0; }
     void SetValue(const QString& name, const QString& value) { InternalSetValue(name, value); }
     // Renames the entry at `index` (no event, no uniqueness check); raises when out of range.
     void SetName(int index, const QString& name);
@@ -62,19 +98,24 @@ public:
     // True when the value is "1" or "yes" in any case.
     bool GetBool(const QString& name) const;
 
-    const QStringList& Names() const { return m_names; }
-    const QStringList& Values() const { return m_values; }
+    const QStringList& Names() const;
+    const QStringList& Values() const;
 
     // Fired after the value of an existing setting changed (never for an added one).
-    TChangeEvent OnChange;
+    TBRNCompactCallback<TChangeEvent> OnChange;
     // Fired before a setting is added or its value changes.
-    TValueChangeEvent OnBeforeChange;
+    TBRNCompactCallback<TValueChangeEvent> OnBeforeChange;
     // Fired after a setting was added or its value changed.
-    TValueChangeEvent OnAfterChange;
+    TBRNCompactCallback<TValueChangeEvent> OnAfterChange;
 
 private:
-    QStringList m_names;
-    QStringList m_values;
+    // Allocated with the first setting: most lists of a model stay empty.
+    struct TEntries {
+        QStringList names;
+        QStringList values;
+    };
+    TEntries& settings_entries();
+    std::unique_ptr<TEntries> m_entries;
 };
 
 // The value of one setting inside a text form; "" for an empty text or an absent name.

@@ -1,5 +1,7 @@
 #include "model/BRNDatabaseSettings.h"
 
+#include <QSet>
+
 #include "foundation/FileUtils.h"
 #include "foundation/IniFile.h"
 #include "foundation/StringUtils.h"
@@ -564,11 +566,33 @@ QString TBRNDatabaseSettings::FormatDefaultLiteral(const QString& value, int typ
 // ---------------------------------------------------------------------------
 // Free routines
 
+namespace {
+
+// The words of a list, case-folded, gathered once for the list most recently
+// asked about on this thread (every name of a model check asks the same list).
+// The copy shares the list's buffer and keeps it unchanged: a list changed
+// since has a buffer of its own and is not taken for this one.
+const QSet<QString>& dbset_FoldedWords(const QStringList& list)
+{
+    thread_local QStringList held;
+    thread_local QSet<QString> words;
+    if (held.constData() != list.constData() || held.size() != list.size() || held.isEmpty()) {
+        held = list;
+        words.clear();
+        for (const QString& word : list)
+            words.insert(word.toCaseFolded());
+    }
+    return words;
+}
+
+} // namespace
+
 bool IsReservedWord(const QString& text, const QStringList& list)
 {
     if (text.trimmed().isEmpty() || list.isEmpty())
         return false;
-    if (list.contains(text, Qt::CaseInsensitive))
+    const QSet<QString>& words = dbset_FoldedWords(list);
+    if (words.contains(text.toCaseFolded()))
         return true;
     // Only the words count, not the separators between them: a word list
     // holding an empty line must not make every text with a blank reserved.
@@ -579,7 +603,7 @@ bool IsReservedWord(const QString& text, const QStringList& list)
     QString token;
     while (!rest.isEmpty()) {
         ExtractToken(rest, separators, separator, token);
-        if (!token.isEmpty() && list.contains(token, Qt::CaseInsensitive))
+        if (!token.isEmpty() && words.contains(token.toCaseFolded()))
             return true;
     }
     return false;

@@ -30,6 +30,41 @@ QString WriteFieldValue(const QString& tag, const QString& value)
     return WriteXMLTag(tag, value);
 }
 
+void AppendFieldValue(QString& out, QLatin1String tag, const QString& value)
+{
+    // Tags are written in upper case; the model's own are so already.
+    bool upper = true;
+    for (const char c : tag)
+        upper = upper && !(c >= 'a' && c <= 'z');
+    auto appendTag = [&out, tag, upper]() {
+        if (upper) {
+            out += tag;
+            return;
+        }
+        for (const char c : tag)
+            out += QLatin1Char(c >= 'a' && c <= 'z' ? char(c - 32) : c);
+    };
+    out += QLatin1String("\r\n<");
+    appendTag();
+    out += QLatin1Char('>');
+    // A value without a character to escape is appended as it is.
+    bool plain = true;
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u == '&' || u == '>' || u == '<' || u == '"' || u == 0 || u > 255) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain)
+        out += value;
+    else
+        out += XMLEscape(value);
+    out += QLatin1String("</");
+    appendTag();
+    out += QLatin1Char('>');
+}
+
 QString WriteElementValue(const QString& tag, const QString& innerText)
 {
     return WriteXMLBlock(tag, innerText);

@@ -21,6 +21,8 @@ void ReadRawFieldValue(const QString& tag, int& position, const QString& text, Q
                        const QString& defaultValue = QString());
 // "\r\n<TAG>" + escaped value + "</TAG>".
 QString WriteFieldValue(const QString& tag, const QString& value);
+// out += WriteFieldValue(tag, value), written straight into out.
+void AppendFieldValue(QString& out, QLatin1String tag, const QString& value);
 // "\r\n<" + tag + ">" + innerText + "\r\n</" + tag + ">" (inner text not escaped).
 QString WriteElementValue(const QString& tag, const QString& innerText);
 // Loads a settings list from the raw value of the element `tag`.

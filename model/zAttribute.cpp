@@ -11,6 +11,7 @@
 
 #include "foundation/TaggedText.h"
 
+#include <typeinfo>
 #include <utility>
 
 namespace {
@@ -966,9 +967,33 @@ bool TBRNAttribute::Check(int option, const TBRNModelMessageEvent& callback)
 
 QString TBRNAttribute::WriteProperties() const
 {
-    QString result = TBRNDatabaseObject::WriteProperties();
-    result += WriteFieldValue(QStringLiteral("DOMAINID"), DomainID);
-    result += DataType->WriteElement(QStringLiteral("DT"));
+    QString result;
+    attr_AppendProperties(result);
+    return result;
+}
+
+void TBRNAttribute::AppendElement(QString& out) const
+{
+    // A class derived from the column may write its element its own way.
+    if (typeid(*this) != typeid(TBRNAttribute)) {
+        TBRNDatabaseObject::AppendElement(out);
+        return;
+    }
+    const QString tag = ObjectKindTag(Kind);
+    out += QLatin1String("\r\n<");
+    out += tag;
+    out += QLatin1Char('>');
+    attr_AppendProperties(out);
+    out += QLatin1String("\r\n</");
+    out += tag;
+    out += QLatin1Char('>');
+}
+
+void TBRNAttribute::attr_AppendProperties(QString& result) const
+{
+    AppendDatabaseProperties(result);
+    AppendFieldValue(result, QLatin1String("DOMAINID"), DomainID);
+    DataType->AppendElementTo(result);
     if (SimulateAutoNumber)
         result += WriteFieldValue(QStringLiteral("AUTONUM"), QStringLiteral("1"));
     // The numbering links are written as stored, whatever the current target
@@ -992,10 +1017,9 @@ QString TBRNAttribute::WriteProperties() const
         result += WriteFieldValue(QStringLiteral("COLLATE"), Collation);
     if (!Options.isEmpty())
         result += WriteFieldValue(QStringLiteral("ATTROPT"), Options);
-    result += NotNullCon->WriteElement(QStringLiteral("NNCON"));
-    result += CheckCon->WriteElement(QStringLiteral("CCON"));
-    result += DefaultCon->WriteElement(QStringLiteral("DEFCON"));
-    return result;
+    NotNullCon->AppendElementAs(result, QStringLiteral("NNCON"));
+    CheckCon->AppendElementAs(result, QStringLiteral("CCON"));
+    DefaultCon->AppendElementAs(result, QStringLiteral("DEFCON"));
 }
 
 bool TBRNAttribute::ReadProperties(const QString& text)

@@ -58,6 +58,7 @@ class TBRNAttribute : public TBRNDatabaseObject, public IBRNAutoNumberColumn, pu
     void GetNameTemplateObjects(QList<TBRNNamedObject*>& list) const override;
 
     QString WriteProperties() const override;
+    void AppendElement(QString& out) const override;
     bool ReadProperties(const QString& text) override;
 
     TBRNEntity* GetEntity() const;
@@ -131,6 +132,7 @@ class TBRNAttribute : public TBRNDatabaseObject, public IBRNAutoNumberColumn, pu
     int GetTypeGroup() const;
 
 private:
+    void attr_AppendProperties(QString& out) const;
     // The domain's interface for columns; nullptr without a domain.
     const IBRNAttributeDomain* attr_DomainLink() const;
 };

@@ -10,6 +10,7 @@
 #include "model/zEntity.h"
 
 #include <array>
+#include <typeinfo>
 
 namespace {
 
@@ -638,17 +639,39 @@ bool TBRNConstraint::Check(int, const TBRNModelMessageEvent& callback)
 
 QString TBRNConstraint::WriteProperties() const
 {
-    QString result = TBRNDatabaseObject::WriteProperties();
-    if (!Value.isEmpty())
-        result += WriteFieldValue(QStringLiteral("VALUE"), Value);
-    result += WriteFieldValue(QStringLiteral("CONLEVEL"), QString::number(Level));
-    result += WriteFieldValue(QStringLiteral("CONTYPE"), QString::number(ConstraintType));
-    if (!ConstraintOptions.isEmpty())
-        result += WriteFieldValue(QStringLiteral("CONOPT"), ConstraintOptions);
-    if (!PKClustering.isEmpty())
-        result += WriteFieldValue(QStringLiteral("PKCONCLUSTERING"), PKClustering);
-    result += AttributeIDs.SaveToText();
+    QString result;
+    constraint_AppendProperties(result);
     return result;
+}
+
+void TBRNConstraint::constraint_AppendProperties(QString& result) const
+{
+    AppendDatabaseProperties(result);
+    if (!Value.isEmpty())
+        AppendFieldValue(result, QLatin1String("VALUE"), Value);
+    AppendFieldValue(result, QLatin1String("CONLEVEL"), QString::number(Level));
+    AppendFieldValue(result, QLatin1String("CONTYPE"), QString::number(ConstraintType));
+    if (!ConstraintOptions.isEmpty())
+        AppendFieldValue(result, QLatin1String("CONOPT"), ConstraintOptions);
+    if (!PKClustering.isEmpty())
+        AppendFieldValue(result, QLatin1String("PKCONCLUSTERING"), PKClustering);
+    result += AttributeIDs.SaveToText();
+}
+
+void TBRNConstraint::AppendElementAs(QString& out, const QString& tag) const
+{
+    // A class derived from the constraint may write its element its own way.
+    if (typeid(*this) != typeid(TBRNConstraint) || tag.isEmpty()) {
+        out += WriteElement(tag);
+        return;
+    }
+    out += QLatin1String("\r\n<");
+    out += tag;
+    out += QLatin1Char('>');
+    constraint_AppendProperties(out);
+    out += QLatin1String("\r\n</");
+    out += tag;
+    out += QLatin1Char('>');
 }
 
 bool TBRNConstraint::ReadProperties(const QString& text)

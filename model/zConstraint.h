@@ -63,6 +63,8 @@ class TBRNConstraint : public TBRNDatabaseObject {
     bool Check(int option, const TBRNModelMessageEvent& callback = {}) override;
 
     QString WriteProperties() const override;
+    // out += WriteElement(tag), written in place.
+    void AppendElementAs(QString& out, const QString& tag) const;
     bool ReadProperties(const QString& text) override;
 
     // The owning table: the owner entity, the owner column's table, or the
@@ -94,6 +96,7 @@ class TBRNConstraint : public TBRNDatabaseObject {
 
 private:
     QString constraint_PKColumnNames() const;
+    void constraint_AppendProperties(QString& out) const;
 };
 
 class TBRNConstraintsList : public TBRNDatabaseObjectsList {

@@ -126,11 +126,24 @@ void TBRNDataDictionary::BindEvents(TBRNNamedObject* object)
 
 TBRNNamedObject* TBRNDataDictionary::AddNew(TBRNNamedObjectClass cls, bool assignIDAndName, TBRNPersistent*)
 {
-    TBRNNamedObject* object = TBRNDatabaseObjectsList::AddNew(cls, assignIDAndName, this);
+    return datadict_AddNew(cls, assignIDAndName, nullptr);
+}
+
+TBRNNamedObject* TBRNDataDictionary::AddNewNamed(TBRNNamedObjectClass cls, const QString& name)
+{
+    return datadict_AddNew(cls, true, &name);
+}
+
+TBRNNamedObject* TBRNDataDictionary::datadict_AddNew(TBRNNamedObjectClass cls, bool assignIDAndName,
+                                                     const QString* name)
+{
+    TBRNNamedObject* object = TBRNDatabaseObjectsList::AddNew(cls, false, this);
     if (!object)
         return nullptr;
     if (assignIDAndName) {
-        object->SetName(GetUniqueName(ObjectKindDisplayName(object->Kind), true, object));
+        object->SetID(NewID());
+        // The name is drawn once, among the objects already in the list.
+        object->SetName(name ? *name : GetUniqueName(ObjectKindDisplayName(object->Kind), true, object));
         if (object->Kind == okSequence) {
             const TBRNDatabaseSettings& s = *DatabaseSettings;
             if (!s.seqcyclecodes.isEmpty())

@@ -135,6 +135,10 @@ public:
     // procedures get their starting values. Events are bound to the relays.
     TBRNNamedObject* AddNew(TBRNNamedObjectClass cls, bool assignIDAndName = true,
                             TBRNPersistent* owner = nullptr) override;
+    // AddNew with a new ID and the given name instead of a drawn one (for a
+    // caller that names the object itself, as a database import does); the
+    // events are bound after naming, so no name-change event fires for it.
+    TBRNNamedObject* AddNewNamed(TBRNNamedObjectClass cls, const QString& name);
     void DoRemoved(TBRNNamedObject* object) override;
 
     // Relays.
@@ -265,6 +269,8 @@ private:
     void GetListOfKind(int kind, QList<TBRNNamedObject*>& list) const;
     void GetChildrenOfEntities(int kind, QList<TBRNNamedObject*>& list) const;
     void BindEvents(TBRNNamedObject* object);
+    // AddNew, with the name given when `name` is not nullptr.
+    TBRNNamedObject* datadict_AddNew(TBRNNamedObjectClass cls, bool assignIDAndName, const QString* name);
     // Appends the list block of a kind, or of the objects of a class, to out:
     // the text of a whole model is built in one string, never copied whole.
     void AppendKindText(QString& out, int kind) const;

@@ -6,6 +6,7 @@
 #include "model/ModelPersistence.h"
 
 #include <limits>
+#include <typeinfo>
 
 namespace {
 
@@ -505,31 +506,48 @@ bool TBRNDataType::Check(int, const TBRNModelMessageEvent& callback)
 
 QString TBRNDataType::WriteElement(const QString&) const
 {
-    QString p = WriteFieldValue(QStringLiteral("DTLISTNAME"), ListName);
+    QString element;
+    dt_AppendElement(element);
+    return element;
+}
+
+void TBRNDataType::AppendElementTo(QString& out) const
+{
+    // A class derived from the data type may write its element its own way.
+    if (typeid(*this) != typeid(TBRNDataType))
+        out += WriteElement(QString());
+    else
+        dt_AppendElement(out);
+}
+
+void TBRNDataType::dt_AppendElement(QString& p) const
+{
+    p += QLatin1String("\r\n<DT>");
+    AppendFieldValue(p, QLatin1String("DTLISTNAME"), ListName);
     if (Length != QLatin1String("0"))
-        p += WriteFieldValue(QStringLiteral("LE"), Length);
+        AppendFieldValue(p, QLatin1String("LE"), Length);
     if (Precision != 0)
-        p += WriteFieldValue(QStringLiteral("PR"), QString::number(Precision));
-    p += WriteFieldValue(QStringLiteral("SD"), QString::number(Seed));
-    p += WriteFieldValue(QStringLiteral("INC"), QString::number(Increment));
+        AppendFieldValue(p, QLatin1String("PR"), QString::number(Precision));
+    AppendFieldValue(p, QLatin1String("SD"), QString::number(Seed));
+    AppendFieldValue(p, QLatin1String("INC"), QString::number(Increment));
     if (Unsigned)
-        p += WriteFieldValue(QStringLiteral("UNS"), QStringLiteral("1"));
+        AppendFieldValue(p, QLatin1String("UNS"), QStringLiteral("1"));
     if (ZeroFill)
-        p += WriteFieldValue(QStringLiteral("ZF"), QStringLiteral("1"));
+        AppendFieldValue(p, QLatin1String("ZF"), QStringLiteral("1"));
     if (AllowZeroLength)
-        p += WriteFieldValue(QStringLiteral("AZL"), QStringLiteral("1"));
+        AppendFieldValue(p, QLatin1String("AZL"), QStringLiteral("1"));
     if (!Items.isEmpty())
-        p += WriteFieldValue(QStringLiteral("ITMS"), Items);
+        AppendFieldValue(p, QLatin1String("ITMS"), Items);
     if (AutoNumber)
-        p += WriteFieldValue(QStringLiteral("AN"), QStringLiteral("1"));
+        AppendFieldValue(p, QLatin1String("AN"), QStringLiteral("1"));
     const std::pair<const char*, const QString*> texts[] = {
         {"EXPR", &Expression}, {"CHARSET", &CharacterSet}, {"COLLATION", &Collation}, {"SUBTYPE", &SubType},
         {"SGSIZE", &SegmentSize}, {"DTOPT", &DTOptions},   {"AROPT", &ArrayOptions},
     };
     for (const auto& [tag, value] : texts)
         if (!value->isEmpty())
-            p += WriteFieldValue(QLatin1String(tag), *value);
-    return WriteElementValue(QStringLiteral("DT"), p);
+            AppendFieldValue(p, QLatin1String(tag), *value);
+    p += QLatin1String("\r\n</DT>");
 }
 
 bool TBRNDataType::ReadProperties(const QString& text)

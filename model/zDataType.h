@@ -55,6 +55,8 @@ class TBRNDataType : public TBRNDatabaseObject {
 
     // The DT element (the tag argument is ignored).
     QString WriteElement(const QString& tag = QString()) const override;
+    // out += WriteElement(), written in place.
+    void AppendElementTo(QString& out) const;
     bool ReadProperties(const QString& text) override;
 
     void SetDataType(const QString& name);
@@ -94,6 +96,7 @@ class TBRNDataType : public TBRNDatabaseObject {
     static int LeadingInteger(const QString& text);
 
 private:
+    void dt_AppendElement(QString& out) const;
     template <class T>
     void SetField(T& field, const T& value)
     {

@@ -266,8 +266,17 @@ int TBRNDatabaseObject::GetPropertyAccess(const QString& propertyName) const
 
 QString TBRNDatabaseObject::WriteProperties() const
 {
-    return TBRNNamedObject::WriteProperties() + WriteFieldValue(QStringLiteral("SCHEMA"), SchemaName)
-           + WriteFieldValue(QStringLiteral("DESC"), Comment) + WriteFieldValue(QStringLiteral("NOTE"), Note);
+    QString result;
+    AppendDatabaseProperties(result);
+    return result;
+}
+
+void TBRNDatabaseObject::AppendDatabaseProperties(QString& out) const
+{
+    AppendNamedProperties(out);
+    AppendFieldValue(out, QLatin1String("SCHEMA"), SchemaName);
+    AppendFieldValue(out, QLatin1String("DESC"), Comment);
+    AppendFieldValue(out, QLatin1String("NOTE"), Note);
 }
 
 bool TBRNDatabaseObject::ReadProperties(const QString& text)

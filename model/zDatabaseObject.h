@@ -54,6 +54,8 @@ class TBRNDatabaseObject : public TBRNNamedObject {
     bool Check(int option, const TBRNModelMessageEvent& callback = {}) override;
 
     QString WriteProperties() const override;
+    // WriteProperties of this class, appended to out.
+    void AppendDatabaseProperties(QString& out) const;
     bool ReadProperties(const QString& text) override;
 
     // The target definition: the owner's when the owner is a database object,

@@ -16,17 +16,41 @@ namespace {
 // Upper-cases only the letters a-z.
 QString namedobj_UpperAscii(const QString& text)
 {
+    // A text without a letter a-z is answered as it is, without a copy.
+    const QChar* t = text.constData();
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && !(t[i] >= QLatin1Char('a') && t[i] <= QLatin1Char('z')))
+        ++i;
+    if (i == n)
+        return text;
     QString result = text;
-    for (QChar& c : result) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
+    QChar* r = result.data();
+    for (; i < n; ++i) {
+        if (r[i] >= QLatin1Char('a') && r[i] <= QLatin1Char('z'))
+            r[i] = QChar(r[i].unicode() - 32);
     }
     return result;
 }
 
-bool namedobj_SameTextAscii(const QString& a, const QString& b)
+char16_t namedobj_FoldAscii(char16_t c)
 {
-    return a.size() == b.size() && namedobj_UpperAscii(a) == namedobj_UpperAscii(b);
+    return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+}
+
+// Equal ignoring the case of a-z, compared in place.
+bool namedobj_SameTextAscii(QStringView a, QStringView b)
+{
+    const qsizetype n = a.size();
+    if (n != b.size())
+        return false;
+    const char16_t* x = a.utf16();
+    const char16_t* y = b.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (x[i] != y[i] && namedobj_FoldAscii(x[i]) != namedobj_FoldAscii(y[i]))
+            return false;
+    }
+    return true;
 }
 
 int namedobj_CompareTextAscii(const QString& a, const QString& b)
@@ -341,29 +365,35 @@ void TBRNNamedObject::AppendElement(QString& out) const
 
 QString TBRNNamedObject::WriteProperties() const
 {
-    QString result = WriteFieldValue(QStringLiteral("NAME"), GetName());
+    QString result;
+    AppendNamedProperties(result);
+    return result;
+}
+
+void TBRNNamedObject::AppendNamedProperties(QString& result) const
+{
+    AppendFieldValue(result, QLatin1String("NAME"), GetName());
     if (UseNameTemplate)
-        result += WriteFieldValue(QStringLiteral("NAMETEMPLATE"), NameTemplate);
-    result += WriteFieldValue(QStringLiteral("ID"), ID);
+        AppendFieldValue(result, QLatin1String("NAMETEMPLATE"), NameTemplate);
+    AppendFieldValue(result, QLatin1String("ID"), ID);
     if (!ToDo.isEmpty())
-        result += WriteFieldValue(QStringLiteral("TODO"), ToDo);
+        AppendFieldValue(result, QLatin1String("TODO"), ToDo);
     if (!AOID.isEmpty())
-        result += WriteFieldValue(QStringLiteral("AOID"), AOID);
+        AppendFieldValue(result, QLatin1String("AOID"), AOID);
     if (GetPosNR() != -1)
-        result += WriteFieldValue(QStringLiteral("POSNR"), QString::number(GetPosNR()));
+        AppendFieldValue(result, QLatin1String("POSNR"), QString::number(GetPosNR()));
     if (!Description.isEmpty())
-        result += WriteFieldValue(QStringLiteral("DESCRIPTION"), Description);
-    if (!ExtraProperties.GetAsText().trimmed().isEmpty())
+        AppendFieldValue(result, QLatin1String("DESCRIPTION"), Description);
+    if (ExtraProperties.GetCount() > 0 && !ExtraProperties.GetAsText().trimmed().isEmpty())
         result += WriteSettingsList(QStringLiteral("EXTRAPROPS"), ExtraProperties);
-    if (!UserDefinedProperties.GetAsText().trimmed().isEmpty())
+    if (UserDefinedProperties.GetCount() > 0 && !UserDefinedProperties.GetAsText().trimmed().isEmpty())
         result += WriteSettingsList(QStringLiteral("USERDEFPROPS"), UserDefinedProperties);
     if (!Labels.isEmpty()) {
         QString lines;
         for (const QString& label : Labels)
             lines += label + QStringLiteral("\r\n");
-        result += WriteFieldValue(QStringLiteral("OBJLABELS"), lines);
+        AppendFieldValue(result, QLatin1String("OBJLABELS"), lines);
     }
-    return result;
 }
 
 bool TBRNNamedObject::ReadProperties(const QString& text)
@@ -830,9 +860,8 @@ TBRNNamedObject* TBRNNamedObjectsList::FindByName(const QString& name) const
 
 int TBRNNamedObjectsList::IndexOfName(const QString& name) const
 {
-    const QString upper = namedobj_UpperAscii(name);
     for (int i = 0; i < m_items.size(); ++i) {
-        if (namedobj_UpperAscii(m_items[i]->GetName()) == upper)
+        if (namedobj_SameTextAscii(m_items[i]->GetName(), name))
             return i;
     }
     return -1;
@@ -845,10 +874,24 @@ QString TBRNNamedObjectsList::GetUniqueName(const QString& base, bool forceNumbe
     // goes on with B2, B3 ... and never gives B1.
     int counter = 1;
     QString candidate = forceNumber ? base + QLatin1Char('1') : base;
-    while (!IsNameUnique(candidate, except)) {
+    if (IsNameUnique(candidate, except))
+        return candidate;
+    // Taken: the names that begin with the base are gathered once, so that
+    // each further number is looked up instead of compared with every object
+    // (the lists' own uniqueness tests differ only for the empty name).
+    QSet<QString> taken;
+    const QString upperBase = namedobj_UpperAscii(base);
+    for (const TBRNNamedObject* object : m_items) {
+        if (object == except)
+            continue;
+        const QString name = namedobj_UpperAscii(object->GetName());
+        if (name.startsWith(upperBase))
+            taken.insert(name);
+    }
+    do {
         ++counter;
         candidate = base + QString::number(counter);
-    }
+    } while (taken.contains(namedobj_UpperAscii(candidate)));
     return candidate;
 }
 
@@ -889,9 +932,8 @@ TBRNNamedObject* TBRNNamedObjectsList::FindNextOfClass(int start, TBRNNamedObjec
 TBRNNamedObject* TBRNNamedObjectsList::FindByClassAndName(TBRNNamedObjectClass cls,
                                                           const QString& name) const
 {
-    const QString upper = namedobj_UpperAscii(name);
     for (TBRNNamedObject* object : m_items) {
-        if (object->IsClass(cls) && namedobj_UpperAscii(object->GetName()) == upper)
+        if (object->IsClass(cls) && namedobj_SameTextAscii(object->GetName(), name))
             return object;
     }
     return nullptr;

@@ -128,8 +128,10 @@ public:
     bool RequiresConnectionAsParent = false;
     bool RequiresConnectionAsChild = false;
 
-    TNotifyEvent OnNameChange;
-    TNotifyEvent OnChange;
+    // Kept behind a pointer: most objects of a model (the constraints and
+    // data types of columns) never get a handler.
+    TBRNCompactCallback<TNotifyEvent> OnNameChange;
+    TBRNCompactCallback<TNotifyEvent> OnChange;
 
     // --- Virtual operations -------------------------------------------------
     // Copies the shared fields of another named object (not the owner, the
@@ -187,6 +189,8 @@ public:
     // [DESCRIPTION], [EXTRAPROPS], [USERDEFPROPS], [OBJLABELS]; subclasses
     // append theirs after calling this one.
     virtual QString WriteProperties() const;
+    // WriteProperties of this class, appended to out.
+    void AppendNamedProperties(QString& out) const;
     // Reads the values from an element's inner text (each tag from the start of
     // the text); subclasses call this one first. Raises EConvertError for a
     // POSNR that is not an integer.

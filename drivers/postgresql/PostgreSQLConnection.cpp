@@ -785,7 +785,12 @@ void TPostgreSQLConnection::LoadIndexes(TBRNEntity* entity)
                 index->Comment = ConvertComment(row.value(QStringLiteral("description")));
                 index->IndexType =
                     pg_True(row.value(QStringLiteral("indisunique"))) ? QStringLiteral("UNIQUE") : QString();
-                index->SortOption = QStringLiteral("ASC");
+                // With sort options per column (each column read below has
+                // its own), an index-wide option would be taken over by the
+                // columns when the model is read back, adding " ASC" to each.
+                const TBRNDatabaseSettings* settings = DatabaseSettings();
+                if (!settings || settings->idxcolumnordercodes.isEmpty())
+                    index->SortOption = QStringLiteral("ASC");
                 // The server gives the expressions of an index as one text;
                 // it becomes one expression column.
                 bool expressionAdded = false;
@@ -953,8 +958,7 @@ void TPostgreSQLConnection::LoadSequences(TBRNDataDictionary* dictionary)
             const QString name = pg_Field(query.get(), "SEQUENCE_NAME");
             const QString schema = pg_Field(query.get(), "re_schemaname").trimmed();
             if (IncludeObject(CatalogKey(schema, name))) {
-                auto* sequence = static_cast<TBRNSequence*>(dictionary->AddNew(ClassOf<TBRNSequence>()));
-                sequence->SetName(name);
+                auto* sequence = static_cast<TBRNSequence*>(dictionary->AddNewNamed(ClassOf<TBRNSequence>(), name));
                 sequence->SchemaName = schema;
                 sequence->Comment = ConvertComment(pg_Field(query.get(), "re_comment"));
                 ReportObjectAdded(QStringLiteral("sequence"), sequence);
@@ -1012,8 +1016,7 @@ void TPostgreSQLConnection::LoadProcedures(TBRNDataDictionary* dictionary)
                     if (static_cast<TBRNDatabaseObject*>(o)->GetQualifiedName().compare(key, Qt::CaseInsensitive) == 0)
                         known = true;
                 if (IncludeObject(key) && !known) {
-                    auto* procedure = static_cast<TBRNProcedure*>(dictionary->AddNew(ClassOf<TBRNProcedure>()));
-                    procedure->SetName(name);
+                    auto* procedure = static_cast<TBRNProcedure*>(dictionary->AddNewNamed(ClassOf<TBRNProcedure>(), name));
                     procedure->SchemaName = schema;
                     ReportObjectAdded(QStringLiteral("procedure"), procedure);
                     procedure->Code = pg_Field(query.get(), "DEF").trimmed();
@@ -1060,8 +1063,7 @@ void TPostgreSQLConnection::LoadDomains(TBRNDataDictionary* dictionary)
         if (IncludeObject(key)) {
             TBRNDomain* domain = pg_FindDomain(dictionary, schema, name);
             if (!domain) {
-                domain = static_cast<TBRNDomain*>(dictionary->AddNew(ClassOf<TBRNDomain>()));
-                domain->SetName(name);
+                domain = static_cast<TBRNDomain*>(dictionary->AddNewNamed(ClassOf<TBRNDomain>(), name));
                 domain->SchemaName = schema;
                 domain->DataType->SetDataType(QStringLiteral("ENUM"));
                 ReportObjectAdded(QStringLiteral("domain"), domain);

@@ -251,6 +251,29 @@ TEST_F(DataDictionary, AddNewNamesBindsAndRelaysEvents)
     EXPECT_EQ(removed, QList<TBRNNamedObject*>({view}));
 }
 
+TEST_F(DataDictionary, AddNewNamedTakesTheGivenNameWithoutARenameAndStartsLikeAddNew)
+{
+    dd_test_Model m;
+    QList<TBRNNamedObject*> added, renamed;
+    QStringList namesWhenAdded;
+    m.dd.OnObjectAdded = [&](TBRNNamedObject* o) {
+        added << o;
+        namesWhenAdded << o->GetName();
+    };
+    m.dd.OnObjectNameChange = [&](TBRNNamedObject* o) { renamed << o; };
+    m.dd.AddNew(ClassOf<TDDTestEntity>());
+    // The given name is taken as it is, even where a drawn name would differ.
+    TBRNNamedObject* e = m.dd.AddNewNamed(ClassOf<TDDTestEntity>(), QStringLiteral("Entity1"));
+    auto* view = static_cast<TBRNCodeObject*>(m.dd.AddNewNamed(ClassOf<TDDTestView>(), QStringLiteral("v_all")));
+    EXPECT_EQ(e->GetName(), "Entity1");
+    EXPECT_FALSE(e->ID.isEmpty());
+    EXPECT_NE(e->ID, m.dd.GetObject(0)->ID);
+    EXPECT_EQ(view->Code, "CREATE VIEW %viewname% AS\r\n");
+    EXPECT_EQ(namesWhenAdded, QStringList({"Entity1", "Entity1", "v_all"}));
+    EXPECT_TRUE(renamed.isEmpty());
+    EXPECT_TRUE(e->OnChange) << "events are bound";
+}
+
 TEST_F(DataDictionary, DeletingARelationshipRemovesItsPairsUnlessPreparing)
 {
     dd_test_Model m;

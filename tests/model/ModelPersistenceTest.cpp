@@ -389,3 +389,24 @@ TEST_F(FolderPersistence, LoadSkipsOtherKindsAndDropsBrokenFiles)
     back.LoadFromFolder(okEntity, tmp.file(QStringLiteral("missing")), &errors, &loaded);
     EXPECT_EQ(back.Count(), 1);
 }
+
+TEST(PersistenceRoutines, AppendingAFieldWritesWhatWriteFieldValueWrites)
+{
+    const struct {
+        const char* tag;
+        QString value;
+    } cases[] = {
+        {"NAME", QStringLiteral("Orders")},
+        {"NAME", QString()},
+        {"DESC", QStringLiteral("a < b & c > \"d\"")},
+        {"DESC", QString(QChar(0)) + QStringLiteral("x")},
+        {"DESC", QStringLiteral("\u00e9 \u20ac \U0001F600")},
+        {"lower", QStringLiteral("v")},
+    };
+    for (const auto& c : cases) {
+        QString out = QStringLiteral("before");
+        AppendFieldValue(out, QLatin1String(c.tag), c.value);
+        EXPECT_EQ(out, QStringLiteral("before") + WriteFieldValue(QString::fromLatin1(c.tag), c.value))
+            << c.tag << " " << c.value.toStdString();
+    }
+}

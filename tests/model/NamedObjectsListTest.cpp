@@ -65,13 +65,19 @@ TEST_F(ObjectsList, UniqueNames)
         {{}, "B", true, "B1"},
         {{"B1", "B2"}, "B", true, "B3"},
         {{"Orders", "ORDERS2"}, "Orders", false, "Orders3"},
+        // The first gap after a taken name, whatever the order and case.
+        {{"B4", "b2", "B1", "B10"}, "B", true, "B3"},
+        {{"B1", "B3", "B2"}, "b", true, "b4"},
+        // Only a-z are compared without regard to case.
+        {{"\u00c4"}, "\u00e4", false, "\u00e4"},
+        {{"\u00e41"}, "\u00e4", true, "\u00e42"},
     };
     for (const Case& c : cases) {
         list.FreeAll();
         for (const QString& n : c.present)
             add(n);
-        EXPECT_EQ(list.GetUniqueName(QString::fromLatin1(c.base), c.force),
-                  QString::fromLatin1(c.expected))
+        EXPECT_EQ(list.GetUniqueName(QString::fromUtf8(c.base), c.force),
+                  QString::fromUtf8(c.expected))
             << c.base << " among " << c.present.join(',').toStdString();
     }
     // The excepted object does not count.

@@ -618,3 +618,33 @@ TEST_F(PostgreSQLLiveTest, AlterRunRecreatesATableKeepingRowsAndIdentityNumberin
     connection.Restructure->GenerateCreateScript(&loaded, true);
     EXPECT_EQ(pglive_Masked(connection.Restructure->Script).toStdString(), expected.toStdString());
 }
+
+TEST_F(PostgreSQLLiveTest, IndexSortOrdersReadBackGiveTheSameCreateScriptAfterSaveAndLoad)
+{
+    // Ascending columns carry no sort option of their own, descending ones
+    // "DESC"; a model saved and read again must not give every ascending
+    // column " ASC".
+    connection.ExecuteSQL(QStringLiteral("CREATE TABLE sorted (a integer NOT NULL, b integer, c integer,"
+                                         " CONSTRAINT pk_sorted PRIMARY KEY (a))"));
+    connection.ExecuteSQL(QStringLiteral("CREATE INDEX ix_sorted_b_c ON sorted (b DESC, c)"));
+    connection.ExecuteSQL(QStringLiteral("CREATE UNIQUE INDEX ix_sorted_c ON sorted (c)"));
+    connection.GetTableNames(connection.TablesToLoad, false);
+    TBRNDataDictionary read;
+    read.SetDBID(QStringLiteral("postgresql15"));
+    ASSERT_TRUE(connection.ReverseEngineer(&read, QString()));
+    const auto script = [this](TBRNDataDictionary& model) {
+        connection.Restructure->Clear();
+        connection.Restructure->Script.clear();
+        EXPECT_TRUE(connection.Restructure->GenerateCreateScript(&model, true))
+            << connection.Restructure->Messages.join(QLatin1Char('\n')).toStdString();
+        return pglive_Masked(connection.Restructure->Script);
+    };
+    const QString before = script(read);
+    EXPECT_TRUE(before.contains(QStringLiteral("DESC"))) << before.toStdString();
+    EXPECT_FALSE(before.contains(QStringLiteral(" ASC"))) << before.toStdString();
+
+    TBRNDataDictionary reloaded;
+    reloaded.SetDBID(QStringLiteral("postgresql15"));
+    reloaded.LoadFromText(read.SaveToText());
+    EXPECT_EQ(script(reloaded).toStdString(), before.toStdString());
+}

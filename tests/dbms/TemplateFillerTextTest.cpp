@@ -27,9 +27,11 @@ TEST(TemplateFillerText, FillPlaceholderResolvesTheGroupAroundTheFirstOccurrence
         // the group of the first one is resolved.
         {"%D% {(%d%)}", "%d%", "", " {()}"},
         {"{%d%} {%d%}", "%d%", "", " {}"},
-        // A brace inside the value ends or cancels the group.
-        {"{[%d%]}", "%d%", "a}b", "[ab]}"},
-        {"{[%d%]}", "%d%", "a{b", "{[a{b]}"},
+        // A brace or a placeholder inside the value is part of the value,
+        // never of a group, and is not filled again.
+        {"{[%d%]}", "%d%", "a}b", "[a}b]"},
+        {"{[%d%]}", "%d%", "a{b", "[a{b]"},
+        {"{[%d%]} %d%", "%d%", "%d%}", "[%d%}] %d%}"},
         // Not present: unchanged.
         {"{x %e%}", "%d%", "", "{x %e%}"},
         // Values holding the foundation routine's marker survive.

@@ -33,7 +33,7 @@ protected:
 TEST(DatabaseSettingsKeys, TableHoldsEveryKeyOnce)
 {
     const auto& keys = TBRNDatabaseSettings::DefinitionKeys();
-    EXPECT_EQ(keys.size(), 226u);
+    EXPECT_EQ(keys.size(), 228u);
     for (size_t i = 0; i < keys.size(); ++i)
         for (size_t j = i + 1; j < keys.size(); ++j)
             EXPECT_FALSE(QString(keys[i].Key).compare(keys[j].Key, Qt::CaseInsensitive) == 0) << keys[i].Key;

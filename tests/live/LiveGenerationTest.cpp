@@ -21,6 +21,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <iostream>
 #include <ostream>
@@ -420,7 +421,8 @@ livegen_Catalogue livegen_CatalogueOf(const QString& driver)
                 "SELECT obj_description(c.oid, 'pg_class') FROM pg_class c JOIN pg_namespace n ON "
                 "n.oid = c.relnamespace WHERE n.nspname = 'public' AND c.relname = %t"};
     if (driver == QLatin1String("QMYSQL"))
-        return {"SELECT table_name FROM information_schema.tables WHERE table_schema = DATABASE()",
+        return {"SELECT table_name FROM information_schema.tables WHERE table_schema = DATABASE() "
+                "AND table_type = 'BASE TABLE'",
                 "SELECT column_name FROM information_schema.columns WHERE table_schema = DATABASE() AND table_name = %t",
                 "SELECT DISTINCT index_name FROM information_schema.statistics WHERE table_schema = DATABASE()",
                 "SELECT table_comment FROM information_schema.tables WHERE table_schema = DATABASE() "
@@ -496,7 +498,8 @@ TEST_P(LiveGeneration, HostileNamesAndTextsComeBackExactly)
         TBRNEntity* table = model.Tables.at(t);
         SCOPED_TRACE(table->GetName().toStdString());
         const QString tableLiteral = literal(table->GetName());
-        const QStringList columns = column(QString::fromLatin1(catalogue.Columns).replace(QLatin1String("%t"), tableLiteral));
+        const QStringList columns =
+            column(QString::fromLatin1(catalogue.Columns).replace(QLatin1String("%t"), tableLiteral));
         QStringList expectedColumns;
         for (int i = 0; i < table->AttributeCount(); ++i)
             expectedColumns.append(table->GetAttribute(i)->GetName());
@@ -505,19 +508,29 @@ TEST_P(LiveGeneration, HostileNamesAndTextsComeBackExactly)
         if (catalogue.TableComment && s.enabletablecomments) {
             const QStringList comment =
                 column(QString::fromLatin1(catalogue.TableComment).replace(QLatin1String("%t"), tableLiteral));
-            EXPECT_EQ(comment.value(0).trimmed(), model.Comments.at(t).trimmed());
+            // A comment is written on one line. MariaDB and Firebird keep
+            // comments in a character set without the characters beyond the
+            // basic plane (emoji): such a comment is not compared there.
+            QString expected = model.Comments.at(t);
+            expected.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+            const bool holdable =
+                !s.basicplanenames || std::none_of(expected.cbegin(), expected.cend(), [](QChar ch) { return ch.isSurrogate(); });
+            if (holdable)
+                EXPECT_EQ(comment.value(0).trimmed(), expected.trimmed());
         }
-        // The default comes back as the text of the model.
+        // The default comes back as the text of the model. (No arg() here:
+        // the names hold "%1%".)
         const QString quotedTable = table->GetQuotedQualifiedName();
-        exec(*db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(quotedTable, table->GetAttribute(0)->GetQuotedName())
-                      .arg(t + 1));
-        EXPECT_EQ(column(QStringLiteral("SELECT %1 FROM %2").arg(table->GetAttribute(1)->GetQuotedName(), quotedTable))
+        exec(*db, QStringLiteral("INSERT INTO ") + quotedTable + QStringLiteral(" (")
+                      + table->GetAttribute(0)->GetQuotedName() + QStringLiteral(") VALUES (")
+                      + QString::number(t + 1) + u')');
+        EXPECT_EQ(column(QStringLiteral("SELECT ") + table->GetAttribute(1)->GetQuotedName() + QStringLiteral(" FROM ")
+                         + quotedTable)
                       .value(0),
                   model.Defaults.at(t));
     }
     if (model.View)
-        EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM %1").arg(model.View->GetQuotedQualifiedName())), 1);
+        EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM ") + model.View->GetQuotedQualifiedName()), 1);
 
     rs->Script.clear();
     ASSERT_TRUE(rs->GenerateDropScript(&hostileDd)) << rs->Messages.join(u'\n').toStdString();

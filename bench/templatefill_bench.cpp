@@ -61,16 +61,24 @@ int main(int argc, char** argv)
     std::printf("template filler growth, base size %d (times: best of 3)\n", base);
     std::printf("%-34s %13s %13s %15s\n", "case", "1x", "10x", "100x");
 
-    bench_Report("comment of n \"%tablename% \"", base, [](int n) {
-        TBRNDataDictionary dd;
-        dd.SetDBID(QStringLiteral("postgresql15"));
-        auto* table = static_cast<TBRNEntity*>(dd.AddNew(ClassOf<TBRNEntity>()));
-        table->SetName(QStringLiteral("t"));
-        table->Comment = QStringLiteral("%tablename% ").repeated(n);
-        TBRNTemplateFiller filler;
-        filler.DatabaseSettings = dd.DatabaseSettings.get();
-        filler.FillTableTemplate(table, dd.DatabaseSettings->SQLAddTableComment);
-    });
+    {
+        // The objects are built outside the timing: only the fill counts.
+        auto makeTable = [](TBRNDataDictionary& dd, int n) {
+            dd.SetDBID(QStringLiteral("postgresql15"));
+            auto* table = static_cast<TBRNEntity*>(dd.AddNew(ClassOf<TBRNEntity>()));
+            table->SetName(QStringLiteral("t"));
+            table->Comment = QStringLiteral("%tablename% ").repeated(n);
+            return table;
+        };
+        TBRNDataDictionary d1, d10, d100;
+        TBRNEntity* tables[] = {makeTable(d1, base), makeTable(d10, base * 10), makeTable(d100, base * 100)};
+        bench_Report("comment of n \"%tablename% \"", base, [&](int n) {
+            TBRNEntity* table = tables[n == base ? 0 : n == base * 10 ? 1 : 2];
+            TBRNTemplateFiller filler;
+            filler.DatabaseSettings = table->GetDatabaseSettings();
+            filler.FillTableTemplate(table, filler.DatabaseSettings->SQLAddTableComment);
+        });
+    }
 
     // The table is built outside the timing: only the fill counts.
     {
@@ -103,16 +111,23 @@ int main(int argc, char** argv)
                     g10 <= 12 && g100 <= 120 ? "ok" : "OVER");
     }
 
-    bench_Report("view code of n placeholders, braces", base, [](int n) {
-        TBRNDataDictionary dd;
-        dd.SetDBID(QStringLiteral("postgresql15"));
-        auto* view = static_cast<TBRNView*>(dd.AddNew(ClassOf<TBRNView>()));
-        view->SetName(QStringLiteral("v"));
-        view->Code = QStringLiteral("SELECT '{%viewname%}' ").repeated(n);
-        TBRNTemplateFiller filler;
-        filler.DatabaseSettings = dd.DatabaseSettings.get();
-        filler.FillViewTemplate(view, dd.DatabaseSettings->SQLCreateView);
-    });
+    {
+        auto makeView = [](TBRNDataDictionary& dd, int n) {
+            dd.SetDBID(QStringLiteral("postgresql15"));
+            auto* view = static_cast<TBRNView*>(dd.AddNew(ClassOf<TBRNView>()));
+            view->SetName(QStringLiteral("v"));
+            view->Code = QStringLiteral("SELECT '{%viewname%}' ").repeated(n);
+            return view;
+        };
+        TBRNDataDictionary d1, d10, d100;
+        TBRNView* views[] = {makeView(d1, base), makeView(d10, base * 10), makeView(d100, base * 100)};
+        bench_Report("view code of n placeholders, braces", base, [&](int n) {
+            TBRNView* view = views[n == base ? 0 : n == base * 10 ? 1 : 2];
+            TBRNTemplateFiller filler;
+            filler.DatabaseSettings = view->GetDatabaseSettings();
+            filler.FillViewTemplate(view, filler.DatabaseSettings->SQLCreateView);
+        });
+    }
     SetAppFolder(QString());
     return 0;
 }

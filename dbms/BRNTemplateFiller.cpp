@@ -694,7 +694,11 @@ void TBRNTemplateFiller::DoFillColumn(TBRNAttribute* column, TBRNTemplateText& t
     t.Fill(QStringLiteral("%mssqltableschema%"), tfill_SchemaOr(table, QStringLiteral("dbo")));
     t.Fill(QStringLiteral("%tableschema%"), tfill_SchemaOr(table, QString()));
     FillTableNames(t, table);
-    const int position = table ? table->Attributes.IndexOf(column) : 0;
+    // The position only where the template asks for it: looking it up for
+    // every column of a wide table costs its width each time.
+    const bool needsPosition =
+        t.HasAnyCase(QStringLiteral("%position%")) || t.Has(QStringLiteral("%prevcolumnname%"));
+    const int position = table && needsPosition ? table->Attributes.IndexOf(column) : 0;
     t.Fill(QStringLiteral("%position%"), tfill_Number(position));
     t.Fill(QStringLiteral("%attributeoptions%"), column->Options);
     t.Fill(QStringLiteral("%collate%"), column->Collation);
@@ -743,14 +747,17 @@ void TBRNTemplateFiller::DoFillColumn(TBRNAttribute* column, TBRNTemplateText& t
         {"%notnullconstraint%", column->NotNullCon.get(), &TBRNDatabaseSettings::SQLCreateNotNullConstraint},
         {"%checkconstraint%", column->CheckCon.get(), &TBRNDatabaseSettings::SQLCreateCheckConstraint},
     };
-    // Column constraints are never foreign keys: the table's other constraints
-    // are enough, and gathering them needs no walk over the relationships.
-    TBRNConstraintsList tableConstraints(false);
-    if (table)
-        table->GetConstraintsWithoutForeignKeys(tableConstraints);
+    // A column's own constraint is among its table's constraints in use when
+    // it is in use itself; it names its column as the table's gathering does.
+    // (Gathering the whole table for every column made a wide table's create
+    // statement quadratic.)
     for (const auto& c : inlineConstraints) {
         const QString placeholder = QString::fromLatin1(c.placeholder);
-        const bool inUse = table && tableConstraints.Contains(c.constraint);
+        const bool inUse = table && c.constraint->IsInUse();
+        if (inUse) {
+            c.constraint->AttributeIDs.clear();
+            c.constraint->AttributeIDs.append(column->ID);
+        }
         if (!inUse)
             t.Fill(placeholder, QString());
         else if (t.Has(placeholder))

@@ -37,15 +37,34 @@ double bench_Time(const std::function<void()>& run)
     return best;
 }
 
-void bench_Report(const char* name, int base, const std::function<void(int)>& fill)
+// Fills size 0 (1x), 1 (10x) and 2 (100x) and prints the growth.
+void bench_Report(const char* name, const std::function<void(int)>& fill)
 {
-    const double t1 = bench_Time([&] { fill(base); });
-    const double t10 = bench_Time([&] { fill(base * 10); });
-    const double t100 = bench_Time([&] { fill(base * 100); });
+    const double t1 = bench_Time([&] { fill(0); });
+    const double t10 = bench_Time([&] { fill(1); });
+    const double t100 = bench_Time([&] { fill(2); });
     const double g10 = t10 / std::max(t1, 1.0);
     const double g100 = t100 / std::max(t1, 1.0);
-    std::printf("%-34s %10.0f us %10.0f us %12.0f us   x10: %6.1f (aim <= 12)  x100: %7.1f (aim <= 120)  %s\n", name,
+    std::printf("%-36s %10.0f us %10.0f us %12.0f us   x10: %6.1f (aim <= 12)  x100: %7.1f (aim <= 120)  %s\n", name,
                 t1, t10, t100, g10, g100, g10 <= 12 && g100 <= 120 ? "ok" : "OVER");
+}
+
+// One object per size, built outside the timing; only the fill counts.
+template <typename T>
+void bench_Case(const char* name, int base, const std::function<T*(TBRNDataDictionary&, int)>& make,
+                const std::function<void(TBRNTemplateFiller&, T*)>& fill)
+{
+    TBRNDataDictionary dictionaries[3];
+    T* objects[3];
+    for (int i = 0; i < 3; ++i) {
+        dictionaries[i].SetDBID(QStringLiteral("postgresql15"));
+        objects[i] = make(dictionaries[i], i == 0 ? base : i == 1 ? base * 10 : base * 100);
+    }
+    bench_Report(name, [&](int which) {
+        TBRNTemplateFiller filler;
+        filler.DatabaseSettings = dictionaries[which].DatabaseSettings.get();
+        fill(filler, objects[which]);
+    });
 }
 
 } // namespace
@@ -61,29 +80,20 @@ int main(int argc, char** argv)
     std::printf("template filler growth, base size %d (times: best of 3)\n", base);
     std::printf("%-34s %13s %13s %15s\n", "case", "1x", "10x", "100x");
 
-    {
-        // The objects are built outside the timing: only the fill counts.
-        auto makeTable = [](TBRNDataDictionary& dd, int n) {
-            dd.SetDBID(QStringLiteral("postgresql15"));
+    bench_Case<TBRNEntity>(
+        "comment of n \"%tablename% \"", base,
+        [](TBRNDataDictionary& dd, int n) {
             auto* table = static_cast<TBRNEntity*>(dd.AddNew(ClassOf<TBRNEntity>()));
             table->SetName(QStringLiteral("t"));
             table->Comment = QStringLiteral("%tablename% ").repeated(n);
             return table;
-        };
-        TBRNDataDictionary d1, d10, d100;
-        TBRNEntity* tables[] = {makeTable(d1, base), makeTable(d10, base * 10), makeTable(d100, base * 100)};
-        bench_Report("comment of n \"%tablename% \"", base, [&](int n) {
-            TBRNEntity* table = tables[n == base ? 0 : n == base * 10 ? 1 : 2];
-            TBRNTemplateFiller filler;
-            filler.DatabaseSettings = table->GetDatabaseSettings();
+        },
+        [](TBRNTemplateFiller& filler, TBRNEntity* table) {
             filler.FillTableTemplate(table, filler.DatabaseSettings->SQLAddTableComment);
         });
-    }
-
-    // The table is built outside the timing: only the fill counts.
-    {
-        auto makeTable = [](TBRNDataDictionary& dd, int n) {
-            dd.SetDBID(QStringLiteral("postgresql15"));
+    bench_Case<TBRNEntity>(
+        "create table of n/10 columns", base / 10,
+        [](TBRNDataDictionary& dd, int n) {
             auto* table = static_cast<TBRNEntity*>(dd.AddNew(ClassOf<TBRNEntity>()));
             table->SetName(QStringLiteral("wide"));
             for (int i = 0; i < n; ++i) {
@@ -92,42 +102,21 @@ int main(int argc, char** argv)
                 column->SetPropertyValue(QStringLiteral("DataType"), QStringLiteral("integer"));
             }
             return table;
-        };
-        TBRNDataDictionary d1, d10, d100;
-        TBRNEntity* tables[] = {makeTable(d1, base / 10), makeTable(d10, base), makeTable(d100, base * 10)};
-        auto fill = [&](int which) {
-            TBRNEntity* table = tables[which];
-            TBRNTemplateFiller filler;
-            filler.DatabaseSettings = table->GetDatabaseSettings();
+        },
+        [](TBRNTemplateFiller& filler, TBRNEntity* table) {
             filler.FillTableTemplate(table, filler.DatabaseSettings->SQLCreateTable);
-        };
-        const double t1 = bench_Time([&] { fill(0); });
-        const double t10 = bench_Time([&] { fill(1); });
-        const double t100 = bench_Time([&] { fill(2); });
-        const double g10 = t10 / std::max(t1, 1.0);
-        const double g100 = t100 / std::max(t1, 1.0);
-        std::printf("%-34s %10.0f us %10.0f us %12.0f us   x10: %6.1f (aim <= 12)  x100: %7.1f (aim <= 120)  %s\n",
-                    "create table of n/10 columns", t1, t10, t100, g10, g100,
-                    g10 <= 12 && g100 <= 120 ? "ok" : "OVER");
-    }
-
-    {
-        auto makeView = [](TBRNDataDictionary& dd, int n) {
-            dd.SetDBID(QStringLiteral("postgresql15"));
+        });
+    bench_Case<TBRNView>(
+        "view code of n placeholders, braces", base,
+        [](TBRNDataDictionary& dd, int n) {
             auto* view = static_cast<TBRNView*>(dd.AddNew(ClassOf<TBRNView>()));
             view->SetName(QStringLiteral("v"));
             view->Code = QStringLiteral("SELECT '{%viewname%}' ").repeated(n);
             return view;
-        };
-        TBRNDataDictionary d1, d10, d100;
-        TBRNView* views[] = {makeView(d1, base), makeView(d10, base * 10), makeView(d100, base * 100)};
-        bench_Report("view code of n placeholders, braces", base, [&](int n) {
-            TBRNView* view = views[n == base ? 0 : n == base * 10 ? 1 : 2];
-            TBRNTemplateFiller filler;
-            filler.DatabaseSettings = view->GetDatabaseSettings();
+        },
+        [](TBRNTemplateFiller& filler, TBRNView* view) {
             filler.FillViewTemplate(view, filler.DatabaseSettings->SQLCreateView);
         });
-    }
     SetAppFolder(QString());
     return 0;
 }

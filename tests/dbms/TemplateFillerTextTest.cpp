@@ -152,6 +152,15 @@ TEST(TemplateFillerText, FramedAndLineComments)
 
     EXPECT_EQ(FormatLineComment(QStringLiteral("step 1"), QStringLiteral("--"), QString()),
               QStringLiteral("\r\n-- step 1 "));
+
+    // Text can neither end its comment nor open a nested one; a line comment
+    // stays on its line.
+    EXPECT_EQ(FormatLineComment(QStringLiteral("t */ x; /* u"), QStringLiteral("/*"), QStringLiteral("*/")),
+              QStringLiteral("\r\n/* t * / x; / * u */"));
+    EXPECT_EQ(FormatLineComment(QStringLiteral("a\r\nDROP x"), QStringLiteral("--"), QString()),
+              QStringLiteral("\r\n-- a  DROP x "));
+    EXPECT_EQ(CommentSafeText(QStringLiteral("*/*/"), QStringLiteral("/*"), QStringLiteral("*/")),
+              QStringLiteral("* / * /"));
 }
 
 } // namespace

@@ -3,8 +3,11 @@
 // read again), a table of n columns, and a view whose code holds n
 // placeholders and braces. Each case runs at sizes s, 10 s and 100 s; the
 // growth should stay near 10x and 100x (aims: <= 12x and <= 120x).
+// The default base keeps even the smallest texts above the allocator's
+// threshold for mapped blocks (about 128 kB): below it a text is copied
+// without page faults and the growth from there looks worse than it is.
 //
-//   templatefill_bench [base size]
+//   templatefill_bench [base size, default 12000]
 #include "dbms/BRNTemplateFiller.h"
 #include "foundation/FileUtils.h"
 #include "model/BRNDatabaseSettings.h"
@@ -72,7 +75,7 @@ void bench_Case(const char* name, int base, const std::function<T*(TBRNDataDicti
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int base = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
+    const int base = argc > 1 ? std::max(1, atoi(argv[1])) : 12000;
     SetAppFolder(QStringLiteral(TARVIK_SOURCE_DIR));
     RegisterTableModelClasses();
     RegisterDictionaryObjectClasses();

@@ -104,6 +104,8 @@ namespace {
 // Every line break (CR LF, CR or LF) to one blank.
 QString tfill_OneLine(const QString& text)
 {
+    if (!text.contains(u'\r') && !text.contains(u'\n'))
+        return text;
     QString result;
     result.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -1,5 +1,6 @@
 #include "dbms/BRNTemplateFiller.h"
 
+#include "dbms/BRNTemplateText.h"
 #include "dbms/SQLTextUtils.h"
 #include "foundation/StringUtils.h"
 #include "model/BRNDatabaseSettings.h"
@@ -20,36 +21,25 @@
 
 namespace {
 
-// Stands before the closing "%" of a placeholder that the template writes
-// inside a '...' literal. A private-use character: it never occurs in SQL
-// text, and DecodeTemplateText removes what is left of it.
-const QChar tfill_QuotedMark(0xE000);
-
-QString tfill_MarkedForm(const QString& placeholder)
-{
-    if (placeholder.size() < 2 || !placeholder.endsWith(u'%'))
-        return QString();
-    return placeholder.chopped(1) + tfill_QuotedMark + u'%';
-}
-
 bool tfill_IsNameChar(QChar ch)
 {
     return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9') || ch == u'_';
 }
 
-// Marks the placeholders that stand inside a '...' literal of the template.
+// Marks the placeholders that stand inside a '...' literal or a "..." or
+// `...` quoted name of the template.
 QString tfill_MarkQuotedPlaceholders(const QString& templ)
 {
-    if (!templ.contains(u'\''))
+    if (!templ.contains(u'\'') && !templ.contains(u'"') && !templ.contains(u'`'))
         return templ;
     QString result;
     result.reserve(templ.size() + 8);
-    bool inQuote = false;
+    QChar inQuote;
     qsizetype i = 0;
     while (i < templ.size()) {
         const QChar ch = templ.at(i);
-        if (ch == u'\'') {
-            inQuote = !inQuote;
+        if (!TBRNTemplateText::MarkOf(ch).isNull() && (inQuote.isNull() || inQuote == ch)) {
+            inQuote = inQuote.isNull() ? ch : QChar();
             result += ch;
             ++i;
             continue;
@@ -60,8 +50,8 @@ QString tfill_MarkQuotedPlaceholders(const QString& templ)
                 ++j;
             if (j > i + 1 && j < templ.size() && templ.at(j) == u'%') {
                 result += templ.mid(i, j - i);
-                if (inQuote)
-                    result += tfill_QuotedMark;
+                if (!inQuote.isNull())
+                    result += TBRNTemplateText::MarkOf(inQuote);
                 result += u'%';
                 i = j + 1;
                 continue;
@@ -109,8 +99,13 @@ QString EscapeTemplateBraces(const QString& text)
     return result;
 }
 
-QString EscapeTemplateValue(const QString& text)
+namespace {
+
+// Every line break (CR LF, CR or LF) to one blank.
+QString tfill_OneLine(const QString& text)
 {
+    if (!text.contains(u'\r') && !text.contains(u'\n'))
+        return text;
     QString result;
     result.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -125,7 +120,14 @@ QString EscapeTemplateValue(const QString& text)
             result += ch;
         }
     }
-    return EscapeTemplateBraces(result);
+    return result;
+}
+
+} // namespace
+
+QString EscapeTemplateValue(const QString& text)
+{
+    return EscapeTemplateBraces(tfill_OneLine(text));
 }
 
 QString GetDeleteRuleText(int rule)
@@ -175,6 +177,28 @@ QString GetInsertTargetTable(const QString& statement)
     return collected.trimmed();
 }
 
+QString CommentSafeText(const QString& text, const QString& beginMark, const QString& endMark)
+{
+    QString result = text;
+    if (endMark.isEmpty()) {
+        // A line comment ends at the line break.
+        for (QChar& ch : result)
+            if (ch == u'\r' || ch == u'\n')
+                ch = u' ';
+        return result;
+    }
+    // A blank inside every begin and end mark: the text can neither end the
+    // comment nor open a nested one.
+    for (const QString& mark : {endMark, beginMark}) {
+        if (mark.size() < 2)
+            continue;
+        const QString broken = mark.left(1) + u' ' + mark.mid(1);
+        for (qsizetype at = result.indexOf(mark); at >= 0; at = result.indexOf(mark, at + broken.size()))
+            result.replace(at, mark.size(), broken);
+    }
+    return result;
+}
+
 QString FormatFramedComment(const QString& text, const QString& beginMark, const QString& endMark)
 {
     if (text.trimmed().isEmpty())
@@ -183,7 +207,8 @@ QString FormatFramedComment(const QString& text, const QString& beginMark, const
     const QString rule = QString(70, u'-');
     QString result = crlf + beginMark + u' ' + rule + u' ' + endMark + crlf;
     for (const QString& line : TextToLines(text))
-        result += beginMark + u' ' + PadRight(line, u' ', 70) + u' ' + endMark + crlf;
+        result += beginMark + u' ' + PadRight(CommentSafeText(line, beginMark, endMark), u' ', 70) + u' ' + endMark
+                  + crlf;
     result += beginMark + u' ' + rule + u' ' + endMark;
     return result;
 }
@@ -192,7 +217,7 @@ QString FormatLineComment(const QString& text, const QString& beginMark, const Q
 {
     if (text.trimmed().isEmpty())
         return QString();
-    return QStringLiteral("\r\n") + beginMark + u' ' + text + u' ' + endMark;
+    return QStringLiteral("\r\n") + beginMark + u' ' + CommentSafeText(text, beginMark, endMark) + u' ' + endMark;
 }
 
 // ---------------------------------------------------------------------------
@@ -215,7 +240,8 @@ QString TBRNTemplateFiller::PrepareTemplate(const QString& templ) const
 QString TBRNTemplateFiller::DecodeTemplateText(const QString& text)
 {
     QString result = text;
-    result.remove(tfill_QuotedMark);
+    for (const QChar quote : {u'\'', u'"', u'`'})
+        result.remove(TBRNTemplateText::MarkOf(quote));
     result.replace(QLatin1String("#13#10"), QLatin1String("\r\n"));
     result.replace(QLatin1String("<#"), QLatin1String("{"));
     result.replace(QLatin1String("#>"), QLatin1String("}"));
@@ -226,106 +252,61 @@ QString TBRNTemplateFiller::FillPlaceholder(const QString& text, const QString& 
 {
     if (placeholder.isEmpty())
         return text;
-    const QString upperText = UpperAZ(text);
-    const QString upperPlain = UpperAZ(placeholder);
-    const QString upperMarked = UpperAZ(tfill_MarkedForm(placeholder));
-    QString quotedValue = value;
-    quotedValue.replace(QLatin1String("'"), QLatin1String("''"));
-
-    QString result;
-    qsizetype firstValue = -1;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype plain = upperText.indexOf(upperPlain, from);
-        const qsizetype marked = upperMarked.isEmpty() ? -1 : upperText.indexOf(upperMarked, from);
-        if (plain < 0 && marked < 0)
-            break;
-        const bool isMarked = marked >= 0 && (plain < 0 || marked < plain);
-        const qsizetype at = isMarked ? marked : plain;
-        result += QStringView(text).mid(from, at - from);
-        if (firstValue < 0)
-            firstValue = result.size();
-        result += isMarked ? quotedValue : value;
-        from = at + (isMarked ? upperMarked.size() : upperPlain.size());
-    }
-    if (firstValue < 0)
+    TBRNTemplateText t(text);
+    if (!t.HasAnyCase(placeholder))
         return text;
-    result += QStringView(text).mid(from);
-
-    // The optional group around the first occurrence: back to a "{" with no
-    // "}" before it, on (over the value) to a "}" with no "{" before it.
-    qsizetype groupStart = -1;
-    for (qsizetype i = firstValue - 1; i >= 0; --i) {
-        if (result.at(i) == u'}')
-            break;
-        if (result.at(i) == u'{') {
-            groupStart = i;
-            break;
-        }
-    }
-    if (groupStart < 0)
-        return result;
-    qsizetype groupEnd = -1;
-    for (qsizetype i = firstValue; i < result.size(); ++i) {
-        if (result.at(i) == u'{')
-            break;
-        if (result.at(i) == u'}') {
-            groupEnd = i;
-            break;
-        }
-    }
-    if (groupEnd < 0)
-        return result;
-    if (value.isEmpty()) {
-        result.remove(groupStart, groupEnd - groupStart + 1);
-    } else {
-        result.remove(groupEnd, 1);
-        result.remove(groupStart, 1);
-    }
-    return result;
+    t.Fill(placeholder, value);
+    return t.RenderRaw();
 }
 
 bool TBRNTemplateFiller::HasPlaceholder(const QString& text, const QString& placeholder)
 {
-    if (placeholder.isEmpty())
-        return false;
-    return text.contains(placeholder, Qt::CaseSensitive)
-        || text.contains(tfill_MarkedForm(placeholder), Qt::CaseSensitive);
+    return !placeholder.isEmpty() && TBRNTemplateText(text).Has(placeholder);
 }
 
 QString TBRNTemplateFiller::FillNameForms(const QString& text, const QString& word, const TBRNDatabaseObject* object,
                                           const QString& prefix)
+{
+    TBRNTemplateText t(text);
+    FillNameForms(t, word, object, prefix);
+    return t.RenderRaw();
+}
+
+void TBRNTemplateFiller::FillNameForms(TBRNTemplateText& t, const QString& word, const TBRNDatabaseObject* object,
+                                       const QString& prefix)
 {
     // An object without a name (a constraint whose type the target does not
     // name) has empty forms, so that their groups vanish.
     if (object && object->GetName().isEmpty())
         object = nullptr;
     const QString quotedQualified = object ? object->GetQuotedQualifiedName() : QString();
-    QString result = text;
-    result = FillPlaceholder(result, u'%' + prefix + QLatin1String("quotedqualified") + word + QLatin1String("name%"),
-                             quotedQualified);
-    result = FillPlaceholder(result,
-                             u'%' + prefix + QLatin1String("nonquotedqualified") + word + QLatin1String("name%"),
-                             object ? object->GetUnquotedQualifiedName() : QString());
-    result = FillPlaceholder(result, u'%' + prefix + QLatin1String("quotedsimple") + word + QLatin1String("name%"),
-                             object ? object->GetQuotedName() : QString());
-    result = FillPlaceholder(result,
-                             u'%' + prefix + QLatin1String("nonquotedsimple") + word + QLatin1String("name%"),
-                             object ? object->GetUnquotedName() : QString());
-    result = FillPlaceholder(result, u'%' + prefix + word + QLatin1String("name%"), quotedQualified);
-    return result;
+    t.Fill(u'%' + prefix + QLatin1String("quotedqualified") + word + QLatin1String("name%"), quotedQualified);
+    t.Fill(u'%' + prefix + QLatin1String("nonquotedqualified") + word + QLatin1String("name%"),
+           object ? object->GetUnquotedQualifiedName() : QString());
+    t.Fill(u'%' + prefix + QLatin1String("quotedsimple") + word + QLatin1String("name%"),
+           object ? object->GetQuotedName() : QString());
+    t.Fill(u'%' + prefix + QLatin1String("nonquotedsimple") + word + QLatin1String("name%"),
+           object ? object->GetUnquotedName() : QString());
+    t.Fill(u'%' + prefix + word + QLatin1String("name%"), quotedQualified);
 }
 
-QString TBRNTemplateFiller::FillTerminator(const QString& text) const
+void TBRNTemplateFiller::FillTerminator(TBRNTemplateText& t) const
 {
-    return FillPlaceholder(text, QStringLiteral("%terminator%"),
-                           DatabaseSettings ? DatabaseSettings->TERMINATOR : QString());
+    // The terminator is template text of the definition ("#13#10/").
+    t.Fill(QStringLiteral("%terminator%"), DatabaseSettings ? DecodeTemplateText(DatabaseSettings->TERMINATOR) : QString());
+}
+
+QString TBRNTemplateFiller::Finish(TBRNTemplateText& t) const
+{
+    FillTerminator(t);
+    return t.Render();
 }
 
 QString TBRNTemplateFiller::QuotedComment(const QString& comment) const
 {
+    // On one line; braces and placeholders in it are plain text.
     const QString literal = DatabaseSettings ? DatabaseSettings->QuoteStringLiteral(comment, false) : comment;
-    return EscapeTemplateValue(literal);
+    return tfill_OneLine(literal);
 }
 
 TBRNNamedObject* TBRNTemplateFiller::FindOldCounterpart(const TBRNNamedObject* object) const
@@ -340,26 +321,33 @@ QString TBRNTemplateFiller::FillDataTypePlaceholders(const TBRNDataType* dataTyp
 {
     if (!dataType)
         return text;
-    QString result = text;
-    result = FillPlaceholder(result, QStringLiteral("%physicaldatatype%"), dataType->GetPhysicalName());
-    result = FillPlaceholder(result, QStringLiteral("%length%"), dataType->Length);
-    result = FillPlaceholder(result, QStringLiteral("%precision%"), tfill_Number(dataType->Precision));
-    result = FillPlaceholder(result, QStringLiteral("%items%"), dataType->Items);
-    result = FillPlaceholder(result, QStringLiteral("%expression%"), dataType->Expression);
-    result = FillPlaceholder(result, QStringLiteral("%characterset%"), dataType->CharacterSet);
-    result = FillPlaceholder(result, QStringLiteral("%collation%"), dataType->Collation);
-    result = FillPlaceholder(result, QStringLiteral("%subtype%"), dataType->SubType);
-    result = FillPlaceholder(result, QStringLiteral("%segmentsize%"), dataType->SegmentSize);
-    result = FillPlaceholder(result, QStringLiteral("%arrayoptions%"), dataType->ArrayOptions);
-    result = FillPlaceholder(result, QStringLiteral("%unsigned%"),
-                             dataType->Unsigned ? QStringLiteral("UNSIGNED") : QString());
-    result = FillPlaceholder(result, QStringLiteral("%zerofill%"),
-                             dataType->ZeroFill ? QStringLiteral("ZEROFILL") : QString());
-    result = FillPlaceholder(result, QStringLiteral("%auto_increment%"),
-                             dataType->AutoNumber ? QStringLiteral("AUTO_INCREMENT") : QString());
-    result = FillPlaceholder(result, QStringLiteral("%autoincrement%"),
-                             dataType->AutoNumber ? QStringLiteral("AUTOINCREMENT") : QString());
-    return result;
+    TBRNTemplateText t(text);
+    DoFillDataType(t, dataType);
+    return t.RenderRaw();
+}
+
+void TBRNTemplateFiller::DoFillDataType(TBRNTemplateText& t, const TBRNDataType* dataType) const
+{
+    if (!dataType)
+        return;
+    t.Fill(QStringLiteral("%physicaldatatype%"), dataType->GetPhysicalName());
+    t.Fill(QStringLiteral("%length%"), dataType->Length);
+    t.Fill(QStringLiteral("%precision%"), tfill_Number(dataType->Precision));
+    t.Fill(QStringLiteral("%items%"), dataType->Items);
+    t.Fill(QStringLiteral("%expression%"), dataType->Expression);
+    t.Fill(QStringLiteral("%characterset%"), dataType->CharacterSet);
+    t.Fill(QStringLiteral("%collation%"), dataType->Collation);
+    t.Fill(QStringLiteral("%subtype%"), dataType->SubType);
+    t.Fill(QStringLiteral("%segmentsize%"), dataType->SegmentSize);
+    t.Fill(QStringLiteral("%arrayoptions%"), dataType->ArrayOptions);
+    t.Fill(QStringLiteral("%unsigned%"),
+           dataType->Unsigned ? QStringLiteral("UNSIGNED") : QString());
+    t.Fill(QStringLiteral("%zerofill%"),
+           dataType->ZeroFill ? QStringLiteral("ZEROFILL") : QString());
+    t.Fill(QStringLiteral("%auto_increment%"),
+           dataType->AutoNumber ? QStringLiteral("AUTO_INCREMENT") : QString());
+    t.Fill(QStringLiteral("%autoincrement%"),
+           dataType->AutoNumber ? QStringLiteral("AUTOINCREMENT") : QString());
 }
 
 // ---------------------------------------------------------------------------
@@ -367,31 +355,33 @@ QString TBRNTemplateFiller::FillDataTypePlaceholders(const TBRNDataType* dataTyp
 
 QString TBRNTemplateFiller::FillViewTemplate(TBRNView* view, const QString& templ)
 {
-    QString text = PrepareTemplate(templ);
-    if (text.isEmpty())
+    const QString prepared = PrepareTemplate(templ);
+    if (prepared.isEmpty())
         return QString();
+    TBRNTemplateText t(prepared);
     if (!view)
-        return DecodeTemplateText(FillTerminator(text));
-    if (HasPlaceholder(text, QStringLiteral("%viewcomment%"))) {
-        text = FillPlaceholder(text, QStringLiteral("%viewcomment%"), QuotedComment(view->Comment));
+        return Finish(t);
+    if (t.Has(QStringLiteral("%viewcomment%"))) {
+        t.Fill(QStringLiteral("%viewcomment%"), QuotedComment(view->Comment));
         view->CommentState = csCommentGenerated;
     }
-    // Code is escaped so that braces in it (ODBC escapes, array literals)
-    // are not read as groups; the decoding gives them back.
-    text = FillPlaceholder(text, QStringLiteral("%viewcode%"), EscapeTemplateBraces(view->GetCode()));
-    text = FillNameForms(text, QStringLiteral("view"), view);
-    return DecodeTemplateText(FillTerminator(text));
+    // The code may name its view through a placeholder; braces in it (ODBC
+    // escapes, array literals) are plain text.
+    t.Splice(QStringLiteral("%viewcode%"), TBRNTemplateText::FromCode(view->GetCode()));
+    FillNameForms(t, QStringLiteral("view"), view);
+    return Finish(t);
 }
 
 QString TBRNTemplateFiller::FillProcedureTemplate(TBRNProcedure* procedure, const QString& templ)
 {
-    QString text = PrepareTemplate(templ);
-    if (text.isEmpty())
+    const QString prepared = PrepareTemplate(templ);
+    if (prepared.isEmpty())
         return QString();
+    TBRNTemplateText t(prepared);
     if (!procedure)
-        return DecodeTemplateText(FillTerminator(text));
-    if (HasPlaceholder(text, QStringLiteral("%proccomment%"))) {
-        text = FillPlaceholder(text, QStringLiteral("%proccomment%"), QuotedComment(procedure->Comment));
+        return Finish(t);
+    if (t.Has(QStringLiteral("%proccomment%"))) {
+        t.Fill(QStringLiteral("%proccomment%"), QuotedComment(procedure->Comment));
         procedure->CommentState = csCommentGenerated;
     }
     const QString code = procedure->GetCode();
@@ -399,13 +389,13 @@ QString TBRNTemplateFiller::FillProcedureTemplate(TBRNProcedure* procedure, cons
     const qsizetype close = code.indexOf(u')');
     if (open >= 0 && close >= 0) {
         const QString params = close > open ? code.mid(open + 1, close - open - 1) : QString();
-        text = FillPlaceholder(text, QStringLiteral("%procparams%"), EscapeTemplateBraces(params));
+        t.Fill(QStringLiteral("%procparams%"), params);
     }
-    text = FillPlaceholder(text, QStringLiteral("%proccode%"), EscapeTemplateBraces(code));
-    text = FillNameForms(text, QStringLiteral("proc"), procedure);
-    text = FillTerminator(text);
+    t.Splice(QStringLiteral("%proccode%"), TBRNTemplateText::FromCode(code));
+    FillNameForms(t, QStringLiteral("proc"), procedure);
+    FillTerminator(t);
 
-    if (UpperAZ(text).startsWith(QLatin1String("DROP PROCEDURE"))) {
+    if (UpperAZ(t.Render()).startsWith(QLatin1String("DROP PROCEDURE"))) {
         const QString upperCode = UpperAZ(code);
         bool isFunction = upperCode.contains(QLatin1String("CREATE FUNCTION %"));
         if (!isFunction) {
@@ -420,9 +410,9 @@ QString TBRNTemplateFiller::FillProcedureTemplate(TBRNProcedure* procedure, cons
             isFunction = UpperAZ(token) == QLatin1String("FUNCTION");
         }
         if (isFunction)
-            text.replace(QLatin1String("DROP PROCEDURE"), QLatin1String("DROP FUNCTION"), Qt::CaseInsensitive);
+            t.ReplaceInLiterals(QStringLiteral("DROP PROCEDURE"), QStringLiteral("DROP FUNCTION"));
     }
-    return DecodeTemplateText(text);
+    return t.Render();
 }
 
 // ---------------------------------------------------------------------------
@@ -430,89 +420,87 @@ QString TBRNTemplateFiller::FillProcedureTemplate(TBRNProcedure* procedure, cons
 
 QString TBRNTemplateFiller::FillTriggerTemplate(TBRNTrigger* trigger, const QString& templ)
 {
-    QString text = PrepareTemplate(templ);
-    if (text.isEmpty())
+    const QString prepared = PrepareTemplate(templ);
+    if (prepared.isEmpty())
         return QString();
+    TBRNTemplateText t(prepared);
     if (!trigger)
-        return DecodeTemplateText(FillTerminator(text));
+        return Finish(t);
     const TBRNObjectWithConnections* table = trigger->GetEntity();
-    text = FillPlaceholder(text, QStringLiteral("%triggercode%"), EscapeTemplateBraces(trigger->GetCode()));
-    text = FillPlaceholder(text, QStringLiteral("%quotedqualifiedtriggername%"), trigger->GetQuotedQualifiedName());
-    text = FillPlaceholder(text, QStringLiteral("%nonquotedqualifiedtriggername%"),
-                           trigger->GetUnquotedQualifiedName());
-    text = FillPlaceholder(text, QStringLiteral("%quotedsimpletriggername%"), trigger->GetQuotedName());
-    text = FillPlaceholder(text, QStringLiteral("%nonquotedsimpletriggername%"), trigger->GetUnquotedName());
+    // The code names its trigger and table through placeholders.
+    t.Splice(QStringLiteral("%triggercode%"), TBRNTemplateText::FromCode(trigger->GetCode()));
+    t.Fill(QStringLiteral("%quotedqualifiedtriggername%"), trigger->GetQuotedQualifiedName());
+    t.Fill(QStringLiteral("%nonquotedqualifiedtriggername%"), trigger->GetUnquotedQualifiedName());
+    t.Fill(QStringLiteral("%quotedsimpletriggername%"), trigger->GetQuotedName());
+    t.Fill(QStringLiteral("%nonquotedsimpletriggername%"), trigger->GetUnquotedName());
     QString triggerName = trigger->GetQuotedName();
     const TBRNDatabaseSettings* settings = DatabaseSettings ? DatabaseSettings : trigger->GetDatabaseSettings();
     // PostgreSQL names a trigger within its table and refuses a schema before it.
     const bool tableScoped =
         settings && settings->drivername.compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0;
     if (table && !table->SchemaName.isEmpty() && !tableScoped) {
-        const QString qualified = table->SchemaName + u'.' + triggerName;
-        triggerName = settings ? settings->QuoteDDLName(qualified) : qualified;
+        triggerName = (settings ? settings->QuoteDDLIdentifier(table->SchemaName) : table->SchemaName) + u'.'
+                      + triggerName;
     }
-    text = FillPlaceholder(text, QStringLiteral("%triggername%"), triggerName);
-    text = FillPlaceholder(text, QStringLiteral("%tableschema%"), table ? table->SchemaName : QString());
-    text = FillNameForms(text, QStringLiteral("table"), table);
+    t.Fill(QStringLiteral("%triggername%"), triggerName);
+    t.Fill(QStringLiteral("%tableschema%"), table ? table->SchemaName : QString());
+    FillNameForms(t, QStringLiteral("table"), table);
 
-    text = FillAutoNumberTrigger(trigger, text);
-    return DecodeTemplateText(FillTerminator(text));
+    FillAutoNumberTrigger(trigger, t);
+    return Finish(t);
 }
 
-QString TBRNTemplateFiller::FillAutoNumberTrigger(TBRNTrigger* trigger, const QString& text)
+void TBRNTemplateFiller::FillAutoNumberTrigger(TBRNTrigger* trigger, TBRNTemplateText& t)
 {
     TBRNNamedObject* numbered = trigger->GetAutoNumberAttribute();
     if (!numbered)
-        return text;
-    QString result = text;
+        return;
     if (auto* column = dynamic_cast<TBRNAttribute*>(numbered))
-        result = DoFillColumn(column, result);
+        DoFillColumn(column, t);
     if (auto* sequence = dynamic_cast<TBRNSequence*>(trigger->GetAutoNumberSequence()))
-        result = DoFillSequence(sequence, result);
-    return result;
+        DoFillSequence(sequence, t);
 }
 
 // ---------------------------------------------------------------------------
 // Sequences
 
-QString TBRNTemplateFiller::DoFillSequence(TBRNSequence* sequence, const QString& templ)
+void TBRNTemplateFiller::DoFillSequence(TBRNSequence* sequence, TBRNTemplateText& t)
 {
-    QString text = templ;
-    if (HasPlaceholder(text, QStringLiteral("%seqcomment%"))) {
-        text = FillPlaceholder(text, QStringLiteral("%seqcomment%"), QuotedComment(sequence->Comment));
+    if (t.Has(QStringLiteral("%seqcomment%"))) {
+        t.Fill(QStringLiteral("%seqcomment%"), QuotedComment(sequence->Comment));
         sequence->CommentState = csCommentGenerated;
     }
-    text = FillNameForms(text, QStringLiteral("seq"), sequence);
-    text = FillPlaceholder(text, QStringLiteral("%seqseed%"), tfill_Number(sequence->Seed));
-    text = FillPlaceholder(text, QStringLiteral("%seqincrement%"), tfill_Number(sequence->Increment));
-    text = FillPlaceholder(text, QStringLiteral("%seqmin%"), sequence->Min);
-    text = FillPlaceholder(text, QStringLiteral("%seqmax%"), sequence->Max);
-    text = FillPlaceholder(text, QStringLiteral("%seqintegertype%"), sequence->IntegerType);
-    if (HasPlaceholder(text, QStringLiteral("%oraseqmax%")))
-        text = FillPlaceholder(text, QStringLiteral("%oraseqmax%"),
-                               tfill_OraBound(sequence->Max, QStringLiteral("NOMAXVALUE"), QStringLiteral("MAXVALUE")));
-    if (HasPlaceholder(text, QStringLiteral("%oraseqmin%")))
-        text = FillPlaceholder(text, QStringLiteral("%oraseqmin%"),
-                               tfill_OraBound(sequence->Min, QStringLiteral("NOMINVALUE"), QStringLiteral("MINVALUE")));
-    if (HasPlaceholder(text, QStringLiteral("%oraseqcache%")))
-        text = FillPlaceholder(text, QStringLiteral("%oraseqcache%"), tfill_OraCache(sequence));
-    if (HasPlaceholder(text, QStringLiteral("%mssqlserverseqcache%")))
-        text = FillPlaceholder(text, QStringLiteral("%mssqlserverseqcache%"), tfill_OraCache(sequence));
-    text = FillPlaceholder(text, QStringLiteral("%seqcycle%"), sequence->Cycle);
-    text = FillPlaceholder(text, QStringLiteral("%seqcache%"), sequence->Cache);
-    text = FillPlaceholder(text, QStringLiteral("%seqcachecode%"), sequence->CacheCode);
-    text = FillPlaceholder(text, QStringLiteral("%seqorder%"), sequence->Order);
-    return text;
+    FillNameForms(t, QStringLiteral("seq"), sequence);
+    t.Fill(QStringLiteral("%seqseed%"), tfill_Number(sequence->Seed));
+    t.Fill(QStringLiteral("%seqincrement%"), tfill_Number(sequence->Increment));
+    t.Fill(QStringLiteral("%seqmin%"), sequence->Min);
+    t.Fill(QStringLiteral("%seqmax%"), sequence->Max);
+    t.Fill(QStringLiteral("%seqintegertype%"), sequence->IntegerType);
+    if (t.Has(QStringLiteral("%oraseqmax%")))
+        t.Fill(QStringLiteral("%oraseqmax%"),
+           tfill_OraBound(sequence->Max, QStringLiteral("NOMAXVALUE"), QStringLiteral("MAXVALUE")));
+    if (t.Has(QStringLiteral("%oraseqmin%")))
+        t.Fill(QStringLiteral("%oraseqmin%"),
+           tfill_OraBound(sequence->Min, QStringLiteral("NOMINVALUE"), QStringLiteral("MINVALUE")));
+    if (t.Has(QStringLiteral("%oraseqcache%")))
+        t.Fill(QStringLiteral("%oraseqcache%"), tfill_OraCache(sequence));
+    if (t.Has(QStringLiteral("%mssqlserverseqcache%")))
+        t.Fill(QStringLiteral("%mssqlserverseqcache%"), tfill_OraCache(sequence));
+    t.Fill(QStringLiteral("%seqcycle%"), sequence->Cycle);
+    t.Fill(QStringLiteral("%seqcache%"), sequence->Cache);
+    t.Fill(QStringLiteral("%seqcachecode%"), sequence->CacheCode);
+    t.Fill(QStringLiteral("%seqorder%"), sequence->Order);
 }
 
 QString TBRNTemplateFiller::FillSequenceTemplate(TBRNSequence* sequence, const QString& templ)
 {
-    QString text = PrepareTemplate(templ);
-    if (text.isEmpty())
+    const QString prepared = PrepareTemplate(templ);
+    if (prepared.isEmpty())
         return QString();
+    TBRNTemplateText t(prepared);
     if (sequence)
-        text = DoFillSequence(sequence, text);
-    return DecodeTemplateText(FillTerminator(text));
+        DoFillSequence(sequence, t);
+    return Finish(t);
 }
 
 // ---------------------------------------------------------------------------
@@ -526,10 +514,10 @@ QString tfill_SchemaOr(const TBRNDatabaseObject* object, const QString& fallback
 }
 
 // Any of the placeholders present (exact test).
-bool tfill_AnyPresent(const QString& text, std::initializer_list<const char*> placeholders)
+bool tfill_AnyPresent(const TBRNTemplateText& t, std::initializer_list<const char*> placeholders)
 {
     for (const char* placeholder : placeholders)
-        if (TBRNTemplateFiller::HasPlaceholder(text, QString::fromLatin1(placeholder)))
+        if (t.Has(QString::fromLatin1(placeholder)))
             return true;
     return false;
 }
@@ -562,67 +550,74 @@ QString TBRNTemplateFiller::SubTemplate(QString TBRNDatabaseSettings::*member) c
 
 QString TBRNTemplateFiller::FillTableNameTemplate(const TBRNEntity* table, const QString& text) const
 {
-    QString result = FillNameForms(text, QStringLiteral("table"), table);
-    return FillPlaceholder(result, QStringLiteral("%tablename_nonfixed%"), table ? table->GetName() : QString());
+    TBRNTemplateText t(text);
+    FillTableNames(t, table);
+    return t.RenderRaw();
 }
 
-QString TBRNTemplateFiller::DoFillTable(TBRNEntity* table, const QString& templ)
+void TBRNTemplateFiller::FillTableNames(TBRNTemplateText& t, const TBRNEntity* table)
 {
-    QString text = templ;
-    if (HasPlaceholder(text, QStringLiteral("%tablecomment%"))) {
-        text = FillPlaceholder(text, QStringLiteral("%tablecomment%"), QuotedComment(table->Comment.trimmed()));
+    FillNameForms(t, QStringLiteral("table"), table);
+    t.Fill(QStringLiteral("%tablename_nonfixed%"), table ? table->GetName() : QString());
+}
+
+void TBRNTemplateFiller::SpliceTableText(TBRNTemplateText& t, const QString& placeholder, const TBRNEntity* table,
+                                         const QString& text)
+{
+    // A table's options and scripts are templates of the user: their own
+    // groups are resolved, they name their table through placeholders.
+    TBRNTemplateText content(text);
+    FillTableNames(content, table);
+    t.Splice(placeholder, content);
+}
+
+void TBRNTemplateFiller::DoFillTable(TBRNEntity* table, TBRNTemplateText& t)
+{
+    if (t.Has(QStringLiteral("%tablecomment%"))) {
+        t.Fill(QStringLiteral("%tablecomment%"), QuotedComment(table->Comment.trimmed()));
         table->CommentState = csCommentGenerated;
     }
-    text = FillTableNameTemplate(table, text);
+    FillTableNames(t, table);
     if (OldDictionary
-        && tfill_AnyPresent(text, {"%oldquotedqualifiedtablename%", "%oldnonquotedqualifiedtablename%",
+        && tfill_AnyPresent(t, {"%oldquotedqualifiedtablename%", "%oldnonquotedqualifiedtablename%",
                                    "%oldquotedsimpletablename%", "%oldnonquotedsimpletablename%", "%oldtablename%",
                                    "%oldtablename_nonfixed%"})) {
         const auto* old = dynamic_cast<const TBRNDatabaseObject*>(FindOldCounterpart(table));
-        text = FillNameForms(text, QStringLiteral("table"), old, QStringLiteral("old"));
-        text = FillPlaceholder(text, QStringLiteral("%oldtablename_nonfixed%"), old ? old->GetName() : QString());
+        FillNameForms(t, QStringLiteral("table"), old, QStringLiteral("old"));
+        t.Fill(QStringLiteral("%oldtablename_nonfixed%"), old ? old->GetName() : QString());
     }
-    text = FillPlaceholder(text, QStringLiteral("%tableschema%"), tfill_SchemaOr(table, QString()));
-    text = FillPlaceholder(text, QStringLiteral("%mssqltableschema%"), tfill_SchemaOr(table, QStringLiteral("dbo")));
-    // The sub-statements come decoded: their braces are escaped again so
-    // that they are not read as groups of this template.
-    if (HasPlaceholder(text, QStringLiteral("%tablecolumns%")))
-        text = FillPlaceholder(text, QStringLiteral("%tablecolumns%"),
-                               EscapeTemplateBraces(BuildTableColumns(table->Attributes)));
-    if (HasPlaceholder(text, QStringLiteral("%temptablecolumns%")))
-        text = FillPlaceholder(text, QStringLiteral("%temptablecolumns%"),
-                               EscapeTemplateBraces(BuildTempTableColumns(table)));
+    t.Fill(QStringLiteral("%tableschema%"), tfill_SchemaOr(table, QString()));
+    t.Fill(QStringLiteral("%mssqltableschema%"), tfill_SchemaOr(table, QStringLiteral("dbo")));
+    // The sub-statements come finished; they are values, never read again.
+    if (t.Has(QStringLiteral("%tablecolumns%")))
+        t.Fill(QStringLiteral("%tablecolumns%"), BuildTableColumns(table->Attributes));
+    if (t.Has(QStringLiteral("%temptablecolumns%")))
+        t.Fill(QStringLiteral("%temptablecolumns%"), BuildTempTableColumns(table));
     TBRNConstraint* primaryKey = table->PrimaryKey.get();
     if (primaryKey && table->GetAllConstraints().Contains(primaryKey)) {
-        if (HasPlaceholder(text, QStringLiteral("%pkconstraint%")))
-            text = FillPlaceholder(
-                text, QStringLiteral("%pkconstraint%"),
-                EscapeTemplateBraces(
-                    FillConstraintTemplateOnce(primaryKey, SubTemplate(&TBRNDatabaseSettings::SQLCreatePKConstraint))));
+        if (t.Has(QStringLiteral("%pkconstraint%")))
+            t.Fill(QStringLiteral("%pkconstraint%"),
+                   FillConstraintTemplateOnce(primaryKey, SubTemplate(&TBRNDatabaseSettings::SQLCreatePKConstraint)));
     } else {
-        text = FillPlaceholder(text, QStringLiteral("%pkconstraint%"), QString());
+        t.Fill(QStringLiteral("%pkconstraint%"), QString());
     }
-    if (HasPlaceholder(text, QStringLiteral("%tableconstraints%")))
-        text = FillPlaceholder(text, QStringLiteral("%tableconstraints%"),
-                               EscapeTemplateBraces(BuildTableConstraints(table)));
-    text = FillPlaceholder(text, QStringLiteral("%tableabbreviation%"), table->Abbreviation);
-    text = FillPlaceholder(text, QStringLiteral("%tableoptions%"),
-                           EscapeTemplateBraces(FillTableNameTemplate(table, table->TableOptions)));
-    text = FillPlaceholder(text, QStringLiteral("%begintablescript%"),
-                           EscapeTemplateBraces(FillTableNameTemplate(table, table->BeginTableScript)));
-    text = FillPlaceholder(text, QStringLiteral("%endtablescript%"),
-                           EscapeTemplateBraces(FillTableNameTemplate(table, table->EndTableScript)));
-    return text;
+    if (t.Has(QStringLiteral("%tableconstraints%")))
+        t.Fill(QStringLiteral("%tableconstraints%"), BuildTableConstraints(table));
+    t.Fill(QStringLiteral("%tableabbreviation%"), table->Abbreviation);
+    SpliceTableText(t, QStringLiteral("%tableoptions%"), table, table->TableOptions);
+    SpliceTableText(t, QStringLiteral("%begintablescript%"), table, table->BeginTableScript);
+    SpliceTableText(t, QStringLiteral("%endtablescript%"), table, table->EndTableScript);
 }
 
 QString TBRNTemplateFiller::FillTableTemplate(TBRNEntity* table, const QString& templ)
 {
-    QString text = PrepareTemplate(templ);
-    if (text.isEmpty())
+    const QString prepared = PrepareTemplate(templ);
+    if (prepared.isEmpty())
         return QString();
+    TBRNTemplateText t(prepared);
     if (table)
-        text = DoFillTable(table, text);
-    return DecodeTemplateText(FillTerminator(text));
+        DoFillTable(table, t);
+    return Finish(t);
 }
 
 QString TBRNTemplateFiller::BuildTableColumns(const TBRNNamedObjectsList& columns)
@@ -684,61 +679,64 @@ QString TBRNTemplateFiller::BuildTableConstraints(TBRNEntity* table)
 // ---------------------------------------------------------------------------
 // Columns
 
-QString TBRNTemplateFiller::DoFillColumn(TBRNAttribute* column, const QString& templ)
+void TBRNTemplateFiller::DoFillColumn(TBRNAttribute* column, TBRNTemplateText& t)
 {
-    QString text = templ;
     TBRNEntity* table = column->GetEntity();
-    if (HasPlaceholder(text, QStringLiteral("%columncomment%"))) {
-        text = FillPlaceholder(text, QStringLiteral("%columncomment%"), QuotedComment(column->Comment));
+    if (t.Has(QStringLiteral("%columncomment%"))) {
+        t.Fill(QStringLiteral("%columncomment%"), QuotedComment(column->Comment));
         column->CommentState = csCommentGenerated;
     }
-    text = FillPlaceholder(text, QStringLiteral("%columnname%"), column->GetQuotedQualifiedName());
-    text = FillPlaceholder(text, QStringLiteral("%columnname_nonfixed%"), column->GetName());
-    if (OldDictionary && tfill_AnyPresent(text, {"%oldcolumnname%", "%oldcolumnname_nonfixed%"})) {
+    t.Fill(QStringLiteral("%columnname%"), column->GetQuotedQualifiedName());
+    t.Fill(QStringLiteral("%columnname_nonfixed%"), column->GetName());
+    if (OldDictionary && tfill_AnyPresent(t, {"%oldcolumnname%", "%oldcolumnname_nonfixed%"})) {
         const auto* old = dynamic_cast<const TBRNDatabaseObject*>(FindOldCounterpart(column));
-        text = FillPlaceholder(text, QStringLiteral("%oldcolumnname%"), old ? old->GetQuotedQualifiedName() : QString());
-        text = FillPlaceholder(text, QStringLiteral("%oldcolumnname_nonfixed%"), old ? old->GetName() : QString());
+        t.Fill(QStringLiteral("%oldcolumnname%"), old ? old->GetQuotedQualifiedName() : QString());
+        t.Fill(QStringLiteral("%oldcolumnname_nonfixed%"), old ? old->GetName() : QString());
     }
-    text = FillPlaceholder(text, QStringLiteral("%mssqltableschema%"), tfill_SchemaOr(table, QStringLiteral("dbo")));
-    text = FillPlaceholder(text, QStringLiteral("%tableschema%"), tfill_SchemaOr(table, QString()));
-    text = FillTableNameTemplate(table, text);
-    const int position = table ? table->Attributes.IndexOf(column) : 0;
-    text = FillPlaceholder(text, QStringLiteral("%position%"), tfill_Number(position));
-    text = FillPlaceholder(text, QStringLiteral("%attributeoptions%"), EscapeTemplateBraces(column->Options));
-    text = FillPlaceholder(text, QStringLiteral("%collate%"), column->Collation);
-    if (HasPlaceholder(text, QStringLiteral("%prevcolumnname%"))) {
+    t.Fill(QStringLiteral("%mssqltableschema%"), tfill_SchemaOr(table, QStringLiteral("dbo")));
+    t.Fill(QStringLiteral("%tableschema%"), tfill_SchemaOr(table, QString()));
+    FillTableNames(t, table);
+    // The position only where the template asks for it: looking it up for
+    // every column of a wide table costs its width each time.
+    const bool needsPosition =
+        t.HasAnyCase(QStringLiteral("%position%")) || t.Has(QStringLiteral("%prevcolumnname%"));
+    const int position = table && needsPosition ? table->Attributes.IndexOf(column) : 0;
+    t.Fill(QStringLiteral("%position%"), tfill_Number(position));
+    t.Fill(QStringLiteral("%attributeoptions%"), column->Options);
+    t.Fill(QStringLiteral("%collate%"), column->Collation);
+    if (t.Has(QStringLiteral("%prevcolumnname%"))) {
         QString previous = QStringLiteral("FIRST");
         if (table && position > 0)
             previous = QStringLiteral("AFTER ") + table->GetAttribute(position - 1)->GetQuotedQualifiedName();
-        text = FillPlaceholder(text, QStringLiteral("%prevcolumnname%"), previous);
+        t.Fill(QStringLiteral("%prevcolumnname%"), previous);
     }
-    text = FillDataTypePlaceholders(column->GetDataType(), text);
-    text = FillPlaceholder(text, QStringLiteral("%datatype%"), column->GetDataTypeText());
-    text = FillNameForms(text, QStringLiteral("domain"), column->GetDomain());
-    if (HasPlaceholder(text, QStringLiteral("%defaultvalue%"))) {
-        text = FillPlaceholder(text, QStringLiteral("%defaultvalue%"), column->DefaultCon->GetTargetExpression());
+    DoFillDataType(t, column->GetDataType());
+    t.Fill(QStringLiteral("%datatype%"), column->GetDataTypeText());
+    FillNameForms(t, QStringLiteral("domain"), column->GetDomain());
+    if (t.Has(QStringLiteral("%defaultvalue%"))) {
+        t.Fill(QStringLiteral("%defaultvalue%"), column->DefaultCon->GetTargetExpression());
         column->DefaultCon->GenerationState = gsGenerated;
     }
-    if (HasPlaceholder(text, QStringLiteral("%check%"))) {
-        text = FillPlaceholder(text, QStringLiteral("%check%"),
-                               EscapeTemplateBraces(column->CheckCon->GetTargetExpression()));
+    if (t.Has(QStringLiteral("%check%"))) {
+        t.Fill(QStringLiteral("%check%"),
+           column->CheckCon->GetTargetExpression());
         column->CheckCon->GenerationState = gsGenerated;
     }
-    if (HasPlaceholder(text, QStringLiteral("%notnull%")))
+    if (t.Has(QStringLiteral("%notnull%")))
         column->NotNullCon->GenerationState = gsGenerated;
-    text = FillPlaceholder(text, QStringLiteral("%notnull%"),
-                           column->IsNotNull() ? QStringLiteral("NOT NULL") : column->NullText);
-    if (HasPlaceholder(text, QStringLiteral("%sqliteautoincpk%"))) {
+    t.Fill(QStringLiteral("%notnull%"),
+           column->IsNotNull() ? QStringLiteral("NOT NULL") : column->NullText);
+    if (t.Has(QStringLiteral("%sqliteautoincpk%"))) {
         QString value;
         if (table && column->IsAutoNumber() && column->IsPrimaryKey()
             && table->PrimaryKey->AttributeIDs.size() == 1) {
             value = QStringLiteral("PRIMARY KEY AUTOINCREMENT");
             table->PrimaryKey->GenerationState = gsGenerated;
         }
-        text = FillPlaceholder(text, QStringLiteral("%sqliteautoincpk%"), value);
+        t.Fill(QStringLiteral("%sqliteautoincpk%"), value);
     }
-    text = FillPlaceholder(text, QStringLiteral("%db2autoinc%"),
-                           column->IsAutoNumber()
+    t.Fill(QStringLiteral("%db2autoinc%"),
+           column->IsAutoNumber()
                                ? QStringLiteral("generated always as identity (start with 0, increment by 1, no cache)")
                                : QString());
 
@@ -751,63 +749,65 @@ QString TBRNTemplateFiller::DoFillColumn(TBRNAttribute* column, const QString& t
         {"%notnullconstraint%", column->NotNullCon.get(), &TBRNDatabaseSettings::SQLCreateNotNullConstraint},
         {"%checkconstraint%", column->CheckCon.get(), &TBRNDatabaseSettings::SQLCreateCheckConstraint},
     };
-    // Column constraints are never foreign keys: the table's other constraints
-    // are enough, and gathering them needs no walk over the relationships.
-    TBRNConstraintsList tableConstraints(false);
-    if (table)
-        table->GetConstraintsWithoutForeignKeys(tableConstraints);
+    // A column's own constraint is among its table's constraints in use when
+    // it is in use itself; it names its column as the table's gathering does.
+    // (Gathering the whole table for every column made a wide table's create
+    // statement quadratic.)
     for (const auto& c : inlineConstraints) {
         const QString placeholder = QString::fromLatin1(c.placeholder);
-        const bool inUse = table && tableConstraints.Contains(c.constraint);
+        const bool inUse = table && c.constraint->IsInUse();
+        if (inUse) {
+            c.constraint->AttributeIDs.clear();
+            c.constraint->AttributeIDs.append(column->ID);
+        }
         if (!inUse)
-            text = FillPlaceholder(text, placeholder, QString());
-        else if (HasPlaceholder(text, placeholder))
-            text = FillPlaceholder(text, placeholder,
-                                   EscapeTemplateBraces(FillConstraintTemplateOnce(c.constraint, SubTemplate(c.templ))));
+            t.Fill(placeholder, QString());
+        else if (t.Has(placeholder))
+            t.Fill(placeholder, FillConstraintTemplateOnce(c.constraint, SubTemplate(c.templ)));
     }
-    return text;
 }
 
 QString TBRNTemplateFiller::FillColumnTemplate(TBRNAttribute* column, const QString& templ)
 {
-    QString text = PrepareTemplate(templ);
-    if (text.isEmpty())
+    const QString prepared = PrepareTemplate(templ);
+    if (prepared.isEmpty())
         return QString();
+    TBRNTemplateText t(prepared);
     if (column)
-        text = DoFillColumn(column, text);
-    return DecodeTemplateText(FillTerminator(text));
+        DoFillColumn(column, t);
+    return Finish(t);
 }
 
 // ---------------------------------------------------------------------------
 // Constraints
 
-QString TBRNTemplateFiller::DoFillConstraint(TBRNConstraint* constraint, const QString& templ)
+void TBRNTemplateFiller::DoFillConstraint(TBRNConstraint* constraint, TBRNTemplateText& t)
 {
-    QString text = FillNameForms(templ, QStringLiteral("constraint"), constraint);
-    if (OldDictionary && HasPlaceholder(text, QStringLiteral("%oldconstraintname%"))) {
+    FillNameForms(t, QStringLiteral("constraint"), constraint);
+    if (OldDictionary && t.Has(QStringLiteral("%oldconstraintname%"))) {
         const auto* old = dynamic_cast<const TBRNDatabaseObject*>(FindOldCounterpart(constraint));
-        text = FillPlaceholder(text, QStringLiteral("%oldconstraintname%"),
-                               old && !old->GetName().isEmpty() ? old->GetQuotedQualifiedName() : QString());
+        t.Fill(QStringLiteral("%oldconstraintname%"),
+           old && !old->GetName().isEmpty() ? old->GetQuotedQualifiedName() : QString());
     }
     const TBRNEntity* table = constraint->GetEntity();
-    text = FillNameForms(text, QStringLiteral("table"), table);
-    text = FillNameForms(text, QStringLiteral("table"), table, QStringLiteral("old"));
-    text = FillPlaceholder(text, QStringLiteral("%constraint%"),
-                           constraint->ConstraintType == ctCheck
-                               ? EscapeTemplateBraces(constraint->GetTargetExpression())
+    FillNameForms(t, QStringLiteral("table"), table);
+    FillNameForms(t, QStringLiteral("table"), table, QStringLiteral("old"));
+    t.Fill(QStringLiteral("%constraint%"),
+           constraint->ConstraintType == ctCheck
+                               ? constraint->GetTargetExpression()
                                : constraint->Value);
 
     TBRNNamedObject* relationship = constraint->GetOwnerRelationship();
     const auto* relationshipLink = dynamic_cast<const IBRNDictionaryRelationship*>(relationship);
     const auto* parent = relationshipLink ? dynamic_cast<const TBRNEntity*>(relationshipLink->GetParentEntity()) : nullptr;
-    text = FillNameForms(text, QStringLiteral("table"), parent, QStringLiteral("parent"));
+    FillNameForms(t, QStringLiteral("table"), parent, QStringLiteral("parent"));
     QStringList parentColumns;
     if (const auto* keys = dynamic_cast<const IBRNRelationshipKeys*>(relationship); keys && parent) {
         for (int i = 0; i < keys->GetKeyPairCount(); ++i)
             if (const TBRNAttribute* column = parent->FindAttributeByID(keys->GetPairKeyID(i)))
                 parentColumns.append(column->GetQuotedQualifiedName());
     }
-    text = FillPlaceholder(text, QStringLiteral("%parentcolumns%"), parentColumns.join(u','));
+    t.Fill(QStringLiteral("%parentcolumns%"), parentColumns.join(u','));
     int deleteRule = 0;
     int updateRule = 0;
     if (const auto* rel = dynamic_cast<const TBRNRelationship*>(relationship)) {
@@ -818,34 +818,34 @@ QString TBRNTemplateFiller::DoFillConstraint(TBRNConstraint* constraint, const Q
         deleteRule = tfill_RuleNumber(relationship->GetPropertyValue(QStringLiteral("deleterule")));
         updateRule = tfill_RuleNumber(relationship->GetPropertyValue(QStringLiteral("updaterule")));
     }
-    text = FillPlaceholder(text, QStringLiteral("%deleterule%"), relationship ? GetDeleteRuleText(deleteRule) : QString());
-    text = FillPlaceholder(text, QStringLiteral("%updaterule%"), relationship ? GetUpdateRuleText(updateRule) : QString());
+    t.Fill(QStringLiteral("%deleterule%"), relationship ? GetDeleteRuleText(deleteRule) : QString());
+    t.Fill(QStringLiteral("%updaterule%"), relationship ? GetUpdateRuleText(updateRule) : QString());
 
     const QString columns = constraint->GetQuotedColumnList();
-    text = FillPlaceholder(text, QStringLiteral("%constraintcolumn%"), columns);
-    text = FillPlaceholder(text, QStringLiteral("%constraintcolumns%"), columns);
-    text = FillPlaceholder(text, QStringLiteral("%constraintoptions%"), constraint->ConstraintOptions);
-    text = FillPlaceholder(text, QStringLiteral("%defaultvalue%"), constraint->GetTargetExpression());
-    text = FillPlaceholder(text, QStringLiteral("%pkclustering%"), constraint->PKClustering);
-    text = FillPlaceholder(text, QStringLiteral("%notnull%"), QStringLiteral("NOT NULL"));
-    if (HasPlaceholder(text, QStringLiteral("%columndatatype%"))) {
+    t.Fill(QStringLiteral("%constraintcolumn%"), columns);
+    t.Fill(QStringLiteral("%constraintcolumns%"), columns);
+    t.Fill(QStringLiteral("%constraintoptions%"), constraint->ConstraintOptions);
+    t.Fill(QStringLiteral("%defaultvalue%"), constraint->GetTargetExpression());
+    t.Fill(QStringLiteral("%pkclustering%"), constraint->PKClustering);
+    t.Fill(QStringLiteral("%notnull%"), QStringLiteral("NOT NULL"));
+    if (t.Has(QStringLiteral("%columndatatype%"))) {
         const auto* column = dynamic_cast<const TBRNAttribute*>(constraint->Owner);
-        text = FillPlaceholder(text, QStringLiteral("%columndatatype%"),
-                               column && column->GetDataType() ? column->GetDataType()->GetPhysicalText() : QString());
+        t.Fill(QStringLiteral("%columndatatype%"),
+           column && column->GetDataType() ? column->GetDataType()->GetPhysicalText() : QString());
     }
-    text = FillPlaceholder(text, QStringLiteral("%childcolumns%"), columns);
-    text = FillNameForms(text, QStringLiteral("table"), table, QStringLiteral("child"));
-    return text;
+    t.Fill(QStringLiteral("%childcolumns%"), columns);
+    FillNameForms(t, QStringLiteral("table"), table, QStringLiteral("child"));
 }
 
 QString TBRNTemplateFiller::FillConstraintTemplate(TBRNConstraint* constraint, const QString& templ)
 {
-    QString text = PrepareTemplate(templ);
-    if (text.isEmpty())
+    const QString prepared = PrepareTemplate(templ);
+    if (prepared.isEmpty())
         return QString();
+    TBRNTemplateText t(prepared);
     if (constraint)
-        text = DoFillConstraint(constraint, text);
-    return DecodeTemplateText(FillTerminator(text));
+        DoFillConstraint(constraint, t);
+    return Finish(t);
 }
 
 QString TBRNTemplateFiller::FillConstraintTemplateOnce(TBRNConstraint* constraint, const QString& templ)
@@ -861,43 +861,42 @@ QString TBRNTemplateFiller::FillConstraintTemplateOnce(TBRNConstraint* constrain
 // ---------------------------------------------------------------------------
 // Indexes
 
-QString TBRNTemplateFiller::DoFillIndex(TBRNIndex* index, const QString& templ)
+void TBRNTemplateFiller::DoFillIndex(TBRNIndex* index, TBRNTemplateText& t)
 {
-    QString text = templ;
-    if (HasPlaceholder(text, QStringLiteral("%indexcomment%"))) {
-        text = FillPlaceholder(text, QStringLiteral("%indexcomment%"), QuotedComment(index->Comment));
+    if (t.Has(QStringLiteral("%indexcomment%"))) {
+        t.Fill(QStringLiteral("%indexcomment%"), QuotedComment(index->Comment));
         index->CommentState = csCommentGenerated;
     }
-    text = FillNameForms(text, QStringLiteral("index"), index);
-    text = FillPlaceholder(text, QStringLiteral("%oldindexname%"), index->GetQuotedQualifiedName());
+    FillNameForms(t, QStringLiteral("index"), index);
+    t.Fill(QStringLiteral("%oldindexname%"), index->GetQuotedQualifiedName());
     const TBRNEntity* table = index->GetEntity();
-    text = FillNameForms(text, QStringLiteral("table"), table);
-    text = FillPlaceholder(text, QStringLiteral("%indexsortoption%"), index->SortOption);
-    text = FillPlaceholder(text, QStringLiteral("%indextype%"), index->IndexType);
-    text = FillPlaceholder(text, QStringLiteral("%indexcompression%"), index->Compression);
-    text = FillPlaceholder(text, QStringLiteral("%indexclustering%"), index->Clustering);
-    text = FillPlaceholder(text, QStringLiteral("%indexcase%"), index->CaseOption);
-    text = FillPlaceholder(text, QStringLiteral("%ibfbidxprefix%"),
-                           index->HasExpressionColumn() ? QStringLiteral("COMPUTED BY") : QString());
-    text = FillPlaceholder(text, QStringLiteral("%indexcolumns%"), EscapeTemplateBraces(BuildIndexColumns(index)));
-    text = FillPlaceholder(text, QStringLiteral("%indexoptions%"), EscapeTemplateBraces(index->IndexOptions));
+    FillNameForms(t, QStringLiteral("table"), table);
+    t.Fill(QStringLiteral("%indexsortoption%"), index->SortOption);
+    t.Fill(QStringLiteral("%indextype%"), index->IndexType);
+    t.Fill(QStringLiteral("%indexcompression%"), index->Compression);
+    t.Fill(QStringLiteral("%indexclustering%"), index->Clustering);
+    t.Fill(QStringLiteral("%indexcase%"), index->CaseOption);
+    t.Fill(QStringLiteral("%ibfbidxprefix%"),
+           index->HasExpressionColumn() ? QStringLiteral("COMPUTED BY") : QString());
+    t.Fill(QStringLiteral("%indexcolumns%"), BuildIndexColumns(index));
+    t.Splice(QStringLiteral("%indexoptions%"), TBRNTemplateText::FromCode(index->IndexOptions));
     // Options may bring "%indexcolumns%" in again: they get the plain list.
     const QString begin = SubTemplate(&TBRNDatabaseSettings::DELIMITERDDLBEGIN);
     const QString end = SubTemplate(&TBRNDatabaseSettings::DELIMITERDDLEND);
-    text = FillPlaceholder(text, QStringLiteral("%indexcolumns%"), EscapeTemplateBraces(index->GetColumnList(begin, end)));
-    text = FillPlaceholder(text, QStringLiteral("%tableschema%"),
-                           table && !table->SchemaName.isEmpty() ? begin + table->SchemaName + end : QString());
-    return text;
+    t.Fill(QStringLiteral("%indexcolumns%"), index->GetColumnList(begin, end));
+    t.Fill(QStringLiteral("%tableschema%"),
+           table && !table->SchemaName.isEmpty() ? QuoteIdentifier(table->SchemaName, begin, end) : QString());
 }
 
 QString TBRNTemplateFiller::FillIndexTemplate(TBRNIndex* index, const QString& templ)
 {
-    QString text = PrepareTemplate(templ);
-    if (text.isEmpty())
+    const QString prepared = PrepareTemplate(templ);
+    if (prepared.isEmpty())
         return QString();
+    TBRNTemplateText t(prepared);
     if (index)
-        text = DoFillIndex(index, text);
-    return DecodeTemplateText(FillTerminator(text));
+        DoFillIndex(index, t);
+    return Finish(t);
 }
 
 QString TBRNTemplateFiller::FillIndexTemplateAndMark(TBRNIndex* index, const QString& templ)
@@ -910,19 +909,20 @@ QString TBRNTemplateFiller::FillIndexTemplateAndMark(TBRNIndex* index, const QSt
 
 QString TBRNTemplateFiller::FillIndexColumnTemplate(TBRNIndex* index, TBRNIndexColumn* column, const QString& templ)
 {
-    QString text = PrepareTemplate(templ);
-    if (text.isEmpty())
+    const QString prepared = PrepareTemplate(templ);
+    if (prepared.isEmpty())
         return QString();
-    text = FillNameForms(text, QStringLiteral("index"), index);
+    TBRNTemplateText t(prepared);
+    FillNameForms(t, QStringLiteral("index"), index);
     if (column) {
-        const QString quoted = EscapeTemplateBraces(column->GetQuotedQualifiedName());
-        text = FillPlaceholder(text, QStringLiteral("%indexcolumnname%"), quoted);
-        text = FillPlaceholder(text, QStringLiteral("%indexcolumn%"), quoted);
-        text = FillPlaceholder(text, QStringLiteral("%indexcolumn_nonfixed%"), EscapeTemplateBraces(column->GetName()));
-        text = FillPlaceholder(text, QStringLiteral("%indexcolumnsortoption%"), column->SortOption);
+        const QString quoted = column->GetQuotedQualifiedName();
+        t.Fill(QStringLiteral("%indexcolumnname%"), quoted);
+        t.Fill(QStringLiteral("%indexcolumn%"), quoted);
+        t.Fill(QStringLiteral("%indexcolumn_nonfixed%"), column->GetName());
+        t.Fill(QStringLiteral("%indexcolumnsortoption%"), column->SortOption);
     }
-    text = FillPlaceholder(text, QStringLiteral("%indexsortoption%"), index ? index->SortOption : QString());
-    return DecodeTemplateText(FillTerminator(text));
+    t.Fill(QStringLiteral("%indexsortoption%"), index ? index->SortOption : QString());
+    return Finish(t);
 }
 
 QString TBRNTemplateFiller::BuildIndexColumns(TBRNIndex* index)
@@ -949,21 +949,20 @@ QString tfill_InLiteral(const QString& text)
 
 } // namespace
 
-QString TBRNTemplateFiller::DoFillDomain(TBRNDomain* domain, const QString& templ)
+void TBRNTemplateFiller::DoFillDomain(TBRNDomain* domain, TBRNTemplateText& t)
 {
-    QString text = templ;
-    if (HasPlaceholder(text, QStringLiteral("%domaincomment%"))) {
-        text = FillPlaceholder(text, QStringLiteral("%domaincomment%"), QuotedComment(domain->Comment));
+    if (t.Has(QStringLiteral("%domaincomment%"))) {
+        t.Fill(QStringLiteral("%domaincomment%"), QuotedComment(domain->Comment));
         domain->CommentState = csCommentGenerated;
     }
-    text = FillNameForms(text, QStringLiteral("domain"), domain);
-    text = FillPlaceholder(text, QStringLiteral("%domainname_nonfixed%"), domain->GetName());
+    FillNameForms(t, QStringLiteral("domain"), domain);
+    t.Fill(QStringLiteral("%domainname_nonfixed%"), domain->GetName());
     if (OldDictionary
-        && tfill_AnyPresent(text, {"%oldquotedqualifieddomainname%", "%oldnonquotedqualifieddomainname%",
+        && tfill_AnyPresent(t, {"%oldquotedqualifieddomainname%", "%oldnonquotedqualifieddomainname%",
                                    "%oldquotedsimpledomainname%", "%oldnonquotedsimpledomainname%",
                                    "%olddomainname%"})) {
         const auto* old = dynamic_cast<const TBRNDatabaseObject*>(FindOldCounterpart(domain));
-        text = FillNameForms(text, QStringLiteral("domain"), old, QStringLiteral("old"));
+        FillNameForms(t, QStringLiteral("domain"), old, QStringLiteral("old"));
     }
 
     const QString name = domain->GetName();
@@ -975,69 +974,69 @@ QString TBRNTemplateFiller::DoFillDomain(TBRNDomain* domain, const QString& temp
 
     // The SQL Server statements. Texts the filler puts inside '...' have
     // their quotes doubled.
-    if (HasPlaceholder(text, QStringLiteral("%mssqlrule%"))) {
+    if (t.Has(QStringLiteral("%mssqlrule%"))) {
         QString rule = check;
         rule.replace(QLatin1String("value"), QLatin1String("@value"), Qt::CaseInsensitive);
-        text = FillPlaceholder(text, QStringLiteral("%mssqlrule%"),
-                               check.isEmpty() ? QString()
+        t.Fill(QStringLiteral("%mssqlrule%"),
+           check.isEmpty() ? QString()
                                                : QStringLiteral("CREATE RULE ") + name + QStringLiteral("_RULE AS ")
-                                                     + EscapeTemplateBraces(rule));
+                                                     + rule);
     }
-    if (HasPlaceholder(text, QStringLiteral("%mssqldroprule%")))
-        text = FillPlaceholder(text, QStringLiteral("%mssqldroprule%"),
-                               check.isEmpty() ? QString() : QStringLiteral("DROP RULE ") + name + QStringLiteral("_RULE"));
-    if (HasPlaceholder(text, QStringLiteral("%mssqldefault%")))
-        text = FillPlaceholder(text, QStringLiteral("%mssqldefault%"),
-                               defaultValue.isEmpty() ? QString()
+    if (t.Has(QStringLiteral("%mssqldroprule%")))
+        t.Fill(QStringLiteral("%mssqldroprule%"),
+           check.isEmpty() ? QString() : QStringLiteral("DROP RULE ") + name + QStringLiteral("_RULE"));
+    if (t.Has(QStringLiteral("%mssqldefault%")))
+        t.Fill(QStringLiteral("%mssqldefault%"),
+           defaultValue.isEmpty() ? QString()
                                                       : QStringLiteral("CREATE DEFAULT ") + name
                                                             + QStringLiteral("_DFT AS ") + defaultValue);
-    if (HasPlaceholder(text, QStringLiteral("%mssqldropdefault%")))
-        text = FillPlaceholder(text, QStringLiteral("%mssqldropdefault%"),
-                               defaultValue.isEmpty() ? QString()
+    if (t.Has(QStringLiteral("%mssqldropdefault%")))
+        t.Fill(QStringLiteral("%mssqldropdefault%"),
+           defaultValue.isEmpty() ? QString()
                                                       : QStringLiteral("DROP DEFAULT ") + name + QStringLiteral("_DFT"));
-    if (HasPlaceholder(text, QStringLiteral("%mssqladdtype%"))) {
+    if (t.Has(QStringLiteral("%mssqladdtype%"))) {
         const QString addType = physical.contains(u'(')
                                     ? QStringLiteral("EXEC sp_addtype ") + name + QStringLiteral(", '")
                                           + tfill_InLiteral(physical) + QStringLiteral("','NULL'")
                                     : QStringLiteral("EXEC sp_addtype ") + name + QStringLiteral(", ") + physical
                                           + QStringLiteral(",'NULL'");
-        text = FillPlaceholder(text, QStringLiteral("%mssqladdtype%"), addType);
+        t.Fill(QStringLiteral("%mssqladdtype%"), addType);
     }
-    if (HasPlaceholder(text, QStringLiteral("%mssqldroptype%")))
-        text = FillPlaceholder(text, QStringLiteral("%mssqldroptype%"), QStringLiteral("EXEC sp_droptype ") + name);
-    if (HasPlaceholder(text, QStringLiteral("%mssqlbindrule%")))
-        text = FillPlaceholder(text, QStringLiteral("%mssqlbindrule%"),
-                               check.isEmpty() ? QString()
+    if (t.Has(QStringLiteral("%mssqldroptype%")))
+        t.Fill(QStringLiteral("%mssqldroptype%"), QStringLiteral("EXEC sp_droptype ") + name);
+    if (t.Has(QStringLiteral("%mssqlbindrule%")))
+        t.Fill(QStringLiteral("%mssqlbindrule%"),
+           check.isEmpty() ? QString()
                                                : QStringLiteral("EXEC sp_bindrule '") + tfill_InLiteral(name)
                                                      + QStringLiteral("_RULE', '") + tfill_InLiteral(qualified)
                                                      + u'\'');
-    if (HasPlaceholder(text, QStringLiteral("%mssqlunbindrule%")))
-        text = FillPlaceholder(text, QStringLiteral("%mssqlunbindrule%"),
-                               check.isEmpty() ? QString() : QStringLiteral("EXEC sp_unbindrule ") + qualified);
-    if (HasPlaceholder(text, QStringLiteral("%mssqlbindefault%")))
-        text = FillPlaceholder(text, QStringLiteral("%mssqlbindefault%"),
-                               defaultValue.isEmpty() ? QString()
+    if (t.Has(QStringLiteral("%mssqlunbindrule%")))
+        t.Fill(QStringLiteral("%mssqlunbindrule%"),
+           check.isEmpty() ? QString() : QStringLiteral("EXEC sp_unbindrule ") + qualified);
+    if (t.Has(QStringLiteral("%mssqlbindefault%")))
+        t.Fill(QStringLiteral("%mssqlbindefault%"),
+           defaultValue.isEmpty() ? QString()
                                                       : QStringLiteral("EXEC sp_bindefault '") + tfill_InLiteral(name)
                                                             + QStringLiteral("_DFT', '") + tfill_InLiteral(qualified)
                                                             + u'\'');
-    if (HasPlaceholder(text, QStringLiteral("%mssqlunbindefault%")))
-        text = FillPlaceholder(text, QStringLiteral("%mssqlunbindefault%"),
-                               defaultValue.isEmpty() ? QString() : QStringLiteral("EXEC sp_unbindefault ") + qualified);
+    if (t.Has(QStringLiteral("%mssqlunbindefault%")))
+        t.Fill(QStringLiteral("%mssqlunbindefault%"),
+           defaultValue.isEmpty() ? QString() : QStringLiteral("EXEC sp_unbindefault ") + qualified);
 
-    text = FillDataTypePlaceholders(domain->DataType.get(), text);
-    text = FillPlaceholder(text, QStringLiteral("%datatype%"), physical);
-    text = FillPlaceholder(text, QStringLiteral("%defaultvalue%"), defaultValue);
-    text = FillPlaceholder(text, QStringLiteral("%checkconstraint%"), EscapeTemplateBraces(check));
-    text = FillPlaceholder(text, QStringLiteral("%collate%"), domain->Collate);
-    return text;
+    DoFillDataType(t, domain->DataType.get());
+    t.Fill(QStringLiteral("%datatype%"), physical);
+    t.Fill(QStringLiteral("%defaultvalue%"), defaultValue);
+    t.Fill(QStringLiteral("%checkconstraint%"), check);
+    t.Fill(QStringLiteral("%collate%"), domain->Collate);
 }
 
 QString TBRNTemplateFiller::FillDomainTemplate(TBRNDomain* domain, const QString& templ)
 {
-    QString text = PrepareTemplate(templ);
-    if (text.isEmpty())
+    const QString prepared = PrepareTemplate(templ);
+    if (prepared.isEmpty())
         return QString();
+    TBRNTemplateText t(prepared);
     if (domain)
-        text = DoFillDomain(domain, text);
-    return DecodeTemplateText(FillTerminator(text));
+        DoFillDomain(domain, t);
+    return Finish(t);
 }

@@ -19,6 +19,10 @@
 // its value with every single quote doubled, so that a name or type text
 // holding a quote cannot end the literal early.
 //
+// Filling is one pass over the template read once (TBRNTemplateText): a
+// value that went in is never read again, so placeholders, braces and
+// escapes in names, comments and defaults come out as they were given.
+//
 // Filling leaves generation marks on the model (constraints written inline,
 // comments written with their object); the script generators rely on them so
 // that nothing is written twice in one run.
@@ -43,6 +47,7 @@ class TBRNIndex;
 class TBRNIndexColumn;
 class TBRNNamedObjectsList;
 class TBRNDomain;
+class TBRNTemplateText;
 
 class TBRNTemplateFiller {
 public:
@@ -113,25 +118,33 @@ public:
     // for no object.
     static QString FillNameForms(const QString& text, const QString& word, const TBRNDatabaseObject* object,
                                  const QString& prefix = QString());
+    static void FillNameForms(TBRNTemplateText& t, const QString& word, const TBRNDatabaseObject* object,
+                              const QString& prefix = QString());
 
 protected:
-    QString FillTerminator(const QString& text) const;
+    void FillTerminator(TBRNTemplateText& t) const;
+    // The terminator, then the finished text.
+    QString Finish(TBRNTemplateText& t) const;
+    static void FillTableNames(TBRNTemplateText& t, const TBRNEntity* table);
+    static void SpliceTableText(TBRNTemplateText& t, const QString& placeholder, const TBRNEntity* table,
+                                const QString& text);
+    void DoFillDataType(TBRNTemplateText& t, const TBRNDataType* dataType) const;
     // The object's comment as a string literal of the target, escaped.
     QString QuotedComment(const QString& comment) const;
     // The counterpart of an object in the old dictionary (nullptr when none).
     TBRNNamedObject* FindOldCounterpart(const TBRNNamedObject* object) const;
 
-    QString DoFillSequence(TBRNSequence* sequence, const QString& text);
-    QString DoFillTable(TBRNEntity* table, const QString& text);
-    QString DoFillColumn(TBRNAttribute* column, const QString& text);
-    QString DoFillConstraint(TBRNConstraint* constraint, const QString& text);
-    QString DoFillIndex(TBRNIndex* index, const QString& text);
-    QString DoFillDomain(TBRNDomain* domain, const QString& text);
+    void DoFillSequence(TBRNSequence* sequence, TBRNTemplateText& t);
+    void DoFillTable(TBRNEntity* table, TBRNTemplateText& t);
+    void DoFillColumn(TBRNAttribute* column, TBRNTemplateText& t);
+    void DoFillConstraint(TBRNConstraint* constraint, TBRNTemplateText& t);
+    void DoFillIndex(TBRNIndex* index, TBRNTemplateText& t);
+    void DoFillDomain(TBRNDomain* domain, TBRNTemplateText& t);
     // A sub-template of the target definition ("" without a definition).
     QString SubTemplate(QString TBRNDatabaseSettings::*member) const;
     // The autonumber trigger of a column: the column's and its sequence's
     // placeholders, so that one trigger template may use them.
-    QString FillAutoNumberTrigger(TBRNTrigger* trigger, const QString& text);
+    void FillAutoNumberTrigger(TBRNTrigger* trigger, TBRNTemplateText& t);
 };
 
 // "{" to "<#", "}" to "#>" and every line break to one blank.
@@ -148,6 +161,10 @@ QString GetUpdateRuleText(int rule);
 // The table an INSERT statement fills: the text after "INTO " up to a "(" or
 // the end, without a trailing " SELECT"; "" without "INTO ".
 QString GetInsertTargetTable(const QString& statement);
+// The text made safe to stand between the comment marks: with an end mark
+// every begin and end mark in it gets a blank after its first character; a
+// line comment (no end mark) gets its line breaks as blanks.
+QString CommentSafeText(const QString& text, const QString& beginMark, const QString& endMark);
 // A block comment framed by lines of 70 "-", every line padded to 70
 // characters; "" for a blank text.
 QString FormatFramedComment(const QString& text, const QString& beginMark, const QString& endMark);

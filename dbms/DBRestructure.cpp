@@ -107,7 +107,8 @@ QString dbrs_KindTerm(const TBRNNamedObject* object)
 
 QString dbrs_HeaderRow(const QString& begin, const QString& end, const QString& label, const QString& value)
 {
-    return begin + QLatin1Char(' ') + PadRight(label, QLatin1Char(' '), 23) + PadRight(value, QLatin1Char(' '), 48) +
+    return begin + QLatin1Char(' ') + PadRight(label, QLatin1Char(' '), 23)
+           + PadRight(CommentSafeText(value, begin, end), QLatin1Char(' '), 48) +
            end;
 }
 

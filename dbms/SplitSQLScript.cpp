@@ -1,8 +1,11 @@
 #include "dbms/SplitSQLScript.h"
 
 #include "dbms/BRNSQLScriptParser.h"
+#include "dbms/BRNTokenizer.h"
 
 #include <QRegularExpression>
+
+#include <memory>
 
 namespace {
 
@@ -102,7 +105,10 @@ QStringList splitscr_WithTerminator(const QString& text, const QString& terminat
     t = t.trimmed();
     if (t.isEmpty())
         t = QStringLiteral(";");
-    TBRNSQLScriptParser parser = TBRNSQLScriptParser::CreateWithTokenizer();
+    // A name between backquotes (MySQL) is one token: a ";" in it ends nothing.
+    auto tokenizer = std::make_shared<TBRNTokenizer>();
+    tokenizer->SetCharacterState('`', '`', tokenizer->GetQuoteState());
+    TBRNSQLScriptParser parser(tokenizer);
     parser.Reset();
     parser.Terminator = t;
     parser.TerminatorStyle = TBRNSQLScriptParser::tsTerminator;

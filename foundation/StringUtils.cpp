@@ -486,6 +486,30 @@ QString QuoteQualifiedName(const QString& name, const QString& openQuote, const 
     return openQuote + r + closeQuote;
 }
 
+QString QuoteIdentifier(const QString& name, const QString& openQuote, const QString& closeQuote)
+{
+    if (openQuote.isEmpty() || closeQuote.isEmpty())
+        return name;
+    QString inner = name;
+    inner.replace(closeQuote, closeQuote + closeQuote);
+    return openQuote + inner + closeQuote;
+}
+
+QString UndelimitedName(const QString& name)
+{
+    if (name.size() < 2)
+        return name;
+    const QChar first = name.front();
+    const QChar last = name.back();
+    const bool pair = (first == u'[' && last == u']') || (first == u'"' && last == u'"') || (first == u'`' && last == u'`');
+    if (!pair)
+        return name;
+    const QStringView inner = QStringView(name).mid(1, name.size() - 2);
+    if (inner.contains(first) || inner.contains(last))
+        return name;
+    return inner.toString();
+}
+
 QString NormalizeTypeName(const QString& text)
 {
     QString r = text;

@@ -140,7 +140,18 @@ QStringList CaseModeTexts();
 
 QString RemoveQuoteChars(const QString& text);
 QString StripQuoteChars(const QString& text);
+// A dotted path typed as text ("schema.table"): quote characters removed,
+// every part between the delimiters. Names of model objects are quoted part
+// by part with QuoteIdentifier instead, so that no character of theirs is lost.
 QString QuoteQualifiedName(const QString& name, const QString& openQuote, const QString& closeQuote);
+// One name between the delimiters, exactly as it is: every closing delimiter
+// inside it doubled (the rule of SQL for "..", `..` and [..]). Without
+// delimiters the name comes back unchanged.
+QString QuoteIdentifier(const QString& name, const QString& openQuote, const QString& closeQuote);
+// A name written between one pair of delimiters ([Order Lines], "Order" or
+// `Order`, with no such delimiter inside) without them; any other name as it
+// is, its quotes, brackets and dots being part of it.
+QString UndelimitedName(const QString& name);
 QString NormalizeTypeName(const QString& text);
 int MaskLeadingSpaces(QString& text);
 QString AddTrailingBackslash(const QString& text);

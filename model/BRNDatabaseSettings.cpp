@@ -79,6 +79,7 @@ const std::vector<TDefinitionKey>& TBRNDatabaseSettings::DefinitionKeys()
     {"general", "keywordsfile", dkText, "keywords.txt", &TBRNDatabaseSettings::keywordsfile, nullptr},
     {"general", "comparisonrulesfile", dkText, "comparisonrules.txt", &TBRNDatabaseSettings::comparisonrulesfile, nullptr},
     {"general", "invalidobjectnamechars", dkText, "", &TBRNDatabaseSettings::invalidobjectnamechars, nullptr},
+    {"general", "basicplanenames", dkSwitch, "0", &TBRNDatabaseSettings::basicplanenames, nullptr},
     {"general", "precisionincludescale", dkSwitch, "0", &TBRNDatabaseSettings::precisionincludescale, nullptr},
     {"general", "dbdateformat", dkText, "", &TBRNDatabaseSettings::dbdateformat, nullptr},
     {"general", "dbtimeformat", dkText, "", &TBRNDatabaseSettings::dbtimeformat, nullptr},
@@ -86,6 +87,7 @@ const std::vector<TDefinitionKey>& TBRNDatabaseSettings::DefinitionKeys()
     {"scriptelements", "BLOCKCOMMENTBEGIN", dkText, "//", &TBRNDatabaseSettings::BLOCKCOMMENTBEGIN, nullptr},
     {"scriptelements", "BLOCKCOMMENTEND", dkText, "//", &TBRNDatabaseSettings::BLOCKCOMMENTEND, nullptr},
     {"scriptelements", "AddTerminatorAfterBlockComment", dkSwitch, "0", &TBRNDatabaseSettings::AddTerminatorAfterBlockComment, nullptr},
+    {"scriptelements", "BACKSLASHESCAPES", dkSwitch, "0", &TBRNDatabaseSettings::BACKSLASHESCAPES, nullptr},
     {"scriptelements", "LINECOMMENT", dkText, "//", &TBRNDatabaseSettings::LINECOMMENT, nullptr},
     {"scriptelements", "QUOTE", dkText, "\"", &TBRNDatabaseSettings::QUOTE, nullptr},
     {"scriptelements", "DELIMITERDDLBEGIN", dkText, "", &TBRNDatabaseSettings::DELIMITERDDLBEGIN, nullptr},
@@ -505,6 +507,16 @@ QString TBRNDatabaseSettings::QuoteDMLName(const QString& name) const
     return QuoteQualifiedName(name, DELIMITERDMLBEGIN, DELIMITERDMLEND);
 }
 
+QString TBRNDatabaseSettings::QuoteDDLIdentifier(const QString& name) const
+{
+    return QuoteIdentifier(name, DELIMITERDDLBEGIN, DELIMITERDDLEND);
+}
+
+QString TBRNDatabaseSettings::QuoteDMLIdentifier(const QString& name) const
+{
+    return QuoteIdentifier(name, DELIMITERDMLBEGIN, DELIMITERDMLEND);
+}
+
 QString TBRNDatabaseSettings::UnquoteDDLName(const QString& name)
 {
     return RemoveQuoteChars(name);
@@ -538,14 +550,34 @@ QString TBRNDatabaseSettings::QuoteStringLiteral(const QString& value, bool forc
     if (value.isEmpty() && !force)
         return QString();
     QString text = value;
+    // An empty QUOTE would give no quote at all: the default quote stands in.
+    const QChar quote = QUOTE.isEmpty() ? QLatin1Char('"') : QUOTE.at(0);
+    // A literal already written in the target's quotes, every quote inside it
+    // doubled (and no backslash escaping one where backslashes escape), is
+    // taken as it stands: quoting it again would double its quotes once more.
+    if (text.size() >= 2 && text.startsWith(quote) && text.endsWith(quote)) {
+        bool wellFormed = true;
+        for (qsizetype i = 1; i < text.size() - 1 && wellFormed; ++i) {
+            if (BACKSLASHESCAPES && text.at(i) == u'\\')
+                wellFormed = false;
+            else if (text.at(i) == quote) {
+                if (i + 1 < text.size() - 1 && text.at(i + 1) == quote)
+                    ++i;
+                else
+                    wellFormed = false;
+            }
+        }
+        if (wellFormed)
+            return text;
+    }
     // A value already between quotes loses them first (a lone quote character
     // is a value of its own, not an empty quoted one).
     if (text.size() >= 2
         && ((text.startsWith(QLatin1Char('\'')) && text.endsWith(QLatin1Char('\'')))
             || (text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"')))))
         text = text.mid(1, text.size() - 2);
-    // An empty QUOTE would give no quote at all: the default quote stands in.
-    const QChar quote = QUOTE.isEmpty() ? QLatin1Char('"') : QUOTE.at(0);
+    if (BACKSLASHESCAPES)
+        text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     text.replace(quote, QString(2, quote));
     return quote + text + quote;
 }

@@ -97,6 +97,10 @@ public:
     QString KeyValueText(const TDefinitionKey& key) const;
 
     QString QuoteDDLName(const QString& name) const;
+    // One name part (a schema, a table ...) in the DDL or DML delimiters of
+    // the target, exactly as given, a closing delimiter in it doubled.
+    QString QuoteDDLIdentifier(const QString& name) const;
+    QString QuoteDMLIdentifier(const QString& name) const;
     QString QuoteDMLName(const QString& name) const;
     static QString UnquoteDDLName(const QString& name);
     static QString UnquoteDMLName(const QString& name);
@@ -136,6 +140,9 @@ public:
     QString keywordsfile;
     QString comparisonrulesfile;
     QString invalidobjectnamechars;
+    // Whether names hold only characters of the basic plane (no emoji): the
+    // model check reports a name that has others.
+    bool basicplanenames = false;
     bool precisionincludescale = false;
     QString dbdateformat;
     QString dbtimeformat;
@@ -144,6 +151,10 @@ public:
     QString BLOCKCOMMENTBEGIN;
     QString BLOCKCOMMENTEND;
     bool AddTerminatorAfterBlockComment = false;
+    // Whether a backslash escapes the next character inside a string literal
+    // of the target (MySQL and MariaDB by default): QuoteStringLiteral then
+    // doubles every backslash.
+    bool BACKSLASHESCAPES = false;
     QString LINECOMMENT;
     QString QUOTE;
     QString DELIMITERDDLBEGIN;

@@ -396,8 +396,10 @@ void AdaptToTargetDBMS(TBRNDataDictionary& dd)
                     object->Check(0, callback);
                 } else {
                     modelconv_Message(dd, mlError, QString::fromLatin1(r.message));
+                    // The object is gone: nothing of it may be read after this.
                     dd.Delete(object);
                 }
+                break;
             }
             break;
         default:

@@ -1,5 +1,6 @@
 #include "model/zAttributeIDs.h"
 
+#include "foundation/StringUtils.h"
 #include "foundation/TaggedText.h"
 #include "model/zDatabaseObject.h"
 
@@ -86,10 +87,10 @@ QString TBRNAttributeIDs::GetQuotedNamesText(const QString& open, const QString&
 {
     QStringList names;
     GetAttributeNames(names);
-    if (!open.isEmpty() && !close.isEmpty())
-        for (QString& name : names)
-            if (!name.startsWith(open) && !name.endsWith(close))
-                name = open + name + close;
+    // Each name exactly as it is, a closing delimiter in it doubled: a name
+    // that begins or ends with a quote is still a name to quote.
+    for (QString& name : names)
+        name = open.isEmpty() || close.isEmpty() ? name : QuoteIdentifier(UndelimitedName(name), open, close);
     return names.join(QStringLiteral(", "));
 }
 

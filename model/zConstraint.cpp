@@ -87,6 +87,19 @@ QString constraint_RestoreLiterals(const QString& text, const QStringList& liter
     return result;
 }
 
+// The column as a column check names it: a plain identifier as it stands, any
+// other name (quotes, blanks, dots, punctuation) in the target's delimiters,
+// so that it cannot change the expression.
+QString constraint_CheckColumnName(const TBRNAttribute* attribute)
+{
+    const QString name = attribute->GetName();
+    bool plain = !name.isEmpty() && !name.at(0).isDigit();
+    for (const QChar ch : name)
+        if (!(ch.unicode() < 128 && (ch.isLetterOrNumber() || ch == u'_')))
+            plain = false;
+    return plain ? name : attribute->GetQuotedName();
+}
+
 // Every standalone VALUE (ignoring case) becomes the column name.
 QString constraint_ReplaceValueWord(const QString& text, const QString& columnName)
 {
@@ -370,7 +383,7 @@ QString TBRNConstraint::GetTargetExpression() const
         if (const auto* attribute = dynamic_cast<const TBRNAttribute*>(Owner)) {
             QStringList literals;
             result = constraint_ProtectLiterals(result, literals);
-            result = constraint_ReplaceValueWord(result, attribute->GetName());
+            result = constraint_ReplaceValueWord(result, constraint_CheckColumnName(attribute));
             result = constraint_RestoreLiterals(result, literals);
         }
         if (s) {

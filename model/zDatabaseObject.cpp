@@ -9,14 +9,9 @@
 #include <QHash>
 #include <QSet>
 
-namespace {
+#include <algorithm>
 
-// The part of a name after its last "." (the whole name when there is none).
-QString dbobj_StripQualifier(const QString& name)
-{
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? name : name.mid(dot + 1);
-}
+namespace {
 
 // Line breaks of a code text as CR LF (a lone CR or LF becomes CR LF).
 QString dbobj_NormalizeLineBreaks(const QString& text)
@@ -109,37 +104,49 @@ QString TBRNDatabaseObject::GetQualifiedName() const
     return SchemaName.isEmpty() ? GetName() : SchemaName + QLatin1Char('.') + GetName();
 }
 
+// Names are quoted part by part and never cleaned: a quote, a bracket or a
+// dot in a name is part of it.
 QString TBRNDatabaseObject::GetQuotedName() const
 {
     const TBRNDatabaseSettings* settings = GetDatabaseSettings();
-    return settings ? settings->QuoteDDLName(GetName()) : GetName();
+    return settings ? settings->QuoteDDLIdentifier(GetUnquotedName()) : GetName();
 }
 
 QString TBRNDatabaseObject::GetUnquotedName() const
 {
-    return TBRNDatabaseSettings::UnquoteDDLName(GetName());
+    return UndelimitedName(GetName());
 }
 
 QString TBRNDatabaseObject::GetQuotedQualifiedName() const
 {
     const TBRNDatabaseSettings* settings = GetDatabaseSettings();
-    return settings ? settings->QuoteDDLName(GetQualifiedName()) : GetQualifiedName();
+    if (!settings)
+        return GetQualifiedName();
+    if (SchemaName.isEmpty())
+        return GetQuotedName();
+    return settings->QuoteDDLIdentifier(UndelimitedName(SchemaName)) + QLatin1Char('.') + GetQuotedName();
 }
 
 QString TBRNDatabaseObject::GetUnquotedQualifiedName() const
 {
-    return TBRNDatabaseSettings::UnquoteDDLName(GetQualifiedName());
+    return SchemaName.isEmpty() ? GetUnquotedName()
+                                : UndelimitedName(SchemaName) + QLatin1Char('.') + GetUnquotedName();
 }
 
 QString TBRNDatabaseObject::GetDMLQuotedQualifiedName() const
 {
     const TBRNDatabaseSettings* settings = GetDatabaseSettings();
-    return settings ? settings->QuoteDMLName(GetQualifiedName()) : GetQualifiedName();
+    if (!settings)
+        return GetQualifiedName();
+    if (SchemaName.isEmpty())
+        return settings->QuoteDMLIdentifier(GetUnquotedName());
+    return settings->QuoteDMLIdentifier(UndelimitedName(SchemaName)) + QLatin1Char('.')
+           + settings->QuoteDMLIdentifier(GetUnquotedName());
 }
 
 QString TBRNDatabaseObject::GetDMLUnquotedQualifiedName() const
 {
-    return TBRNDatabaseSettings::UnquoteDMLName(GetQualifiedName());
+    return GetUnquotedQualifiedName();
 }
 
 QString TBRNDatabaseObject::GetDisplayName() const
@@ -178,9 +185,40 @@ void TBRNDatabaseObject::ValidateNameSteps(const QString& name, const QString& c
         if (!unique)
             ReportMessage(mlError, QStringLiteral("%1 \"%2\" is not unique.").arg(caption, name), callback);
     }
-    if (maxLength >= 0 && dbobj_StripQualifier(name).size() > maxLength)
+    // The length a server counts: the name without its schema, in UTF-8
+    // bytes (a server that counts characters holds at least as many). A dot
+    // in the name itself is part of it.
+    QString own = name;
+    const QString schema = UndelimitedName(SchemaName);
+    if (qualified) {
+        if (!schema.isEmpty() && name.startsWith(schema + QLatin1Char('.')))
+            own = name.mid(schema.size() + 1);
+    } else {
+        // A typed name may carry its schema before the last dot.
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        if (dot >= 0)
+            own = name.mid(dot + 1);
+    }
+    if (maxLength >= 0 && own.toUtf8().size() > maxLength)
         ReportMessage(mlError,
                       QStringLiteral("%1 \"%2\" is too long. Max length is %3.").arg(caption, name).arg(maxLength),
+                      callback);
+    const TBRNDatabaseSettings* settings = GetDatabaseSettings();
+    if (settings)
+        for (const QChar ch : settings->invalidobjectnamechars)
+            if (own.contains(ch)) {
+                ReportMessage(mlError,
+                              QStringLiteral("%1 \"%2\" contains the character %3, which the target does not allow "
+                                             "in names.")
+                                  .arg(caption, name, ch),
+                              callback);
+                break;
+            }
+    if (settings && settings->basicplanenames
+        && std::any_of(own.cbegin(), own.cend(), [](QChar ch) { return ch.isSurrogate(); }))
+        ReportMessage(mlError,
+                      QStringLiteral("%1 \"%2\" contains a character that the target cannot hold in a name.")
+                          .arg(caption, name),
                       callback);
     if (IsReservedName(name))
         ReportMessage(mlError, QStringLiteral("%1 \"%2\" contains a reserved word.").arg(caption, name), callback);
@@ -378,12 +416,19 @@ bool TBRNDatabaseObjectsList::IsQualifiedNameUnique(const QString& name, const T
 TBRNNamedObject* TBRNDatabaseObjectsList::FindByClassAndQualifiedName(TBRNNamedObjectClass cls,
                                                                       const QString& name) const
 {
-    const QString key = DbObjUpperAscii(RemoveQuoteChars(name));
-    for (TBRNNamedObject* object : m_items) {
-        if (cls && !object->IsClass(cls))
-            continue;
-        if (GetSortKey(object) == key)
-            return object;
+    // The name as given first (a quote in a name is part of it), then the
+    // name written with delimiters ("sales"."customer") without them.
+    const QString exact = DbObjUpperAscii(name);
+    const QString stripped = DbObjUpperAscii(RemoveQuoteChars(name));
+    for (const QString& key : {exact, stripped}) {
+        for (TBRNNamedObject* object : m_items) {
+            if (cls && !object->IsClass(cls))
+                continue;
+            if (GetSortKey(object) == key)
+                return object;
+        }
+        if (stripped == exact)
+            break;
     }
     return nullptr;
 }

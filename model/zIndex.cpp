@@ -1,5 +1,6 @@
 #include "model/zIndex.h"
 
+#include "foundation/StringUtils.h"
 #include "model/BRNDatabaseSettings.h"
 #include "model/ModelPersistence.h"
 #include "model/ModelSQLText.h"
@@ -280,7 +281,7 @@ QString TBRNIndex::GetColumnList(const QString& prefix, const QString& suffix) c
     QStringList parts;
     for (int i = 0; i < Columns.Count(); ++i) {
         const TBRNIndexColumn* column = GetColumn(i);
-        QString part = prefix + column->GetName() + suffix;
+        QString part = QuoteIdentifier(UndelimitedName(column->GetName()), prefix, suffix);
         if (!column->SortOption.isEmpty())
             part += QLatin1Char(' ') + column->SortOption;
         parts.append(part);

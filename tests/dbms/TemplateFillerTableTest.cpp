@@ -451,10 +451,10 @@ TEST_F(TemplateFillerTable, DomainsAndTheirSqlServerStatements)
         const char* expected;
     } bare[] = {
         {"CREATE DOMAIN %domainname% AS %datatype%{ DEFAULT %defaultvalue%}{ CHECK (%checkconstraint%)}{ COLLATE %collate%}",
-         "CREATE DOMAIN \"fin\".\"damount\" AS DECIMAL(12,2) COLLATE C"},
+         "CREATE DOMAIN \"fin\".\"d'amount\" AS DECIMAL(12,2) COLLATE C"},
         {"%mssqlrule%|%mssqldroprule%|%mssqldefault%|%mssqlbindrule%|%mssqlunbindefault%", "||||"},
         {"%mssqladdtype%", "EXEC sp_addtype d'amount, 'DECIMAL(12,2)','NULL'"},
-        {"%length%|%precision%|%domainname_nonfixed%|%nonquotedsimpledomainname%", "12|2|d'amount|damount"},
+        {"%length%|%precision%|%domainname_nonfixed%|%nonquotedsimpledomainname%", "12|2|d'amount|d'amount"},
     };
     for (const auto& c : bare)
         EXPECT_EQ(filler.FillDomainTemplate(domain, QString::fromLatin1(c.templ)), QString::fromLatin1(c.expected))
@@ -467,19 +467,19 @@ TEST_F(TemplateFillerTable, DomainsAndTheirSqlServerStatements)
         const char* expected;
     } full[] = {
         {"CREATE DOMAIN %domainname% AS %datatype%{ DEFAULT %defaultvalue%}{ CHECK (%checkconstraint%)}",
-         "CREATE DOMAIN \"fin\".\"damount\" AS DECIMAL(12,2) DEFAULT 0 CHECK (VALUE > 0 AND value < {9})"},
+         "CREATE DOMAIN \"fin\".\"d'amount\" AS DECIMAL(12,2) DEFAULT 0 CHECK (VALUE > 0 AND value < {9})"},
         {"%mssqlrule%", "CREATE RULE d'amount_RULE AS @value > 0 AND @value < {9}"},
         {"%mssqldroprule%|%mssqldefault%|%mssqldropdefault%",
          "DROP RULE d'amount_RULE|CREATE DEFAULT d'amount_DFT AS 0|DROP DEFAULT d'amount_DFT"},
-        // Names the filler puts inside literals have their quotes doubled (the
-        // qualified forms lose quote characters altogether).
-        {"%mssqlbindrule%", "EXEC sp_bindrule 'd''amount_RULE', 'fin.damount'"},
-        {"%mssqlbindefault%", "EXEC sp_bindefault 'd''amount_DFT', 'fin.damount'"},
+        // Names the filler puts inside literals have their quotes doubled; a
+        // quote in a name is part of it in every form.
+        {"%mssqlbindrule%", "EXEC sp_bindrule 'd''amount_RULE', 'fin.d''amount'"},
+        {"%mssqlbindefault%", "EXEC sp_bindefault 'd''amount_DFT', 'fin.d''amount'"},
         {"%mssqlunbindrule%|%mssqlunbindefault%|%mssqldroptype%",
-         "EXEC sp_unbindrule fin.damount|EXEC sp_unbindefault fin.damount|EXEC sp_droptype d'amount"},
+         "EXEC sp_unbindrule fin.d'amount|EXEC sp_unbindefault fin.d'amount|EXEC sp_droptype d'amount"},
         // And so do the names a template writes inside a literal.
         {"EXEC sp_rename '%nonquotedqualifieddomainname%', '%domainname_nonfixed%'",
-         "EXEC sp_rename 'fin.damount', 'd''amount'"},
+         "EXEC sp_rename 'fin.d''amount', 'd''amount'"},
     };
     for (const auto& c : full)
         EXPECT_EQ(filler.FillDomainTemplate(domain, QString::fromLatin1(c.templ)), QString::fromLatin1(c.expected))
@@ -487,13 +487,13 @@ TEST_F(TemplateFillerTable, DomainsAndTheirSqlServerStatements)
 
     domain->Comment = QStringLiteral("money");
     EXPECT_EQ(filler.FillDomainTemplate(domain, QStringLiteral("COMMENT ON DOMAIN %domainname% IS %domaincomment%")),
-              QStringLiteral("COMMENT ON DOMAIN \"fin\".\"damount\" IS 'money'"));
+              QStringLiteral("COMMENT ON DOMAIN \"fin\".\"d'amount\" IS 'money'"));
     EXPECT_EQ(domain->CommentState, csCommentGenerated);
 
     // A column of the domain names it through the domain forms.
     note->SetDomainID(domain->ID);
     EXPECT_EQ(filler.FillColumnTemplate(note, QStringLiteral("%nonquotedqualifieddomainname%|%quotedsimpledomainname%")),
-              QStringLiteral("fin.damount|\"damount\""));
+              QStringLiteral("fin.d'amount|\"d'amount\""));
     EXPECT_EQ(filler.FillColumnTemplate(qty, QStringLiteral("x{ %domainname%}")), QStringLiteral("x"));
 }
 
@@ -547,6 +547,51 @@ TEST(TemplateFillerShippedTarget, PostgreSqlCreateTableIndexAndForeignKey)
     EXPECT_EQ(filler.FillConstraintTemplateOnce(fk, s.SQLAddFKConstraint),
               QStringLiteral("ALTER TABLE \"orders\" ADD CONSTRAINT \"fk_orders_customers\" FOREIGN KEY (\"customer\") "
                              "REFERENCES \"customers\" (\"cid\") ON DELETE CASCADE;"));
+    SetAppFolder(QString());
+}
+
+// Names and texts that once changed the statement: each goes in once,
+// quoted by the target's rules, and nothing in it is read as template text.
+TEST(TemplateFillerShippedTarget, HostileNamesAndValuesGoInExactlyOnce)
+{
+    SetAppFolder(testsupport::sourceDir());
+    RegisterTableModelClasses();
+    TBRNDataDictionary dd;
+    dd.SetDBID(QStringLiteral("postgresql15"));
+    TBRNDatabaseSettings& s = *dd.DatabaseSettings;
+    TBRNTemplateFiller filler;
+    filler.DatabaseSettings = &s;
+
+    auto* table = static_cast<TBRNEntity*>(dd.AddNew(ClassOf<TBRNEntity>()));
+    table->SetName(QStringLiteral("t */ it's.x"));
+    table->SchemaName = QStringLiteral("s\"q");
+    table->Comment = QStringLiteral("%terminator% %tablename% {a} #13#10 */");
+    TBRNAttribute* key = table->AddAttribute();
+    key->SetName(QStringLiteral("id\") ); CREATE TABLE x(i bool CHECK (\"i"));
+    key->SetPropertyValue(QStringLiteral("DataType"), QStringLiteral("integer"));
+    key->SetPrimaryKey(true);
+    key->SetNotNull(true);
+    // A name template: the key is named after the table.
+    table->PrimaryKey->SetNameTemplate(QStringLiteral("%tablename%"));
+    TBRNAttribute* braces = table->AddAttribute();
+    braces->SetName(QStringLiteral("%tablename%"));
+    braces->SetPropertyValue(QStringLiteral("DataType"), QStringLiteral("text"));
+    braces->SetDefaultValue(QStringLiteral("'{}'"));
+    TBRNAttribute* quoted = table->AddAttribute();
+    quoted->SetName(QStringLiteral("\"ends"));
+    quoted->SetPropertyValue(QStringLiteral("DataType"), QStringLiteral("text"));
+    quoted->SetDefaultValue(QStringLiteral("'a''b;c'"));
+    quoted->SetCheckExpression(QStringLiteral("VALUE <> ''"));
+
+    EXPECT_EQ(filler.FillTableTemplate(table, s.SQLCreateTable),
+              QStringLiteral("CREATE TABLE \"s\"\"q\".\"t */ it's.x\"\r\n(\r\n"
+                             "  \"id\"\") ); CREATE TABLE x(i bool CHECK (\"\"i\" INTEGER NOT NULL,\r\n"
+                             "  \"%tablename%\" TEXT DEFAULT '{}',\r\n"
+                             "  \"\"\"ends\" TEXT DEFAULT 'a''b;c'\r\n  CHECK (\"\"\"ends\" <> ''),\r\n"
+                             "  CONSTRAINT \"t */ it's.x\" PRIMARY KEY (\"id\"\") ); CREATE TABLE x(i bool CHECK "
+                             "(\"\"i\")\r\n);"));
+    EXPECT_EQ(filler.FillTableTemplate(table, s.SQLAddTableComment),
+              QStringLiteral("COMMENT ON TABLE \"s\"\"q\".\"t */ it's.x\" IS '%terminator% %tablename% {a} #13#10 */';"));
     SetAppFolder(QString());
 }
 

@@ -27,9 +27,11 @@ TEST(TemplateFillerText, FillPlaceholderResolvesTheGroupAroundTheFirstOccurrence
         // the group of the first one is resolved.
         {"%D% {(%d%)}", "%d%", "", " {()}"},
         {"{%d%} {%d%}", "%d%", "", " {}"},
-        // A brace inside the value ends or cancels the group.
-        {"{[%d%]}", "%d%", "a}b", "[ab]}"},
-        {"{[%d%]}", "%d%", "a{b", "{[a{b]}"},
+        // A brace or a placeholder inside the value is part of the value,
+        // never of a group, and is not filled again.
+        {"{[%d%]}", "%d%", "a}b", "[a}b]"},
+        {"{[%d%]}", "%d%", "a{b", "[a{b]"},
+        {"{[%d%]} %d%", "%d%", "%d%}", "[%d%}] %d%}"},
         // Not present: unchanged.
         {"{x %e%}", "%d%", "", "{x %e%}"},
         // Values holding the foundation routine's marker survive.
@@ -150,6 +152,15 @@ TEST(TemplateFillerText, FramedAndLineComments)
 
     EXPECT_EQ(FormatLineComment(QStringLiteral("step 1"), QStringLiteral("--"), QString()),
               QStringLiteral("\r\n-- step 1 "));
+
+    // Text can neither end its comment nor open a nested one; a line comment
+    // stays on its line.
+    EXPECT_EQ(FormatLineComment(QStringLiteral("t */ x; /* u"), QStringLiteral("/*"), QStringLiteral("*/")),
+              QStringLiteral("\r\n/* t * / x; / * u */"));
+    EXPECT_EQ(FormatLineComment(QStringLiteral("a\r\nDROP x"), QStringLiteral("--"), QString()),
+              QStringLiteral("\r\n-- a  DROP x "));
+    EXPECT_EQ(CommentSafeText(QStringLiteral("*/*/"), QStringLiteral("/*"), QStringLiteral("*/")),
+              QStringLiteral("* / * /"));
 }
 
 } // namespace

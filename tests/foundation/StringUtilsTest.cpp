@@ -319,6 +319,28 @@ TEST(StringUtils, QuotesAndNames)
     EXPECT_EQ(QuoteQualifiedName("a.b", "[", "]"), QString("[a].[b]"));
     EXPECT_EQ(QuoteQualifiedName("t", "\"", "\""), QString("\"t\""));
     EXPECT_EQ(QuoteQualifiedName("", "[", "]"), QString());
+    const struct {
+        const char* name;
+        const char* open;
+        const char* close;
+        const char* quoted;
+    } identifiers[] = {
+        {"it's", "\"", "\"", "\"it's\""},
+        {"dq\"name", "\"", "\"", "\"dq\"\"name\""},
+        {"a.b", "\"", "\"", "\"a.b\""},
+        {"end\"", "\"", "\"", "\"end\"\"\""},
+        {"b`t", "`", "`", "`b``t`"},
+        {"[x]y]", "[", "]", "[[x]]y]]]"},
+        {"plain", "", "", "plain"},
+    };
+    for (const auto& c : identifiers)
+        EXPECT_EQ(QuoteIdentifier(c.name, c.open, c.close), QString(c.quoted)) << c.name;
+    // A name written between one pair of delimiters; anything else is a name.
+    EXPECT_EQ(UndelimitedName("[Order Lines]"), QString("Order Lines"));
+    EXPECT_EQ(UndelimitedName("\"Order\""), QString("Order"));
+    EXPECT_EQ(UndelimitedName("[a]b]"), QString("[a]b]"));
+    EXPECT_EQ(UndelimitedName("\"lead"), QString("\"lead"));
+    EXPECT_EQ(UndelimitedName("\""), QString("\""));
     EXPECT_EQ(NormalizeTypeName("varchar ( )"), QString("VARCHAR"));
     EXPECT_EQ(NormalizeTypeName(" int [] "), QString("INT"));
     EXPECT_EQ(NormalizeTypeName("numeric(10,2)"), QString("NUMERIC(10,2)"));

@@ -13,6 +13,7 @@
 #include "drivers/sqlite/SQLiteRestructure.h"
 #include "foundation/BRNException.h"
 #include "foundation/FileUtils.h"
+#include "support/HostileModel.h"
 #include "support/TestSupport.h"
 
 #include <QProcess>
@@ -20,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
+#include <algorithm>
 #include <array>
 #include <iostream>
 #include <ostream>
@@ -155,7 +159,9 @@ protected:
             const bool pg = QLatin1String(t.Driver) == QLatin1String("QPSQL");
             auto admin = serverConnection(pg ? QStringLiteral("postgres") : QString());
             admin->Open();
-            exec(*admin, QStringLiteral("CREATE DATABASE %1").arg(m_dbName));
+            // MariaDB's own default character set holds Latin-1 only.
+            exec(*admin, QString::fromLatin1(pg ? "CREATE DATABASE %1" : "CREATE DATABASE %1 CHARACTER SET utf8mb4")
+                             .arg(m_dbName));
             admin->Close();
             m_serverDb = true;
             db = serverConnection(m_dbName);
@@ -373,6 +379,145 @@ TEST_P(LiveGeneration, AlterRunKeepsTheRows)
 
     // The changed model's drop script clears the altered database.
     runScript(dropScript());
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(queryInt(QLatin1String(GetParam().CountObjects)), 0);
+}
+
+// Catalogue questions per target: the user tables, the columns of a table,
+// the indexes, the comment of a table. "%t" stands for the table's name as a
+// string literal.
+struct livegen_Catalogue {
+    const char* Tables;
+    const char* Columns;
+    const char* Indexes;
+    const char* TableComment; // nullptr: the target keeps no comments
+};
+
+livegen_Catalogue livegen_CatalogueOf(const QString& driver)
+{
+    if (driver == QLatin1String("QPSQL"))
+        return {"SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                "WHERE n.nspname = 'public' AND c.relkind = 'r'",
+                "SELECT column_name FROM information_schema.columns WHERE table_schema = 'public' AND table_name = %t",
+                "SELECT indexname FROM pg_indexes WHERE schemaname = 'public'",
+                "SELECT obj_description(c.oid, 'pg_class') FROM pg_class c JOIN pg_namespace n ON "
+                "n.oid = c.relnamespace WHERE n.nspname = 'public' AND c.relname = %t"};
+    if (driver == QLatin1String("QMYSQL"))
+        return {"SELECT table_name FROM information_schema.tables WHERE table_schema = DATABASE() "
+                "AND table_type = 'BASE TABLE'",
+                "SELECT column_name FROM information_schema.columns WHERE table_schema = DATABASE() AND table_name = %t",
+                "SELECT DISTINCT index_name FROM information_schema.statistics WHERE table_schema = DATABASE()",
+                "SELECT table_comment FROM information_schema.tables WHERE table_schema = DATABASE() "
+                "AND table_name = %t"};
+    if (driver == QLatin1String("QIBASE"))
+        return {"SELECT TRIM(rdb$relation_name) FROM rdb$relations WHERE COALESCE(rdb$system_flag, 0) = 0 "
+                "AND rdb$view_blr IS NULL",
+                "SELECT TRIM(rdb$field_name) FROM rdb$relation_fields WHERE rdb$relation_name = %t",
+                "SELECT TRIM(rdb$index_name) FROM rdb$indices WHERE COALESCE(rdb$system_flag, 0) = 0",
+                "SELECT rdb$description FROM rdb$relations WHERE rdb$relation_name = %t"};
+    return {"SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'",
+            "SELECT name FROM pragma_table_info(%t)",
+            "SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%'", nullptr};
+}
+
+// The hostile model is created on the server; what the catalogue gives back
+// is exactly the model: the tables, their columns, the indexes, the comments
+// and, through a row inserted with its defaults, the default texts. The drop
+// script then leaves nothing.
+TEST_P(LiveGeneration, HostileNamesAndTextsComeBackExactly)
+{
+    TBRNDataDictionary hostileDd;
+    hostileDd.SetDBID(QLatin1String(GetParam().DBID));
+    const TBRNDatabaseSettings& s = *hostileDd.DatabaseSettings;
+    const bool mysql = livefix::livefix_IsMySQL(s.ID);
+    const hostile::hostile_Model model = hostile::hostile_Build(
+        hostileDd, mysql ? QStringLiteral("INT") : QStringLiteral("INTEGER"), QStringLiteral("VARCHAR"),
+        QStringLiteral("200"));
+    ASSERT_GE(model.Tables.size(), 8) << "left out: " << model.LeftOut.join(u' ').toStdString();
+
+    rs->Script.clear();
+    ASSERT_TRUE(rs->GenerateCreateScript(&hostileDd, true)) << rs->Messages.join(u'\n').toStdString();
+    const QStringList create = rs->Script;
+    if (qEnvironmentVariableIsSet("TARVIK_LIVE_SHOW_SCRIPTS"))
+        std::cout << create.join(QLatin1Char('\n')).toStdString() << std::endl;
+    runScript(create);
+    if (HasFatalFailure())
+        return;
+
+    const livegen_Catalogue catalogue = livegen_CatalogueOf(QLatin1String(GetParam().Driver));
+    const auto literal = [&](const QString& text) {
+        TBRNDatabaseSettings plain;
+        plain.QUOTE = QStringLiteral("'");
+        plain.BACKSLASHESCAPES = s.BACKSLASHESCAPES;
+        return plain.QuoteStringLiteral(text, true);
+    };
+    const auto column = [&](const QString& sql) {
+        QStringList values;
+        TQtPackDataSet ds(db.get());
+        ds.SQL = QStringList{sql};
+        ds.Open();
+        while (!ds.Eof()) {
+            values.append(ds.Fields()[0]->Value().toString());
+            ds.Next();
+        }
+        ds.Close();
+        return values;
+    };
+    QSet<QString> expectedTables;
+    QSet<QString> expectedIndexes;
+    for (TBRNEntity* table : model.Tables) {
+        expectedTables.insert(table->GetName());
+        for (int i = 0; i < table->Indexes.Count(); ++i)
+            expectedIndexes.insert(table->GetIndex(i)->GetName());
+    }
+    const QStringList tables = column(QLatin1String(catalogue.Tables));
+    EXPECT_EQ(QSet<QString>(tables.cbegin(), tables.cend()), expectedTables) << create.join(u'\n').toStdString();
+    const QStringList indexes = column(QLatin1String(catalogue.Indexes));
+    for (const QString& index : expectedIndexes)
+        EXPECT_TRUE(indexes.contains(index)) << index.toStdString();
+
+    for (int t = 0; t < model.Tables.size(); ++t) {
+        TBRNEntity* table = model.Tables.at(t);
+        SCOPED_TRACE(table->GetName().toStdString());
+        const QString tableLiteral = literal(table->GetName());
+        const QStringList columns =
+            column(QString::fromLatin1(catalogue.Columns).replace(QLatin1String("%t"), tableLiteral));
+        QStringList expectedColumns;
+        for (int i = 0; i < table->AttributeCount(); ++i)
+            expectedColumns.append(table->GetAttribute(i)->GetName());
+        EXPECT_EQ(QSet<QString>(columns.cbegin(), columns.cend()),
+                  QSet<QString>(expectedColumns.cbegin(), expectedColumns.cend()));
+        if (catalogue.TableComment && s.enabletablecomments) {
+            const QStringList comment =
+                column(QString::fromLatin1(catalogue.TableComment).replace(QLatin1String("%t"), tableLiteral));
+            // A comment is written on one line. MariaDB and Firebird keep
+            // comments in a character set without the characters beyond the
+            // basic plane (emoji): such a comment is not compared there.
+            QString expected = model.Comments.at(t);
+            expected.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+            const bool holdable =
+                !s.basicplanenames || std::none_of(expected.cbegin(), expected.cend(), [](QChar ch) { return ch.isSurrogate(); });
+            if (holdable)
+                EXPECT_EQ(comment.value(0).trimmed(), expected.trimmed());
+        }
+        // The default comes back as the text of the model. (No arg() here:
+        // the names hold "%1%".)
+        const QString quotedTable = table->GetQuotedQualifiedName();
+        exec(*db, QStringLiteral("INSERT INTO ") + quotedTable + QStringLiteral(" (")
+                      + table->GetAttribute(0)->GetQuotedName() + QStringLiteral(") VALUES (")
+                      + QString::number(t + 1) + u')');
+        EXPECT_EQ(column(QStringLiteral("SELECT ") + table->GetAttribute(1)->GetQuotedName() + QStringLiteral(" FROM ")
+                         + quotedTable)
+                      .value(0),
+                  model.Defaults.at(t));
+    }
+    if (model.View)
+        EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM ") + model.View->GetQuotedQualifiedName()), 1);
+
+    rs->Script.clear();
+    ASSERT_TRUE(rs->GenerateDropScript(&hostileDd)) << rs->Messages.join(u'\n').toStdString();
+    runScript(rs->Script);
     if (HasFatalFailure())
         return;
     EXPECT_EQ(queryInt(QLatin1String(GetParam().CountObjects)), 0);

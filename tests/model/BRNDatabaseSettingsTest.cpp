@@ -33,7 +33,7 @@ protected:
 TEST(DatabaseSettingsKeys, TableHoldsEveryKeyOnce)
 {
     const auto& keys = TBRNDatabaseSettings::DefinitionKeys();
-    EXPECT_EQ(keys.size(), 226u);
+    EXPECT_EQ(keys.size(), 228u);
     for (size_t i = 0; i < keys.size(); ++i)
         for (size_t j = i + 1; j < keys.size(); ++j)
             EXPECT_FALSE(QString(keys[i].Key).compare(keys[j].Key, Qt::CaseInsensitive) == 0) << keys[i].Key;
@@ -321,6 +321,9 @@ TEST(DatabaseSettingsRoutines, LiteralsAndNames)
         {"\"a'b\"", false, "'a''b'"},
         {"'", false, "''''"}, // a lone quote is a value, not an empty quoted text
         {"'a\"", false, "'''a\"'"},
+        // A literal already written with its quotes doubled stays as it is.
+        {"'a''b;c'", false, "'a''b;c'"},
+        {"''", false, "''"},
     };
     for (const Case& c : quoteCases)
         EXPECT_EQ(s.QuoteStringLiteral(c.value, c.force), QString(c.expected)) << c.value;
@@ -346,6 +349,15 @@ TEST(DatabaseSettingsRoutines, LiteralsAndNames)
     EXPECT_EQ(s.QuoteDMLName("tab"), QString("\"tab\""));
     EXPECT_EQ(s.QuoteDDLName(""), QString());
     EXPECT_EQ(TBRNDatabaseSettings::UnquoteDDLName("[a].`b`.'c'"), QString("a.b.c"));
+
+    // Where a backslash escapes in literals it is doubled, and a literal
+    // holding one is not taken as already written.
+    s.BACKSLASHESCAPES = true;
+    EXPECT_EQ(s.QuoteStringLiteral("a\\", false), QString("'a\\\\'"));
+    EXPECT_EQ(s.QuoteStringLiteral("'a\\'", false), QString("'a\\\\'"));
+    s.BACKSLASHESCAPES = false;
+    // One name part: kept whole, its closing delimiter doubled.
+    EXPECT_EQ(s.QuoteDDLIdentifier("a.b]c"), QString("[a.b]]c]"));
 
     TBRNDatabaseSettings noQuote;
     EXPECT_EQ(noQuote.QuoteStringLiteral("a", false), QString("\"a\""));

@@ -113,6 +113,35 @@ TEST_F(DatabaseObject, ValidateName)
     EXPECT_EQ(qualified, QStringList({"Table name \"crm.ORDERS\" is not unique."}));
 }
 
+// What the target cannot hold is reported before generation: the length in
+// UTF-8 bytes (a dot in the name itself counts), characters the target
+// refuses, characters beyond the basic plane.
+TEST_F(DatabaseObject, NamesTheTargetCannotHold)
+{
+    dbo_test_Model m("testdb");
+    TDDTestEntity* a = m.Add("Orders", "crm");
+    m.dd.DatabaseSettings->invalidobjectnamechars = "\"";
+    m.dd.DatabaseSettings->basicplanenames = true;
+    const struct {
+        const char* name;
+        QStringList messages;
+    } cases[] = {
+        {"crm.abcdef", {}},
+        {"crm.abc.def", {"Table name \"crm.abc.def\" is too long. Max length is 6."}},
+        {"crm.\u00fc\u00fc\u00fc\u00fc", {"Table name \"crm.\u00fc\u00fc\u00fc\u00fc\" is too long. Max length is 6."}},
+        {"crm.a\"b", {"Table name \"crm.a\"b\" contains the character \", which the target does not allow in names."}},
+        {"crm.\U0001F389",
+         {"Table name \"crm.\U0001F389\" contains a character that the target cannot hold in a name."}},
+    };
+    for (const auto& c : cases) {
+        QStringList got;
+        a->ValidateQualifiedName(QString::fromUtf8(c.name), "Table name", true, false,
+                                 [&](TBRNPersistent*, int, TBRNNamedObject*, const QString& msg) { got << msg; }, 6,
+                                 nullptr);
+        EXPECT_EQ(got, c.messages) << c.name;
+    }
+}
+
 TEST_F(DatabaseObject, CheckWarnsOfReservedWords)
 {
     dbo_test_Model m("testdb");

@@ -1,0 +1,309 @@
+// The create, drop and alter scripts of every shipped target for a model of
+// hostile names and texts: read back with the target's own lexical rules
+// (delimiters, string quotes, comments), every delimited name is a name of
+// the model, every statement that creates or drops a table names a table of
+// the model, and nothing else is created.
+#include "dbms/DBConnection.h"
+#include "dbms/DBRestructure.h"
+#include "foundation/FileUtils.h"
+#include "support/HostileModel.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+class hostile_Connection : public TDBConnection {
+public:
+    explicit hostile_Connection(const QString& dbid)
+    {
+        SetDBID(dbid);
+        Restructure = std::make_unique<TDBRestructure>(this);
+    }
+    ~hostile_Connection() override { Restructure.reset(); }
+};
+
+// A script read with the target's rules: the names between delimiters
+// (delimiters removed, doubled closing delimiters made single) and the words
+// of the code outside names, literals and comments, in order. A name, literal
+// or comment left open is an error.
+struct hostile_Lexed {
+    QStringList Names;
+    QStringList Words; // upper case; a name stands as "<name>"
+    QString Error;
+};
+
+hostile_Lexed hostile_Lex(const QString& script, const TBRNDatabaseSettings& s)
+{
+    hostile_Lexed result;
+    const QString open = s.DELIMITERDDLBEGIN;
+    const QString close = s.DELIMITERDDLEND;
+    const QChar quote = s.QUOTE.isEmpty() ? u'\'' : s.QUOTE.at(0);
+    const QString line = s.LINECOMMENT.isEmpty() ? QStringLiteral("--") : s.LINECOMMENT;
+    const QString blockBegin = s.BLOCKCOMMENTBEGIN;
+    const QString blockEnd = s.BLOCKCOMMENTEND;
+    QString word;
+    auto flushWord = [&] {
+        if (!word.isEmpty())
+            result.Words.append(word.toUpper());
+        word.clear();
+    };
+    qsizetype i = 0;
+    const qsizetype n = script.size();
+    while (i < n) {
+        const QStringView rest = QStringView(script).mid(i);
+        if (!blockBegin.isEmpty() && rest.startsWith(blockBegin)) {
+            flushWord();
+            // Counted as nested: a begin mark inside a comment is an error
+            // on a target that nests and a hazard on any other.
+            int depth = 0;
+            while (i < n) {
+                const QStringView at = QStringView(script).mid(i);
+                if (at.startsWith(blockBegin)) {
+                    ++depth;
+                    i += blockBegin.size();
+                } else if (at.startsWith(blockEnd)) {
+                    --depth;
+                    i += blockEnd.size();
+                    if (depth == 0)
+                        break;
+                } else {
+                    ++i;
+                }
+            }
+            if (depth != 0) {
+                result.Error = QStringLiteral("comment left open");
+                return result;
+            }
+            continue;
+        }
+        if (rest.startsWith(line)) {
+            flushWord();
+            while (i < n && script.at(i) != u'\n' && script.at(i) != u'\r')
+                ++i;
+            continue;
+        }
+        if (!open.isEmpty() && rest.startsWith(open)) {
+            flushWord();
+            i += open.size();
+            QString name;
+            bool closed = false;
+            while (i < n) {
+                if (QStringView(script).mid(i).startsWith(close)) {
+                    if (QStringView(script).mid(i + close.size()).startsWith(close)) {
+                        name += close;
+                        i += 2 * close.size();
+                        continue;
+                    }
+                    i += close.size();
+                    closed = true;
+                    break;
+                }
+                name += script.at(i++);
+            }
+            if (!closed) {
+                result.Error = QStringLiteral("name left open");
+                return result;
+            }
+            result.Names.append(name);
+            result.Words.append(u'<' + name + u'>');
+            continue;
+        }
+        if (script.at(i) == quote) {
+            flushWord();
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                if (s.BACKSLASHESCAPES && script.at(i) == u'\\') {
+                    i += 2;
+                    continue;
+                }
+                if (script.at(i) == quote) {
+                    if (i + 1 < n && script.at(i + 1) == quote) {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                ++i;
+            }
+            if (!closed) {
+                result.Error = QStringLiteral("literal left open");
+                return result;
+            }
+            result.Words.append(QStringLiteral("'"));
+            continue;
+        }
+        const QChar ch = script.at(i);
+        if (ch.isLetterOrNumber() || ch == u'_' || ch == u'$') {
+            word += ch;
+        } else {
+            flushWord();
+            if (!ch.isSpace())
+                result.Words.append(QString(ch));
+        }
+        ++i;
+    }
+    flushWord();
+    return result;
+}
+
+// The names after each "<verb> <kind>" of the code ("CREATE TABLE" ...),
+// a qualified name as its last part.
+QStringList hostile_Targets(const QStringList& words, const QString& verb, const QString& kind)
+{
+    QStringList result;
+    for (qsizetype i = 0; i + 2 < words.size(); ++i) {
+        if (words.at(i) != verb || words.at(i + 1) != kind)
+            continue;
+        qsizetype k = i + 2;
+        while (k < words.size() && (words.at(k) == QLatin1String("IF") || words.at(k) == QLatin1String("NOT")
+                                    || words.at(k) == QLatin1String("EXISTS")))
+            ++k;
+        QString name = k < words.size() ? words.at(k) : QString();
+        while (k + 2 < words.size() && words.at(k + 1) == QLatin1String(".")) {
+            k += 2;
+            name = words.at(k);
+        }
+        result.append(name);
+    }
+    return result;
+}
+
+QStringList hostile_TargetIDs()
+{
+    QStringList ids;
+    const QDir dir(testsupport::sourceDir() + QStringLiteral("/definitions"));
+    for (const QString& file : dir.entryList({QStringLiteral("*.def")}, QDir::Files, QDir::Name)) {
+        const QString id = file.chopped(4);
+        if (QFile::exists(dir.filePath(id + QStringLiteral(".typ"))))
+            ids.append(id);
+    }
+    return ids;
+}
+
+class HostileScripts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetAppFolder(testsupport::sourceDir());
+        RegisterTableModelClasses();
+        RegisterDictionaryObjectClasses();
+    }
+    void TearDown() override { SetAppFolder(QString()); }
+
+    // Every delimited name of the script is a name of the model; the tables
+    // created (or dropped) are exactly the model's.
+    static void expectExact(const QString& script, const TBRNDataDictionary& dd, const QSet<QString>& known,
+                            const QString& verb, const QSet<QString>& tables, const std::string& what)
+    {
+        const hostile_Lexed lexed = hostile_Lex(script, *dd.DatabaseSettings);
+        ASSERT_TRUE(lexed.Error.isEmpty()) << what << ": " << lexed.Error.toStdString() << "\n" << script.toStdString();
+        for (const QString& name : lexed.Names)
+            EXPECT_TRUE(known.contains(name)) << what << ": unknown name [" << name.toStdString() << "]\n"
+                                              << script.toStdString();
+        EXPECT_FALSE(lexed.Words.contains(hostile::hostile_Marker())) << what << ": text became code\n"
+                                                                      << script.toStdString();
+        QSet<QString> seen;
+        for (const QString& target : hostile_Targets(lexed.Words, verb, QStringLiteral("TABLE"))) {
+            EXPECT_TRUE(target.startsWith(u'<') && tables.contains(target.mid(1, target.size() - 2)))
+                << what << ": " << verb.toStdString() << " TABLE " << target.toStdString();
+            seen.insert(target.mid(1, target.size() - 2));
+        }
+        EXPECT_EQ(seen, tables) << what << "\n" << script.toStdString();
+    }
+};
+
+TEST_F(HostileScripts, EveryShippedTargetWritesExactlyTheModelsNames)
+{
+    const QStringList ids = hostile_TargetIDs();
+    ASSERT_GE(ids.size(), 5);
+    int checked = 0;
+    for (const QString& id : ids) {
+        SCOPED_TRACE(id.toStdString());
+        TBRNDataDictionary dd;
+        dd.SetDBID(id);
+        // A target without statements (the database-independent one) writes
+        // no script to read.
+        if (dd.DatabaseSettings->SQLCreateTable.isEmpty())
+            continue;
+        ++checked;
+        hostile_Connection connection(id);
+        TDBRestructure* rs = connection.Restructure.get();
+        const hostile::hostile_Model model =
+            hostile::hostile_Build(dd, QStringLiteral("INTEGER"), QStringLiteral("VARCHAR"), QStringLiteral("200"));
+        ASSERT_GE(model.Tables.size(), 8) << "left out: " << model.LeftOut.join(u' ').toStdString();
+
+        QSet<QString> known;
+        QSet<QString> tables;
+        for (TBRNEntity* table : model.Tables) {
+            known.insert(table->GetName());
+            tables.insert(table->GetName());
+            for (int i = 0; i < table->AttributeCount(); ++i)
+                known.insert(table->GetAttribute(i)->GetName());
+            for (int i = 0; i < table->Indexes.Count(); ++i)
+                known.insert(table->GetIndex(i)->GetName());
+            TBRNConstraintsList constraints(false);
+            table->GetConstraintsWithoutForeignKeys(constraints);
+            for (TBRNNamedObject* constraint : constraints.Items())
+                known.insert(constraint->GetName());
+        }
+        if (model.View)
+            known.insert(model.View->GetName());
+
+        rs->Script.clear();
+        EXPECT_TRUE(rs->GenerateCreateScript(&dd, true)) << rs->Messages.join(u'\n').toStdString();
+        expectExact(rs->Script.join(QStringLiteral("\r\n")), dd, known, QStringLiteral("CREATE"), tables,
+                    id.toStdString() + " create");
+
+        rs->Script.clear();
+        EXPECT_TRUE(rs->GenerateDropScript(&dd)) << rs->Messages.join(u'\n').toStdString();
+        expectExact(rs->Script.join(QStringLiteral("\r\n")), dd, known, QStringLiteral("DROP"), tables,
+                    id.toStdString() + " drop");
+
+        // An alter run: new comments and defaults, a new column of a hostile
+        // name; no table is created or dropped unless the target rebuilds it.
+        TBRNDataDictionary database;
+        database.CopyFrom(dd);
+        TBRNEntity* first = model.Tables.first();
+        TBRNAttribute* added = first->AddAttribute(true);
+        added->SetName(QStringLiteral("new */ 'col'"));
+        added->DataType->SetDataType(QStringLiteral("INTEGER"));
+        added->DataType->ApplyDefinitionDefaults();
+        added->SetDefaultValue(QStringLiteral("7"));
+        known.insert(added->GetName());
+        first->Comment = QStringLiteral("changed */ %tablename% it's");
+        first->GetAttribute(1)->SetDefaultValue(QStringLiteral("{changed}"));
+        rs->Script.clear();
+        EXPECT_TRUE(rs->GenerateAlterScript(&dd, &database, nullptr, true)) << rs->Messages.join(u'\n').toStdString();
+        const QString alter = rs->Script.join(QStringLiteral("\r\n"));
+        const hostile_Lexed lexed = hostile_Lex(alter, *dd.DatabaseSettings);
+        ASSERT_TRUE(lexed.Error.isEmpty()) << lexed.Error.toStdString() << "\n" << alter.toStdString();
+        for (const QString& name : lexed.Names) {
+            // A target that rebuilds a table works through a temporary copy
+            // whose name it makes from the table's.
+            const bool temporary = std::any_of(tables.cbegin(), tables.cend(),
+                                               [&](const QString& table) { return name.contains(table); });
+            EXPECT_TRUE(known.contains(name) || temporary) << "alter: unknown name [" << name.toStdString() << "]\n"
+                                                           << alter.toStdString();
+        }
+        EXPECT_FALSE(lexed.Words.contains(hostile::hostile_Marker())) << "alter: text became code\n"
+                                                                      << alter.toStdString();
+        for (const QString& verb : {QStringLiteral("CREATE"), QStringLiteral("DROP")})
+            for (const QString& target : hostile_Targets(lexed.Words, verb, QStringLiteral("TABLE")))
+                EXPECT_TRUE(target.startsWith(u'<') && target.contains(first->GetName()))
+                    << "alter " << verb.toStdString() << " TABLE " << target.toStdString() << "\n"
+                    << alter.toStdString();
+    }
+    EXPECT_GE(checked, 5);
+}
+
+} // namespace

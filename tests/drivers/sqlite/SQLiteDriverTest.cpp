@@ -360,7 +360,7 @@ TEST_F(SQLiteDriverTest, CreateAndAlterScriptsRoundTripThroughTheFile)
 
 // Braces in a default are text like any other. Waits for the template filler
 // that fills optional groups in one pass without reading the values it put in.
-TEST_F(SQLiteDriverTest, DISABLED_BracesInDefaultsRoundTrip)
+TEST_F(SQLiteDriverTest, BracesInDefaultsRoundTrip)
 {
     createDatabase(QStringLiteral("CREATE TABLE t (a TEXT DEFAULT '{x} }{ %tablename% {', b TEXT DEFAULT '}');"));
     TBRNDataDictionary original;

@@ -356,7 +356,7 @@ TEST_F(MySQLLiveTest, ChangedKeyKeepsTheRowsAndTheCounter)
 // Braces and backslashes in defaults and a back-quote in a name. Waits for the
 // template filler that fills optional groups in one pass, escapes backslashes
 // in MySQL literals and doubles back-quotes in names.
-TEST_F(MySQLLiveTest, DISABLED_BracesBackslashesAndBackQuotesRoundTrip)
+TEST_F(MySQLLiveTest, BracesBackslashesAndBackQuotesRoundTrip)
 {
     runScript(connection, QStringLiteral("CREATE TABLE t (`a``b` VARCHAR(20) DEFAULT '{x} \\\\ }{', c CHAR(1) DEFAULT '}');"));
     TBRNDataDictionary original;

@@ -66,8 +66,7 @@ const pgcorpus_Case pgcorpus_Cases[] = {
     {"DefaultExpressionIsNoLiteral",
      "CREATE TABLE t (a text DEFAULT ('a' || 'b'), b text DEFAULT lower('X'), c integer DEFAULT (1 + 2));"},
     {"DefaultHoldingBraces",
-     "CREATE TABLE t (a text DEFAULT '{}', b jsonb DEFAULT '{\"k\": 1}', c text[] NOT NULL DEFAULT '{}');",
-     nullptr, nullptr, "waits for the one-pass template filler"},
+     "CREATE TABLE t (a text DEFAULT '{}', b jsonb DEFAULT '{\"k\": 1}', c text[] NOT NULL DEFAULT '{}');"},
     {"ArrayColumnsKeepTheirBrackets",
      "CREATE TABLE t (a integer[], b text[] NOT NULL, c varchar(20)[], d numeric(8,2)[][]);"},
     {"RangeColumns",
@@ -101,8 +100,7 @@ const pgcorpus_Case pgcorpus_Cases[] = {
      "CREATE TABLE t (a integer, CONSTRAINT ck_a CHECK (a > 0) NO INHERIT);"},
     {"ColumnNameHoldingADot",
      "CREATE TABLE t (\"a.b\" integer NOT NULL, \"x.y.z\" text, CONSTRAINT pk_t PRIMARY KEY (\"a.b\"));"
-     "CREATE INDEX ix_t ON t (\"x.y.z\");",
-     nullptr, nullptr, "waits for identifier quoting that keeps a column name whole"},
+     "CREATE INDEX ix_t ON t (\"x.y.z\");"},
     {"ViewsReadingViews",
      "CREATE TABLE t (a integer);"
      "CREATE VIEW z_base AS SELECT a FROM t;"

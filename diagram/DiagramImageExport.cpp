@@ -92,8 +92,16 @@ QImage gif_reduce(const QImage& source)
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         uchar* out = indexed.scanLine(y);
-        for (int x = 0; x < image.width(); ++x)
-            out[x] = nearest.value(line[x] | 0xFF000000u);
+        QRgb last = 0;
+        uchar lastIndex = nearest.value(0xFF000000u);
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = line[x] | 0xFF000000u;
+            if (c != (last | 0xFF000000u) || x == 0) {
+                last = c;
+                lastIndex = nearest.value(c);
+            }
+            out[x] = lastIndex;
+        }
     }
     return indexed;
 }

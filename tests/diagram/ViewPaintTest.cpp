@@ -50,6 +50,9 @@ TEST_F(ViewTest, WindowPaintsTheSurfaceAndFollowsTheScrollBars)
     EXPECT_EQ(panel.ScrollY, 600);
     shown = grabViewport(*view);
     shown.save(QStringLiteral("/tmp/i27-view-scrolled.png"));
+    view->grab().save(QStringLiteral("/tmp/i27-view-window.png"));
+    EXPECT_TRUE(view->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(view->verticalScrollBar()->isVisible());
     EXPECT_TRUE(shown == paintDirect(panel, size));
 
     // Rubber band: inverted dots on its frame only.

@@ -5,8 +5,10 @@
 #include "diagram/core/zDiagram.h"
 #include "foundation/BRNException.h"
 #include "foundation/FileUtils.h"
+#include "foundation/gfx/QtCanvas.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
@@ -176,35 +178,38 @@ QImage DecodeGif(const QByteArray& data)
     return image;
 }
 
-void ExportDiagramToImage(TBRNDiagram* diagram, const QString& fileName, int width, int height, bool shadows,
-                          bool selectedOnly, bool whiteBackground, int zoom)
+namespace {
+
+// Raises "Invalid file extension." unless the name ends in one of the five
+// extensions; returns it upper-cased without its dot.
+QString export_format(const QString& fileName)
 {
     const QString suffix = QFileInfo(fileName).suffix().toUpper();
     static const QStringList known{QStringLiteral("EMF"), QStringLiteral("BMP"), QStringLiteral("JPG"),
                                    QStringLiteral("GIF"), QStringLiteral("PNG")};
     if (!known.contains(suffix))
         throw EBRNException(QStringLiteral("Invalid file extension."));
-    if (suffix == QLatin1String("EMF")) {
-        export_save(fileName, PaintDiagramToMetafile(diagram, shadows, zoom, whiteBackground, selectedOnly));
-        return;
-    }
-    QImage image = PaintDiagramToImage(diagram, shadows, zoom, whiteBackground, selectedOnly);
-    // A requested size other than the used area's resamples the picture and
-    // applies the format's settings; otherwise the writer's defaults hold.
-    const bool resized = width > 0 && height > 0 && (width != image.width() || height != image.height());
-    if (resized)
+    return suffix;
+}
+
+// Resamples to Width x Height when both are above 0 and differ, then writes
+// the format with its settings (when Settings) or the writer's defaults.
+void export_raster(QImage image, const QString& fileName, const QString& format, int width, int height,
+                   bool settings, int jpegQuality)
+{
+    if (width > 0 && height > 0 && (width != image.width() || height != image.height()))
         image = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QByteArray data;
-    if (suffix == QLatin1String("GIF")) {
+    if (format == QLatin1String("GIF")) {
         data = EncodeGif(image);
     } else {
         QBuffer buffer(&data);
         buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, suffix.toLower().toLatin1());
-        if (resized) {
-            if (suffix == QLatin1String("JPG"))
-                writer.setQuality(100);
-            else if (suffix == QLatin1String("PNG"))
+        QImageWriter writer(&buffer, format.toLower().toLatin1());
+        if (settings) {
+            if (format == QLatin1String("JPG"))
+                writer.setQuality(jpegQuality);
+            else if (format == QLatin1String("PNG"))
                 writer.setQuality(89);   // compression level 1
             else
                 image = image.convertToFormat(QImage::Format_ARGB32);   // 8 bits, 4 samples per pixel
@@ -213,4 +218,48 @@ void ExportDiagramToImage(TBRNDiagram* diagram, const QString& fileName, int wid
             throw EFileError(QStringLiteral("Cannot write the file %1: %2").arg(fileName, writer.errorString()));
     }
     export_save(fileName, data);
+}
+
+}   // namespace
+
+void ExportDiagramToImage(TBRNDiagram* diagram, const QString& fileName, int width, int height, bool shadows,
+                          bool selectedOnly, bool whiteBackground, int zoom)
+{
+    const QString format = export_format(fileName);
+    if (format == QLatin1String("EMF")) {
+        export_save(fileName, PaintDiagramToMetafile(diagram, shadows, zoom, whiteBackground, selectedOnly));
+        return;
+    }
+    const QImage image = PaintDiagramToImage(diagram, shadows, zoom, whiteBackground, selectedOnly);
+    // A requested size other than the used area's resamples the picture and
+    // applies the format's settings; otherwise the writer's defaults hold.
+    const bool resized = width > 0 && height > 0 && (width != image.width() || height != image.height());
+    export_raster(image, fileName, format, width, height, resized, 100);
+}
+
+void ConvertMetafileToImageFile(const QString& metafileName, const QString& targetName, int width, int height)
+{
+    const QString format = export_format(targetName);
+    QFile file(metafileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFileError(QStringLiteral("Cannot read the file %1: %2").arg(metafileName, file.errorString()));
+    const QByteArray data = file.readAll();
+    if (format == QLatin1String("EMF")) {
+        export_save(targetName, data);   // unchanged
+        return;
+    }
+    TEmfPicture picture;
+    try {
+        picture = ReadEmf(data);
+    } catch (const EEmfError& e) {
+        throw EFileError(QStringLiteral("The file %1 is not a metafile this program can read (%2).")
+                             .arg(metafileName, QString::fromLatin1(e.what())));
+    }
+    QImage image(std::max(1, picture.Width), std::max(1, picture.Height), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        TQtCanvas canvas(&image);
+        PlayEmf(picture, canvas);
+    }
+    export_raster(image, targetName, format, width, height, true, 90);
 }

@@ -17,6 +17,13 @@ class TBRNDiagram;
 void ExportDiagramToImage(TBRNDiagram* diagram, const QString& fileName, int width, int height, bool shadows,
                           bool selectedOnly, bool whiteBackground, int zoom);
 
+// A metafile file written as the image file named by Target (its
+// extension): ".EMF" copies it unchanged; the raster formats take their
+// settings (JPEG quality 90) and are resampled to Width x Height when that
+// differs from the metafile's size. Raises as ExportDiagramToImage does,
+// and EFileError for a metafile that cannot be read.
+void ConvertMetafileToImageFile(const QString& metafileName, const QString& targetName, int width, int height);
+
 // The metafile of the used area.
 QByteArray PaintDiagramToMetafile(TBRNDiagram* diagram, bool shadows, int zoom, bool whiteBackground,
                                   bool selectedOnly);

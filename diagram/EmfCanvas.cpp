@@ -8,6 +8,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <map>
 
@@ -652,8 +653,16 @@ TEmfPicture ReadEmf(const QByteArray& data)
             TCanvasOp op = make(TCanvasOpKind::Image);
             op.Rect = TRect{in.i(24), in.i(28), in.i(24) + in.i(72), in.i(28) + in.i(76)};
             const int bmi = in.i(48);
-            op.ImageSize = QSize(in.i(bmi + 4), std::abs(in.i(bmi + 8)));
+            const int w = in.i(bmi + 4), h = in.i(bmi + 8);
+            if (w <= 0 || h <= 0 || (in.u(bmi + 12) >> 16) != 32 || qint64(w) * h * 4 > in.i(60))
+                throw EEmfError("metafile holds a bitmap it cannot read");
+            const QByteArray bits = in.bytes(in.i(56), w * h * 4);
+            QImage image(w, h, QImage::Format_RGB32);
+            for (int y = 0; y < h; ++y)
+                std::memcpy(image.scanLine(h - 1 - y), bits.constData() + y * w * 4, size_t(w) * 4);
+            op.ImageSize = QSize(w, h);
             picture.Ops.push_back(op);
+            picture.Images.push_back(image);
             break;
         }
         case kEmrExtTextOutW: {
@@ -679,4 +688,35 @@ TEmfPicture ReadEmf(const QByteArray& data)
     if (!header || !ended)
         throw EEmfError("metafile without its header or end record");
     return picture;
+}
+
+void PlayEmf(const TEmfPicture& picture, TCanvas& canvas)
+{
+    size_t image = 0;
+    for (const TCanvasOp& op : picture.Ops) {
+        canvas.Pen = op.Pen;
+        canvas.Brush = op.Brush;
+        canvas.Font = op.Font;
+        switch (op.Kind) {
+        case TCanvasOpKind::Line:
+            canvas.MoveTo(op.Points[0].X, op.Points[0].Y);
+            canvas.LineTo(op.Points[1].X, op.Points[1].Y);
+            break;
+        case TCanvasOpKind::Polygon: canvas.Polygon(op.Points); break;
+        case TCanvasOpKind::Rectangle: canvas.Rectangle(op.Rect); break;
+        case TCanvasOpKind::RoundRect: canvas.RoundRect(op.Rect, op.CornerWidth, op.CornerHeight); break;
+        case TCanvasOpKind::Ellipse: canvas.Ellipse(op.Rect); break;
+        case TCanvasOpKind::FillRect:
+            if (op.Brush.Style != bsClear)
+                canvas.FillRect(op.Rect);
+            break;
+        case TCanvasOpKind::Image:
+            if (image < picture.Images.size())
+                canvas.StretchDraw(op.Rect, picture.Images[image++]);
+            break;
+        case TCanvasOpKind::Text: canvas.TextRect(op.Rect, op.Points[0].X, op.Points[0].Y, op.Text); break;
+        case TCanvasOpKind::ClipRoundRect: canvas.SetClipRoundRect(op.Rect, 0, 0); break;
+        case TCanvasOpKind::ClearClip: canvas.ClearClip(); break;
+        }
+    }
 }

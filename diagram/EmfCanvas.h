@@ -7,6 +7,7 @@
 #include "foundation/gfx/RecordingCanvas.h"
 
 #include <QByteArray>
+#include <QImage>
 
 #include <stdexcept>
 
@@ -68,5 +69,9 @@ struct TEmfPicture {
     int Width = 0;
     int Height = 0;
     std::vector<TCanvasOp> Ops;
+    // The pictures of the image calls, in their order.
+    std::vector<QImage> Images;
 };
 TEmfPicture ReadEmf(const QByteArray& data);
+// Makes the drawing calls of a metafile on a canvas.
+void PlayEmf(const TEmfPicture& picture, TCanvas& canvas);

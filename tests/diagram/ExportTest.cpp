@@ -235,3 +235,26 @@ TEST_F(ExportTest, FailedWritesRaiseAndLeaveNothing)
     EXPECT_THROW(ExportDiagramToImage(&diagram, folder, 0, 0, true, false, false, 100), EFileError);
     EXPECT_TRUE(QFileInfo(folder).isDir());
 }
+
+TEST_F(ExportTest, MetafileConvertsToTheSamePicture)
+{
+    const QString emf = dir.file(QStringLiteral("d.emf"));
+    ExportDiagramToImage(&diagram, emf, 0, 0, true, false, true, 100);
+    const QImage direct = PaintDiagramToImage(&diagram, true, 100, true, false);
+
+    ConvertMetafileToImageFile(emf, dir.file(QStringLiteral("c.png")), direct.width(), direct.height());
+    const QImage converted = QImage(dir.file(QStringLiteral("c.png"))).convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(converted == direct);
+
+    ConvertMetafileToImageFile(emf, dir.file(QStringLiteral("c.jpg")), 100, 50);
+    EXPECT_EQ(QImage(dir.file(QStringLiteral("c.jpg"))).size(), QSize(100, 50));
+
+    ConvertMetafileToImageFile(emf, dir.file(QStringLiteral("c.EMF")), 0, 0);
+    EXPECT_EQ(testsupport::readBytes(dir.file(QStringLiteral("c.EMF"))), testsupport::readBytes(emf));
+
+    // Something else than a metafile raises and writes nothing.
+    testsupport::writeBytes(dir.file(QStringLiteral("bad.emf")), QByteArray("plain text"));
+    EXPECT_THROW(ConvertMetafileToImageFile(dir.file(QStringLiteral("bad.emf")), dir.file(QStringLiteral("x.png")), 0, 0),
+                 EFileError);
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("x.png"))));
+}

@@ -477,9 +477,12 @@ void TDGPanelView::mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift
     if (DblClickPending) {
         SetConnectMode(false);
         DblClickPending = false;
-        if (m_panel->OnObjectDblClick)
-            m_panel->OnObjectDblClick(o);
-        DoObjectPress(o);
+        const bool kept = fireAndKeep(o, [&] {
+            if (m_panel->OnObjectDblClick)
+                m_panel->OnObjectDblClick(o);
+        });
+        if (kept)
+            DoObjectPress(o);
         return;
     }
     if (!o) {

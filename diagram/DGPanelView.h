@@ -95,7 +95,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    bool focusNextPrevChild(bool next) override { return false; }
 
 private:
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);

@@ -289,4 +289,19 @@ TEST_F(ViewTest, ObjectDeletedByAHandlerEndsItsGesture)
     release(at(120, 90));
     EXPECT_EQ(panel.ControlCount(), 0);
     EXPECT_EQ(events.count(QStringLiteral("beforemove")), 0);
+
+    // A double-click handler that deletes the object: no press event for it follows.
+    auto* b = hintBox(50, 50, 60, 40, QStringLiteral("B"));
+    QStringList pressed;
+    panel.OnObjectPress = [&](TDGObject* o) { pressed << (o ? o->GetObjectID() : QStringLiteral("-")); };
+    qsizetype pressesBefore = -1;
+    panel.OnObjectDblClick = [&](TDGObject* o) {
+        if (o == b) {
+            pressesBefore = pressed.size();
+            b->Delete();
+        }
+    };
+    QTest::mouseDClick(vp(), Qt::LeftButton, {}, at(80, 70));
+    EXPECT_EQ(panel.ControlCount(), 0);
+    EXPECT_EQ(pressed.size(), pressesBefore) << pressed.join(QLatin1Char(' ')).toStdString();
 }

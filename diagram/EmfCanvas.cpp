@@ -116,6 +116,24 @@ void TEmfCanvas::grow(const TRect& r)
     m_bounds.Bottom = std::max(m_bounds.Bottom, n.Bottom);
 }
 
+int TEmfCanvas::replaceObject(int current, int first, quint32 createType, const QByteArray& body)
+{
+    // Created in the free one of its two handles, selected, the old one deleted.
+    const int slot = current == first ? first + 1 : first;
+    QByteArray c;
+    emf_puti(c, slot);
+    record(createType, c + body);
+    QByteArray s;
+    emf_puti(s, slot);
+    record(kEmrSelectObject, s);
+    if (current > 0) {
+        QByteArray d;
+        emf_puti(d, current);
+        record(kEmrDeleteObject, d);
+    }
+    return slot;
+}
+
 void TEmfCanvas::usePen(bool on)
 {
     const bool nullPen = !on || Pen.Style == psClear;
@@ -131,25 +149,12 @@ void TEmfCanvas::usePen(bool on)
     }
     if (!m_nullPen && m_penSlot > 0 && m_pen == Pen)
         return;
-    // Created in the free one of its two handles, selected, the old one deleted.
-    const int old = m_penSlot;
-    const int slot = old == 1 ? 2 : 1;
     QByteArray b;
-    emf_puti(b, slot);
     emf_put(b, quint32(Pen.Style));
     emf_puti(b, std::max(1, Pen.Width));
     emf_puti(b, 0);
     emf_put(b, emf_rgb(Pen.Color));
-    record(kEmrCreatePen, b);
-    QByteArray s;
-    emf_puti(s, slot);
-    record(kEmrSelectObject, s);
-    if (old > 0) {
-        QByteArray d;
-        emf_puti(d, old);
-        record(kEmrDeleteObject, d);
-    }
-    m_penSlot = slot;
+    m_penSlot = replaceObject(m_penSlot, 1, kEmrCreatePen, b);
     m_pen = Pen;
     m_nullPen = false;
 }
@@ -169,24 +174,12 @@ void TEmfCanvas::useBrush(bool on)
     }
     if (!m_nullBrush && m_brushSlot > 0 && m_brush == Brush)
         return;
-    const int old = m_brushSlot;
-    const int slot = old == 3 ? 4 : 3;
     QByteArray b;
-    emf_puti(b, slot);
     // Solid, or hatched with the hatch number (horizontal 0 ... diagonal cross 5).
     emf_put(b, Brush.Style == bsSolid ? 0u : 2u);
     emf_put(b, emf_rgb(Brush.Color));
     emf_put(b, Brush.Style == bsSolid ? 0u : quint32(Brush.Style - bsHorizontal));
-    record(kEmrCreateBrush, b);
-    QByteArray s;
-    emf_puti(s, slot);
-    record(kEmrSelectObject, s);
-    if (old > 0) {
-        QByteArray d;
-        emf_puti(d, old);
-        record(kEmrDeleteObject, d);
-    }
-    m_brushSlot = slot;
+    m_brushSlot = replaceObject(m_brushSlot, 3, kEmrCreateBrush, b);
     m_brush = Brush;
     m_nullBrush = false;
 }
@@ -195,10 +188,7 @@ void TEmfCanvas::useFont()
 {
     if (m_fontSlot > 0 && m_font == Font)
         return;
-    const int old = m_fontSlot;
-    const int slot = old == 5 ? 6 : 5;
     QByteArray b;
-    emf_puti(b, slot);
     emf_puti(b, emf_fontHeight(Font.Size));
     emf_puti(b, 0);
     emf_puti(b, 0);
@@ -217,16 +207,7 @@ void TEmfCanvas::useFont()
     for (int i = 0; i < name.size(); ++i)
         qToLittleEndian<quint16>(name.at(i).unicode(), face.data() + 2 * i);
     b.append(face);
-    record(kEmrExtCreateFont, b);
-    QByteArray s;
-    emf_puti(s, slot);
-    record(kEmrSelectObject, s);
-    if (old > 0) {
-        QByteArray d;
-        emf_puti(d, old);
-        record(kEmrDeleteObject, d);
-    }
-    m_fontSlot = slot;
+    m_fontSlot = replaceObject(m_fontSlot, 5, kEmrExtCreateFont, b);
     m_font = Font;
 }
 

@@ -42,6 +42,7 @@ protected:
 
 private:
     void record(quint32 type, const QByteArray& body);
+    int replaceObject(int current, int first, quint32 createType, const QByteArray& body);
     void usePen(bool on);
     void useBrush(bool on);
     void useFont();

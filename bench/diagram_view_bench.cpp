@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -88,12 +89,16 @@ void bench_run(int n)
     t.restart();
     ExportDiagramToImage(diagram.get(), dir.filePath(QStringLiteral("d.emf")), 0, 0, true, false, true, 100);
     const double emf = bench_ms(t);
-    const QImage picture(dir.filePath(QStringLiteral("d.png")));
+    const QSize picture = QImageReader(dir.filePath(QStringLiteral("d.png"))).size();
 
     TDGPanelView view(diagram.get());
     view.resize(1920 + view.verticalScrollBar()->sizeHint().width() + 2,
                  1080 + view.horizontalScrollBar()->sizeHint().height() + 2);
     view.show();
+    QCoreApplication::processEvents();
+    int paints = 0;
+    diagram->OnAfterPaint = [&paints](TDGPanel*) { ++paints; };
+    view.verticalScrollBar()->setValue(0);
     view.viewport()->repaint();
     const int steps = 50;
     t.restart();
@@ -102,6 +107,8 @@ void bench_run(int n)
         view.viewport()->repaint();
     }
     const double scroll = bench_ms(t) / steps;
+    if (paints != steps + 1)
+        std::printf("the window painted %d times instead of %d\n", paints, steps + 1);
     view.viewport()->grab().save(QStringLiteral("/tmp/diagram_view_bench_%1.png").arg(n));
 
     std::printf("%6d tables %6zu relationships | picture %dx%d | PNG export %8.1f ms (aim <= 2000 at 1000, %lld KB)"

@@ -403,6 +403,7 @@ void TDGPanelView::DoObjectPress(TDGObject* object)
 
 void TDGPanelView::mousePressEvent(QMouseEvent* event)
 {
+    setFocus(Qt::MouseFocusReason);   // the arrow keys move what was clicked
     const QPoint p = event->position().toPoint();
     mouseDown(event->button(), event->modifiers(), p.x(), p.y());
 }

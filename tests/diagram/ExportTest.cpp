@@ -90,6 +90,8 @@ QString describe(const TCanvasOp& op)
     return QString();
 }
 
+}   // namespace
+
 class ExportTest : public ::testing::Test {
 protected:
     TBRNDiagram diagram;
@@ -123,8 +125,6 @@ protected:
         return c;
     }
 };
-
-}   // namespace
 
 TEST_F(ExportTest, RasterFormatsAreWrittenAndReadBack)
 {

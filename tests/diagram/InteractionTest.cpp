@@ -223,6 +223,15 @@ TEST_F(ViewTest, PanWithTheHandToolAndWithControl)
     EXPECT_EQ(panel.ScrollX, 140);
     EXPECT_EQ(selected(), QString());
     EXPECT_EQ(panel.GetControl(0)->Left, 50);
+    EXPECT_EQ(events, (QStringList{"pan 0", "pan 1", "pan 2"}));
+
+    // A middle press with Control arms panning only until its release.
+    events.clear();
+    press(QPoint(100, 100), Qt::ControlModifier, Qt::MiddleButton);
+    EXPECT_EQ(view->PanState, 1);
+    release(QPoint(100, 100), Qt::ControlModifier, Qt::MiddleButton);
+    EXPECT_EQ(view->PanState, 0);
+    EXPECT_EQ(events, QStringList{});
 }
 
 TEST_F(ViewTest, GrabHandleResizesAndRecomputesConnectors)

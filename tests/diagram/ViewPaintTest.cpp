@@ -55,6 +55,14 @@ TEST_F(ViewTest, WindowPaintsTheSurfaceAndFollowsTheScrollBars)
     EXPECT_TRUE(view->verticalScrollBar()->isVisible());
     EXPECT_TRUE(shown == paintDirect(panel, size));
 
+    // The zoom scales the ranges and the step; the positions stay.
+    panel.SetZoom(150);
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 6000 - size.width());
+    EXPECT_EQ(view->horizontalScrollBar()->singleStep(), 15);
+    EXPECT_EQ(view->horizontalScrollBar()->value(), 60);
+    EXPECT_TRUE(grabViewport(*view) == paintDirect(panel, size));
+    panel.SetZoom(100);
+
     // Rubber band: inverted dots on its frame only.
     view->verticalScrollBar()->setValue(0);
     view->horizontalScrollBar()->setValue(0);

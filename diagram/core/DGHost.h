@@ -5,6 +5,8 @@
 
 #include "foundation/gfx/GfxTypes.h"
 
+class TDGObject;
+
 // Pointer shapes the surface asks for.
 enum class TDGCursor { Arrow, SizeNWSE, SizeNESW, SizeWE, SizeNS, Drag, Hand };
 
@@ -21,6 +23,9 @@ public:
     // Starts (Milliseconds > 0) or stops (0) the timer with the given number;
     // the window calls TDGPanel::TimerFired when it fires.
     virtual void StartTimer(int timerId, int milliseconds) = 0;
+    // An object is about to be freed (nullptr: every object), so the window
+    // forgets what it holds of it.
+    virtual void ObjectRemoved(const TDGObject* object) {}
     // The colour of the parent window (for ParentBackground).
     virtual TColor ParentColor() const { return TColor(0xFFFFFF); }
 };

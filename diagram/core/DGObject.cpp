@@ -81,6 +81,8 @@ void TDGObject::Delete()
         return;
     }
     Diagram->Selection.Remove(this);
+    if (Diagram->Host())
+        Diagram->Host()->ObjectRemoved(this);
     if (Diagram->HotObject == this)
         Diagram->HotObject = nullptr;
     Invalidate();

@@ -45,6 +45,8 @@ TDGPanel::~TDGPanel()
 
 void TDGPanel::ClearObjects()
 {
+    if (m_host)
+        m_host->ObjectRemoved(nullptr);
     Selection.Forget();
     m_pending.clear();
     HotObject = nullptr;

@@ -66,6 +66,16 @@ QString revpost_Unquote(const QString& value)
     return literal;
 }
 
+// A number or a single word, which a script can hold without quotes.
+bool revpost_BareWord(const QString& value)
+{
+    for (const QChar c : value)
+        if (!c.isLetterOrNumber() && c != QLatin1Char('_') && c != QLatin1Char('.') && c != QLatin1Char('-')
+            && c != QLatin1Char('+'))
+            return false;
+    return true;
+}
+
 // Length and precision only where the type takes them.
 void revpost_NormaliseType(TBRNDataType* dataType, const TSLDatatypes* types)
 {
@@ -189,7 +199,17 @@ void PostProcessImportedCode(TBRNDataDictionary* dictionary, const TBRNSettingsL
         for (int i = 0; i < entity->AttributeCount(); ++i) {
             TBRNAttribute* attribute = entity->GetAttribute(i);
             revpost_NormaliseType(attribute->DataType.get(), attribute->GetDataTypes());
-            QString value = revpost_Unquote(attribute->GetDefaultValue());
+            const QString read = attribute->GetDefaultValue();
+            QString value = revpost_Unquote(read);
+            if (value != read && !revpost_BareWord(value) && attribute->DefaultCon) {
+                // A value that is no number or word keeps its quotes unless the
+                // script writes them again (a JSON text default on a JSONB
+                // column would otherwise be written bare).
+                const QString written = attribute->DefaultCon->GetTargetExpression();
+                attribute->SetDefaultValue(value);
+                if (attribute->DefaultCon->GetTargetExpression() != written)
+                    value = read;
+            }
             if (!value.isEmpty() && value.trimmed().isEmpty())
                 value = quote + value + quote;
             attribute->SetDefaultValue(value);

@@ -118,6 +118,11 @@ TEST_F(RevEngPostProcessingDictionaryTest, LengthsPrecisionsAndDefaultsTakeTheTa
         EXPECT_EQ(text->GetDefaultValue().toStdString(), l.expected) << l.stored;
         table->Attributes.Delete(text);
     }
+    // A literal that is no number or word stays quoted where the script would
+    // write the bare value (JSON text on a type whose defaults go unquoted).
+    TBRNAttribute* json = column("j", "INTEGER", "0", 0, "'{\"k\": 1}'");
+    PostProcessImportedCode(&dictionary, options);
+    EXPECT_EQ(json->GetDefaultValue(), QStringLiteral("'{\"k\": 1}'"));
 }
 
 TEST_F(RevEngPostProcessingDictionaryTest, KeyIndexesGoOnlyWhenAskedAndKeysFollowColumnOrder)

@@ -2,7 +2,9 @@
 
 #include "diagram/core/DGEntityControl.h"
 #include "foundation/BRNException.h"
+#include "foundation/Services.h"
 #include "foundation/TaggedText.h"
+#include "foundation/gfx/QtGfx.h"
 #include "model/BRNDatabaseSettings.h"
 #include "model/NameTemplates.h"
 #include "model/zAttribute.h"
@@ -16,6 +18,8 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QSaveFile>
 
 #include <cctype>
@@ -241,6 +245,8 @@ void TBRNProject::DoLoadProgress(qint64 step)
         LastPercent = percent;
         if (OnLoadProgress)
             OnLoadProgress(this, percent);
+        else
+            UserServices().ShowProgress(QStringLiteral("Opening project: %1%").arg(percent), percent);
     }
 }
 
@@ -254,6 +260,8 @@ void TBRNProject::DoSaveProgress(qint64 step)
         LastPercent = percent;
         if (OnSaveProgress)
             OnSaveProgress(this, percent);
+        else
+            UserServices().ShowProgress(QStringLiteral("Saving project: %1%").arg(percent), percent);
     }
 }
 
@@ -373,6 +381,9 @@ void TBRNProject::OpenFile(const QString& fileName)
         if (FileFormatVersion.toInt() > 140) {
             if (OnNewerFileVersion)
                 OnNewerFileVersion(this);
+            else
+                ShowInfoMessage(QStringLiteral("Warning: The project you're trying to open was created with a newer "
+                                               "version of Tarvik. Tarvik will try to open the project."));
         } else {
             const QString backup = MakeBackupName(fileName, GetBackupSuffix());
             const QString question =
@@ -384,6 +395,8 @@ void TBRNProject::OpenFile(const QString& fileName)
                     .arg(GetFileVersionDescription(), fileName, backup);
             if (OnConfirmConversion)
                 OnConfirmConversion(this, question);
+            else if (!AskYesNo(question))
+                throw EBRNException(QStringLiteral("User pressed cancel. Project not opened or converted."));
             // Converting older formats is not available in this build.
             throw EBRNException(QStringLiteral("Project files of %1 cannot be converted by this program.")
                                     .arg(GetFileVersionDescription()));
@@ -392,7 +405,11 @@ void TBRNProject::OpenFile(const QString& fileName)
     ProjectSettings->CommonSettings.SetValue(QStringLiteral("PROJECTFILENAME"), fileName);
     const QString current = ReadCurrentVersionText(fileName);
     {
-        TProgressWiring wiring([this](bool on) { wireProgress(on); });
+        TProgressWiring wiring([this](bool on) {
+            wireProgress(on);
+            if (!on && !OnLoadProgress)
+                UserServices().HideProgress();
+        });
         LastPercent = -1;
         LoadFromText(current, false);
     }
@@ -418,7 +435,11 @@ void TBRNProject::Save()
     LastPercent = -1;
     const qint64 n = Diagrams->CountObjects() + DataDictionary->Count();
     ProgressMax = n + qint64(std::nearbyint(double(n) * 0.05));
-    TProgressWiring wiring([this](bool on) { wireProgress(on); });
+    TProgressWiring wiring([this](bool on) {
+        wireProgress(on);
+        if (!on && !OnSaveProgress)
+            UserServices().HideProgress();
+    });
     const QString text = TrimLineBreaks(BuildVersionText(QString(), ProjectSettings.get(), DataDictionary.get(),
                                                          Diagrams.get(), Labels.get()));
     FileFormatVersion = QLatin1String(CurrentFileFormatVersion);
@@ -430,6 +451,31 @@ void TBRNProject::Save()
     const QByteArray bytes = BuildProjectFileBytes(text);
     if (file.write(bytes) != bytes.size() || !file.commit())
         throw EBRNException(QStringLiteral("Cannot write the file \"%1\": %2").arg(m_fileName, file.errorString()));
+    // The picture is a convenience: a failure there does not fail the save.
+    try {
+        SaveDiagramThumbnail(GetActiveDiagram(), m_fileName + QStringLiteral(".bmp"));
+    } catch (...) {
+    }
+}
+
+bool SaveDiagramThumbnail(TBRNDiagram* diagram, const QString& fileName)
+{
+    if (!diagram)
+        return false;
+    constexpr int kWidth = 220;
+    constexpr int kHeight = 120;
+    QImage thumbnail(kWidth, kHeight, QImage::Format_RGB32);
+    thumbnail.fill(ToQColor(diagram->GetBackgroundColor()));
+    if (diagram->ControlCount() + diagram->ConnectorCount() > 0) {
+        const QImage image = PaintDiagramToImage(diagram, false, 100, false, false);
+        const QImage scaled = image.scaled(kWidth, kHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPainter painter(&thumbnail);
+        painter.drawImage((kWidth - scaled.width()) / 2, (kHeight - scaled.height()) / 2, scaled);
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || !thumbnail.save(&file, "BMP"))
+        return false;
+    return file.commit();
 }
 
 // ---------------------------------------------------------------------------

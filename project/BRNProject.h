@@ -134,5 +134,8 @@ QString ReadCurrentVersionText(const QString& fileName);
 QString DetectFileFormatVersion(const QString& fileName);
 // The backup name of a file for a suffix, made unique with a number.
 QString MakeBackupName(const QString& fileName, const QString& suffix);
+// A 220 x 120 picture of the diagram, scaled to fit and centred on its
+// background colour, written as a bitmap; false when it could not be written.
+bool SaveDiagramThumbnail(TBRNDiagram* diagram, const QString& fileName);
 // The file bytes of a project text and its archived versions.
 QByteArray BuildProjectFileBytes(const QString& versionText, const QByteArray& archivedVersions = QByteArray());

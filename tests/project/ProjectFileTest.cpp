@@ -2,6 +2,8 @@
 
 #include "diagram/core/DGConnector.h"
 #include "foundation/BRNException.h"
+#include "foundation/Services.h"
+#include "foundation/gfx/QtGfx.h"
 #include "model/zAttribute.h"
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
@@ -13,6 +15,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 
 namespace {
 
@@ -223,7 +226,8 @@ TEST_F(ProjectTest, AFailedSaveLeavesThePreviousFileWhole)
     };
     EXPECT_THROW(p.Save(), EBRNException);
     EXPECT_EQ(testsupport::readBytes(file), before);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.tvk")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("keep.tvk"), QStringLiteral("keep.tvk.bmp")}));
 }
 
 TEST_F(ProjectTest, ReadingDiagramsKeepsHidingRulesAndAFileWithoutMainDiagramGetsOne)
@@ -283,4 +287,85 @@ TEST_F(ProjectTest, DiagramNamesActiveDiagramAndProjectList)
     projects.CloseActiveProject();
     EXPECT_EQ(GetActiveProject(), nullptr);
     SetProjects(nullptr);
+}
+
+namespace {
+
+class RecordingServices : public TUserServices {
+public:
+    bool Answer = true;
+    QStringList Questions, Notices;
+    QList<int> Percents;
+    bool AskYesNo(const QString& q) override
+    {
+        Questions << q;
+        return Answer;
+    }
+    int ShowInfoMessage(const QString& text) override
+    {
+        Notices << text;
+        return 1;
+    }
+    void ShowProgress(const QString&, int percent) override { Percents << percent; }
+};
+
+} // namespace
+
+TEST_F(ProjectTest, QuestionsNoticesAndProgressGoThroughTheServices)
+{
+    RecordingServices services;
+    SetUserServices(&services);
+    TBRNProject p;
+    BuildSmallProject(p);
+    const QString file = dir.file(QStringLiteral("newer.tvk"));
+    p.SetFileName(file);
+    p.Save();
+    ASSERT_FALSE(services.Percents.isEmpty());
+    EXPECT_TRUE(std::is_sorted(services.Percents.begin(), services.Percents.end()));
+    // A file of a newer program: a warning, then it is read.
+    QByteArray bytes = testsupport::readBytes(file);
+    bytes.replace("<FILEFORMATVERSION>140<", "<FILEFORMATVERSION>150<");
+    testsupport::writeBytes(file, bytes);
+    {
+        TBRNProject q;
+        q.OpenFile(file);
+        EXPECT_EQ(q.FileFormatVersion, QStringLiteral("150"));
+        EXPECT_EQ(q.DataDictionary->CountOfClass(ClassOf<TBRNEntity>()), 2);
+        ASSERT_EQ(services.Notices.size(), 1);
+        EXPECT_TRUE(services.Notices[0].startsWith(QStringLiteral("Warning: The project you're trying to open")));
+    }
+    // An older file asks before converting; No ends the open.
+    bytes.replace("<FILEFORMATVERSION>150<", "<FILEFORMATVERSION>120<");
+    testsupport::writeBytes(file, bytes);
+    services.Answer = false;
+    TBRNProject r;
+    try {
+        r.OpenFile(file);
+        ADD_FAILURE();
+    } catch (const EBRNException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("User pressed cancel. Project not opened or converted."));
+    }
+    ASSERT_EQ(services.Questions.size(), 1);
+    EXPECT_TRUE(services.Questions[0].contains(QStringLiteral("version 11, 12 or 13")));
+    SetUserServices(nullptr);
+}
+
+TEST_F(ProjectTest, ThumbnailBesideTheFile)
+{
+    TBRNProject p;
+    BuildSmallProject(p);
+    const QString file = dir.file(QStringLiteral("pic.tvk"));
+    p.SetFileName(file);
+    p.Save();
+    QImage image(file + QStringLiteral(".bmp"));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(220, 120));
+    const QColor background = ToQColor(p.GetActiveDiagram()->GetBackgroundColor());
+    EXPECT_EQ(image.pixelColor(0, 0), background);
+    EXPECT_EQ(image.pixelColor(219, 119), background);
+    int drawn = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 220; ++x)
+            drawn += image.pixelColor(x, y) != background;
+    EXPECT_GT(drawn, 500);
 }

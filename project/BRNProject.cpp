@@ -7,6 +7,7 @@
 #include "foundation/gfx/QtGfx.h"
 #include "model/BRNDatabaseSettings.h"
 #include "model/NameTemplates.h"
+#include "model/TargetDatabases.h"
 #include "model/zAttribute.h"
 #include "model/zConnection.h"
 #include "model/zDataDictionary.h"
@@ -75,6 +76,8 @@ TBRNProject::TBRNProject()
     ds.OnFindObjectByLoadedID = [this](const QString& id) { return DataDictionary->FindByOriginalID(id); };
 
     ProjectSettings->SetProjectDefaults();
+    // Only now, so that setting the defaults updates no stamp.
+    ProjectSettings->OnChange = [this](TBRNProjectSettings*) { UpdateStamps(); };
 }
 
 TBRNProject::~TBRNProject()
@@ -98,8 +101,7 @@ void TBRNProject::SetFileName(const QString& name)
 
 QString TBRNProject::GetProjectName() const
 {
-    const QFileInfo info(m_fileName);
-    return info.completeBaseName().isEmpty() ? info.fileName() : QFileInfo(m_fileName).completeBaseName();
+    return QFileInfo(m_fileName).completeBaseName();
 }
 
 int TBRNProject::GetRepositoryVersionNumber() const
@@ -169,6 +171,56 @@ int TBRNProject::IndexOfHidingRule(const TBRNDiagram* diagram, const QString& at
         if (rules.at(i).compare(scoped, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+void TBRNProject::UpdateStamps()
+{
+    if (!DataDictionary)
+        return;
+    const TBRNSettingsList& common = ProjectSettings->CommonSettings;
+    QList<TBRNNamedObject*> stamps;
+    DataDictionary->AddObjectsOfClass(ClassOf<TBRNStamp>(), stamps);
+    if (stamps.isEmpty())
+        return;
+    const QString dbms = TargetDatabases().GetNameById(DataDictionary->GetDBID());
+    for (TBRNNamedObject* o : stamps) {
+        auto* stamp = dynamic_cast<TBRNStamp*>(o);
+        if (!stamp)
+            continue;
+        stamp->ProjectName = GetProjectName();
+        stamp->Created = GetCreated();
+        stamp->Modified = GetModified();
+        stamp->Author = common.GetValue(QStringLiteral("Author"));
+        stamp->Copyright = common.GetValue(QStringLiteral("CopyRight"));
+        stamp->DBMSName = dbms;
+        stamp->DoChange();
+    }
+}
+
+void TBRNProject::RenameLabel(const QString& oldLabel, const QString& newLabel)
+{
+    QList<TBRNNamedObject*> all;
+    DataDictionary->GetAllObjects(all);
+    for (TBRNNamedObject* o : all) {
+        const qsizetype i = o->Labels.indexOf(oldLabel);
+        if (i >= 0)
+            o->Labels[i] = newLabel;
+    }
+    for (TBRNDiagram* d : Diagrams->Items()) {
+        const qsizetype i = d->Labels.indexOf(oldLabel);
+        if (i >= 0)
+            d->Labels[i] = newLabel;
+    }
+}
+
+void TBRNProject::RemoveLabel(const QString& label)
+{
+    QList<TBRNNamedObject*> all;
+    DataDictionary->GetAllObjects(all);
+    for (TBRNNamedObject* o : all)
+        o->Labels.removeAll(label);
+    for (TBRNDiagram* d : Diagrams->Items())
+        d->RemoveLabel(label);
 }
 
 void TBRNProject::RefreshAllDiagrams()
@@ -365,6 +417,7 @@ void TBRNProject::LoadFromText(const QString& text, bool applyMandatoryParents)
         if (active)
             Diagrams->SetActiveDiagram(active);
     }
+    UpdateStamps();
     if (OnLoaded)
         OnLoaded(this);
 }

@@ -79,6 +79,11 @@ public:
     void AddUnplacedObjectsToDiagram(TBRNDiagram* diagram, QStringList& ids);
     int IndexOfHidingRule(const TBRNDiagram* diagram, const QString& attributeName) const;
     void RefreshAllDiagrams();
+    // Every stamp shows the project's name, dates, author, copyright and target.
+    void UpdateStamps();
+    // In every model object (tables with their parts) and then every diagram.
+    void RenameLabel(const QString& oldLabel, const QString& newLabel);
+    void RemoveLabel(const QString& label);
 
     // File.
     void OpenFile(const QString& fileName);

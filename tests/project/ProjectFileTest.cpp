@@ -369,3 +369,24 @@ TEST_F(ProjectTest, ThumbnailBesideTheFile)
             drawn += image.pixelColor(x, y) != background;
     EXPECT_GT(drawn, 500);
 }
+
+TEST_F(ProjectTest, StampsFollowTheCommonSettingsAndLabelsAreRenamedEverywhere)
+{
+    TBRNProject p;
+    BuildSmallProject(p);
+    p.SetFileName(dir.file(QStringLiteral("shop.tvk")));
+    auto* stamp = static_cast<TBRNStamp*>(p.AddNewObject(ClassOf<TBRNStamp>(), p.GetActiveDiagram(), 10, 10));
+    p.GetCommonSettings().SetValue(QStringLiteral("AUTHOR"), QStringLiteral("Ann"));
+    EXPECT_EQ(stamp->Author, QStringLiteral("Ann"));
+    EXPECT_EQ(stamp->ProjectName, QStringLiteral("shop"));
+    EXPECT_FALSE(stamp->DBMSName.isEmpty());
+
+    p.GetActiveDiagram()->AddLabel(QStringLiteral("Core"));
+    p.RenameLabel(QStringLiteral("Core"), QStringLiteral("Kernel"));
+    TBRNNamedObject* customer = p.DataDictionary->FindEntity(QStringLiteral("CUSTOMER"));
+    EXPECT_EQ(customer->Labels, QStringList{QStringLiteral("Kernel")});
+    EXPECT_EQ(p.GetActiveDiagram()->Labels, QStringList{QStringLiteral("Kernel")});
+    p.RemoveLabel(QStringLiteral("Kernel"));
+    EXPECT_TRUE(customer->Labels.isEmpty());
+    EXPECT_TRUE(p.GetActiveDiagram()->Labels.isEmpty());
+}

@@ -298,6 +298,16 @@ void TBRNDiagrams::ApplyDisplayPreferences()
         const int v = p.GetValue(QLatin1String(key)).trimmed().toInt(&ok);
         return ok ? v : fallback;
     };
+    // A number that must be whole: anything else names the preference.
+    auto strict = [&](const char* key) {
+        const QString value = p.GetValue(QLatin1String(key));
+        bool ok = false;
+        const int v = value.trimmed().toInt(&ok);
+        if (!ok)
+            throw EBRNException(QStringLiteral("The display preference %1 holds \"%2\", which is not a whole number.")
+                                    .arg(QLatin1String(key), value));
+        return v;
+    };
     std::vector<TDGObject*> all;
     GetAllObjects(all);
     for (TDGObject* o : all)
@@ -348,9 +358,9 @@ void TBRNDiagrams::ApplyDisplayPreferences()
             if (has("UseIndicatorLine"))
                 e->UseIndicatorLine = p.ReadBool(QStringLiteral("UseIndicatorLine"));
             if (has("IndicatorBitmaps"))
-                e->IndicatorBitmaps = p.ReadInt(QStringLiteral("IndicatorBitmaps"));
+                e->IndicatorBitmaps = strict("IndicatorBitmaps");
             if (has("IndicatorPosition"))
-                e->IndicatorPosition = p.ReadInt(QStringLiteral("IndicatorPosition"));
+                e->IndicatorPosition = strict("IndicatorPosition");
         }
     } catch (...) {
         for (TDGObject* o : all)
@@ -392,6 +402,21 @@ void TBRNDiagrams::LoadFromText(const QString& text)
         int position = 1;
         if (text.contains(QLatin1String("<DisplayPreferences>"), Qt::CaseInsensitive))
             DisplayPreferences.LoadFromXML(GetXMLTagValue(QStringLiteral("DisplayPreferences"), position, text));
+    }
+    // A preference that is a number by default must still be one, before
+    // any control reads it.
+    const TBRNDisplayPreferences defaults;
+    for (int i = 0; i < defaults.GetCount(); ++i) {
+        const QString& key = defaults.Names().at(i);
+        bool ok = false;
+        defaults.Values().at(i).toInt(&ok);
+        if (!ok)
+            continue;
+        const QString value = DisplayPreferences.GetValue(key);
+        value.trimmed().toInt(&ok);
+        if (!ok)
+            throw EBRNException(QStringLiteral("The display preference %1 holds \"%2\", which is not a whole number.")
+                                    .arg(key, value));
     }
     // Only the part before CONTROLS holds DIAGRAM blocks.
     qsizetype controlsAt = text.indexOf(QLatin1String("<CONTROLS>"));

@@ -390,3 +390,22 @@ TEST_F(ProjectTest, StampsFollowTheCommonSettingsAndLabelsAreRenamedEverywhere)
     EXPECT_TRUE(customer->Labels.isEmpty());
     EXPECT_TRUE(p.GetActiveDiagram()->Labels.isEmpty());
 }
+
+TEST_F(ProjectTest, ANonNumericDisplayPreferenceGivesAClearError)
+{
+    TBRNProject p;
+    BuildSmallProject(p);
+    QString text = BuildVersionText(QString(), p.ProjectSettings.get(), p.DataDictionary.get(), p.Diagrams.get(),
+                                    p.Labels.get());
+    text.replace(QStringLiteral("<INDICATORBITMAPS>0<"), QStringLiteral("<INDICATORBITMAPS>two<"));
+    TBRNProject q;
+    try {
+        q.LoadFromText(text, false);
+        ADD_FAILURE();
+    } catch (const EBRNException& e) {
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("The display preference IndicatorBitmaps holds \"two\", which is not a whole number."));
+    }
+    // The project's notifications are back after the failed load.
+    EXPECT_TRUE(bool(q.DataDictionary->OnObjectAdded));
+}

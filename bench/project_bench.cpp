@@ -5,8 +5,10 @@
 //
 //   project_bench [tables ...]
 #include "foundation/FileUtils.h"
+#include "foundation/ObjectIds.h"
 #include "model/ModelStartup.h"
 #include "model/zAttribute.h"
+#include "model/zConstraint.h"
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
 #include "model/zRelationship.h"
@@ -54,8 +56,18 @@ void bench_Build(TBRNProject& p, int tables)
             e->AddAttribute(false)->SetName(QLatin1String(name));
         list.push_back(e);
     }
-    for (int i = 1; i < tables; ++i)
-        p.AddNewObject(ClassOf<TBRNRelationship>(), main, 0, 0, list[size_t((i - 1) / 2)]->ID, list[size_t(i)]->ID);
+    // Relationships get their IDs and names here: making a unique name for
+    // each new one expands the templated names of all the others.
+    for (int i = 1; i < tables; ++i) {
+        auto* rel = static_cast<TBRNRelationship*>(p.DataDictionary->AddNew(ClassOf<TBRNRelationship>(), false));
+        rel->ID = GenerateObjectId();
+        rel->SetName(QStringLiteral("REL_%1").arg(i));
+        rel->SetParentObjectID(list[size_t((i - 1) / 2)]->ID);
+        rel->SetChildObjectID(list[size_t(i)]->ID);
+        rel->ForeignKeyConstraint->ID = rel->ID + QStringLiteral("-FK");
+        rel->MigrateParentKey();
+        p.Diagrams->AddControlForObject(rel, main);
+    }
     main->EndUpdate();
 }
 
@@ -64,7 +76,7 @@ int bench_Run(int tables)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("bench.tvk"));
     QElapsedTimer timer;
-    qint64 buildMs = 0, saveMs = 0, openMs = 0, resaveMs = 0;
+    qint64 buildMs = 0, saveMs = 0, openMs = 0, resaveMs = 0, ddMs = 0, diagramsMs = 0, ddLoadMs = 0, thumbnailMs = 0, versionMs = 0;
     int controls = 0;
     {
         TBRNProject p;
@@ -86,12 +98,35 @@ int bench_Run(int tables)
         timer.restart();
         q.Save();
         resaveMs = timer.elapsed();
+        // Where a save spends its time.
+        timer.restart();
+        const QString dd = q.DataDictionary->SaveToText();
+        ddMs = timer.elapsed();
+        timer.restart();
+        const QString diagrams = q.Diagrams->SaveToText();
+        diagramsMs = timer.elapsed();
+        timer.restart();
+        SaveDiagramThumbnail(q.GetActiveDiagram(), file + QStringLiteral(".bmp"));
+        thumbnailMs = timer.elapsed();
+        timer.restart();
+        const QString whole = BuildVersionText(QString(), q.ProjectSettings.get(), q.DataDictionary.get(),
+                                               q.Diagrams.get(), q.Labels.get());
+        versionMs = timer.elapsed();
+        // Where an open spends its time.
+        TBRNDataDictionary copy;
+        timer.restart();
+        copy.LoadFromText(dd);
+        ddLoadMs = timer.elapsed();
     }
     const bool same = QFileInfo(file).size() == bytes;
     std::printf("%6d tables (%6d drawn objects, %9lld bytes): save %6lld ms, open %6lld ms, save again %6lld ms "
-                "(aim at 10000: < 3000 ms each); built in %lld ms; peak %ld kB; %s\n",
+                "(aim at 10000: < 3000 ms each); of a save: data dictionary text %lld ms, diagrams text %lld ms, "
+                "whole text %lld ms, thumbnail %lld ms; "
+                "of an open: data dictionary %lld ms; built in %lld ms; peak %ld kB; %s\n",
                 tables, controls, static_cast<long long>(bytes), static_cast<long long>(saveMs),
-                static_cast<long long>(openMs), static_cast<long long>(resaveMs), static_cast<long long>(buildMs),
+                static_cast<long long>(openMs), static_cast<long long>(resaveMs), static_cast<long long>(ddMs), static_cast<long long>(diagramsMs),
+                static_cast<long long>(versionMs), static_cast<long long>(thumbnailMs),
+                static_cast<long long>(ddLoadMs), static_cast<long long>(buildMs),
                 bench_StatusKB("VmHWM"), same ? "second save same size" : "SECOND SAVE DIFFERS");
     std::fflush(stdout);
     return same ? 0 : 1;

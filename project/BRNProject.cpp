@@ -23,8 +23,10 @@
 #include <QPainter>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 
 // ---------------------------------------------------------------------------
 // Project
@@ -73,7 +75,12 @@ TBRNProject::TBRNProject()
         hidden = IndexOfHidingRule(d, static_cast<TBRNNamedObject*>(a)->GetName()) >= 0;
     };
     ds.OnFindObject = [this](const QString& id) { return DataDictionary->FindByID(id); };
-    ds.OnFindObjectByLoadedID = [this](const QString& id) { return DataDictionary->FindByOriginalID(id); };
+    // Objects read from a project file keep their IDs: the indexed look-up
+    // by ID finds them. Copies (paste) are found by the IDs they were
+    // copied with.
+    ds.OnFindObjectByLoadedID = [this](const QString& id) {
+        return m_readingFile ? DataDictionary->FindByID(id) : DataDictionary->FindByOriginalID(id);
+    };
 
     ProjectSettings->SetProjectDefaults();
     // Only now, so that setting the defaults updates no stamp.
@@ -403,6 +410,8 @@ void TBRNProject::LoadFromText(const QString& text, bool applyMandatoryParents)
         TRestore<TBRNDataDictionary::TObjectEvent> changed(DataDictionary->OnObjectChange);
         TRestore<std::function<void(TDGObject*)>> loaded(Diagrams->OnObjectLoaded);
         ProgressMax = text.size();
+        TRestore<bool> reading(m_readingFile);
+        m_readingFile = true;
         ReadVersionText(text, ProjectSettings.get(), Labels.get(), Diagrams.get(), DataDictionary.get());
         if (applyMandatoryParents)
             DataDictionary->ApplyMandatoryParents();
@@ -467,6 +476,7 @@ void TBRNProject::OpenFile(const QString& fileName)
         LoadFromText(current, false);
     }
     ProjectSettings->RepositorySettings.Delete(QStringLiteral("REPOSITORYPROJECTCHANGED"));
+    TDGRelationsScope relations(DataDictionary.get());
     Diagrams->SynchronizeWithMainDiagram(*DataDictionary);
     QStringList ids;
     AddUnplacedObjectsToDiagram(Diagrams->GetMainDiagram(), ids);
@@ -493,8 +503,17 @@ void TBRNProject::Save()
         if (!on && !OnSaveProgress)
             UserServices().HideProgress();
     });
-    const QString text = TrimLineBreaks(BuildVersionText(QString(), ProjectSettings.get(), DataDictionary.get(),
-                                                         Diagrams.get(), Labels.get()));
+    QString text = BuildVersionText(QString(), ProjectSettings.get(), DataDictionary.get(), Diagrams.get(),
+                                    Labels.get());
+    // Line breaks and blanks off both ends, in place.
+    qsizetype lead = 0;
+    while (lead < text.size() && (text.at(lead) == u'\r' || text.at(lead) == u'\n' || text.at(lead) == u' '))
+        ++lead;
+    text.remove(0, lead);
+    qsizetype end = text.size();
+    while (end > 0 && (text.at(end - 1) == u'\r' || text.at(end - 1) == u'\n' || text.at(end - 1) == u' '))
+        --end;
+    text.truncate(end);
     FileFormatVersion = QLatin1String(CurrentFileFormatVersion);
     // Written beside the file and then put in its place: a failed save
     // leaves the previous file whole.
@@ -520,7 +539,11 @@ bool SaveDiagramThumbnail(TBRNDiagram* diagram, const QString& fileName)
     QImage thumbnail(kWidth, kHeight, QImage::Format_RGB32);
     thumbnail.fill(ToQColor(diagram->GetBackgroundColor()));
     if (diagram->ControlCount() + diagram->ConnectorCount() > 0) {
-        const QImage image = PaintDiagramToImage(diagram, false, 100, false, false);
+        // Painted at about twice the picture's size, then smoothed down.
+        const double fit = std::min(double(kWidth) / std::max(1, diagram->GetObjectsWidth(false, false)),
+                                    double(kHeight) / std::max(1, diagram->GetObjectsHeight(false, false)));
+        const int zoom = std::clamp(int(std::ceil(200.0 * fit)), 1, 100);
+        const QImage image = PaintDiagramToImage(diagram, false, zoom, false, false);
         const QImage scaled = image.scaled(kWidth, kHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         QPainter painter(&thumbnail);
         painter.drawImage((kWidth - scaled.width()) / 2, (kHeight - scaled.height()) / 2, scaled);
@@ -591,18 +614,20 @@ QString BuildVersionText(const QString& versionInfo, TBRNProjectSettings* settin
                          const TBRNDataDictionary* dictionary, const TBRNDiagrams* diagrams,
                          const TBRNLabels* labels)
 {
-    QString parts;
+    // One text built in place: a large model is not copied part by part.
+    QString text = QStringLiteral("\r\n<VERSION>");
     if (!versionInfo.isEmpty())
-        parts += WriteXMLBlock(QStringLiteral("VERSIONINFO"), versionInfo);
+        text += WriteXMLBlock(QStringLiteral("VERSIONINFO"), versionInfo);
     if (settings)
-        parts += settings->SaveToText();
+        text += settings->SaveToText();
     if (dictionary)
-        parts += dictionary->SaveToText();
+        text += dictionary->SaveToText();
     if (diagrams)
-        parts += diagrams->SaveToText();
+        text += diagrams->SaveToText();
     if (labels)
-        parts += labels->SaveToText();
-    return WriteXMLBlock(QStringLiteral("VERSION"), parts);
+        text += labels->SaveToText();
+    text += QStringLiteral("\r\n</VERSION>");
+    return text;
 }
 
 void ReadVersionText(const QString& text, TBRNProjectSettings* settings, TBRNLabels* labels,
@@ -625,6 +650,10 @@ void ReadVersionText(const QString& text, TBRNProjectSettings* settings, TBRNLab
     }
     if (diagrams) {
         diagrams->Clear();
+        // The relationships of every entity looked up once for all controls.
+        std::optional<TDGRelationsScope> relations;
+        if (dictionary)
+            relations.emplace(dictionary);
         diagrams->LoadFromText(part(2));
     }
     if (labels) {

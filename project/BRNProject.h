@@ -103,6 +103,7 @@ public:
 private:
     void wireProgress(bool on);
     QString m_fileName;
+    bool m_readingFile = false;
 };
 
 class TBRNProjects {

@@ -296,32 +296,28 @@ void TBRNProject::AddUnplacedObjectsToDiagram(TBRNDiagram* diagram, QStringList&
 
 void TBRNProject::DoLoadProgress(qint64 step)
 {
-    ProgressPosition += step;
-    if (ProgressMax == 0)
-        return;
-    const int percent = int(std::nearbyint(double(ProgressPosition) / double(ProgressMax) * 100.0));
-    if (percent != LastPercent) {
-        LastPercent = percent;
-        if (OnLoadProgress)
-            OnLoadProgress(this, percent);
-        else
-            UserServices().ShowProgress(QStringLiteral("Opening project: %1%").arg(percent), percent);
-    }
+    stepProgress(step, OnLoadProgress, QStringLiteral("Opening project: %1%"));
 }
 
 void TBRNProject::DoSaveProgress(qint64 step)
+{
+    stepProgress(step, OnSaveProgress, QStringLiteral("Saving project: %1%"));
+}
+
+void TBRNProject::stepProgress(qint64 step, const std::function<void(TBRNProject*, int)>& event,
+                               const QString& caption)
 {
     ProgressPosition += step;
     if (ProgressMax == 0)
         return;
     const int percent = int(std::nearbyint(double(ProgressPosition) / double(ProgressMax) * 100.0));
-    if (percent != LastPercent) {
-        LastPercent = percent;
-        if (OnSaveProgress)
-            OnSaveProgress(this, percent);
-        else
-            UserServices().ShowProgress(QStringLiteral("Saving project: %1%").arg(percent), percent);
-    }
+    if (percent == LastPercent)
+        return;
+    LastPercent = percent;
+    if (event)
+        event(this, percent);
+    else
+        UserServices().ShowProgress(caption.arg(percent), percent);
 }
 
 void TBRNProject::wireProgress(bool on)

@@ -102,6 +102,7 @@ public:
 
 private:
     void wireProgress(bool on);
+    void stepProgress(qint64 step, const std::function<void(TBRNProject*, int)>& event, const QString& caption);
     QString m_fileName;
     bool m_readingFile = false;
 };

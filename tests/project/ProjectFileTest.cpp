@@ -409,3 +409,29 @@ TEST_F(ProjectTest, ANonNumericDisplayPreferenceGivesAClearError)
     // The project's notifications are back after the failed load.
     EXPECT_TRUE(bool(q.DataDictionary->OnObjectAdded));
 }
+
+TEST_F(ProjectTest, ProgressOfAnOpenAndASave)
+{
+    TBRNProject p;
+    BuildSmallProject(p);
+    const QString file = dir.file(QStringLiteral("progress.tvk"));
+    p.SetFileName(file);
+    QList<int> saved;
+    p.OnSaveProgress = [&](TBRNProject*, int percent) { saved << percent; };
+    p.Save();
+    ASSERT_FALSE(saved.isEmpty());
+    EXPECT_TRUE(std::is_sorted(saved.begin(), saved.end()));
+    EXPECT_EQ(std::adjacent_find(saved.begin(), saved.end()), saved.end()) << "each percentage once";
+
+    TBRNProject q;
+    QList<int> loaded;
+    q.OnLoadProgress = [&](TBRNProject*, int percent) { loaded << percent; };
+    q.OpenFile(file);
+    ASSERT_FALSE(loaded.isEmpty());
+    EXPECT_TRUE(std::is_sorted(loaded.begin(), loaded.end()));
+    EXPECT_LE(loaded.last(), 100);
+    // Nothing is reported once the open is over.
+    const qsizetype count = loaded.size();
+    q.AddNewObject(ClassOf<TBRNEntity>(), q.GetActiveDiagram(), 0, 0);
+    EXPECT_EQ(loaded.size(), count);
+}

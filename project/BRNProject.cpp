@@ -260,6 +260,35 @@ TBRNNamedObject* TBRNProject::AddNewObject(TBRNNamedObjectClass cls, TBRNDiagram
     return object;
 }
 
+QString TBRNProject::CopyToText(const QList<TBRNNamedObject*>& objects, TBRNDiagram* diagram) const
+{
+    QString text;
+    for (const TBRNNamedObject* o : objects)
+        text += o->WriteElement();
+    if (diagram)
+        for (const TBRNNamedObject* o : objects)
+            if (const TDGObject* control = diagram->FindObjectByID(o->ID))
+                text += control->SaveToText();
+    return text;
+}
+
+void TBRNProject::PasteFromText(const QString& text, TBRNDiagram* diagram, bool withConnections)
+{
+    if (!diagram)
+        return;
+    diagram->BeginUpdate();
+    try {
+        DataDictionary->ClearLoadedIDs();
+        DataDictionary->LoadObjects(text, true, withConnections);
+        Diagrams->LoadDiagramObjects(text, diagram, true);
+        Diagrams->SynchronizeWithMainDiagram(*DataDictionary);
+    } catch (...) {
+        diagram->EndUpdate();
+        throw;
+    }
+    diagram->EndUpdate();
+}
+
 void TBRNProject::AddUnplacedObjectsToDiagram(TBRNDiagram* diagram, QStringList& ids)
 {
     if (!diagram)

@@ -77,6 +77,13 @@ public:
     // Puts the entities, relationships and text areas that no diagram shows
     // on the diagram; appends the IDs of the entities and relationships placed.
     void AddUnplacedObjectsToDiagram(TBRNDiagram* diagram, QStringList& ids);
+    // The model side of copy and paste: the elements of the objects, then the
+    // saved controls of those objects on the diagram.
+    QString CopyToText(const QList<TBRNNamedObject*>& objects, TBRNDiagram* diagram) const;
+    // Copies of the objects of the text (new IDs and unique names; with
+    // withConnections their relationships too) with their controls on the
+    // diagram, selected; the main diagram is brought in step.
+    void PasteFromText(const QString& text, TBRNDiagram* diagram, bool withConnections);
     int IndexOfHidingRule(const TBRNDiagram* diagram, const QString& attributeName) const;
     void RefreshAllDiagrams();
     // Every stamp shows the project's name, dates, author, copyright and target.

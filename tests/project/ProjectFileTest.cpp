@@ -435,3 +435,38 @@ TEST_F(ProjectTest, ProgressOfAnOpenAndASave)
     q.AddNewObject(ClassOf<TBRNEntity>(), q.GetActiveDiagram(), 0, 0);
     EXPECT_EQ(loaded.size(), count);
 }
+
+TEST_F(ProjectTest, CopyAndPasteKeepModelAndDiagramsInStep)
+{
+    TBRNProject p;
+    BuildSmallProject(p);
+    TBRNDiagram* main = p.Diagrams->GetMainDiagram();
+    TBRNDiagram* second = p.Diagrams->FindByName(QStringLiteral("Orders"));
+    QList<TBRNNamedObject*> objects;
+    p.DataDictionary->GetEntities(objects);
+    p.DataDictionary->GetRelationships(objects);
+    const QString text = p.CopyToText(objects, main);
+
+    for (const bool withConnections : {false, true}) {
+        SCOPED_TRACE(withConnections);
+        const int entities = p.DataDictionary->CountOfClass(ClassOf<TBRNEntity>());
+        const int relationships = p.DataDictionary->CountOfClass(ClassOf<TBRNRelationship>());
+        const int controls = second->ControlCount();
+        p.PasteFromText(text, second, withConnections);
+        EXPECT_EQ(p.DataDictionary->CountOfClass(ClassOf<TBRNEntity>()), entities + 2);
+        EXPECT_EQ(p.DataDictionary->CountOfClass(ClassOf<TBRNRelationship>()), relationships + (withConnections ? 1 : 0));
+        EXPECT_EQ(second->ControlCount(), controls + 2);
+        // The copies are new objects, also shown on the main diagram.
+        QList<TBRNNamedObject*> all;
+        p.DataDictionary->GetEntities(all);
+        for (TBRNNamedObject* e : all) {
+            EXPECT_TRUE(main->ContainsObject(e->ID)) << e->GetName().toStdString();
+        }
+        std::vector<TDGObject*> selected;
+        second->GetSelectedObjects(selected);
+        EXPECT_EQ(selected.size(), 1u);
+    }
+    QList<TBRNNamedObject*> relationships;
+    p.DataDictionary->GetRelationships(relationships);
+    EXPECT_TRUE(second->ContainsObject(relationships.last()->ID)) << "the pasted relationship is drawn";
+}

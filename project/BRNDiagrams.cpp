@@ -74,6 +74,39 @@ TBRNDiagram* TBRNDiagrams::AddMainDiagram()
     return d;
 }
 
+TBRNDiagram* TBRNDiagrams::AddTemporaryDiagram()
+{
+    auto* d = new TBRNDiagram();
+    d->SharedPreferences = &DisplayPreferences;
+    d->SetDiagramName(QStringLiteral("tmpdiagram"));
+    // Leaving the list is all its release does.
+    d->OnReleased = [this](TBRNDiagram* diagram) {
+        auto it = std::find(m_items.begin(), m_items.end(), diagram);
+        if (it != m_items.end())
+            m_items.erase(it);
+    };
+    d->Position = int(m_items.size());
+    m_items.push_back(d);
+    return d;
+}
+
+void TBRNDiagrams::GetDiagramNames(QStringList& names) const
+{
+    for (TBRNDiagram* d : m_items)
+        names << d->Name();
+}
+
+void TBRNDiagrams::RefreshObjectControls(const TBRNNamedObject* object)
+{
+    if (!object)
+        return;
+    std::vector<TDGObject*> list;
+    GetControlsOfObject(object->ID, list);
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (auto* e = dynamic_cast<TDGEntityControl*>(*it))
+            e->RefreshAttributes();
+}
+
 void TBRNDiagrams::released(TBRNDiagram* diagram)
 {
     auto it = std::find(m_items.begin(), m_items.end(), diagram);

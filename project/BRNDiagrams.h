@@ -44,6 +44,12 @@ public:
 
     TBRNDiagram* AddDiagram();
     TBRNDiagram* AddMainDiagram();
+    // A working diagram sharing labels and preferences, named "tmpdiagram",
+    // without an ID or events, appended but not made active.
+    TBRNDiagram* AddTemporaryDiagram();
+    void GetDiagramNames(QStringList& names) const;
+    // Rebuilds the attribute rows of every entity control of the object.
+    void RefreshObjectControls(const TBRNNamedObject* object);
     // Releases every diagram, last first; preferences back to their defaults.
     void Clear();
     TBRNDiagram* GetMainDiagram() const;

@@ -280,6 +280,15 @@ TEST_F(ProjectTest, DiagramNamesActiveDiagramAndProjectList)
     TBRNDiagram* third = p->Diagrams->AddDiagram();
     EXPECT_EQ(third->Name(), QStringLiteral("Diagram_2"));
     EXPECT_EQ(GetActiveDiagram(), third);
+    TBRNDiagram* temporary = p->Diagrams->AddTemporaryDiagram();
+    EXPECT_EQ(GetActiveDiagram(), third);
+    EXPECT_TRUE(temporary->DiagramID.isEmpty());
+    QStringList names;
+    p->Diagrams->GetDiagramNames(names);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Main Diagram"), QStringLiteral("diagram_1"), QStringLiteral("Diagram_2"),
+                                  QStringLiteral("tmpdiagram")}));
+    temporary->Release();
+    EXPECT_EQ(p->Diagrams->Count(), 3);
     third->Release();
     EXPECT_EQ(GetActiveDiagram(), main);
     main->Release();

@@ -479,3 +479,18 @@ TEST_F(ProjectTest, CopyAndPasteKeepModelAndDiagramsInStep)
     p.DataDictionary->GetRelationships(relationships);
     EXPECT_TRUE(second->ContainsObject(relationships.last()->ID)) << "the pasted relationship is drawn";
 }
+
+TEST_F(ProjectTest, RemovedObjectsLeaveEveryDiagram)
+{
+    TBRNProject p;
+    BuildSmallProject(p);
+    TBRNNamedObject* orders = p.DataDictionary->FindEntity(QStringLiteral("ORDERS"));
+    const QString id = orders->ID;
+    QList<void*> removed;
+    p.OnObjectRemoved = [&](void* o) { removed << o; };
+    ASSERT_TRUE(p.Diagrams->IsObjectOnAnyDiagram(id));
+    p.DataDictionary->Delete(orders);
+    EXPECT_FALSE(p.Diagrams->IsObjectOnAnyDiagram(id));
+    EXPECT_EQ(p.Diagrams->GetMainDiagram()->ConnectorCount(), 0) << "its relationship went too";
+    EXPECT_GE(removed.size(), 2);
+}

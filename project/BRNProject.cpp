@@ -456,8 +456,19 @@ void TBRNProject::LoadFromText(const QString& text, bool applyMandatoryParents)
         OnLoaded(this);
 }
 
+namespace {
+// Folder-based projects are not read or written here yet: saying so beats
+// writing a single file under the folder project's name.
+void project_RefuseFolderProject(const QString& fileName)
+{
+    if (fileName.endsWith(QLatin1String(".tvkproj"), Qt::CaseInsensitive))
+        throw EBRNException(QStringLiteral("Folder-based projects (\"%1\") cannot be opened or saved yet.").arg(fileName));
+}
+} // namespace
+
 void TBRNProject::OpenFile(const QString& fileName)
 {
+    project_RefuseFolderProject(fileName);
     FileList.clear();
     ConflictFiles.clear();
     SetFileName(fileName);
@@ -509,6 +520,7 @@ void TBRNProject::OpenFile(const QString& fileName)
 
 void TBRNProject::Save()
 {
+    project_RefuseFolderProject(m_fileName);
     TBRNSettingsList& common = ProjectSettings->CommonSettings;
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     common.SetValue(QStringLiteral("Modified"), today);

@@ -76,6 +76,12 @@ TEST_F(ProjectTest, BackupNamesAndOlderVersionQuestion)
     // The original is untouched.
     EXPECT_EQ(testsupport::readBytes(file), QByteArray("<FILEFORMATVERSION>60</FILEFORMATVERSION>"));
 
+    // Folder-based projects are refused, not written as a single file.
+    TBRNProject folder;
+    folder.SetFileName(dir.file(QStringLiteral("shop.TVKPROJ")));
+    EXPECT_THROW(folder.Save(), EBRNException);
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("shop.TVKPROJ"))));
+
     testsupport::writeBytes(file, "nothing");
     try {
         project.OpenFile(file);

@@ -540,25 +540,26 @@ void TBRNProject::Save()
         if (!on && !OnSaveProgress)
             UserServices().HideProgress();
     });
-    QString text = BuildVersionText(QString(), ProjectSettings.get(), DataDictionary.get(), Diagrams.get(),
-                                    Labels.get());
-    // Line breaks and blanks off both ends, in place.
-    qsizetype lead = 0;
-    while (lead < text.size() && (text.at(lead) == u'\r' || text.at(lead) == u'\n' || text.at(lead) == u' '))
-        ++lead;
-    text.remove(0, lead);
-    qsizetype end = text.size();
-    while (end > 0 && (text.at(end - 1) == u'\r' || text.at(end - 1) == u'\n' || text.at(end - 1) == u' '))
-        --end;
-    text.truncate(end);
     FileFormatVersion = QLatin1String(CurrentFileFormatVersion);
     // Written beside the file and then put in its place: a failed save
-    // leaves the previous file whole.
+    // leaves the previous file whole. Each part of the VERSION element is
+    // written as soon as it is made, so a large model's text is never
+    // joined into one copy.
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw EBRNException(QStringLiteral("Cannot write the file \"%1\": %2").arg(m_fileName, file.errorString()));
-    const QByteArray bytes = BuildProjectFileBytes(text);
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    auto write = [&](const QByteArray& bytes) {
+        if (file.write(bytes) != bytes.size())
+            throw EBRNException(QStringLiteral("Cannot write the file \"%1\": %2").arg(m_fileName, file.errorString()));
+    };
+    // The same bytes as BuildProjectFileBytes of the trimmed BuildVersionText.
+    write(QByteArray(XMLFileHeader) + "<tarvik>\r\n<VERSION>");
+    write(TaggedTextToBytes(ProjectSettings->SaveToText()));
+    write(TaggedTextToBytes(DataDictionary->SaveToText()));
+    write(TaggedTextToBytes(Diagrams->SaveToText()));
+    write(TaggedTextToBytes(Labels->SaveToText()));
+    write("\r\n</VERSION>\r\n</tarvik>");
+    if (!file.commit())
         throw EBRNException(QStringLiteral("Cannot write the file \"%1\": %2").arg(m_fileName, file.errorString()));
     // The picture is a convenience: a failure there does not fail the save.
     try {

@@ -3,6 +3,7 @@
 #include "diagram/core/DGConnector.h"
 #include "foundation/BRNException.h"
 #include "foundation/Services.h"
+#include "foundation/TaggedText.h"
 #include "foundation/gfx/QtGfx.h"
 #include "model/zAttribute.h"
 #include "model/zDataDictionary.h"
@@ -142,6 +143,8 @@ TEST_F(ProjectTest, SaveSetsDatesVersionAndFileNameAndWritesTheFrame)
     EXPECT_TRUE(bytes.contains("<FILEFORMATVERSION>140</FILEFORMATVERSION>"));
     EXPECT_TRUE(bytes.contains(QByteArray("<PROJECTFILENAME>" + file.toLatin1() + "</PROJECTFILENAME>")));
     EXPECT_EQ(DetectFileFormatVersion(file), QStringLiteral("140"));
+    EXPECT_EQ(bytes, BuildProjectFileBytes(TrimLineBreaks(BuildVersionText(
+                         QString(), p.ProjectSettings.get(), p.DataDictionary.get(), p.Diagrams.get(), p.Labels.get()))));
 
     // A later save keeps Created.
     p.GetCommonSettings().SetValue(QStringLiteral("Created"), QStringLiteral("2001-02-03"));

@@ -1,0 +1,160 @@
+// Time and peak memory of saving, opening and saving again a project of
+// 200, 2,000 and 10,000 tables, each with a key column and two more columns
+// and a relationship to an earlier table, all shown on the main diagram.
+// Each size runs in a process of its own. Aim: 10,000 tables open and save in under 3 s each.
+//
+//   project_bench [tables ...]
+#include "foundation/FileUtils.h"
+#include "foundation/ObjectIds.h"
+#include "model/ModelStartup.h"
+#include "model/zAttribute.h"
+#include "model/zConstraint.h"
+#include "model/zDataDictionary.h"
+#include "model/zEntity.h"
+#include "model/zRelationship.h"
+#include "project/BRNProject.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <vector>
+
+
+namespace {
+
+long bench_StatusKB(const char* key)
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+void bench_Build(TBRNProject& p, int tables)
+{
+    p.DataDictionary->SetDBID(QStringLiteral("dbindependent"));
+    TBRNDiagram* main = p.Diagrams->AddMainDiagram();
+    main->BeginUpdate();
+    std::vector<TBRNEntity*> list;
+    for (int i = 0; i < tables; ++i) {
+        auto* e = static_cast<TBRNEntity*>(
+            p.AddNewObject(ClassOf<TBRNEntity>(), main, 40 + (i % 100) * 130, 40 + (i / 100) * 110));
+        e->SetName(QStringLiteral("TABLE_%1").arg(i));
+        TBRNAttribute* id = e->AddAttribute(false);
+        id->SetName(QStringLiteral("ID"));
+        id->SetPrimaryKey(true);
+        for (const char* name : {"NAME", "CREATED"})
+            e->AddAttribute(false)->SetName(QLatin1String(name));
+        list.push_back(e);
+    }
+    // Relationships get their IDs and names here: making a unique name for
+    // each new one expands the templated names of all the others.
+    for (int i = 1; i < tables; ++i) {
+        auto* rel = static_cast<TBRNRelationship*>(p.DataDictionary->AddNew(ClassOf<TBRNRelationship>(), false));
+        rel->ID = GenerateObjectId();
+        rel->SetName(QStringLiteral("REL_%1").arg(i));
+        rel->SetParentObjectID(list[size_t((i - 1) / 2)]->ID);
+        rel->SetChildObjectID(list[size_t(i)]->ID);
+        rel->ForeignKeyConstraint->ID = rel->ID + QStringLiteral("-FK");
+        rel->MigrateParentKey();
+        p.Diagrams->AddControlForObject(rel, main);
+    }
+    main->EndUpdate();
+}
+
+int bench_Run(int tables)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bench.tvk"));
+    QElapsedTimer timer;
+    qint64 buildMs = 0, saveMs = 0, openMs = 0, resaveMs = 0, ddMs = 0, diagramsMs = 0, ddLoadMs = 0, thumbnailMs = 0, versionMs = 0;
+    int controls = 0;
+    {
+        TBRNProject p;
+        timer.start();
+        bench_Build(p, tables);
+        buildMs = timer.elapsed();
+        p.SetFileName(file);
+        timer.restart();
+        p.Save();
+        saveMs = timer.elapsed();
+    }
+    const qint64 bytes = QFileInfo(file).size();
+    {
+        TBRNProject q;
+        timer.restart();
+        q.OpenFile(file);
+        openMs = timer.elapsed();
+        controls = q.Diagrams->CountObjects();
+        timer.restart();
+        q.Save();
+        resaveMs = timer.elapsed();
+        // Where a save spends its time.
+        timer.restart();
+        const QString dd = q.DataDictionary->SaveToText();
+        ddMs = timer.elapsed();
+        timer.restart();
+        const QString diagrams = q.Diagrams->SaveToText();
+        diagramsMs = timer.elapsed();
+        timer.restart();
+        SaveDiagramThumbnail(q.GetActiveDiagram(), file + QStringLiteral(".bmp"));
+        thumbnailMs = timer.elapsed();
+        timer.restart();
+        const QString whole = BuildVersionText(QString(), q.ProjectSettings.get(), q.DataDictionary.get(),
+                                               q.Diagrams.get(), q.Labels.get());
+        versionMs = timer.elapsed();
+        // Where an open spends its time.
+        TBRNDataDictionary copy;
+        timer.restart();
+        copy.LoadFromText(dd);
+        ddLoadMs = timer.elapsed();
+    }
+    const bool same = QFileInfo(file).size() == bytes;
+    std::printf("%6d tables (%6d drawn objects, %9lld bytes): save %6lld ms, open %6lld ms, save again %6lld ms "
+                "(aim at 10000: < 3000 ms each); of a save: data dictionary text %lld ms, diagrams text %lld ms, "
+                "whole text %lld ms, thumbnail %lld ms; "
+                "of an open: data dictionary %lld ms; built in %lld ms; peak %ld kB; %s\n",
+                tables, controls, static_cast<long long>(bytes), static_cast<long long>(saveMs),
+                static_cast<long long>(openMs), static_cast<long long>(resaveMs), static_cast<long long>(ddMs), static_cast<long long>(diagramsMs),
+                static_cast<long long>(versionMs), static_cast<long long>(thumbnailMs),
+                static_cast<long long>(ddLoadMs), static_cast<long long>(buildMs),
+                bench_StatusKB("VmHWM"), same ? "second save same size" : "SECOND SAVE DIFFERS");
+    std::fflush(stdout);
+    return same ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    SetAppFolder(QStringLiteral(TARVIK_SOURCE_DIR));
+    InitializeModel();
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 2 && args[0] == QLatin1String("--one"))
+        return bench_Run(args[1].toInt());
+    QStringList sizes = args;
+    if (sizes.isEmpty())
+        sizes = {QStringLiteral("200"), QStringLiteral("2000"), QStringLiteral("10000")};
+    int failures = 0;
+    for (const QString& tables : sizes) {
+        // A process of its own per size, so that its peak memory is its own.
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(app.applicationFilePath(), {QStringLiteral("--one"), tables});
+        child.waitForFinished(-1);
+        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+            ++failures;
+    }
+    return failures == 0 ? 0 : 1;
+}

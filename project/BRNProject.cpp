@@ -1,0 +1,792 @@
+#include "project/BRNProject.h"
+
+#include "diagram/core/DGEntityControl.h"
+#include "foundation/BRNException.h"
+#include "foundation/Services.h"
+#include "foundation/TaggedText.h"
+#include "foundation/gfx/QtGfx.h"
+#include "model/BRNDatabaseSettings.h"
+#include "model/NameTemplates.h"
+#include "model/TargetDatabases.h"
+#include "model/zAttribute.h"
+#include "model/zConnection.h"
+#include "model/zDataDictionary.h"
+#include "model/zEntity.h"
+#include "model/zLabel.h"
+#include "model/zRelationship.h"
+#include "model/zTextArea.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <optional>
+
+// ---------------------------------------------------------------------------
+// Project
+
+TBRNProject::TBRNProject()
+    : ProjectSettings(std::make_unique<TBRNProjectSettings>()), Labels(std::make_unique<TBRNLabels>()),
+      DataDictionary(std::make_unique<TBRNDataDictionary>()), Diagrams(std::make_unique<TBRNDiagrams>())
+{
+    TBRNDataDictionary& dd = *DataDictionary;
+    dd.OnObjectNameChange = [this](TBRNNamedObject* o) {
+        if (OnObjectNameChange)
+            OnObjectNameChange(o);
+    };
+    dd.OnObjectAdded = [this](TBRNNamedObject* o) { ApplyNameTemplates(o); };
+    dd.OnObjectChange = [this](TBRNNamedObject* o) { DoObjectChange(o); };
+    dd.OnRemoved = [this](TBRNNamedObject* o) { DoObjectRemoved(o); };
+
+    TBRNDiagrams& ds = *Diagrams;
+    ds.Labels = Labels.get();
+    ds.OnActiveDiagramChange = [this](TBRNDiagram* d) {
+        if (d)
+            d->OnObjectDelete = [this](TDGObject* o) {
+                if (OnObjectRemoved)
+                    OnObjectRemoved(o);
+            };
+        if (OnActiveDiagramChange)
+            OnActiveDiagramChange(d);
+    };
+    ds.OnDiagramNameChange = [this](TBRNDiagram* d, const QString& n, const QString& o) {
+        DoDiagramNameChange(d, n, o);
+    };
+    ds.OnDiagramDeleted = [this](TBRNDiagram* d) {
+        if (OnDiagramDeleted)
+            OnDiagramDeleted(d);
+    };
+    ds.OnObjectLoaded = [](TDGObject* o) {
+        o->Changed();
+        if (TDGControl* c = o->AsControl())
+            c->RefreshConnectors();
+    };
+    ds.OnDiagramAdded = [this](TBRNDiagram* d) {
+        if (OnDiagramAdded)
+            OnDiagramAdded(d);
+    };
+    ds.OnIsAttributeHidden = [this](TBRNDiagram* d, TBRNAttribute* a, bool& hidden) {
+        hidden = IndexOfHidingRule(d, static_cast<TBRNNamedObject*>(a)->GetName()) >= 0;
+    };
+    ds.OnFindObject = [this](const QString& id) { return DataDictionary->FindByID(id); };
+    // Objects read from a project file keep their IDs: the indexed look-up
+    // by ID finds them. Copies (paste) are found by the IDs they were
+    // copied with.
+    ds.OnFindObjectByLoadedID = [this](const QString& id) {
+        return m_readingFile ? DataDictionary->FindByID(id) : DataDictionary->FindByOriginalID(id);
+    };
+
+    ProjectSettings->SetProjectDefaults();
+    // Only now, so that setting the defaults updates no stamp.
+    ProjectSettings->OnChange = [this](TBRNProjectSettings*) { UpdateStamps(); };
+}
+
+TBRNProject::~TBRNProject()
+{
+    // Controls refer to model objects: the diagrams go first.
+    Diagrams.reset();
+    DataDictionary.reset();
+    ProjectSettings.reset();
+    Labels.reset();
+}
+
+void TBRNProject::SetFileName(const QString& name)
+{
+    if (name == m_fileName)
+        return;
+    m_fileName = name;
+    ProjectSettings->CommonSettings.SetValue(QStringLiteral("PROJECTFILENAME"), name);
+    if (OnFileNameChange)
+        OnFileNameChange(this);
+}
+
+QString TBRNProject::GetProjectName() const
+{
+    return QFileInfo(m_fileName).completeBaseName();
+}
+
+int TBRNProject::GetRepositoryVersionNumber() const
+{
+    bool ok = false;
+    const int n = ProjectSettings->RepositorySettings.GetValue(QStringLiteral("REPOSITORYVERSIONNUMBER")).trimmed().toInt(&ok);
+    return ok ? n : -1;
+}
+
+void TBRNProject::ApplyNameTemplates(TBRNNamedObject* object)
+{
+    ApplyDefaultNameTemplates(object, ProjectSettings->NameTemplates);
+    if (auto* entity = dynamic_cast<TBRNEntity*>(object)) {
+        const TBRNDatabaseSettings* s = DataDictionary->DatabaseSettings.get();
+        const TBRNSettingsList& common = ProjectSettings->CommonSettings;
+        if (s && s->enabletableoptions)
+            entity->TableOptions = common.GetValue(QStringLiteral("DEFTABLEOPTIONS"));
+        const QString schema = ProjectSettings->NameTemplates.GetValue(QStringLiteral("DEFAULTSCHEMANAME"));
+        if (s && s->enableschemas && !schema.isEmpty())
+            entity->SchemaName = schema;
+    }
+    if (OnNewObject)
+        OnNewObject(object);
+}
+
+void TBRNProject::DoObjectRemoved(TBRNNamedObject* object)
+{
+    std::vector<TDGObject*> controls;
+    Diagrams->GetControlsOfObject(object->ID, controls);
+    for (auto it = controls.rbegin(); it != controls.rend(); ++it)
+        (*it)->Delete();
+    if (OnObjectRemoved)
+        OnObjectRemoved(object);
+}
+
+void TBRNProject::DoObjectChange(TBRNNamedObject* object)
+{
+    std::vector<TDGObject*> controls;
+    Diagrams->GetControlsOfObject(object->ID, controls);
+    for (TDGObject* c : controls) {
+        c->Changed();
+        if (TDGControl* control = c->AsControl())
+            control->RefreshConnectors();
+    }
+}
+
+void TBRNProject::DoDiagramNameChange(TBRNDiagram* diagram, const QString& newName, const QString& oldName)
+{
+    if (OnDiagramNameChange)
+        OnDiagramNameChange(diagram);
+    const QString from = QLatin1Char('[') + oldName + QLatin1Char(']');
+    const QString to = QLatin1Char('[') + newName + QLatin1Char(']');
+    for (QString& rule : ProjectSettings->RulesForHidingAttributes)
+        rule.replace(from, to, Qt::CaseInsensitive);
+}
+
+int TBRNProject::IndexOfHidingRule(const TBRNDiagram* diagram, const QString& attributeName) const
+{
+    const QStringList& rules = ProjectSettings->RulesForHidingAttributes;
+    for (int i = 0; i < rules.size(); ++i)
+        if (rules.at(i).compare(attributeName, Qt::CaseInsensitive) == 0)
+            return i;
+    if (!diagram)
+        return -1;
+    const QString scoped = QLatin1Char('[') + diagram->Name() + QLatin1String("].") + attributeName;
+    for (int i = 0; i < rules.size(); ++i)
+        if (rules.at(i).compare(scoped, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void TBRNProject::UpdateStamps()
+{
+    if (!DataDictionary)
+        return;
+    const TBRNSettingsList& common = ProjectSettings->CommonSettings;
+    QList<TBRNNamedObject*> stamps;
+    DataDictionary->AddObjectsOfClass(ClassOf<TBRNStamp>(), stamps);
+    if (stamps.isEmpty())
+        return;
+    const QString dbms = TargetDatabases().GetNameById(DataDictionary->GetDBID());
+    for (TBRNNamedObject* o : stamps) {
+        auto* stamp = dynamic_cast<TBRNStamp*>(o);
+        if (!stamp)
+            continue;
+        stamp->ProjectName = GetProjectName();
+        stamp->Created = GetCreated();
+        stamp->Modified = GetModified();
+        stamp->Author = common.GetValue(QStringLiteral("Author"));
+        stamp->Copyright = common.GetValue(QStringLiteral("CopyRight"));
+        stamp->DBMSName = dbms;
+        stamp->DoChange();
+    }
+}
+
+void TBRNProject::RenameLabel(const QString& oldLabel, const QString& newLabel)
+{
+    QList<TBRNNamedObject*> all;
+    DataDictionary->GetAllObjects(all);
+    for (TBRNNamedObject* o : all) {
+        const qsizetype i = o->Labels.indexOf(oldLabel);
+        if (i >= 0)
+            o->Labels[i] = newLabel;
+    }
+    for (TBRNDiagram* d : Diagrams->Items()) {
+        const qsizetype i = d->Labels.indexOf(oldLabel);
+        if (i >= 0)
+            d->Labels[i] = newLabel;
+    }
+}
+
+void TBRNProject::RemoveLabel(const QString& label)
+{
+    QList<TBRNNamedObject*> all;
+    DataDictionary->GetAllObjects(all);
+    for (TBRNNamedObject* o : all)
+        o->Labels.removeAll(label);
+    for (TBRNDiagram* d : Diagrams->Items())
+        d->RemoveLabel(label);
+}
+
+void TBRNProject::RefreshAllDiagrams()
+{
+    for (TBRNDiagram* d : Diagrams->Items())
+        RefreshDiagramControls(d);
+}
+
+TBRNNamedObject* TBRNProject::AddNewObject(TBRNNamedObjectClass cls, TBRNDiagram* diagram, int x, int y,
+                                           const QString& parentID, const QString& childID)
+{
+    const auto& items = Diagrams->Items();
+    if (!diagram || std::find(items.begin(), items.end(), diagram) == items.end())
+        return nullptr;
+    TBRNNamedObject* object = DataDictionary->AddNew(cls);
+    if (!object)
+        return nullptr;
+    if (auto* connection = dynamic_cast<TBRNConnection*>(object)) {
+        connection->SetParentObjectID(parentID);
+        connection->SetChildObjectID(childID);
+    }
+    if (TDGObject* control = Diagrams->AddControlForObject(object, diagram)) {
+        if (TDGControl* c = control->AsControl()) {
+            c->Left = x;
+            c->Top = y;
+        }
+        control->Changed();
+        Diagrams->CopyToMainDiagram(control);
+    }
+    return object;
+}
+
+QString TBRNProject::CopyToText(const QList<TBRNNamedObject*>& objects, TBRNDiagram* diagram) const
+{
+    QString text;
+    for (const TBRNNamedObject* o : objects)
+        text += o->WriteElement();
+    if (diagram)
+        for (const TBRNNamedObject* o : objects)
+            if (const TDGObject* control = diagram->FindObjectByID(o->ID))
+                text += control->SaveToText();
+    return text;
+}
+
+void TBRNProject::PasteFromText(const QString& text, TBRNDiagram* diagram, bool withConnections)
+{
+    if (!diagram)
+        return;
+    diagram->BeginUpdate();
+    try {
+        DataDictionary->ClearLoadedIDs();
+        DataDictionary->LoadObjects(text, true, withConnections);
+        Diagrams->LoadDiagramObjects(text, diagram, true);
+        Diagrams->SynchronizeWithMainDiagram(*DataDictionary);
+    } catch (...) {
+        diagram->EndUpdate();
+        throw;
+    }
+    diagram->EndUpdate();
+}
+
+void TBRNProject::AddUnplacedObjectsToDiagram(TBRNDiagram* diagram, QStringList& ids)
+{
+    if (!diagram)
+        return;
+    const bool isMain = diagram == Diagrams->GetMainDiagram();
+    auto pass = [&](const QList<TBRNNamedObject*>& list, int left, int top, bool copy, bool record) {
+        for (TBRNNamedObject* o : list) {
+            if (Diagrams->IsObjectOnAnyDiagram(o->ID))
+                continue;
+            TDGObject* control = Diagrams->AddControlForObject(o, diagram);
+            if (!control)
+                continue;
+            if (TDGControl* c = control->AsControl()) {
+                c->Left = left;
+                c->Top = top;
+                c->Changed();
+            }
+            if (copy && !isMain)
+                Diagrams->CopyToMainDiagram(control);
+            if (record)
+                ids << o->ID;
+        }
+    };
+    QList<TBRNNamedObject*> list;
+    DataDictionary->GetEntities(list);
+    pass(list, 100, 100, true, true);
+    list.clear();
+    DataDictionary->GetRelationships(list);
+    pass(list, 0, 0, true, true);
+    list.clear();
+    DataDictionary->GetTextAreas(list);
+    pass(list, 10, 10, false, false);
+}
+
+void TBRNProject::DoLoadProgress(qint64 step)
+{
+    stepProgress(step, OnLoadProgress, QStringLiteral("Opening project: %1%"));
+}
+
+void TBRNProject::DoSaveProgress(qint64 step)
+{
+    stepProgress(step, OnSaveProgress, QStringLiteral("Saving project: %1%"));
+}
+
+void TBRNProject::stepProgress(qint64 step, const std::function<void(TBRNProject*, int)>& event,
+                               const QString& caption)
+{
+    ProgressPosition += step;
+    if (ProgressMax == 0)
+        return;
+    const int percent = int(std::nearbyint(double(ProgressPosition) / double(ProgressMax) * 100.0));
+    if (percent == LastPercent)
+        return;
+    LastPercent = percent;
+    if (event)
+        event(this, percent);
+    else
+        UserServices().ShowProgress(caption.arg(percent), percent);
+}
+
+void TBRNProject::wireProgress(bool on)
+{
+    if (on) {
+        DataDictionary->OnSaveProgress = [this](TBRNPersistent*, qint64 step) { DoSaveProgress(step); };
+        DataDictionary->OnProgress = [this](TBRNPersistent*, qint64 step) { DoLoadProgress(step); };
+        Diagrams->OnLoadProgress = [this](qint64 step) { DoLoadProgress(step); };
+        Diagrams->OnSaveProgress = [this](qint64 step) { DoSaveProgress(step); };
+    } else {
+        DataDictionary->OnSaveProgress = nullptr;
+        DataDictionary->OnProgress = nullptr;
+        Diagrams->OnLoadProgress = nullptr;
+        Diagrams->OnSaveProgress = nullptr;
+    }
+}
+
+namespace {
+// Puts back what it saved when it goes away, also on an exception.
+template <class T>
+class TRestore {
+public:
+    explicit TRestore(T& field) : m_field(field), m_saved(field) { m_field = T(); }
+    ~TRestore() { m_field = m_saved; }
+    TRestore(const TRestore&) = delete;
+    TRestore& operator=(const TRestore&) = delete;
+
+private:
+    T& m_field;
+    T m_saved;
+};
+
+class TProgressWiring {
+public:
+    explicit TProgressWiring(std::function<void(bool)> wire) : m_wire(std::move(wire)) { m_wire(true); }
+    ~TProgressWiring() { m_wire(false); }
+    TProgressWiring(const TProgressWiring&) = delete;
+    TProgressWiring& operator=(const TProgressWiring&) = delete;
+
+private:
+    std::function<void(bool)> m_wire;
+};
+
+struct TFormatRow {
+    const char* Version;
+    const char* Description;
+    const char* Suffix;
+};
+constexpr TFormatRow kFormatRows[] = {
+    {"120", "version 11, 12 or 13", "-oldformat120.tvk"},
+    {"60", "version 11.1 or lower", "-oldformat60.tvk"},
+    {"51", "version 5", " tarvikv5.tvk"},
+    {"41", "version 4 (or 5)", " tarvikv4.tvk"},
+    {"40", "version 4", " tarvikv4.tvk"},
+    {"30", "version 3", " tarvikv3.tvk"},
+    {"20", "version 2", " tarvikv2.tvk"},
+};
+} // namespace
+
+QString TBRNProject::GetFileVersionDescription() const
+{
+    for (const TFormatRow& row : kFormatRows)
+        if (FileFormatVersion == QLatin1String(row.Version))
+            return QLatin1String(row.Description);
+    return QString();
+}
+
+QString TBRNProject::GetBackupSuffix() const
+{
+    for (const TFormatRow& row : kFormatRows)
+        if (FileFormatVersion == QLatin1String(row.Version))
+            return QLatin1String(row.Suffix);
+    return QString();
+}
+
+void TBRNProject::LoadFromText(const QString& text, bool applyMandatoryParents)
+{
+    // The diagrams go first: their controls refer to the model objects.
+    Diagrams->Clear();
+    DataDictionary->Clear();
+    Labels->Clear();
+    ProgressPosition = 0;
+    {
+        TRestore<TBRNDataDictionary::TObjectEvent> nameChange(DataDictionary->OnObjectNameChange);
+        TRestore<TBRNDataDictionary::TObjectEvent> added(DataDictionary->OnObjectAdded);
+        TRestore<TBRNDataDictionary::TObjectEvent> changed(DataDictionary->OnObjectChange);
+        TRestore<std::function<void(TDGObject*)>> loaded(Diagrams->OnObjectLoaded);
+        ProgressMax = text.size();
+        TRestore<bool> reading(m_readingFile);
+        m_readingFile = true;
+        ReadVersionText(text, ProjectSettings.get(), Labels.get(), Diagrams.get(), DataDictionary.get());
+        if (applyMandatoryParents)
+            DataDictionary->ApplyMandatoryParents();
+    }
+    // A project always has a main diagram.
+    if (!Diagrams->GetMainDiagram()) {
+        TBRNDiagram* active = Diagrams->ActiveDiagram;
+        if (Diagrams->Count() > 0)
+            Diagrams->Get(0)->IsMainDiagram = true;
+        else
+            Diagrams->AddMainDiagram();
+        if (active)
+            Diagrams->SetActiveDiagram(active);
+    }
+    UpdateStamps();
+    if (OnLoaded)
+        OnLoaded(this);
+}
+
+namespace {
+// Folder-based projects are not read or written here yet: saying so beats
+// writing a single file under the folder project's name.
+void project_RefuseFolderProject(const QString& fileName)
+{
+    if (fileName.endsWith(QLatin1String(".tvkproj"), Qt::CaseInsensitive))
+        throw EBRNException(QStringLiteral("Folder-based projects (\"%1\") cannot be opened or saved yet.").arg(fileName));
+}
+} // namespace
+
+void TBRNProject::OpenFile(const QString& fileName)
+{
+    project_RefuseFolderProject(fileName);
+    FileList.clear();
+    ConflictFiles.clear();
+    SetFileName(fileName);
+    FileFormatVersion = DetectFileFormatVersion(fileName);
+    if (FileFormatVersion != QLatin1String(CurrentFileFormatVersion)) {
+        if (FileFormatVersion.isEmpty())
+            throw EBRNException(QStringLiteral("Unsupported file format."));
+        if (FileFormatVersion.toInt() > 140) {
+            if (OnNewerFileVersion)
+                OnNewerFileVersion(this);
+            else
+                ShowInfoMessage(QStringLiteral("Warning: The project you're trying to open was created with a newer "
+                                               "version of Tarvik. Tarvik will try to open the project."));
+        } else {
+            const QString backup = MakeBackupName(fileName, GetBackupSuffix());
+            const QString question =
+                QStringLiteral("This is a project file for Tarvik for Databases %1 and needs to be converted.\r\n\r\n"
+                               "For your convenience, a backup of the (original) file will be created. "
+                               "The original file \"%2\" will be saved as \"%3\".\r\n\r\n"
+                               "Please note that when you save the converted project, the project can't be opened "
+                               "in an older version of Tarvik for Databases anymore.\r\n\r\nDo you wish to continue?")
+                    .arg(GetFileVersionDescription(), fileName, backup);
+            if (OnConfirmConversion)
+                OnConfirmConversion(this, question);
+            else if (!AskYesNo(question))
+                throw EBRNException(QStringLiteral("User pressed cancel. Project not opened or converted."));
+            // Converting older formats is not available in this build.
+            throw EBRNException(QStringLiteral("Project files of %1 cannot be converted by this program.")
+                                    .arg(GetFileVersionDescription()));
+        }
+    }
+    ProjectSettings->CommonSettings.SetValue(QStringLiteral("PROJECTFILENAME"), fileName);
+    const QString current = ReadCurrentVersionText(fileName);
+    {
+        TProgressWiring wiring([this](bool on) {
+            wireProgress(on);
+            if (!on && !OnLoadProgress)
+                UserServices().HideProgress();
+        });
+        LastPercent = -1;
+        LoadFromText(current, false);
+    }
+    ProjectSettings->RepositorySettings.Delete(QStringLiteral("REPOSITORYPROJECTCHANGED"));
+    TDGRelationsScope relations(DataDictionary.get());
+    Diagrams->SynchronizeWithMainDiagram(*DataDictionary);
+    QStringList ids;
+    AddUnplacedObjectsToDiagram(Diagrams->GetMainDiagram(), ids);
+}
+
+void TBRNProject::Save()
+{
+    project_RefuseFolderProject(m_fileName);
+    TBRNSettingsList& common = ProjectSettings->CommonSettings;
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    common.SetValue(QStringLiteral("Modified"), today);
+    if (common.GetValue(QStringLiteral("Created")).isEmpty())
+        common.SetValue(QStringLiteral("Created"), today);
+    common.SetValue(QStringLiteral("FileFormatVersion"), QLatin1String(CurrentFileFormatVersion));
+    common.SetValue(QStringLiteral("PROJECTFILENAME"), m_fileName);
+    if (!ProjectSettings->RepositorySettings.GetValue(QStringLiteral("REPOSITORYVERSIONNUMBER")).trimmed().isEmpty())
+        ProjectSettings->RepositorySettings.SetValue(QStringLiteral("REPOSITORYPROJECTCHANGED"), QStringLiteral("1"));
+
+    ProgressPosition = 0;
+    LastPercent = -1;
+    const qint64 n = Diagrams->CountObjects() + DataDictionary->Count();
+    ProgressMax = n + qint64(std::nearbyint(double(n) * 0.05));
+    TProgressWiring wiring([this](bool on) {
+        wireProgress(on);
+        if (!on && !OnSaveProgress)
+            UserServices().HideProgress();
+    });
+    FileFormatVersion = QLatin1String(CurrentFileFormatVersion);
+    // Written beside the file and then put in its place: a failed save
+    // leaves the previous file whole. Each part of the VERSION element is
+    // written as soon as it is made, so a large model's text is never
+    // joined into one copy.
+    QSaveFile file(m_fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EBRNException(QStringLiteral("Cannot write the file \"%1\": %2").arg(m_fileName, file.errorString()));
+    auto write = [&](const QByteArray& bytes) {
+        if (file.write(bytes) != bytes.size())
+            throw EBRNException(QStringLiteral("Cannot write the file \"%1\": %2").arg(m_fileName, file.errorString()));
+    };
+    // The same bytes as BuildProjectFileBytes of the trimmed BuildVersionText.
+    write(QByteArray(XMLFileHeader) + "<tarvik>\r\n<VERSION>");
+    write(TaggedTextToBytes(ProjectSettings->SaveToText()));
+    write(TaggedTextToBytes(DataDictionary->SaveToText()));
+    write(TaggedTextToBytes(Diagrams->SaveToText()));
+    write(TaggedTextToBytes(Labels->SaveToText()));
+    write("\r\n</VERSION>\r\n</tarvik>");
+    if (!file.commit())
+        throw EBRNException(QStringLiteral("Cannot write the file \"%1\": %2").arg(m_fileName, file.errorString()));
+    // The picture is a convenience: a failure there does not fail the save.
+    try {
+        SaveDiagramThumbnail(GetActiveDiagram(), m_fileName + QStringLiteral(".bmp"));
+    } catch (...) {
+    }
+}
+
+bool SaveDiagramThumbnail(TBRNDiagram* diagram, const QString& fileName)
+{
+    if (!diagram)
+        return false;
+    constexpr int kWidth = 220;
+    constexpr int kHeight = 120;
+    QImage thumbnail(kWidth, kHeight, QImage::Format_RGB32);
+    thumbnail.fill(ToQColor(diagram->GetBackgroundColor()));
+    if (diagram->ControlCount() + diagram->ConnectorCount() > 0) {
+        // Painted at about twice the picture's size, then smoothed down.
+        const double fit = std::min(double(kWidth) / std::max(1, diagram->GetObjectsWidth(false, false)),
+                                    double(kHeight) / std::max(1, diagram->GetObjectsHeight(false, false)));
+        const int zoom = std::clamp(int(std::ceil(200.0 * fit)), 1, 100);
+        const QImage image = PaintDiagramToImage(diagram, false, zoom, false, false);
+        const QImage scaled = image.scaled(kWidth, kHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPainter painter(&thumbnail);
+        painter.drawImage((kWidth - scaled.width()) / 2, (kHeight - scaled.height()) / 2, scaled);
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || !thumbnail.save(&file, "BMP"))
+        return false;
+    return file.commit();
+}
+
+// ---------------------------------------------------------------------------
+// Project list
+
+TBRNProjects::~TBRNProjects()
+{
+    while (!m_items.empty())
+        m_items.pop_back();
+}
+
+TBRNProject* TBRNProjects::NewProject()
+{
+    auto project = std::make_unique<TBRNProject>();
+    project->SetFileName(QLatin1String(NewProjectFileName));
+    m_items.insert(m_items.begin(), std::move(project));
+    if (OnChange)
+        OnChange(this);
+    return m_items.front().get();
+}
+
+void TBRNProjects::CloseActiveProject()
+{
+    if (m_items.empty())
+        return;
+    if (OnBeforeClose)
+        OnBeforeClose(this);
+    std::unique_ptr<TBRNProject> project = std::move(m_items.front());
+    m_items.erase(m_items.begin());
+    project.reset();
+    if (OnChange)
+        OnChange(this);
+}
+
+namespace {
+TBRNProjects* g_projects = nullptr;
+}
+
+TBRNProjects* GetProjects() { return g_projects; }
+void SetProjects(TBRNProjects* projects) { g_projects = projects; }
+
+TBRNProject* GetActiveProject() { return g_projects ? g_projects->GetActiveProject() : nullptr; }
+
+TBRNDataDictionary* GetActiveDataDictionary()
+{
+    TBRNProject* p = GetActiveProject();
+    return p ? p->DataDictionary.get() : nullptr;
+}
+
+TBRNDiagram* GetActiveDiagram()
+{
+    TBRNProject* p = GetActiveProject();
+    return p ? p->GetActiveDiagram() : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// File
+
+QString BuildVersionText(const QString& versionInfo, TBRNProjectSettings* settings,
+                         const TBRNDataDictionary* dictionary, const TBRNDiagrams* diagrams,
+                         const TBRNLabels* labels)
+{
+    // One text built in place: a large model is not copied part by part.
+    QString text = QStringLiteral("\r\n<VERSION>");
+    if (!versionInfo.isEmpty())
+        text += WriteXMLBlock(QStringLiteral("VERSIONINFO"), versionInfo);
+    if (settings)
+        text += settings->SaveToText();
+    if (dictionary)
+        text += dictionary->SaveToText();
+    if (diagrams)
+        text += diagrams->SaveToText();
+    if (labels)
+        text += labels->SaveToText();
+    text += QStringLiteral("\r\n</VERSION>");
+    return text;
+}
+
+void ReadVersionText(const QString& text, TBRNProjectSettings* settings, TBRNLabels* labels,
+                     TBRNDiagrams* diagrams, TBRNDataDictionary* dictionary)
+{
+    const QList<XMLFirstElement> found = FindFirstXMLElements(
+        {QStringLiteral("PROJECTSETTINGS"), QStringLiteral("DATADICT"), QStringLiteral("DIAGRAMS"),
+         QStringLiteral("LABELS")},
+        text);
+    auto part = [&](int i) {
+        return found[i].Found ? text.mid(found[i].Begin, found[i].End - found[i].Begin) : QString();
+    };
+    if (settings && found[0].Found)
+        settings->LoadFromText(part(0));
+    if (diagrams)
+        diagrams->Clear();
+    if (dictionary) {
+        dictionary->Clear();
+        dictionary->LoadFromText(found[1].Found ? part(1) : text);
+    }
+    if (diagrams) {
+        diagrams->Clear();
+        // The relationships of every entity looked up once for all controls.
+        std::optional<TDGRelationsScope> relations;
+        if (dictionary)
+            relations.emplace(dictionary);
+        diagrams->LoadFromText(part(2));
+    }
+    if (labels) {
+        labels->Clear();
+        labels->LoadFromText(part(3));
+    }
+}
+
+QString ReadCurrentVersionText(const QString& fileName)
+{
+    qint64 start = 0;
+    qint64 end = 0;
+    if (!QFileInfo::exists(fileName) || !FindXMLElementInFile(fileName, start, end, QStringLiteral("VERSION")))
+        return QString();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EBRNException(QStringLiteral("Cannot read the file \"%1\": %2").arg(fileName, file.errorString()));
+    file.seek(start);
+    return QString::fromLatin1(file.read(end - start + 1));
+}
+
+QString DetectFileFormatVersion(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    static const QByteArray tag("<FILEFORMATVERSION>");
+    static const char* const rows[] = {"140", "120", "60", "51", "41", "40"};
+    bool found[6] = {};
+    bool version3 = false;
+    qint64 newer = 0;
+    bool version2 = false;
+    QByteArray tail;
+    bool first = true;
+    constexpr qint64 kBlock = 1 << 16;
+    constexpr int kOverlap = 40;
+    while (!file.atEnd()) {
+        const QByteArray block = tail + file.read(kBlock);
+        if (first) {
+            const qsizetype at = block.indexOf("***VERSION***");
+            version2 = at >= 0 && at <= 9;
+            first = false;
+        }
+        for (qsizetype at = block.indexOf(tag); at >= 0; at = block.indexOf(tag, at + 1)) {
+            qsizetype k = at + tag.size();
+            QByteArray digits;
+            while (k < block.size() && std::isdigit(static_cast<unsigned char>(block.at(k))))
+                digits += block.at(k++);
+            if (k == block.size() && !file.atEnd())
+                continue; // cut by the block end: seen again with the overlap
+            for (int r = 0; r < 6; ++r)
+                if (digits.startsWith(rows[r]))
+                    found[r] = true;
+            bool ok = false;
+            const qint64 number = digits.toLongLong(&ok);
+            if (ok && number > 140 && newer == 0)
+                newer = number;
+        }
+        if (block.contains("<FILEFORMATVERSIONNUMBER>") || block.contains("<TARVIKVERSIONNUMBER>"))
+            version3 = true;
+        tail = block.right(kOverlap);
+    }
+    if (found[0])
+        return QStringLiteral("140");
+    if (newer > 0)
+        return QString::number(newer);
+    for (int r = 1; r < 6; ++r)
+        if (found[r])
+            return QLatin1String(rows[r]);
+    if (version3)
+        return QStringLiteral("30");
+    if (version2)
+        return QStringLiteral("20");
+    return QString();
+}
+
+QString MakeBackupName(const QString& fileName, const QString& suffix)
+{
+    const QFileInfo info(fileName);
+    const QString folder = info.absolutePath() + QLatin1Char('/');
+    const QFileInfo suffixed(info.completeBaseName() + suffix);
+    const QString base = suffixed.completeBaseName();
+    const QString ext = suffixed.suffix().isEmpty() ? QString() : QLatin1Char('.') + suffixed.suffix();
+    for (int n = 1;; ++n) {
+        const QString candidate = folder + base + QString::number(n) + ext;
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+QByteArray BuildProjectFileBytes(const QString& versionText, const QByteArray& archivedVersions)
+{
+    QByteArray bytes = QByteArray(XMLFileHeader) + "<tarvik>\r\n";
+    bytes += TaggedTextToBytes(versionText);
+    bytes += archivedVersions;
+    bytes += "\r\n</tarvik>";
+    return bytes;
+}

@@ -1,0 +1,155 @@
+// The open project and the global list of open projects: the project owns
+// its settings, data dictionary, diagrams and labels, ties their events
+// together, keeps model and diagrams in step, and opens and saves its file.
+#pragma once
+
+#include "project/BRNDiagrams.h"
+#include "project/BRNProjectSettings.h"
+#include "model/zNamedObject.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TBRNDataDictionary;
+class TBRNLabels;
+class TBRNNamedObject;
+
+// The current file-format version written by every save.
+inline constexpr const char* CurrentFileFormatVersion = "140";
+// The file name of a project that was never saved.
+inline constexpr const char* NewProjectFileName = "New project";
+
+class TBRNProject {
+public:
+    TBRNProject();
+    ~TBRNProject();
+    TBRNProject(const TBRNProject&) = delete;
+    TBRNProject& operator=(const TBRNProject&) = delete;
+
+    QStringList FileList;
+    QStringList ConflictFiles;
+    qint64 ProgressPosition = 0;
+    qint64 ProgressMax = 0;
+    int LastPercent = -1;
+    // Order matters: the diagrams go before the data dictionary.
+    std::unique_ptr<TBRNProjectSettings> ProjectSettings;
+    std::unique_ptr<TBRNLabels> Labels;
+    std::unique_ptr<TBRNDataDictionary> DataDictionary;
+    std::unique_ptr<TBRNDiagrams> Diagrams;
+    QString FileFormatVersion;
+
+    // A handler refuses the conversion by raising.
+    std::function<void(TBRNProject*, const QString& message)> OnConfirmConversion;
+    std::function<void(TBRNProject*)> OnConverted;
+    std::function<void(TBRNProject*)> OnNewerFileVersion;
+    std::function<void(TBRNProject*)> OnFileNameChange;
+    std::function<void(TBRNDiagram*)> OnActiveDiagramChange;
+    std::function<void(TBRNDiagram*)> OnDiagramNameChange;
+    std::function<void(TBRNDiagram*)> OnDiagramDeleted;
+    std::function<void(TBRNDiagram*)> OnDiagramAdded;
+    std::function<void(TBRNNamedObject*)> OnObjectNameChange;
+    std::function<void(void*)> OnObjectRemoved;
+    std::function<void(TBRNNamedObject*)> OnNewObject;
+    std::function<void(TBRNProject*)> OnLoaded;
+    std::function<void(TBRNProject*, int percent)> OnLoadProgress;
+    std::function<void(TBRNProject*, int percent)> OnSaveProgress;
+
+    QString FileName() const { return m_fileName; }
+    void SetFileName(const QString& name);
+    bool IsNewProject() const { return m_fileName == QLatin1String(NewProjectFileName); }
+    QString GetProjectName() const;
+    TBRNDiagram* GetActiveDiagram() const { return Diagrams->ActiveDiagram; }
+    TBRNSettingsList& GetNameTemplates() { return ProjectSettings->NameTemplates; }
+    TBRNSettingsList& GetCommonSettings() { return ProjectSettings->CommonSettings; }
+    QString GetCreated() const { return ProjectSettings->CommonSettings.GetValue(QStringLiteral("Created")); }
+    QString GetModified() const { return ProjectSettings->CommonSettings.GetValue(QStringLiteral("Modified")); }
+    int GetRepositoryVersionNumber() const;
+    bool IsRepositoryProject() const { return GetRepositoryVersionNumber() >= 0; }
+
+    // New object of a class on one of the project's diagrams; nullptr when
+    // the diagram is not the project's.
+    TBRNNamedObject* AddNewObject(TBRNNamedObjectClass cls, TBRNDiagram* diagram, int x, int y,
+                                  const QString& parentID = QString(), const QString& childID = QString());
+    // Puts the entities, relationships and text areas that no diagram shows
+    // on the diagram; appends the IDs of the entities and relationships placed.
+    void AddUnplacedObjectsToDiagram(TBRNDiagram* diagram, QStringList& ids);
+    // The model side of copy and paste: the elements of the objects, then the
+    // saved controls of those objects on the diagram.
+    QString CopyToText(const QList<TBRNNamedObject*>& objects, TBRNDiagram* diagram) const;
+    // Copies of the objects of the text (new IDs and unique names; with
+    // withConnections their relationships too) with their controls on the
+    // diagram, selected; the main diagram is brought in step.
+    void PasteFromText(const QString& text, TBRNDiagram* diagram, bool withConnections);
+    int IndexOfHidingRule(const TBRNDiagram* diagram, const QString& attributeName) const;
+    void RefreshAllDiagrams();
+    // Every stamp shows the project's name, dates, author, copyright and target.
+    void UpdateStamps();
+    // In every model object (tables with their parts) and then every diagram.
+    void RenameLabel(const QString& oldLabel, const QString& newLabel);
+    void RemoveLabel(const QString& label);
+
+    // File.
+    void OpenFile(const QString& fileName);
+    void Save();
+    void LoadFromText(const QString& text, bool applyMandatoryParents);
+    QString GetFileVersionDescription() const;
+    QString GetBackupSuffix() const;
+
+    // Handlers wired into the parts.
+    void ApplyNameTemplates(TBRNNamedObject* object);
+    void DoObjectRemoved(TBRNNamedObject* object);
+    void DoObjectChange(TBRNNamedObject* object);
+    void DoDiagramNameChange(TBRNDiagram* diagram, const QString& newName, const QString& oldName);
+    void DoLoadProgress(qint64 step);
+    void DoSaveProgress(qint64 step);
+
+private:
+    void wireProgress(bool on);
+    void stepProgress(qint64 step, const std::function<void(TBRNProject*, int)>& event, const QString& caption);
+    QString m_fileName;
+    bool m_readingFile = false;
+};
+
+class TBRNProjects {
+public:
+    TBRNProjects() = default;
+    ~TBRNProjects();
+    std::function<void(TBRNProjects*)> OnChange;
+    std::function<void(TBRNProjects*)> OnBeforeClose;
+    TBRNProject* NewProject();
+    void CloseActiveProject();
+    TBRNProject* GetActiveProject() const { return m_items.empty() ? nullptr : m_items.front().get(); }
+    int Count() const { return int(m_items.size()); }
+
+private:
+    std::vector<std::unique_ptr<TBRNProject>> m_items;
+};
+
+// The one global list (created by the program at start-up).
+TBRNProjects* GetProjects();
+void SetProjects(TBRNProjects* projects);
+TBRNProject* GetActiveProject();
+TBRNDataDictionary* GetActiveDataDictionary();
+TBRNDiagram* GetActiveDiagram();
+
+// The VERSION element of the given parts (nullptr parts are left out).
+QString BuildVersionText(const QString& versionInfo, TBRNProjectSettings* settings,
+                         const TBRNDataDictionary* dictionary, const TBRNDiagrams* diagrams,
+                         const TBRNLabels* labels);
+void ReadVersionText(const QString& text, TBRNProjectSettings* settings, TBRNLabels* labels,
+                     TBRNDiagrams* diagrams, TBRNDataDictionary* dictionary);
+// The content of the first VERSION element of a file; "" when none.
+QString ReadCurrentVersionText(const QString& fileName);
+// "140", an older version of the table, a newer number, or "" when unknown.
+QString DetectFileFormatVersion(const QString& fileName);
+// The backup name of a file for a suffix, made unique with a number.
+QString MakeBackupName(const QString& fileName, const QString& suffix);
+// A 220 x 120 picture of the diagram, scaled to fit and centred on its
+// background colour, written as a bitmap; false when it could not be written.
+bool SaveDiagramThumbnail(TBRNDiagram* diagram, const QString& fileName);
+// The file bytes of a project text and its archived versions.
+QByteArray BuildProjectFileBytes(const QString& versionText, const QByteArray& archivedVersions = QByteArray());

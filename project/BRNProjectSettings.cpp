@@ -1,0 +1,196 @@
+#include "project/BRNProjectSettings.h"
+
+#include "foundation/TaggedText.h"
+
+#include <QRegularExpression>
+
+const std::array<const char*, TBRNProjectSettings::GroupCount>& TBRNProjectSettings::GroupTags()
+{
+    static const std::array<const char*, GroupCount> tags{
+        "COMMONSETTINGS",   "NAMETEMPLATES",    "REPOSITORYSETTINGS", "STOREDFILTERS",    "ImpDB_DBParams",
+        "ImpDB_Options",    "GenDB_DBParams",   "GenDB_Options",      "AltDB_DBParams",   "AltDB_Options",
+        "UpdModel_DBParams", "UpdModel_Options", "AltModel_Options",  "UpdDB_DBParams",   "UpdDB_Options",
+        "CompVer_DBParams", "CompVer_Options",  "Merge_Settings",     "Rep_Settings",     "MiscSettings"};
+    return tags;
+}
+
+TBRNProjectSettings::TBRNProjectSettings()
+{
+    for (TBRNSettingsList* group : {&UpdModel_Options, &UpdDB_Options})
+        for (const char* key : {"DONOTUSESEQUENCESEED", "DONOTUSEINDEXESONPK", "DONOTUSEINDEXESONFK",
+                                "DONOTUSEINDEXESONAK"})
+            group->SetValue(QLatin1String(key), QStringLiteral("1"));
+    CommonSettings.OnChange = [this](TBRNSettingsList*) {
+        if (OnChange)
+            OnChange(this);
+    };
+}
+
+TBRNSettingsList* TBRNProjectSettings::GroupAt(int index)
+{
+    TBRNSettingsList* groups[GroupCount] = {
+        &CommonSettings,   &NameTemplates,    &RepositorySettings, &StoredFilters,    &ImpDB_DBParams,
+        &ImpDB_Options,    &GenDB_DBParams,   &GenDB_Options,      &AltDB_DBParams,   &AltDB_Options,
+        &UpdModel_DBParams, &UpdModel_Options, &AltModel_Options,  &UpdDB_DBParams,   &UpdDB_Options,
+        &CompVer_DBParams, &CompVer_Options,  &Merge_Settings,     &Rep_Settings,     &MiscSettings};
+    return index >= 0 && index < GroupCount ? groups[index] : nullptr;
+}
+
+TBRNSettingsList* TBRNProjectSettings::Group(const QString& tag)
+{
+    for (int i = 0; i < GroupCount; ++i)
+        if (tag.compare(QLatin1String(GroupTags()[size_t(i)]), Qt::CaseInsensitive) == 0)
+            return GroupAt(i);
+    return nullptr;
+}
+
+void TBRNProjectSettings::SetProjectDefaults()
+{
+    static const char* const common[][2] = {
+        {"PROJECTFILENAME", ""},        {"PROJECTNAME", ""},          {"PROJECTDESCRIPTION", ""},
+        {"AUTHOR", ""},                 {"COPYRIGHT", ""},            {"LASTGENERATEDFILES", ""},
+        {"PRINTORIENTATION", "PORTRAIT"}, {"PRINTPAGETYPE", "A4"},    {"DEFTABLEOPTIONS", ""},
+        {"DEFINDEXOPTIONS", ""},        {"AUTOCREATEINDEXESONKEYS", "0"}, {"BEGINDATABASESCRIPT", ""},
+        {"ENDDATABASESCRIPT", ""},      {"BEGINALTERDATABASESCRIPT", ""}, {"ENDALTERDATABASESCRIPT", ""},
+        {"BEGINDROPDATABASESCRIPT", ""}, {"ENDDROPDATABASESCRIPT", ""}};
+    static const char* const templates[][2] = {
+        {"PKCONNAMETEMPLATE", "PK_%table%"},
+        {"FKCONNAMETEMPLATE", "%relname%"},
+        {"CCONNAMETEMPLATE", "CC_%table%_%column%"},
+        {"NOTNULLCONNAMETEMPLATE", "NN_%table%_%column%"},
+        {"DEFAULTCONNAMETEMPLATE", "DEF_%table%_%column%"},
+        {"TUCONNAMETEMPLATE", "TUC_%table%_%counter%"},
+        {"TCCONNAMETEMPLATE", "TCC_%table%_%counter%"},
+        {"RELNAMETEMPLATE", "%parent%_%child%"},
+        {"INDEXNAMETEMPLATE", "IDX_%table%_%counter%"},
+        {"DEFAULTSCHEMANAME", ""},
+        {"PKINDEXNAMETEMPLATE", "IDX_%table%_PK"},
+        {"FKINDEXNAMETEMPLATE", "IDX_%table%_%counter%_FK"},
+        {"AKINDEXNAMETEMPLATE", "IDX_%table%_%counter%_AK"}};
+    for (const auto& e : common)
+        CommonSettings.SetValue(QLatin1String(e[0]), QLatin1String(e[1]));
+    for (const auto& e : templates)
+        NameTemplates.SetValue(QLatin1String(e[0]), QLatin1String(e[1]));
+}
+
+void TBRNProjectSettings::Assign(const TBRNProjectSettings& source)
+{
+    auto& src = const_cast<TBRNProjectSettings&>(source);
+    for (int i = 0; i < GroupCount; ++i)
+        GroupAt(i)->Assign(src.GroupAt(i));
+    Filters = source.Filters;
+    RulesForHidingAttributes = source.RulesForHidingAttributes;
+    GenerationDirectives = source.GenerationDirectives;
+}
+
+QString RemovePasswordItems(const QString& value)
+{
+    if (value.contains(QLatin1String("<PASSWORD>"), Qt::CaseInsensitive))
+        return RemovePasswordItems(RemoveXMLTag(QStringLiteral("PASSWORD"), value));
+    if (!value.contains(QLatin1String("pw"), Qt::CaseInsensitive) &&
+        !value.contains(QLatin1String("password"), Qt::CaseInsensitive))
+        return value;
+    static const QRegularExpression item(
+        QStringLiteral("(^|;)\\s*(password|pwd)\\s*=[^;]*(;|$)"), QRegularExpression::CaseInsensitiveOption);
+    QString result = value;
+    for (;;) {
+        const QRegularExpressionMatch m = item.match(result);
+        if (!m.hasMatch())
+            break;
+        // Keep one separator between the items around the removed one.
+        const bool before = !m.captured(1).isEmpty();
+        const bool after = !m.captured(3).isEmpty();
+        result.replace(m.capturedStart(), m.capturedLength(), before && after ? QStringLiteral(";") : QString());
+    }
+    return result;
+}
+
+QString ToCommaText(const QStringList& list)
+{
+    QStringList parts;
+    for (const QString& entry : list) {
+        if (entry.contains(QLatin1Char(' ')) || entry.contains(QLatin1Char(',')) || entry.contains(QLatin1Char('"')) ||
+            entry.isEmpty())
+            parts << QLatin1Char('"') + QString(entry).replace(QLatin1String("\""), QLatin1String("\"\"")) +
+                         QLatin1Char('"');
+        else
+            parts << entry;
+    }
+    return parts.join(QLatin1Char(','));
+}
+
+QStringList FromCommaText(const QString& text)
+{
+    QStringList result;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        QString entry;
+        if (text.at(i) == QLatin1Char('"')) {
+            ++i;
+            while (i < n) {
+                if (text.at(i) == QLatin1Char('"')) {
+                    if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
+                        entry += QLatin1Char('"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                entry += text.at(i++);
+            }
+            while (i < n && text.at(i) != QLatin1Char(','))
+                ++i;
+        } else {
+            while (i < n && text.at(i) != QLatin1Char(','))
+                entry += text.at(i++);
+        }
+        result << entry;
+        if (i < n)
+            ++i; // the comma
+        if (i == n && text.endsWith(QLatin1Char(',')))
+            result << QString();
+    }
+    return result;
+}
+
+QString TBRNProjectSettings::SaveToText()
+{
+    MiscSettings.SetValue(QStringLiteral("RULESFORHIDINGATTRIBUTES"), ToCommaText(RulesForHidingAttributes));
+    MiscSettings.SetValue(QStringLiteral("CONGENDIRECTIVES"), ToCommaText(GenerationDirectives));
+    MiscSettings.SetValue(QStringLiteral("FILTERS"), Filters);
+    QString text;
+    for (int i = 0; i < GroupCount; ++i) {
+        const TBRNSettingsList* group = GroupAt(i);
+        QString elements;
+        for (int k = 0; k < group->GetCount(); ++k) {
+            const QString name = group->Names().at(k);
+            if (name.compare(QLatin1String("PASSWORD"), Qt::CaseInsensitive) == 0)
+                continue;
+            elements += WriteXMLTag(name, RemovePasswordItems(group->Values().at(k)));
+        }
+        text += WriteXMLBlock(QLatin1String(GroupTags()[size_t(i)]), elements);
+    }
+    // Also a PASSWORD element held inside a setting's value.
+    RemoveXMLTagFrom(QStringLiteral("PASSWORD"), text);
+    return WriteXMLBlock(QStringLiteral("PROJECTSETTINGS"), text);
+}
+
+void TBRNProjectSettings::LoadFromText(const QString& text)
+{
+    TBRNSettingsList temporary;
+    for (int i = 0; i < GroupCount; ++i) {
+        int position = 1;
+        const QString tag = QLatin1String(GroupTags()[size_t(i)]);
+        if (!text.contains(QLatin1Char('<') + tag + QLatin1Char('>'), Qt::CaseInsensitive))
+            continue;
+        const QString block = GetXMLTagValue(tag, position, text, QString());
+        temporary.Clear();
+        temporary.LoadFromXML(block);
+        GroupAt(i)->AddSettings(temporary);
+    }
+    RulesForHidingAttributes = FromCommaText(MiscSettings.GetValue(QStringLiteral("RULESFORHIDINGATTRIBUTES")));
+    GenerationDirectives = FromCommaText(MiscSettings.GetValue(QStringLiteral("CONGENDIRECTIVES")));
+    Filters = MiscSettings.GetValue(QStringLiteral("FILTERS"));
+}

@@ -502,6 +502,7 @@ void TBRNProject::OpenFile(const QString& fileName)
     }
     ProjectSettings->CommonSettings.SetValue(QStringLiteral("PROJECTFILENAME"), fileName);
     const QString current = ReadCurrentVersionText(fileName);
+    m_archivedVersions = ReadArchivedVersionBytes(fileName);
     {
         TProgressWiring wiring([this](bool on) {
             wireProgress(on);
@@ -558,7 +559,9 @@ void TBRNProject::Save()
     write(TaggedTextToBytes(DataDictionary->SaveToText()));
     write(TaggedTextToBytes(Diagrams->SaveToText()));
     write(TaggedTextToBytes(Labels->SaveToText()));
-    write("\r\n</VERSION>\r\n</tarvik>");
+    write("\r\n</VERSION>");
+    write(m_archivedVersions);
+    write("\r\n</tarvik>");
     if (!file.commit())
         throw EBRNException(QStringLiteral("Cannot write the file \"%1\": %2").arg(m_fileName, file.errorString()));
     // The picture is a convenience: a failure there does not fail the save.
@@ -711,6 +714,25 @@ QString ReadCurrentVersionText(const QString& fileName)
         throw EBRNException(QStringLiteral("Cannot read the file \"%1\": %2").arg(fileName, file.errorString()));
     file.seek(start);
     return QString::fromLatin1(file.read(end - start + 1));
+}
+
+QByteArray ReadArchivedVersionBytes(const QString& fileName)
+{
+    qint64 start = 0;
+    qint64 end = 0;
+    if (!QFileInfo::exists(fileName) || !FindXMLElementInFile(fileName, start, end, QStringLiteral("VERSION")))
+        return QByteArray();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EBRNException(QStringLiteral("Cannot read the file \"%1\": %2").arg(fileName, file.errorString()));
+    file.seek(end + 1);
+    QByteArray rest = file.readAll();
+    const qsizetype close = rest.lastIndexOf("</tarvik>");
+    if (close >= 0)
+        rest.truncate(close);
+    while (!rest.isEmpty() && (rest.back() == '\r' || rest.back() == '\n' || rest.back() == ' ' || rest.back() == '\t'))
+        rest.chop(1);
+    return rest.contains("<VERSION>") ? rest : QByteArray();
 }
 
 QString DetectFileFormatVersion(const QString& fileName)

@@ -112,6 +112,9 @@ private:
     void stepProgress(qint64 step, const std::function<void(TBRNProject*, int)>& event, const QString& caption);
     QString m_fileName;
     bool m_readingFile = false;
+    // The archived VERSION elements of the opened file, as they stand there:
+    // written back unchanged behind the current version on every save.
+    QByteArray m_archivedVersions;
 };
 
 class TBRNProjects {
@@ -144,6 +147,9 @@ void ReadVersionText(const QString& text, TBRNProjectSettings* settings, TBRNLab
                      TBRNDiagrams* diagrams, TBRNDataDictionary* dictionary);
 // The content of the first VERSION element of a file; "" when none.
 QString ReadCurrentVersionText(const QString& fileName);
+// The archived VERSION elements behind the current one, byte for byte (empty
+// when the file holds none).
+QByteArray ReadArchivedVersionBytes(const QString& fileName);
 // "140", an older version of the table, a newer number, or "" when unknown.
 QString DetectFileFormatVersion(const QString& fileName);
 // The backup name of a file for a suffix, made unique with a number.

@@ -175,8 +175,31 @@ TEST_F(ProjectTest, OpenAndSaveGiveTheSameBytes)
     const QByteArray actual = testsupport::readBytes(file);
     EXPECT_EQ(actual.size(), placed.size());
     EXPECT_TRUE(actual == placed);
-    if (actual != placed)
-        testsupport::writeBytes(QStringLiteral("/tmp/i24-actual.tvk"), actual);
+}
+
+TEST_F(ProjectTest, ArchivedVersionsAreWrittenBackUnchanged)
+{
+    const QString golden = testsupport::sourceDir() + QStringLiteral("/tests/project/data/small.tvk");
+    QByteArray placed = testsupport::readBytes(golden);
+    ASSERT_FALSE(placed.isEmpty());
+    const QString file = dir.file(QStringLiteral("small.tvk"));
+    placed.replace("<PROJECTFILENAME>small.tvk</PROJECTFILENAME>",
+                   QByteArray("<PROJECTFILENAME>" + file.toLatin1() + "</PROJECTFILENAME>"));
+    placed.replace("<MODIFIED>2026-12-17</MODIFIED>", QByteArray("<MODIFIED>" + today().toLatin1() + "</MODIFIED>"));
+    // An older version of the model archived behind the current one.
+    const QByteArray archived = "\r\n<VERSION>\r\n<VERSIONINFO>\r\n<VERSIONNO>1</VERSIONNO>\r\n</VERSIONINFO>"
+                                "\r\n<DATADICT>\r\n</DATADICT>\r\n</VERSION>";
+    const qsizetype close = placed.lastIndexOf("\r\n</tarvik>");
+    ASSERT_GT(close, 0);
+    placed.insert(close, archived);
+    testsupport::writeBytes(file, placed);
+    {
+        TBRNProject p;
+        p.OpenFile(file);
+        EXPECT_EQ(p.DataDictionary->CountOfClass(ClassOf<TBRNEntity>()), 2);
+        p.Save();
+    }
+    EXPECT_TRUE(testsupport::readBytes(file) == placed);
 }
 
 TEST_F(ProjectTest, OpeningPlacesUnplacedObjectsAndSynchronisesDiagrams)

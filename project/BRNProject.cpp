@@ -687,7 +687,16 @@ void ReadVersionText(const QString& text, TBRNProjectSettings* settings, TBRNLab
         diagrams->Clear();
     if (dictionary) {
         dictionary->Clear();
-        dictionary->LoadFromText(found[1].Found ? part(1) : text);
+        // The model reads its whole element, tags included: a text without
+        // them is refused as damaged.
+        QString element = text;
+        if (found[1].Found) {
+            const qsizetype open = text.lastIndexOf(QLatin1String("<DATADICT>"), found[1].Begin, Qt::CaseInsensitive);
+            const qsizetype close = text.indexOf(QLatin1String("</DATADICT>"), found[1].End, Qt::CaseInsensitive);
+            if (open >= 0 && close >= 0)
+                element = text.mid(open, close + qsizetype(sizeof("</DATADICT>") - 1) - open);
+        }
+        dictionary->LoadFromText(element);
     }
     if (diagrams) {
         diagrams->Clear();

@@ -734,7 +734,9 @@ QByteArray ReadArchivedVersionBytes(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EBRNException(QStringLiteral("Cannot read the file \"%1\": %2").arg(fileName, file.errorString()));
-    file.seek(end + 1);
+    // `end` is the last byte of the current version's content: its closing
+    // tag follows.
+    file.seek(end + 1 + qint64(sizeof("</VERSION>") - 1));
     QByteArray rest = file.readAll();
     const qsizetype close = rest.lastIndexOf("</tarvik>");
     if (close >= 0)

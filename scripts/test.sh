@@ -8,7 +8,8 @@ BUILD=${TARVIK_BUILD_DIR:-$SRC/build}
 t0=$(date +%s)
 bash scripts/install-deps.sh --with-servers
 t1=$(date +%s)
-bash scripts/build.sh -DTARVIK_TESTS=ON
+# The benchmark programs are built too (not run), so none falls behind the code.
+bash scripts/build.sh -DTARVIK_TESTS=ON -DTARVIK_BENCH=ON
 t2=$(date +%s)
 
 # shellcheck source=live-servers.sh

@@ -14,6 +14,7 @@
 #include "model/zDataType.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
+#include "model/zLabel.h"
 #include "model/zRelationship.h"
 
 #include <QSet>
@@ -309,7 +310,13 @@ void TDGEntityControl::Changed()
     IndexRows.clear();
     DataTypeTexts.clear();
     IndexIndicatorTexts.clear();
+    RowLabelNames.clear();
+    RowLabelColours.clear();
+    EntityLabelNames.clear();
+    EntityLabelColours.clear();
     TBRNEntity* entity = Entity();
+    if (entity)
+        labelsOf(entity, EntityLabelNames, EntityLabelColours);
     if (entity && DisplayLevel != 3) {
         // Relations line.
         QList<TBRNNamedObject*> asChild;
@@ -412,15 +419,25 @@ void TDGEntityControl::Changed()
                     indicator = QStringLiteral("<i") + positions.join(QLatin1Char(',')) + QLatin1Char('>');
             }
             IndexIndicatorTexts << indicator;
+            QString names, colours;
+            labelsOf(a, names, colours);
+            RowLabelNames << names;
+            RowLabelColours << colours;
         }
         if ((DisplayLevel == 4 && entity->AttributeCount() > 10) || (DisplayLevel == 5 && entity->AttributeCount() > 20)) {
             AttributeRows << QStringLiteral("   xxxxxxxx...");
             DataTypeTexts << QString();
             IndexIndicatorTexts << QString();
+            RowLabelNames << QString();
+            RowLabelColours << QString();
         }
         for (int k = 0; k < indexes.size(); ++k) {
             IndexRows << QStringLiteral("IX") + indexes[k]->Name;
             IndexIndicatorTexts << (ShowIndexIndicator ? QStringLiteral("<i%1>").arg(k + 1) : QString());
+            QString names, colours;
+            labelsOf(indexes[k], names, colours);
+            RowLabelNames << names;
+            RowLabelColours << colours;
         }
     }
     const TRect before = GetBounds();
@@ -487,6 +504,81 @@ void TDGEntityControl::measure()
     }
     if (IndexIndicatorWidth > 0)
         IndexIndicatorWidth += 6;
+    TitleLabelsWidth = LabelsWidth(EntityLabelNames, EntityLabelColours);
+    if (TitleLabelsWidth > 0)
+        TitleLabelsWidth += 9;
+}
+
+void TDGEntityControl::labelsOf(const TBRNNamedObject* object, QString& names, QString& colours) const
+{
+    names.clear();
+    colours.clear();
+    if (EntLabelDisplayType < 1 || EntLabelDisplayType > 4 || object->Labels.isEmpty())
+        return;
+    QStringList texts;
+    for (const QString& label : object->Labels)
+        texts << ColorToString(OnGetLabelColor ? OnGetLabelColor(label) : clMedGray);
+    colours = texts.join(QLatin1Char(','));
+    if (EntLabelDisplayType <= 2)
+        names = object->Labels.join(QLatin1Char(','));
+}
+
+TFont TDGEntityControl::labelFont() const
+{
+    TFont font = Font;
+    font.Size = std::max(1, font.Size - 1);
+    font.Style = 0;
+    return font;
+}
+
+int TDGEntityControl::LabelsWidth(const QString& names, const QString& colours) const
+{
+    if (colours.isEmpty())
+        return 0;
+    const int count = int(colours.count(QLatin1Char(','))) + 1;
+    const QStringList nameList = names.isEmpty() ? QStringList() : names.split(QLatin1Char(','));
+    const TFont font = labelFont();
+    int width = 0;
+    for (int i = 0; i < count; ++i) {
+        const QString name = nameList.value(i);
+        width += name.isEmpty() ? 14 : textWidth(font, name) + (i == count - 1 ? 4 : 6);
+    }
+    return width;
+}
+
+int TDGEntityControl::LabelsX(int i) const
+{
+    const int columnsEnd = std::max(NameWidth + DataTypeWidth, IndexWidth) + IndicatorWidth + IndexIndicatorWidth;
+    if (IndicatorPosition == 1 || DataTypeWidth > 0 || EntLabelDisplayType == 2 || EntLabelDisplayType == 4)
+        return columnsEnd;
+    const bool attributeRow = i < AttributeRows.size();
+    const TFont& font = attributeRow ? RowFont(AttributeRows[i]) : Font;
+    const QString text = attributeRow ? RowText(AttributeRows[i]) : IndexRows.value(i - AttributeRows.size()).mid(2);
+    int x = textWidth(font, text) + 3 + (Notation != 1 ? IndicatorWidth : 0);
+    if (const int w = textWidth(font, IndexIndicatorTexts.value(i)); w > 0)
+        x = std::max(NameWidth, IndexWidth) + IndicatorWidth + w + 3;
+    return x;
+}
+
+void TDGEntityControl::paintLabels(TCanvas& canvas, int x, int y, int zoom, const QString& names,
+                                   const QString& colours, int right) const
+{
+    if (colours.isEmpty())
+        return;
+    const QStringList colourList = colours.split(QLatin1Char(','));
+    const QStringList nameList = names.isEmpty() ? QStringList() : names.split(QLatin1Char(','));
+    TFont font = labelFont();
+    ZoomFont(font, zoom);
+    const TFont saved = canvas.Font;
+    canvas.Font = font;
+    for (int i = 0; i < colourList.size(); ++i) {
+        TRect tag;
+        DrawLabelTag(canvas, x, y, tag, StringToColor(colourList[i]), nameList.value(i), zoom, right);
+        if (tag.Right <= x)
+            break;
+        x = tag.Right + DGScale(2, zoom);
+    }
+    canvas.Font = saved;
 }
 
 int TDGEntityControl::NeededHeight() const
@@ -500,7 +592,11 @@ int TDGEntityControl::NeededWidth() const
     const int pen = GetPenWidth(Pen);
     const int columnsEnd = std::max(NameWidth + DataTypeWidth, IndexWidth) + IndicatorWidth + IndexIndicatorWidth;
     const int titleNeed = Notation == 1 ? TitleWidth + TitleLabelsWidth : TitleWidth + 2 * TitleLabelsWidth;
-    return std::max(titleNeed, columnsEnd) + 2 * pen;
+    int rowsNeed = columnsEnd;
+    for (int i = 0; i < RowLabelColours.size(); ++i)
+        if (const int w = LabelsWidth(RowLabelNames.value(i), RowLabelColours[i]); w > 0)
+            rowsNeed = std::max(rowsNeed, LabelsX(i) + w + 6);
+    return std::max(titleNeed, rowsNeed) + 2 * pen;
 }
 
 void TDGEntityControl::RefreshAttributes()
@@ -553,6 +649,8 @@ void TDGEntityControl::PaintContent(TCanvas& canvas, const TRect& rect, int zoom
                         rect.Left + scaled(3), rect.Top + scaled(3),
                         EntCaptStyle != 0 ? entity->GetUnquotedQualifiedName() : entity->Name);
         canvas.Brush = brush;
+        paintLabels(canvas, rect.Left + scaled(3) + scaled(TitleWidth), rect.Top + 3, zoom, EntityLabelNames,
+                    EntityLabelColours, rect.Right);
         box.Top = rect.Top + scaled(6) + nameHeight;
         DrawShapeFrame(canvas, canvas.Pen, box, hasIdentifyingParent() ? scaled(20) : 0, gradient);
     } else {
@@ -577,6 +675,11 @@ void TDGEntityControl::PaintContent(TCanvas& canvas, const TRect& rect, int zoom
             canvas.LineTo(inner.Right, inner.Top + y + scaled(i));
         }
     };
+    auto rowLabels = [&](int i, int y) {
+        if (!RowLabelColours.value(i).isEmpty())
+            paintLabels(canvas, inner.Left + scaled(LabelsX(i)) + scaled(3), inner.Top + y + 1, zoom,
+                        RowLabelNames.value(i), RowLabelColours[i], inner.Right);
+    };
     const int typeColumn = NameWidth;
     const int indexColumn = std::max(IndexWidth, NameWidth + DataTypeWidth);
     auto paintRow = [&](int i, int& y, int x0) {
@@ -597,6 +700,7 @@ void TDGEntityControl::PaintContent(TCanvas& canvas, const TRect& rect, int zoom
         column(x0 + indexColumn, y, h, IndexIndicatorTexts.value(i), font);
         if (Notation != 1 && IndicatorWidth > 0 && IndicatorPosition == 1)
             column(indexColumn + IndexIndicatorWidth, y, h, IndicatorText(row), font);
+        rowLabels(i, y);
         y += h + scaled(1);
     };
     const int x0 = (Notation != 1 && IndicatorWidth >= 1 && IndicatorPosition == 0) ? IndicatorWidth : 0;
@@ -620,6 +724,8 @@ void TDGEntityControl::PaintContent(TCanvas& canvas, const TRect& rect, int zoom
                               inner.Top + scaled(TitleHeight + 6)};
         const int tw = canvas.TextWidth(title);
         canvas.TextRect(titleRect, titleRect.Left + (titleRect.Width() - tw) / 2, titleRect.Top, title);
+        paintLabels(canvas, inner.Left + scaled(3) + inner.Width() / 2 + scaled(TitleWidth) / 2 + scaled(3),
+                    inner.Top + 3, zoom, EntityLabelNames, EntityLabelColours, inner.Right);
         if (!AttributeRows.isEmpty())
             separators(scaled(TitleHeight), TitleSeparator);
         int y = scaled(TitleHeight + TitleSeparator + 3);
@@ -640,6 +746,7 @@ void TDGEntityControl::PaintContent(TCanvas& canvas, const TRect& rect, int zoom
                 column(0, y, h, QStringLiteral("IX"), font);
             column(ix0, y, h, IndexRows[k].mid(2), font);
             column(ix0 + indexColumn, y, h, IndexIndicatorTexts.value(AttributeRows.size() + k), font);
+            rowLabels(int(AttributeRows.size()) + k, y);
             y += h + scaled(1);
         }
     }

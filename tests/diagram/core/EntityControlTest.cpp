@@ -5,6 +5,7 @@
 #include "diagram/core/zDiagram.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TaggedText.h"
+#include "foundation/gfx/Colors.h"
 #include "foundation/gfx/QtCanvas.h"
 #include "foundation/gfx/RecordingCanvas.h"
 
@@ -256,4 +257,76 @@ TEST_F(EntityControlTest, SmallModelPicture)
             EXPECT_GE(e->Height, e->TitleHeight + e->AttributeBlockHeight);
         }
     }
+}
+
+TEST_F(EntityControlTest, LabelTagsOnTheEntityAndItsRows)
+{
+    customer->Labels = QStringList{QStringLiteral("audit"), QStringLiteral("gdpr")};
+    customer->GetAttribute(0)->Labels = QStringList{QStringLiteral("gdpr")};
+    orders->GetIndex(0)->Labels = QStringList{QStringLiteral("hot")};
+    diagram.OnGetLabelColor = [](TBRNDiagram*, const QString& label) {
+        return label == QLatin1String("gdpr") ? TColor(0x0000FF) : label == QLatin1String("hot") ? TColor(0x00FF00)
+                                                                                              : clMedGray;
+    };
+    const QString grey = ColorToString(clMedGray), red = ColorToString(0x0000FF);
+    struct Case {
+        int type;
+        QString entityNames, entityColours, firstRowNames;
+    };
+    const Case cases[] = {{0, QString(), QString(), QString()},
+                          {1, QStringLiteral("audit,gdpr"), grey + QLatin1Char(',') + red, QStringLiteral("gdpr")},
+                          {2, QStringLiteral("audit,gdpr"), grey + QLatin1Char(',') + red, QStringLiteral("gdpr")},
+                          {3, QString(), grey + QLatin1Char(',') + red, QString()},
+                          {4, QString(), grey + QLatin1Char(',') + red, QString()}};
+    TFont labelFont;
+    for (const Case& k : cases) {
+        diagram.EntLabelDisplayType = k.type;
+        diagram.ApplyDisplaySettings();
+        TDGEntityControl* e = show(customer);
+        labelFont = e->Font;
+        labelFont.Size -= 1;
+        labelFont.Style = 0;
+        EXPECT_EQ(e->EntityLabelNames, k.entityNames) << k.type;
+        EXPECT_EQ(e->EntityLabelColours, k.entityColours) << k.type;
+        ASSERT_EQ(e->RowLabelNames.size(), e->AttributeRows.size());
+        EXPECT_EQ(e->RowLabelNames.value(0), k.firstRowNames) << k.type;
+        EXPECT_EQ(e->RowLabelNames.value(1), QString());
+        // Named tags count their text plus 6 (the last plus 4); unnamed ones 14.
+        const int expected = k.type == 0   ? 0
+                             : k.type <= 2 ? GfxMeasureText(labelFont, QStringLiteral("audit")).cx + 6 +
+                                                 GfxMeasureText(labelFont, QStringLiteral("gdpr")).cx + 4 + 9
+                                           : 14 + 14 + 9;
+        EXPECT_EQ(e->TitleLabelsWidth, expected) << k.type;
+        EXPECT_GE(e->Width, e->TitleWidth + 2 * e->TitleLabelsWidth);
+        if (k.type != 0) {
+            EXPECT_GE(e->Width, e->LabelsX(0) + e->LabelsWidth(e->RowLabelNames[0], e->RowLabelColours[0]) + 6);
+        }
+        e->Delete();
+    }
+
+    // Index rows carry their labels after the attribute rows; the tags are painted.
+    diagram.EntLabelDisplayType = 1;
+    diagram.IndexesToDisplay = 1;
+    diagram.ApplyDisplaySettings();
+    diagram.ShowGrid = false;
+    diagram.ShowPageBreaks = false;
+    diagram.SetBackgroundColor(0xFFFFFF);
+    TDGEntityControl* c = show(customer, 20, 20);
+    TDGEntityControl* o = show(orders, 300, 20);
+    ASSERT_EQ(o->RowLabelNames.size(), o->AttributeRows.size() + o->IndexRows.size());
+    EXPECT_EQ(o->RowLabelNames.last(), QStringLiteral("hot"));
+    const QImage image = PaintDiagramToImage(&diagram, true, 100, false, false);
+    image.save(QDir::temp().filePath(QStringLiteral("tarvik-entity-labels.png")));
+    PaintDiagramToImage(&diagram, true, 200, false, false)
+        .save(QDir::temp().filePath(QStringLiteral("tarvik-entity-labels-200.png")));
+    auto hasColour = [&](const TDGEntityControl* e, QRgb rgb) {
+        const TRect r = e->GetBounds();
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+                if (image.valid(x, y) && (image.pixel(x, y) & 0xFFFFFF) == (rgb & 0xFFFFFF))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(hasColour(c, qRgb(255, 0, 0)));   // the "gdpr" tags
+    EXPECT_TRUE(hasColour(o, qRgb(0, 255, 0)));   // the index's "hot" tag
 }

@@ -17,6 +17,9 @@
 #include "model/zLabel.h"
 #include "model/zRelationship.h"
 
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
 #include <QSet>
 
 #include <algorithm>
@@ -292,6 +295,95 @@ QString TDGEntityControl::IndicatorText(const QString& row) const
     return QString();
 }
 
+QString TDGEntityControl::IndicatorPicture(const QString& row) const
+{
+    if (IndicatorBitmaps == 0 || IndicatorText(row).isEmpty())
+        return QString();
+    const bool p = row.size() > 0 && row[0] == QLatin1Char('P');
+    const bool f = row.size() > 1 && row[1] == QLatin1Char('F');
+    QString name;
+    if (p && f)
+        name = ShowPKIndicator && ShowFKIndicator ? QStringLiteral("PF")
+               : ShowPKIndicator                  ? QStringLiteral("PK")
+                                                  : QStringLiteral("FK");
+    else
+        name = p ? QStringLiteral("PK") : QStringLiteral("FK");
+    return IndicatorBitmaps == 2 ? name + QLatin1Char('2') : name;
+}
+
+namespace {
+
+// A key lying left to right: a ring at the left, a shaft with two teeth.
+void dgentity_drawKey(QPainter& painter, const QColor& fill, const QColor& outline, bool gradient, qreal dx, qreal dy,
+                      qreal scale)
+{
+    painter.save();
+    painter.translate(dx, dy);
+    painter.scale(scale, scale);
+    QPainterPath key;
+    key.addEllipse(QRectF(0.5, 4.5, 7, 7));
+    key.addRect(QRectF(7, 6.5, 8.5, 3));
+    key.addRect(QRectF(12, 9.5, 1.5, 2.5));
+    key.addRect(QRectF(14, 9.5, 1.5, 3));
+    key = key.simplified();
+    QPainterPath hole;
+    hole.addEllipse(QRectF(2.5, 6.5, 3, 3));
+    key = key.subtracted(hole);
+    if (gradient) {
+        QLinearGradient g(0, 4, 0, 12);
+        g.setColorAt(0, fill.lighter(150));
+        g.setColorAt(1, fill.darker(130));
+        painter.setBrush(g);
+    } else {
+        painter.setBrush(fill);
+    }
+    painter.setPen(QPen(outline, 1.0 / scale));
+    painter.drawPath(key);
+    painter.restore();
+}
+
+QImage dgentity_indicatorPicture(const QString& name)
+{
+    const bool full = name.endsWith(QLatin1Char('2'));
+    const QString kind = full ? name.left(2) : name;
+    if (kind != QLatin1String("PK") && kind != QLatin1String("FK") && kind != QLatin1String("PF"))
+        return QImage();
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, full);
+    // Primary keys golden, foreign keys blue; in the 16 standard colours
+    // yellow / olive and blue / navy.
+    const QColor gold = full ? QColor(0xE8, 0xB4, 0x20) : QColor(0xFF, 0xFF, 0x00);
+    const QColor goldLine = full ? QColor(0x8A, 0x5A, 0x00) : QColor(0x80, 0x80, 0x00);
+    const QColor blue = full ? QColor(0x4A, 0x8A, 0xE0) : QColor(0x00, 0x00, 0xFF);
+    const QColor blueLine = full ? QColor(0x1C, 0x3C, 0x80) : QColor(0x00, 0x00, 0x80);
+    if (kind == QLatin1String("PF")) {
+        dgentity_drawKey(painter, blue, blueLine, full, 0, 4, 0.75);
+        dgentity_drawKey(painter, gold, goldLine, full, 4, -3, 0.75);
+    } else if (kind == QLatin1String("PK")) {
+        dgentity_drawKey(painter, gold, goldLine, full, 0, 0, 1);
+    } else {
+        dgentity_drawKey(painter, blue, blueLine, full, 0, 0, 1);
+    }
+    return image;
+}
+
+} // namespace
+
+const QImage& DGIndicatorPicture(const QString& name)
+{
+    static const QHash<QString, QImage> pictures = [] {
+        QHash<QString, QImage> all;
+        for (const char* n : {"PK", "FK", "PF", "PK2", "FK2", "PF2"})
+            all.insert(QLatin1String(n), dgentity_indicatorPicture(QLatin1String(n)));
+        return all;
+    }();
+    static const QImage none;
+    const auto it = pictures.constFind(name);
+    return it != pictures.constEnd() ? *it : none;
+}
+
 void TDGEntityControl::GetRowNames(QStringList& list) const
 {
     list.clear();
@@ -470,7 +562,9 @@ void TDGEntityControl::measure()
     if (Notation != 1) {
         for (const QString& row : AttributeRows)
             if (row.left(3) != QLatin1String("   "))
-                IndicatorWidth = std::max(IndicatorWidth, textWidth(RowFont(row), IndicatorText(row)));
+                IndicatorWidth = std::max(IndicatorWidth, IndicatorBitmaps != 0
+                                                              ? (IndicatorPicture(row).isEmpty() ? 0 : 16)
+                                                              : textWidth(RowFont(row), IndicatorText(row)));
         if (!IndexRows.isEmpty())
             IndicatorWidth = std::max(IndicatorWidth, textWidth(Font, QStringLiteral("IX")));
         if (IndicatorWidth > 0)
@@ -675,6 +769,19 @@ void TDGEntityControl::PaintContent(TCanvas& canvas, const TRect& rect, int zoom
             canvas.LineTo(inner.Right, inner.Top + y + scaled(i));
         }
     };
+    // The indicator of an attribute row: its picture in picture mode, else its text.
+    auto indicator = [&](int x, int y, int h, const QString& row, const TFont& font) {
+        if (IndicatorBitmaps == 0) {
+            column(x, y, h, IndicatorText(row), font);
+            return;
+        }
+        const QString picture = IndicatorPicture(row);
+        if (picture.isEmpty())
+            return;
+        const int left = inner.Left + scaled(x) + scaled(3);
+        canvas.StretchDraw(TRect{left, inner.Top + y, left + scaled(16), inner.Top + y + scaled(16)},
+                           DGIndicatorPicture(picture));
+    };
     auto rowLabels = [&](int i, int y) {
         if (!RowLabelColours.value(i).isEmpty())
             paintLabels(canvas, inner.Left + scaled(LabelsX(i)) + scaled(3), inner.Top + y + 1, zoom,
@@ -694,12 +801,12 @@ void TDGEntityControl::PaintContent(TCanvas& canvas, const TRect& rect, int zoom
             canvas.Brush = saved;
         }
         if (Notation != 1 && IndicatorWidth >= 1 && IndicatorPosition == 0)
-            column(0, y, h, IndicatorText(row), font);
+            indicator(0, y, h, row, font);
         column(x0, y, h, RowText(row), font);
         column(x0 + typeColumn, y, h, DataTypeTexts.value(i), font);
         column(x0 + indexColumn, y, h, IndexIndicatorTexts.value(i), font);
         if (Notation != 1 && IndicatorWidth > 0 && IndicatorPosition == 1)
-            column(indexColumn + IndexIndicatorWidth, y, h, IndicatorText(row), font);
+            indicator(indexColumn + IndexIndicatorWidth, y, h, row, font);
         rowLabels(i, y);
         y += h + scaled(1);
     };

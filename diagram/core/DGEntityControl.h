@@ -7,6 +7,7 @@
 #include "diagram/core/DGObject.h"
 
 #include <QHash>
+#include <QImage>
 
 #include <functional>
 #include <map>
@@ -145,6 +146,11 @@ private:
     const TDGRelationsScope* m_previous;
     QHash<QString, std::pair<QList<TBRNNamedObject*>, QList<TBRNNamedObject*>>> m_byEntity;
 };
+
+// The 16 x 16 indicator pictures on a transparent ground: "PK", "FK", "PF" in
+// the 16 standard colours, "PK2", "FK2", "PF2" in full colour; a null image
+// for any other name.
+const QImage& DGIndicatorPicture(const QString& name);
 
 // The relations line of an entity: its parents, the entity and its children
 // as "OBJECT:" links. Names are escaped, so that no name can break the line or

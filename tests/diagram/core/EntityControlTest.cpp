@@ -10,6 +10,7 @@
 #include "foundation/gfx/RecordingCanvas.h"
 
 #include <QDir>
+#include <QSet>
 
 class EntityControlTest : public RelationshipModelTest {
 protected:
@@ -329,4 +330,76 @@ TEST_F(EntityControlTest, LabelTagsOnTheEntityAndItsRows)
     };
     EXPECT_TRUE(hasColour(c, qRgb(255, 0, 0)));   // the "gdpr" tags
     EXPECT_TRUE(hasColour(o, qRgb(0, 255, 0)));   // the index's "hot" tag
+}
+
+TEST_F(EntityControlTest, IndicatorPicturesInPlaceOfTexts)
+{
+    TDGEntityControl* l = show(line);   // rows: line_no (P), order_id (PF)
+    const QString pk = l->AttributeRows.value(0), pf = l->AttributeRows.value(1);
+    ASSERT_TRUE(pf.startsWith(QLatin1String("PF")));
+    struct Case {
+        int bitmaps;
+        bool showPK, showFK;
+        QString pkText, pkPicture, pfPicture;
+    };
+    const Case cases[] = {
+        {0, true, true, QStringLiteral("PK"), QString(), QString()},
+        {1, true, true, QStringLiteral("PK"), QStringLiteral("PK"), QStringLiteral("PF")},
+        {2, true, true, QStringLiteral("PK"), QStringLiteral("PK2"), QStringLiteral("PF2")},
+        {1, true, false, QStringLiteral("PK"), QStringLiteral("PK"), QStringLiteral("PK")},
+        {2, false, true, QStringLiteral("PK"), QString(), QStringLiteral("FK2")},
+        {1, true, true, QString(), QString(), QStringLiteral("PF")},   // no PK text: no PK picture
+    };
+    for (const Case& k : cases) {
+        l->IndicatorBitmaps = k.bitmaps;
+        l->ShowPKIndicator = k.showPK;
+        l->ShowFKIndicator = k.showFK;
+        l->PKIndicator = k.pkText;
+        l->Changed();
+        EXPECT_EQ(l->IndicatorPicture(pk), k.pkPicture) << k.bitmaps << k.showPK << k.showFK;
+        EXPECT_EQ(l->IndicatorPicture(pf), k.pfPicture) << k.bitmaps << k.showPK << k.showFK;
+        if (k.bitmaps == 0)
+            continue;
+        EXPECT_EQ(l->IndicatorWidth, 16 + 6);
+        // Rows are at least as high as a picture.
+        EXPECT_GE(l->AttributeBlockHeight, 2 * (16 + 1) + 6);
+        for (int zoom : {100, 200}) {
+            TRecordingCanvas canvas;
+            l->Paint(canvas, 0, 0, zoom);
+            const std::vector<TCanvasOp> images = canvas.OpsOf(TCanvasOpKind::Image);
+            ASSERT_EQ(int(images.size()), int(!k.pkPicture.isEmpty()) + int(!k.pfPicture.isEmpty()));
+            for (const TCanvasOp& op : images) {
+                EXPECT_EQ(op.Rect.Width(), 16 * zoom / 100);
+                EXPECT_EQ(op.Rect.Height(), 16 * zoom / 100);
+                EXPECT_EQ(op.ImageSize, QSize(16, 16));
+            }
+            // No indicator texts in picture mode.
+            for (const TCanvasOp& op : canvas.OpsOf(TCanvasOpKind::Text))
+                EXPECT_TRUE(op.Text != k.pkText || k.pkText.isEmpty()) << op.Text.toStdString();
+        }
+    }
+    // The six pictures differ from each other and are transparent around the key.
+    QSet<QByteArray> distinct;
+    for (const char* name : {"PK", "FK", "PF", "PK2", "FK2", "PF2"}) {
+        const QImage& image = DGIndicatorPicture(QLatin1String(name));
+        ASSERT_EQ(image.size(), QSize(16, 16)) << name;
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << name;
+        distinct.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()), int(image.sizeInBytes())));
+    }
+    EXPECT_EQ(distinct.size(), 6);
+    EXPECT_TRUE(DGIndicatorPicture(QStringLiteral("XX")).isNull());
+
+    diagram.ShowGrid = false;
+    diagram.ShowPageBreaks = false;
+    diagram.SetBackgroundColor(0xFFFFFF);
+    l->IndicatorBitmaps = 2;
+    l->PKIndicator = QStringLiteral("PK");
+    l->ShowFKIndicator = true;
+    l->ShowPKIndicator = true;
+    l->Changed();
+    TDGEntityControl* o = show(orders, 300, 100);
+    o->IndicatorBitmaps = 1;
+    o->Changed();
+    PaintDiagramToImage(&diagram, true, 200, false, false)
+        .save(QDir::temp().filePath(QStringLiteral("tarvik-entity-indicator-pictures.png")));
 }

@@ -249,11 +249,19 @@ int TDGPanel::THitGrid::CellAt(int x, int y) const
     return column < Columns && row < Rows ? row * Columns + column : -1;
 }
 
-const TDGPanel::THitGrid& TDGPanel::hitGrid() const
+const TDGPanel::THitGrid* TDGPanel::hitGrid() const
 {
     THitGrid& g = m_hit;
     if (g.Geometry == m_geometry && g.ControlCount == m_controls.size() && g.ConnectorCount == m_connectors.size())
-        return g;
+        return &g;
+    // Rebuilding costs about as much as a few dozen walks.
+    const std::uint64_t key = m_geometry + m_controls.size() * 0x9E3779B97F4A7C15ull + m_connectors.size();
+    if (key != m_staleGeometry) {
+        m_staleGeometry = key;
+        m_staleQueries = 0;
+    }
+    if (++m_staleQueries <= 32)
+        return nullptr;
     g.Geometry = m_geometry;
     g.ControlCount = m_controls.size();
     g.ConnectorCount = m_connectors.size();
@@ -281,7 +289,7 @@ const TDGPanel::THitGrid& TDGPanel::hitGrid() const
     g.Connectors.clear();
     g.Columns = g.Rows = 0;
     if (boxes.empty())
-        return g;
+        return &g;
     TRect all = boxes.front().r;
     for (const Box& b : boxes) {
         all.Left = std::min(all.Left, b.r.Left);
@@ -310,38 +318,52 @@ const TDGPanel::THitGrid& TDGPanel::hitGrid() const
                     list.push_back(b.index);
             }
     }
-    return g;
+    return &g;
+}
+
+// Walks the candidates (indices in list order) topmost first.
+template <class List, class Test>
+static auto dgbase_topmost(const List& list, const std::vector<int>* candidates, Test test)
+    -> decltype(list.front().get())
+{
+    if (candidates) {
+        for (auto i = candidates->rbegin(); i != candidates->rend(); ++i)
+            if (test(*list[size_t(*i)]))
+                return list[size_t(*i)].get();
+    } else {
+        for (size_t i = list.size(); i-- > 0;)
+            if (test(*list[i]))
+                return list[i].get();
+    }
+    return nullptr;
 }
 
 TDGObject* TDGPanel::ObjectAt(int x, int y) const
 {
-    const THitGrid& g = hitGrid();
-    const int cell = g.CellAt(x, y);
+    const THitGrid* g = hitGrid();
+    const int cell = g ? g->CellAt(x, y) : 0;
     if (cell < 0)
         return nullptr;
-    const std::vector<int>& controls = g.Controls[size_t(cell)];
-    for (auto i = controls.rbegin(); i != controls.rend(); ++i)
-        if (!m_controls[size_t(*i)]->Background && m_controls[size_t(*i)]->ContainsPoint(x, y))
-            return m_controls[size_t(*i)].get();
-    if (TDGConnector* c = ConnectorAt(x, y))
+    const std::vector<int>* controls = g ? &g->Controls[size_t(cell)] : nullptr;
+    if (TDGControl* c = dgbase_topmost(m_controls, controls, [&](const TDGControl& c) {
+            return !c.Background && c.ContainsPoint(x, y);
+        }))
         return c;
-    for (auto i = controls.rbegin(); i != controls.rend(); ++i)
-        if (m_controls[size_t(*i)]->Background && m_controls[size_t(*i)]->ContainsPoint(x, y))
-            return m_controls[size_t(*i)].get();
-    return nullptr;
+    if (TDGConnector* k = dgbase_topmost(m_connectors, g ? &g->Connectors[size_t(cell)] : nullptr,
+                                         [&](const TDGConnector& k) { return !k.Hidden && k.HitTest(x, y); }))
+        return k;
+    return dgbase_topmost(m_controls, controls,
+                          [&](const TDGControl& c) { return c.Background && c.ContainsPoint(x, y); });
 }
 
 TDGConnector* TDGPanel::ConnectorAt(int x, int y) const
 {
-    const THitGrid& g = hitGrid();
-    const int cell = g.CellAt(x, y);
+    const THitGrid* g = hitGrid();
+    const int cell = g ? g->CellAt(x, y) : 0;
     if (cell < 0)
         return nullptr;
-    const std::vector<int>& connectors = g.Connectors[size_t(cell)];
-    for (auto i = connectors.rbegin(); i != connectors.rend(); ++i)
-        if (!m_connectors[size_t(*i)]->Hidden && m_connectors[size_t(*i)]->HitTest(x, y))
-            return m_connectors[size_t(*i)].get();
-    return nullptr;
+    return dgbase_topmost(m_connectors, g ? &g->Connectors[size_t(cell)] : nullptr,
+                          [&](const TDGConnector& k) { return !k.Hidden && k.HitTest(x, y); });
 }
 
 void TDGPanel::CenterControlBetween(TDGControl* control, const TDGControl* a, const TDGControl* b)

@@ -255,9 +255,15 @@ private:
         // The cell holding a surface point; -1 outside the grid.
         int CellAt(int x, int y) const;
     };
-    const THitGrid& hitGrid() const;
+    // The hit index, or nullptr while a plain walk is cheaper: after a change
+    // the index is rebuilt only once enough hit tests asked for it (a drag
+    // that changes geometry between hit tests walks, as it would without
+    // the index).
+    const THitGrid* hitGrid() const;
     std::uint64_t m_geometry = 0;
     mutable THitGrid m_hit;
+    mutable std::uint64_t m_staleGeometry = ~std::uint64_t(0);
+    mutable int m_staleQueries = 0;
 
     TDGHost* m_host = nullptr;
     int m_clientWidth = 0;

@@ -124,6 +124,12 @@ void bench_run(int n)
     QRandomGenerator random(42);
     const int hits = 20000;
     int found = 0;
+    // The first few dozen hit tests after a change walk the lists, then one
+    // builds the hit index.
+    t.restart();
+    for (int i = 0; i < 40; ++i)
+        panel.ObjectAt(0, 0);
+    const double index = bench_ms(t);
     t.restart();
     for (int i = 0; i < hits; ++i)
         if (panel.ObjectAt(int(random.bounded(panel.HorizontalRange())), int(random.bounded(panel.VerticalRange()))))
@@ -131,8 +137,8 @@ void bench_run(int n)
     const double hit = bench_ms(t) / hits;
 
     std::printf("%6d controls %6zu connectors | create %8.1f ms | recompute all %8.1f ms | full paint %8.1f ms"
-                " (aim <= 50 at 1000) | viewport %7.1f ms (aim <= 15) | hit test %.4f ms (aim <= 0.1; %d of %d hit)\n",
-                n, connectors.size(), create, recompute, full, viewport, hit, found, hits);
+                " (aim <= 50 at 1000) | viewport %7.1f ms (aim <= 15) | first 40 hit tests %.1f ms | hit test %.4f ms (aim <= 0.1; %d of %d hit)\n",
+                n, connectors.size(), create, recompute, full, viewport, index, hit, found, hits);
     std::fflush(stdout);
 }
 

@@ -613,6 +613,8 @@ void TDGConnector::DragSegment(int x, int y)
 
 void TDGConnector::Invalidate()
 {
+    if (Diagram)
+        Diagram->GeometryChanged();
     if (!Diagram || !Diagram->Host())
         return;
     anyRegionRect([&](const TRect& r) {
@@ -790,6 +792,8 @@ void TDGConnector::WriteProperties(QString& text) const
 
 void TDGConnector::ReadProperties(const QString& text)
 {
+    if (Diagram)
+        Diagram->GeometryChanged();
     TDGNotReady notReady(this);
     TDGObject::ReadProperties(text);
     if (const QString v = ReadXMLTag(QStringLiteral("PEN"), text); !v.isEmpty())

@@ -14,8 +14,12 @@
 #include "model/zDataType.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
+#include "model/zLabel.h"
 #include "model/zRelationship.h"
 
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
 #include <QSet>
 
 #include <algorithm>
@@ -291,6 +295,95 @@ QString TDGEntityControl::IndicatorText(const QString& row) const
     return QString();
 }
 
+QString TDGEntityControl::IndicatorPicture(const QString& row) const
+{
+    if (IndicatorBitmaps == 0 || IndicatorText(row).isEmpty())
+        return QString();
+    const bool p = row.size() > 0 && row[0] == QLatin1Char('P');
+    const bool f = row.size() > 1 && row[1] == QLatin1Char('F');
+    QString name;
+    if (p && f)
+        name = ShowPKIndicator && ShowFKIndicator ? QStringLiteral("PF")
+               : ShowPKIndicator                  ? QStringLiteral("PK")
+                                                  : QStringLiteral("FK");
+    else
+        name = p ? QStringLiteral("PK") : QStringLiteral("FK");
+    return IndicatorBitmaps == 2 ? name + QLatin1Char('2') : name;
+}
+
+namespace {
+
+// A key lying left to right: a ring at the left, a shaft with two teeth.
+void dgentity_drawKey(QPainter& painter, const QColor& fill, const QColor& outline, bool gradient, qreal dx, qreal dy,
+                      qreal scale)
+{
+    painter.save();
+    painter.translate(dx, dy);
+    painter.scale(scale, scale);
+    QPainterPath key;
+    key.addEllipse(QRectF(0.5, 4.5, 7, 7));
+    key.addRect(QRectF(7, 6.5, 8.5, 3));
+    key.addRect(QRectF(12, 9.5, 1.5, 2.5));
+    key.addRect(QRectF(14, 9.5, 1.5, 3));
+    key = key.simplified();
+    QPainterPath hole;
+    hole.addEllipse(QRectF(2.5, 6.5, 3, 3));
+    key = key.subtracted(hole);
+    if (gradient) {
+        QLinearGradient g(0, 4, 0, 12);
+        g.setColorAt(0, fill.lighter(150));
+        g.setColorAt(1, fill.darker(130));
+        painter.setBrush(g);
+    } else {
+        painter.setBrush(fill);
+    }
+    painter.setPen(QPen(outline, 1.0 / scale));
+    painter.drawPath(key);
+    painter.restore();
+}
+
+QImage dgentity_indicatorPicture(const QString& name)
+{
+    const bool full = name.endsWith(QLatin1Char('2'));
+    const QString kind = full ? name.left(2) : name;
+    if (kind != QLatin1String("PK") && kind != QLatin1String("FK") && kind != QLatin1String("PF"))
+        return QImage();
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, full);
+    // Primary keys golden, foreign keys blue; in the 16 standard colours
+    // yellow / olive and blue / navy.
+    const QColor gold = full ? QColor(0xE8, 0xB4, 0x20) : QColor(0xFF, 0xFF, 0x00);
+    const QColor goldLine = full ? QColor(0x8A, 0x5A, 0x00) : QColor(0x80, 0x80, 0x00);
+    const QColor blue = full ? QColor(0x4A, 0x8A, 0xE0) : QColor(0x00, 0x00, 0xFF);
+    const QColor blueLine = full ? QColor(0x1C, 0x3C, 0x80) : QColor(0x00, 0x00, 0x80);
+    if (kind == QLatin1String("PF")) {
+        dgentity_drawKey(painter, blue, blueLine, full, 0, 4, 0.75);
+        dgentity_drawKey(painter, gold, goldLine, full, 4, -3, 0.75);
+    } else if (kind == QLatin1String("PK")) {
+        dgentity_drawKey(painter, gold, goldLine, full, 0, 0, 1);
+    } else {
+        dgentity_drawKey(painter, blue, blueLine, full, 0, 0, 1);
+    }
+    return image;
+}
+
+} // namespace
+
+const QImage& DGIndicatorPicture(const QString& name)
+{
+    static const QHash<QString, QImage> pictures = [] {
+        QHash<QString, QImage> all;
+        for (const char* n : {"PK", "FK", "PF", "PK2", "FK2", "PF2"})
+            all.insert(QLatin1String(n), dgentity_indicatorPicture(QLatin1String(n)));
+        return all;
+    }();
+    static const QImage none;
+    const auto it = pictures.constFind(name);
+    return it != pictures.constEnd() ? *it : none;
+}
+
 void TDGEntityControl::GetRowNames(QStringList& list) const
 {
     list.clear();
@@ -309,7 +402,13 @@ void TDGEntityControl::Changed()
     IndexRows.clear();
     DataTypeTexts.clear();
     IndexIndicatorTexts.clear();
+    RowLabelNames.clear();
+    RowLabelColours.clear();
+    EntityLabelNames.clear();
+    EntityLabelColours.clear();
     TBRNEntity* entity = Entity();
+    if (entity)
+        labelsOf(entity, EntityLabelNames, EntityLabelColours);
     if (entity && DisplayLevel != 3) {
         // Relations line.
         QList<TBRNNamedObject*> asChild;
@@ -412,15 +511,25 @@ void TDGEntityControl::Changed()
                     indicator = QStringLiteral("<i") + positions.join(QLatin1Char(',')) + QLatin1Char('>');
             }
             IndexIndicatorTexts << indicator;
+            QString names, colours;
+            labelsOf(a, names, colours);
+            RowLabelNames << names;
+            RowLabelColours << colours;
         }
         if ((DisplayLevel == 4 && entity->AttributeCount() > 10) || (DisplayLevel == 5 && entity->AttributeCount() > 20)) {
             AttributeRows << QStringLiteral("   xxxxxxxx...");
             DataTypeTexts << QString();
             IndexIndicatorTexts << QString();
+            RowLabelNames << QString();
+            RowLabelColours << QString();
         }
         for (int k = 0; k < indexes.size(); ++k) {
             IndexRows << QStringLiteral("IX") + indexes[k]->Name;
             IndexIndicatorTexts << (ShowIndexIndicator ? QStringLiteral("<i%1>").arg(k + 1) : QString());
+            QString names, colours;
+            labelsOf(indexes[k], names, colours);
+            RowLabelNames << names;
+            RowLabelColours << colours;
         }
     }
     const TRect before = GetBounds();
@@ -453,7 +562,9 @@ void TDGEntityControl::measure()
     if (Notation != 1) {
         for (const QString& row : AttributeRows)
             if (row.left(3) != QLatin1String("   "))
-                IndicatorWidth = std::max(IndicatorWidth, textWidth(RowFont(row), IndicatorText(row)));
+                IndicatorWidth = std::max(IndicatorWidth, IndicatorBitmaps != 0
+                                                              ? (IndicatorPicture(row).isEmpty() ? 0 : 16)
+                                                              : textWidth(RowFont(row), IndicatorText(row)));
         if (!IndexRows.isEmpty())
             IndicatorWidth = std::max(IndicatorWidth, textWidth(Font, QStringLiteral("IX")));
         if (IndicatorWidth > 0)
@@ -487,6 +598,81 @@ void TDGEntityControl::measure()
     }
     if (IndexIndicatorWidth > 0)
         IndexIndicatorWidth += 6;
+    TitleLabelsWidth = LabelsWidth(EntityLabelNames, EntityLabelColours);
+    if (TitleLabelsWidth > 0)
+        TitleLabelsWidth += 9;
+}
+
+void TDGEntityControl::labelsOf(const TBRNNamedObject* object, QString& names, QString& colours) const
+{
+    names.clear();
+    colours.clear();
+    if (EntLabelDisplayType < 1 || EntLabelDisplayType > 4 || object->Labels.isEmpty())
+        return;
+    QStringList texts;
+    for (const QString& label : object->Labels)
+        texts << ColorToString(OnGetLabelColor ? OnGetLabelColor(label) : clMedGray);
+    colours = texts.join(QLatin1Char(','));
+    if (EntLabelDisplayType <= 2)
+        names = object->Labels.join(QLatin1Char(','));
+}
+
+TFont TDGEntityControl::labelFont() const
+{
+    TFont font = Font;
+    font.Size = std::max(1, font.Size - 1);
+    font.Style = 0;
+    return font;
+}
+
+int TDGEntityControl::LabelsWidth(const QString& names, const QString& colours) const
+{
+    if (colours.isEmpty())
+        return 0;
+    const int count = int(colours.count(QLatin1Char(','))) + 1;
+    const QStringList nameList = names.isEmpty() ? QStringList() : names.split(QLatin1Char(','));
+    const TFont font = labelFont();
+    int width = 0;
+    for (int i = 0; i < count; ++i) {
+        const QString name = nameList.value(i);
+        width += name.isEmpty() ? 14 : textWidth(font, name) + (i == count - 1 ? 4 : 6);
+    }
+    return width;
+}
+
+int TDGEntityControl::LabelsX(int i) const
+{
+    const int columnsEnd = std::max(NameWidth + DataTypeWidth, IndexWidth) + IndicatorWidth + IndexIndicatorWidth;
+    if (IndicatorPosition == 1 || DataTypeWidth > 0 || EntLabelDisplayType == 2 || EntLabelDisplayType == 4)
+        return columnsEnd;
+    const bool attributeRow = i < AttributeRows.size();
+    const TFont& font = attributeRow ? RowFont(AttributeRows[i]) : Font;
+    const QString text = attributeRow ? RowText(AttributeRows[i]) : IndexRows.value(i - AttributeRows.size()).mid(2);
+    int x = textWidth(font, text) + 3 + (Notation != 1 ? IndicatorWidth : 0);
+    if (const int w = textWidth(font, IndexIndicatorTexts.value(i)); w > 0)
+        x = std::max(NameWidth, IndexWidth) + IndicatorWidth + w + 3;
+    return x;
+}
+
+void TDGEntityControl::paintLabels(TCanvas& canvas, int x, int y, int zoom, const QString& names,
+                                   const QString& colours, int right) const
+{
+    if (colours.isEmpty())
+        return;
+    const QStringList colourList = colours.split(QLatin1Char(','));
+    const QStringList nameList = names.isEmpty() ? QStringList() : names.split(QLatin1Char(','));
+    TFont font = labelFont();
+    ZoomFont(font, zoom);
+    const TFont saved = canvas.Font;
+    canvas.Font = font;
+    for (int i = 0; i < colourList.size(); ++i) {
+        TRect tag;
+        DrawLabelTag(canvas, x, y, tag, StringToColor(colourList[i]), nameList.value(i), zoom, right);
+        if (tag.Right <= x)
+            break;
+        x = tag.Right + DGScale(2, zoom);
+    }
+    canvas.Font = saved;
 }
 
 int TDGEntityControl::NeededHeight() const
@@ -500,7 +686,11 @@ int TDGEntityControl::NeededWidth() const
     const int pen = GetPenWidth(Pen);
     const int columnsEnd = std::max(NameWidth + DataTypeWidth, IndexWidth) + IndicatorWidth + IndexIndicatorWidth;
     const int titleNeed = Notation == 1 ? TitleWidth + TitleLabelsWidth : TitleWidth + 2 * TitleLabelsWidth;
-    return std::max(titleNeed, columnsEnd) + 2 * pen;
+    int rowsNeed = columnsEnd;
+    for (int i = 0; i < RowLabelColours.size(); ++i)
+        if (const int w = LabelsWidth(RowLabelNames.value(i), RowLabelColours[i]); w > 0)
+            rowsNeed = std::max(rowsNeed, LabelsX(i) + w + 6);
+    return std::max(titleNeed, rowsNeed) + 2 * pen;
 }
 
 void TDGEntityControl::RefreshAttributes()
@@ -553,6 +743,8 @@ void TDGEntityControl::PaintContent(TCanvas& canvas, const TRect& rect, int zoom
                         rect.Left + scaled(3), rect.Top + scaled(3),
                         EntCaptStyle != 0 ? entity->GetUnquotedQualifiedName() : entity->Name);
         canvas.Brush = brush;
+        paintLabels(canvas, rect.Left + scaled(3) + scaled(TitleWidth), rect.Top + 3, zoom, EntityLabelNames,
+                    EntityLabelColours, rect.Right);
         box.Top = rect.Top + scaled(6) + nameHeight;
         DrawShapeFrame(canvas, canvas.Pen, box, hasIdentifyingParent() ? scaled(20) : 0, gradient);
     } else {
@@ -577,6 +769,24 @@ void TDGEntityControl::PaintContent(TCanvas& canvas, const TRect& rect, int zoom
             canvas.LineTo(inner.Right, inner.Top + y + scaled(i));
         }
     };
+    // The indicator of an attribute row: its picture in picture mode, else its text.
+    auto indicator = [&](int x, int y, int h, const QString& row, const TFont& font) {
+        if (IndicatorBitmaps == 0) {
+            column(x, y, h, IndicatorText(row), font);
+            return;
+        }
+        const QString picture = IndicatorPicture(row);
+        if (picture.isEmpty())
+            return;
+        const int left = inner.Left + scaled(x) + scaled(3);
+        canvas.StretchDraw(TRect{left, inner.Top + y, left + scaled(16), inner.Top + y + scaled(16)},
+                           DGIndicatorPicture(picture));
+    };
+    auto rowLabels = [&](int i, int y) {
+        if (!RowLabelColours.value(i).isEmpty())
+            paintLabels(canvas, inner.Left + scaled(LabelsX(i)) + scaled(3), inner.Top + y + 1, zoom,
+                        RowLabelNames.value(i), RowLabelColours[i], inner.Right);
+    };
     const int typeColumn = NameWidth;
     const int indexColumn = std::max(IndexWidth, NameWidth + DataTypeWidth);
     auto paintRow = [&](int i, int& y, int x0) {
@@ -591,12 +801,13 @@ void TDGEntityControl::PaintContent(TCanvas& canvas, const TRect& rect, int zoom
             canvas.Brush = saved;
         }
         if (Notation != 1 && IndicatorWidth >= 1 && IndicatorPosition == 0)
-            column(0, y, h, IndicatorText(row), font);
+            indicator(0, y, h, row, font);
         column(x0, y, h, RowText(row), font);
         column(x0 + typeColumn, y, h, DataTypeTexts.value(i), font);
         column(x0 + indexColumn, y, h, IndexIndicatorTexts.value(i), font);
         if (Notation != 1 && IndicatorWidth > 0 && IndicatorPosition == 1)
-            column(indexColumn + IndexIndicatorWidth, y, h, IndicatorText(row), font);
+            indicator(indexColumn + IndexIndicatorWidth, y, h, row, font);
+        rowLabels(i, y);
         y += h + scaled(1);
     };
     const int x0 = (Notation != 1 && IndicatorWidth >= 1 && IndicatorPosition == 0) ? IndicatorWidth : 0;
@@ -620,6 +831,8 @@ void TDGEntityControl::PaintContent(TCanvas& canvas, const TRect& rect, int zoom
                               inner.Top + scaled(TitleHeight + 6)};
         const int tw = canvas.TextWidth(title);
         canvas.TextRect(titleRect, titleRect.Left + (titleRect.Width() - tw) / 2, titleRect.Top, title);
+        paintLabels(canvas, inner.Left + scaled(3) + inner.Width() / 2 + scaled(TitleWidth) / 2 + scaled(3),
+                    inner.Top + 3, zoom, EntityLabelNames, EntityLabelColours, inner.Right);
         if (!AttributeRows.isEmpty())
             separators(scaled(TitleHeight), TitleSeparator);
         int y = scaled(TitleHeight + TitleSeparator + 3);
@@ -640,6 +853,7 @@ void TDGEntityControl::PaintContent(TCanvas& canvas, const TRect& rect, int zoom
                 column(0, y, h, QStringLiteral("IX"), font);
             column(ix0, y, h, IndexRows[k].mid(2), font);
             column(ix0 + indexColumn, y, h, IndexIndicatorTexts.value(AttributeRows.size() + k), font);
+            rowLabels(int(AttributeRows.size()) + k, y);
             y += h + scaled(1);
         }
     }

@@ -7,6 +7,7 @@
 #include "diagram/core/DGObject.h"
 
 #include <QHash>
+#include <QImage>
 
 #include <functional>
 #include <map>
@@ -31,6 +32,12 @@ public:
     QStringList DataTypeTexts;
     QStringList IndexRows;            // "IX" + index name
     QStringList IndexIndicatorTexts;  // attribute rows, then index rows
+    // Label tags: per attribute row, then per index row, the label names and
+    // their colours (colour texts), each joined by ","; the same for the entity.
+    QStringList RowLabelNames;
+    QStringList RowLabelColours;
+    QString EntityLabelNames;
+    QString EntityLabelColours;
     int DataTypeWidth = 0, IndexWidth = 0, IndexBlockHeight = 0, NameWidth = 0, AttributeBlockHeight = 0;
     int TitleWidth = 0, TitleHeight = 0, IndicatorWidth = 0, IndexIndicatorWidth = 0, TitleLabelsWidth = 0;
     int TitleSeparator = 0, IndexSeparator = 0;
@@ -57,6 +64,8 @@ public:
     int EntCaptStyle = 0;
     std::function<void(TDGEntityControl*, QString& row)> OnRowText;
     std::function<void(TBRNAttribute*, bool& hidden)> OnIsAttributeHidden;
+    // The colour of a project label by its name; unset: medium grey.
+    std::function<TColor(const QString& name)> OnGetLabelColor;
     // The fonts a read element takes in place of the saved one (the
     // diagram's preferences); unset keeps the saved font.
     std::function<void(TDGEntityControl*)> OnApplyPreferenceFonts;
@@ -89,6 +98,14 @@ public:
     // The row text, indicator text and font of an attribute row.
     QString RowText(const QString& row) const;
     QString IndicatorText(const QString& row) const;
+    // The width of the label tags of names and colours (as in RowLabelNames
+    // and RowLabelColours), unscaled; 0 without labels.
+    int LabelsWidth(const QString& names, const QString& colours) const;
+    // Where the label tags of row I (attribute rows, then index rows) start,
+    // unscaled, from the inner left edge.
+    int LabelsX(int i) const;
+    // The indicator picture of an attribute row ("PK", "FK2", ...); "" for none.
+    QString IndicatorPicture(const QString& row) const;
     const TFont& RowFont(const QString& row) const;
 
 private:
@@ -96,6 +113,10 @@ private:
     int rowHeight(const TFont& font) const;
     int textWidth(const TFont& font, const QString& text) const;
     bool hasIdentifyingParent() const;
+    void labelsOf(const TBRNNamedObject* object, QString& names, QString& colours) const;
+    TFont labelFont() const;
+    void paintLabels(TCanvas& canvas, int x, int y, int zoom, const QString& names, const QString& colours,
+                     int right) const;
     struct TCaseless {
         bool operator()(const QString& a, const QString& b) const { return a.compare(b, Qt::CaseInsensitive) < 0; }
     };
@@ -125,6 +146,11 @@ private:
     const TDGRelationsScope* m_previous;
     QHash<QString, std::pair<QList<TBRNNamedObject*>, QList<TBRNNamedObject*>>> m_byEntity;
 };
+
+// The 16 x 16 indicator pictures on a transparent ground: "PK", "FK", "PF" in
+// the 16 standard colours, "PK2", "FK2", "PF2" in full colour; a null image
+// for any other name.
+const QImage& DGIndicatorPicture(const QString& name);
 
 // The relations line of an entity: its parents, the entity and its children
 // as "OBJECT:" links. Names are escaped, so that no name can break the line or

@@ -55,6 +55,8 @@ void TDGObject::SetFont(const TFont& font)
 
 void TDGObject::Changed()
 {
+    if (Diagram)
+        Diagram->GeometryChanged();
     if (Diagram && Diagram->InUpdate)
         Diagram->QueuePending(this);
 }
@@ -238,6 +240,8 @@ void TDGControl::MoveBy(int dx, int dy)
 
 void TDGControl::Invalidate()
 {
+    if (Diagram)
+        Diagram->GeometryChanged();
     if (!Diagram || !Diagram->Host())
         return;
     TRect r = GetClientBounds();
@@ -317,6 +321,8 @@ void TDGControl::WriteProperties(QString& text) const
 
 void TDGControl::ReadProperties(const QString& text)
 {
+    if (Diagram)
+        Diagram->GeometryChanged();
     TDGObject::ReadProperties(text);
     const QString d100 = QStringLiteral("100");
     // The size divides the attachment points of connectors: never below 1.

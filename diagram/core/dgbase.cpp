@@ -56,6 +56,7 @@ void TDGPanel::ClearObjects()
     m_controlByID.clear();
     m_connectorByID.clear();
     m_indexDirty = true;
+    GeometryChanged();
 }
 
 void TDGPanel::Release()
@@ -106,6 +107,7 @@ void TDGPanel::removeObject(TDGObject* object)
         object->m_pending = false;
     }
     m_indexDirty = true;
+    GeometryChanged();
     if (object->IsControl()) {
         auto it = std::find_if(m_controls.begin(), m_controls.end(),
                                [object](const std::unique_ptr<TDGControl>& c) { return c.get() == object; });
@@ -160,6 +162,7 @@ void TDGPanel::modelObjectSet(TDGObject* object, TBRNNamedObject* old)
                                             : (!m_connectors.empty() && m_connectors.back().get() == object);
     if (old || !now || !newest) {
         m_indexDirty = true;
+    GeometryChanged();
         return;
     }
     if (TDGControl* c = object->AsControl()) {
@@ -237,25 +240,130 @@ void TDGPanel::CollectConnectedControls(const TDGControl* control, int depth, st
     }
 }
 
+int TDGPanel::THitGrid::CellAt(int x, int y) const
+{
+    if (x < Left || y < Top)
+        return -1;
+    const int column = (x - Left) / Cell;
+    const int row = (y - Top) / Cell;
+    return column < Columns && row < Rows ? row * Columns + column : -1;
+}
+
+const TDGPanel::THitGrid* TDGPanel::hitGrid() const
+{
+    THitGrid& g = m_hit;
+    if (g.Geometry == m_geometry && g.ControlCount == m_controls.size() && g.ConnectorCount == m_connectors.size())
+        return &g;
+    // Rebuilding costs about as much as a few dozen walks.
+    const std::uint64_t key = m_geometry + m_controls.size() * 0x9E3779B97F4A7C15ull + m_connectors.size();
+    if (key != m_staleGeometry) {
+        m_staleGeometry = key;
+        m_staleQueries = 0;
+    }
+    if (++m_staleQueries <= 32)
+        return nullptr;
+    g.Geometry = m_geometry;
+    g.ControlCount = m_controls.size();
+    g.ConnectorCount = m_connectors.size();
+    // Hit areas in surface pixels, inclusive on every edge (a little more
+    // than the exact tests, which run on the candidates).
+    struct Box {
+        TRect r;
+        int index;
+        bool connector;
+    };
+    std::vector<Box> boxes;
+    boxes.reserve(m_controls.size() + m_connectors.size() * 3);
+    const int zoom = m_zoom;
+    for (size_t i = 0; i < m_controls.size(); ++i) {
+        const TDGControl* c = m_controls[i].get();
+        const int l = DGScale(c->Left, zoom);
+        const int t = DGScale(c->Top, zoom);
+        boxes.push_back({TRect{l, t, l + DGScale(c->Width, zoom), t + DGScale(c->Height, zoom)}, int(i), false});
+    }
+    for (size_t i = 0; i < m_connectors.size(); ++i)
+        for (const TRect& r : m_connectors[i]->GetRegion())
+            boxes.push_back({TRect{r.Left + ScrollX, r.Top + ScrollY, r.Right + ScrollX, r.Bottom + ScrollY}, int(i),
+                             true});
+    g.Controls.clear();
+    g.Connectors.clear();
+    g.Columns = g.Rows = 0;
+    if (boxes.empty())
+        return &g;
+    TRect all = boxes.front().r;
+    for (const Box& b : boxes) {
+        all.Left = std::min(all.Left, b.r.Left);
+        all.Top = std::min(all.Top, b.r.Top);
+        all.Right = std::max(all.Right, b.r.Right);
+        all.Bottom = std::max(all.Bottom, b.r.Bottom);
+    }
+    const double area = (double(all.Right) - all.Left + 1) * (double(all.Bottom) - all.Top + 1);
+    // About one cell per object, never below 16 pixels.
+    const double objects = double(m_controls.size() + m_connectors.size());
+    g.Cell = std::max(16, int(std::ceil(std::sqrt(area / std::max(1.0, objects)))));
+    g.Left = all.Left;
+    g.Top = all.Top;
+    g.Columns = (all.Right - all.Left) / g.Cell + 1;
+    g.Rows = (all.Bottom - all.Top) / g.Cell + 1;
+    const size_t cells = size_t(g.Columns) * size_t(g.Rows);
+    g.Controls.resize(cells);
+    g.Connectors.resize(cells);
+    for (const Box& b : boxes) {
+        const int c0 = (b.r.Left - g.Left) / g.Cell, c1 = (b.r.Right - g.Left) / g.Cell;
+        const int r0 = (b.r.Top - g.Top) / g.Cell, r1 = (b.r.Bottom - g.Top) / g.Cell;
+        for (int row = r0; row <= r1; ++row)
+            for (int column = c0; column <= c1; ++column) {
+                std::vector<int>& list = (b.connector ? g.Connectors : g.Controls)[size_t(row * g.Columns + column)];
+                if (list.empty() || list.back() != b.index)
+                    list.push_back(b.index);
+            }
+    }
+    return &g;
+}
+
+// Walks the candidates (indices in list order) topmost first.
+template <class List, class Test>
+static auto dgbase_topmost(const List& list, const std::vector<int>* candidates, Test test)
+    -> decltype(list.front().get())
+{
+    if (candidates) {
+        for (auto i = candidates->rbegin(); i != candidates->rend(); ++i)
+            if (test(*list[size_t(*i)]))
+                return list[size_t(*i)].get();
+    } else {
+        for (size_t i = list.size(); i-- > 0;)
+            if (test(*list[i]))
+                return list[i].get();
+    }
+    return nullptr;
+}
+
 TDGObject* TDGPanel::ObjectAt(int x, int y) const
 {
-    for (size_t i = m_controls.size(); i-- > 0;)
-        if (!m_controls[i]->Background && m_controls[i]->ContainsPoint(x, y))
-            return m_controls[i].get();
-    if (TDGConnector* c = ConnectorAt(x, y))
+    const THitGrid* g = hitGrid();
+    const int cell = g ? g->CellAt(x, y) : 0;
+    if (cell < 0)
+        return nullptr;
+    const std::vector<int>* controls = g ? &g->Controls[size_t(cell)] : nullptr;
+    if (TDGControl* c = dgbase_topmost(m_controls, controls, [&](const TDGControl& c) {
+            return !c.Background && c.ContainsPoint(x, y);
+        }))
         return c;
-    for (size_t i = m_controls.size(); i-- > 0;)
-        if (m_controls[i]->Background && m_controls[i]->ContainsPoint(x, y))
-            return m_controls[i].get();
-    return nullptr;
+    if (TDGConnector* k = dgbase_topmost(m_connectors, g ? &g->Connectors[size_t(cell)] : nullptr,
+                                         [&](const TDGConnector& k) { return !k.Hidden && k.HitTest(x, y); }))
+        return k;
+    return dgbase_topmost(m_controls, controls,
+                          [&](const TDGControl& c) { return c.Background && c.ContainsPoint(x, y); });
 }
 
 TDGConnector* TDGPanel::ConnectorAt(int x, int y) const
 {
-    for (size_t i = m_connectors.size(); i-- > 0;)
-        if (!m_connectors[i]->Hidden && m_connectors[i]->HitTest(x, y))
-            return m_connectors[i].get();
-    return nullptr;
+    const THitGrid* g = hitGrid();
+    const int cell = g ? g->CellAt(x, y) : 0;
+    if (cell < 0)
+        return nullptr;
+    return dgbase_topmost(m_connectors, g ? &g->Connectors[size_t(cell)] : nullptr,
+                          [&](const TDGConnector& k) { return !k.Hidden && k.HitTest(x, y); });
 }
 
 void TDGPanel::CenterControlBetween(TDGControl* control, const TDGControl* a, const TDGControl* b)
@@ -280,6 +388,7 @@ void TDGPanel::MoveControlInOrder(TDGControl* control, bool toFront)
     else
         m_controls.insert(m_controls.begin(), std::move(owned));
     m_indexDirty = true;
+    GeometryChanged();
     control->Invalidate();
 }
 
@@ -333,6 +442,7 @@ void TDGPanel::SetZoom(int value)
         const std::vector<TDGObject*> selected = Selection.Items();
         Selection.Clear();
         m_zoom = value;
+        GeometryChanged();
         for (TDGObject* o : selected)
             Selection.Add(o);
         Repaint();

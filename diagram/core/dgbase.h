@@ -100,6 +100,9 @@ public:
     // background controls, topmost first.
     TDGObject* ObjectAt(int x, int y) const;
     TDGConnector* ConnectorAt(int x, int y) const;
+    // To be called whenever where an object lies may have changed (bounds,
+    // points, order, zoom): the hit index is rebuilt on the next hit test.
+    void GeometryChanged() { ++m_geometry; }
     void CenterControlBetween(TDGControl* control, const TDGControl* a, const TDGControl* b);
     // Moves a control to the end (front) or the start (back) of the drawing order.
     void MoveControlInOrder(TDGControl* control, bool toFront);
@@ -235,6 +238,32 @@ private:
     void modelObjectSet(TDGObject* object, TBRNNamedObject* old);
     void rebuildIndex();
     int objectsExtent(bool selectedOnly, bool horizontal, bool maximum, bool withShadow) const;
+
+    // Hit index: a grid of square cells over surface pixels; each cell lists,
+    // in drawing order, the controls and connectors whose hit area touches it.
+    struct THitGrid {
+        std::uint64_t Geometry = ~std::uint64_t(0);
+        size_t ControlCount = 0;
+        size_t ConnectorCount = 0;
+        int Left = 0;
+        int Top = 0;
+        int Cell = 1;
+        int Columns = 0;
+        int Rows = 0;
+        std::vector<std::vector<int>> Controls;
+        std::vector<std::vector<int>> Connectors;
+        // The cell holding a surface point; -1 outside the grid.
+        int CellAt(int x, int y) const;
+    };
+    // The hit index, or nullptr while a plain walk is cheaper: after a change
+    // the index is rebuilt only once enough hit tests asked for it (a drag
+    // that changes geometry between hit tests walks, as it would without
+    // the index).
+    const THitGrid* hitGrid() const;
+    std::uint64_t m_geometry = 0;
+    mutable THitGrid m_hit;
+    mutable std::uint64_t m_staleGeometry = ~std::uint64_t(0);
+    mutable int m_staleQueries = 0;
 
     TDGHost* m_host = nullptr;
     int m_clientWidth = 0;

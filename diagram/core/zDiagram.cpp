@@ -8,6 +8,7 @@
 #include "diagram/core/DiagramOptions.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TaggedText.h"
+#include "foundation/gfx/Colors.h"
 #include "foundation/gfx/GfxTextForms.h"
 #include "foundation/gfx/QtCanvas.h"
 #include "model/DataDictionaryHelpers.h"
@@ -466,6 +467,9 @@ TDGObject* CreateControlForObject(TBRNDiagram* diagram, TBRNNamedObject* object)
             hidden = false;
             if (attribute && diagram->OnIsAttributeHidden)
                 diagram->OnIsAttributeHidden(diagram, attribute, hidden);
+        };
+        e->OnGetLabelColor = [diagram](const QString& label) {
+            return diagram->OnGetLabelColor ? diagram->OnGetLabelColor(diagram, label) : clMedGray;
         };
         result = e;
     } else if (dynamic_cast<TBRNTextArea*>(object)) {

@@ -59,6 +59,8 @@ public:
     std::function<void(TDGObject*)> OnBeforeFontChange;
     std::function<void(TDGObject*)> OnBeforePenChange;
     std::function<void(TBRNDiagram*, TBRNAttribute*, bool& hidden)> OnIsAttributeHidden;
+    // The colour of a project label by its name (label tags); unset: medium grey.
+    std::function<TColor(TBRNDiagram*, const QString& label)> OnGetLabelColor;
 
     TBRNDisplayPreferences& GetDisplayPreferences();
     void SetDiagramName(const QString& name);

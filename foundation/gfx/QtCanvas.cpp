@@ -2,6 +2,7 @@
 
 #include "foundation/gfx/QtGfx.h"
 
+#include <QFont>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -109,10 +110,20 @@ void TQtCanvas::StretchDraw(const TRect& rect, const QImage& image)
     m_painter->drawImage(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()), image);
 }
 
+const QFont& TQtCanvas::currentFont()
+{
+    if (!m_fontOf || !(*m_fontOf == Font) || !m_font) {
+        m_font = std::make_unique<QFont>(ToQFont(Font));
+        m_metrics = std::make_unique<QFontMetrics>(*m_font, m_painter->device());
+        m_fontOf = Font;
+    }
+    return *m_font;
+}
+
 void TQtCanvas::TextRect(const TRect& clip, int x, int y, const QString& text)
 {
-    const QFont qf = ToQFont(Font);
-    const QFontMetrics fm(qf, m_painter->device());
+    const QFont& qf = currentFont();
+    const QFontMetrics& fm = *m_metrics;
     m_painter->save();
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (clip.Right != kTextNoClip || clip.Bottom != kTextNoClip)
@@ -127,8 +138,8 @@ void TQtCanvas::TextRect(const TRect& clip, int x, int y, const QString& text)
 
 TSize TQtCanvas::TextExtent(const QString& text)
 {
-    const QFontMetrics fm(ToQFont(Font), m_painter->device());
-    return TSize{fm.horizontalAdvance(text), fm.height()};
+    currentFont();
+    return TSize{m_metrics->horizontalAdvance(text), m_metrics->height()};
 }
 
 void TQtCanvas::SetClipRoundRect(const TRect& rect, int cornerWidth, int cornerHeight)

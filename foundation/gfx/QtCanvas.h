@@ -4,7 +4,10 @@
 #include "foundation/gfx/Canvas.h"
 
 #include <memory>
+#include <optional>
 
+class QFont;
+class QFontMetrics;
 class QPainter;
 class QPaintDevice;
 
@@ -35,6 +38,12 @@ protected:
 
 private:
     void applyPenAndBrush(bool withBrush);
+    // The Qt font of Font and its metrics on the device, made again only
+    // when Font changed since the last text call.
+    const QFont& currentFont();
+    std::optional<TFont> m_fontOf;
+    std::unique_ptr<QFont> m_font;
+    std::unique_ptr<QFontMetrics> m_metrics;
     std::unique_ptr<QPainter> m_own;
     QPainter* m_painter = nullptr;
 };

@@ -5,10 +5,12 @@
 #include "diagram/core/zDiagram.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TaggedText.h"
+#include "foundation/gfx/Colors.h"
 #include "foundation/gfx/QtCanvas.h"
 #include "foundation/gfx/RecordingCanvas.h"
 
 #include <QDir>
+#include <QSet>
 
 class EntityControlTest : public RelationshipModelTest {
 protected:
@@ -256,4 +258,148 @@ TEST_F(EntityControlTest, SmallModelPicture)
             EXPECT_GE(e->Height, e->TitleHeight + e->AttributeBlockHeight);
         }
     }
+}
+
+TEST_F(EntityControlTest, LabelTagsOnTheEntityAndItsRows)
+{
+    customer->Labels = QStringList{QStringLiteral("audit"), QStringLiteral("gdpr")};
+    customer->GetAttribute(0)->Labels = QStringList{QStringLiteral("gdpr")};
+    orders->GetIndex(0)->Labels = QStringList{QStringLiteral("hot")};
+    diagram.OnGetLabelColor = [](TBRNDiagram*, const QString& label) {
+        return label == QLatin1String("gdpr") ? TColor(0x0000FF) : label == QLatin1String("hot") ? TColor(0x00FF00)
+                                                                                              : clMedGray;
+    };
+    const QString grey = ColorToString(clMedGray), red = ColorToString(0x0000FF);
+    struct Case {
+        int type;
+        QString entityNames, entityColours, firstRowNames;
+    };
+    const Case cases[] = {{0, QString(), QString(), QString()},
+                          {1, QStringLiteral("audit,gdpr"), grey + QLatin1Char(',') + red, QStringLiteral("gdpr")},
+                          {2, QStringLiteral("audit,gdpr"), grey + QLatin1Char(',') + red, QStringLiteral("gdpr")},
+                          {3, QString(), grey + QLatin1Char(',') + red, QString()},
+                          {4, QString(), grey + QLatin1Char(',') + red, QString()}};
+    TFont labelFont;
+    for (const Case& k : cases) {
+        diagram.EntLabelDisplayType = k.type;
+        diagram.ApplyDisplaySettings();
+        TDGEntityControl* e = show(customer);
+        labelFont = e->Font;
+        labelFont.Size -= 1;
+        labelFont.Style = 0;
+        EXPECT_EQ(e->EntityLabelNames, k.entityNames) << k.type;
+        EXPECT_EQ(e->EntityLabelColours, k.entityColours) << k.type;
+        ASSERT_EQ(e->RowLabelNames.size(), e->AttributeRows.size());
+        EXPECT_EQ(e->RowLabelNames.value(0), k.firstRowNames) << k.type;
+        EXPECT_EQ(e->RowLabelNames.value(1), QString());
+        // Named tags count their text plus 6 (the last plus 4); unnamed ones 14.
+        const int expected = k.type == 0   ? 0
+                             : k.type <= 2 ? GfxMeasureText(labelFont, QStringLiteral("audit")).cx + 6 +
+                                                 GfxMeasureText(labelFont, QStringLiteral("gdpr")).cx + 4 + 9
+                                           : 14 + 14 + 9;
+        EXPECT_EQ(e->TitleLabelsWidth, expected) << k.type;
+        EXPECT_GE(e->Width, e->TitleWidth + 2 * e->TitleLabelsWidth);
+        if (k.type != 0) {
+            EXPECT_GE(e->Width, e->LabelsX(0) + e->LabelsWidth(e->RowLabelNames[0], e->RowLabelColours[0]) + 6);
+        }
+        e->Delete();
+    }
+
+    // Index rows carry their labels after the attribute rows; the tags are painted.
+    diagram.EntLabelDisplayType = 1;
+    diagram.IndexesToDisplay = 1;
+    diagram.ApplyDisplaySettings();
+    diagram.ShowGrid = false;
+    diagram.ShowPageBreaks = false;
+    diagram.SetBackgroundColor(0xFFFFFF);
+    TDGEntityControl* c = show(customer, 20, 20);
+    TDGEntityControl* o = show(orders, 300, 20);
+    ASSERT_EQ(o->RowLabelNames.size(), o->AttributeRows.size() + o->IndexRows.size());
+    EXPECT_EQ(o->RowLabelNames.last(), QStringLiteral("hot"));
+    const QImage image = PaintDiagramToImage(&diagram, true, 100, false, false);
+    image.save(QDir::temp().filePath(QStringLiteral("tarvik-entity-labels.png")));
+    PaintDiagramToImage(&diagram, true, 200, false, false)
+        .save(QDir::temp().filePath(QStringLiteral("tarvik-entity-labels-200.png")));
+    auto hasColour = [&](const TDGEntityControl* e, QRgb rgb) {
+        const TRect r = e->GetBounds();
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+                if (image.valid(x, y) && (image.pixel(x, y) & 0xFFFFFF) == (rgb & 0xFFFFFF))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(hasColour(c, qRgb(255, 0, 0)));   // the "gdpr" tags
+    EXPECT_TRUE(hasColour(o, qRgb(0, 255, 0)));   // the index's "hot" tag
+}
+
+TEST_F(EntityControlTest, IndicatorPicturesInPlaceOfTexts)
+{
+    TDGEntityControl* l = show(line);   // rows: line_no (P), order_id (PF)
+    const QString pk = l->AttributeRows.value(0), pf = l->AttributeRows.value(1);
+    ASSERT_TRUE(pf.startsWith(QLatin1String("PF")));
+    struct Case {
+        int bitmaps;
+        bool showPK, showFK;
+        QString pkText, pkPicture, pfPicture;
+    };
+    const Case cases[] = {
+        {0, true, true, QStringLiteral("PK"), QString(), QString()},
+        {1, true, true, QStringLiteral("PK"), QStringLiteral("PK"), QStringLiteral("PF")},
+        {2, true, true, QStringLiteral("PK"), QStringLiteral("PK2"), QStringLiteral("PF2")},
+        {1, true, false, QStringLiteral("PK"), QStringLiteral("PK"), QStringLiteral("PK")},
+        {2, false, true, QStringLiteral("PK"), QString(), QStringLiteral("FK2")},
+        {1, true, true, QString(), QString(), QStringLiteral("PF")},   // no PK text: no PK picture
+    };
+    for (const Case& k : cases) {
+        l->IndicatorBitmaps = k.bitmaps;
+        l->ShowPKIndicator = k.showPK;
+        l->ShowFKIndicator = k.showFK;
+        l->PKIndicator = k.pkText;
+        l->Changed();
+        EXPECT_EQ(l->IndicatorPicture(pk), k.pkPicture) << k.bitmaps << k.showPK << k.showFK;
+        EXPECT_EQ(l->IndicatorPicture(pf), k.pfPicture) << k.bitmaps << k.showPK << k.showFK;
+        if (k.bitmaps == 0)
+            continue;
+        EXPECT_EQ(l->IndicatorWidth, 16 + 6);
+        // Rows are at least as high as a picture.
+        EXPECT_GE(l->AttributeBlockHeight, 2 * (16 + 1) + 6);
+        for (int zoom : {100, 200}) {
+            TRecordingCanvas canvas;
+            l->Paint(canvas, 0, 0, zoom);
+            const std::vector<TCanvasOp> images = canvas.OpsOf(TCanvasOpKind::Image);
+            ASSERT_EQ(int(images.size()), int(!k.pkPicture.isEmpty()) + int(!k.pfPicture.isEmpty()));
+            for (const TCanvasOp& op : images) {
+                EXPECT_EQ(op.Rect.Width(), 16 * zoom / 100);
+                EXPECT_EQ(op.Rect.Height(), 16 * zoom / 100);
+                EXPECT_EQ(op.ImageSize, QSize(16, 16));
+            }
+            // No indicator texts in picture mode.
+            for (const TCanvasOp& op : canvas.OpsOf(TCanvasOpKind::Text))
+                EXPECT_TRUE(op.Text != k.pkText || k.pkText.isEmpty()) << op.Text.toStdString();
+        }
+    }
+    // The six pictures differ from each other and are transparent around the key.
+    QSet<QByteArray> distinct;
+    for (const char* name : {"PK", "FK", "PF", "PK2", "FK2", "PF2"}) {
+        const QImage& image = DGIndicatorPicture(QLatin1String(name));
+        ASSERT_EQ(image.size(), QSize(16, 16)) << name;
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << name;
+        distinct.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()), int(image.sizeInBytes())));
+    }
+    EXPECT_EQ(distinct.size(), 6);
+    EXPECT_TRUE(DGIndicatorPicture(QStringLiteral("XX")).isNull());
+
+    diagram.ShowGrid = false;
+    diagram.ShowPageBreaks = false;
+    diagram.SetBackgroundColor(0xFFFFFF);
+    l->IndicatorBitmaps = 2;
+    l->PKIndicator = QStringLiteral("PK");
+    l->ShowFKIndicator = true;
+    l->ShowPKIndicator = true;
+    l->Changed();
+    TDGEntityControl* o = show(orders, 300, 100);
+    o->IndicatorBitmaps = 1;
+    o->Changed();
+    PaintDiagramToImage(&diagram, true, 200, false, false)
+        .save(QDir::temp().filePath(QStringLiteral("tarvik-entity-indicator-pictures.png")));
 }

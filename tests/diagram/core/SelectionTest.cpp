@@ -1,5 +1,7 @@
 #include "DiagramFixture.h"
 
+#include <QRandomGenerator>
+
 namespace {
 
 QString HandlesText(const TDGSelection& selection)
@@ -159,6 +161,69 @@ TEST_F(DiagramTest, HitOrderControlThenConnectorThenBackground)
     panel.SetScrollPosition(300, 200);
     EXPECT_EQ(panel.ObjectAt(500, 300), k);
     EXPECT_EQ(panel.ObjectAt(300, 300), a);
+}
+
+// The plain walk the hit index must agree with.
+static TDGObject* walkObjectAt(const TDGPanel& panel, int x, int y)
+{
+    for (int i = panel.ControlCount(); i-- > 0;)
+        if (!panel.GetControl(i)->Background && panel.GetControl(i)->ContainsPoint(x, y))
+            return panel.GetControl(i);
+    for (int i = panel.ConnectorCount(); i-- > 0;)
+        if (!panel.GetConnector(i)->Hidden && panel.GetConnector(i)->HitTest(x, y))
+            return panel.GetConnector(i);
+    for (int i = panel.ControlCount(); i-- > 0;)
+        if (panel.GetControl(i)->Background && panel.GetControl(i)->ContainsPoint(x, y))
+            return panel.GetControl(i);
+    return nullptr;
+}
+
+TEST_F(DiagramTest, HitIndexAgreesWithThePlainWalkThroughEdits)
+{
+    QRandomGenerator random(7);
+    std::vector<TDGControl*> controls;
+    for (int i = 0; i < 60; ++i) {
+        controls.push_back(box(int(random.bounded(1500)), int(random.bounded(1500)), 20 + int(random.bounded(200)),
+                               20 + int(random.bounded(150))));
+        controls.back()->Background = i % 9 == 0;
+    }
+    for (int i = 0; i < 90; ++i)
+        connect(controls[random.bounded(60u)], controls[random.bounded(60u)]);
+    panel.SetClientSize(800, 600);
+    // Each step changes where things lie through one public way, then
+    // probes points all over the area (on edges too).
+    for (int step = 0; step < 40; ++step) {
+        TDGControl* c = panel.GetControl(int(random.bounded(quint32(panel.ControlCount()))));
+        switch (step % 8) {
+        case 0: c->SetBounds(int(random.bounded(1500)), int(random.bounded(1500)), c->Width, c->Height); break;
+        case 1: c->MoveBy(int(random.bounded(200)) - 100, int(random.bounded(200)) - 100); break;
+        case 2: panel.GetConnector(int(random.bounded(quint32(panel.ConnectorCount()))))->SetHidden(step % 3 != 0); break;
+        case 3: panel.MoveControlInOrder(c, step % 2 == 0); break;
+        case 4: panel.SetZoom(step % 3 == 0 ? 100 : 50 + int(random.bounded(100))); break;
+        case 5: panel.SetScrollPosition(int(random.bounded(400)), int(random.bounded(400))); break;
+        case 6:
+            panel.SelectObject(c, false);
+            panel.Selection.Add(panel.GetControl(0));
+            panel.Selection.Align(int(random.bounded(4)), int(random.bounded(4)));
+            break;
+        case 7:
+            if (panel.ControlCount() > 20)
+                c->Delete();
+            else
+                connect(box(int(random.bounded(1500)), int(random.bounded(1500)), 50, 50), c);
+            break;
+        }
+        for (int probe = 0; probe < 400; ++probe) {
+            const int x = int(random.bounded(2000)) - 50;
+            const int y = int(random.bounded(2000)) - 50;
+            ASSERT_EQ(panel.ObjectAt(x, y), walkObjectAt(panel, x, y)) << "step " << step << " at " << x << "," << y;
+        }
+        for (int i = 0; i < panel.ControlCount(); ++i) {
+            const TRect r = panel.GetControl(i)->GetZoomedBounds();
+            for (const TPoint p : {TPoint{r.Left, r.Top}, TPoint{r.Right, r.Bottom}, TPoint{r.Right + 1, r.Top}})
+                ASSERT_EQ(panel.ObjectAt(p.X, p.Y), walkObjectAt(panel, p.X, p.Y)) << "step " << step;
+        }
+    }
 }
 
 TEST_F(DiagramTest, LookUpByIDPrefersControlsAndFollowsDeletes)

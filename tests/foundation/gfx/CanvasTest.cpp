@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include <functional>
+#include <vector>
+
 TEST(QtCanvas, RectanglesAndLinesLeaveOutRightAndBottom)
 {
     QImage img(40, 40, QImage::Format_RGB32);
@@ -59,4 +62,23 @@ TEST(QtCanvas, TextIsClippedAndMeasuredLikeTheScratchSurface)
             inkBelow |= img.pixelColor(x, y) != QColor(Qt::white);
     EXPECT_FALSE(inkAbove);
     EXPECT_TRUE(inkBelow);
+}
+
+TEST(QtCanvas, EveryFontChangeBetweenTextCallsTakesEffect)
+{
+    QImage img(10, 10, QImage::Format_RGB32);
+    TQtCanvas c(&img);
+    c.Font.Name = "DejaVu Sans";
+    c.Font.Size = 10;
+    const QString text = QStringLiteral("Wide words");
+    const TSize first = c.TextExtent(text);
+    EXPECT_EQ(first, GfxMeasureText(c.Font, text));
+    const std::vector<std::function<void(TFont&)>> changes = {
+        [](TFont& f) { f.Size = 20; }, [](TFont& f) { f.Style = fsBold; },
+        [](TFont& f) { f.Name = QStringLiteral("DejaVu Sans Mono"); }, [](TFont& f) { f.Size = 10; }};
+    for (const auto& change : changes) {
+        change(c.Font);
+        c.TextRect(TRect{0, 0, 10, 10}, 0, 0, text);
+        EXPECT_EQ(c.TextExtent(text), GfxMeasureText(c.Font, text)) << c.Font.Name.toStdString() << c.Font.Size;
+    }
 }

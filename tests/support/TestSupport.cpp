@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <stdexcept>
 
@@ -28,6 +29,13 @@ void writeBytes(const QString& path, const QByteArray& data)
 
 QString sourceDir() { return QStringLiteral(TARVIK_SOURCE_DIR); }
 QString appDir() { return QStringLiteral(TARVIK_APP_DIR); }
+
+void saveShot(const QImage& image, const QString& fileName)
+{
+    const QString dir = qEnvironmentVariable("TARVIK_UI_SHOTS");
+    if (!dir.isEmpty() && QDir().mkpath(dir))
+        image.save(QDir(dir).filePath(fileName));
+}
 
 bool liveRequired() { return qEnvironmentVariable("TARVIK_LIVE_REQUIRED") == QLatin1String("1"); }
 

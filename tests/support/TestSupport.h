@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -32,6 +33,10 @@ QString appDir();
 // True when the test command started the live servers (TARVIK_LIVE_REQUIRED=1):
 // a live test that finds its server missing then fails instead of skipping.
 bool liveRequired();
+
+// Saves a picture for a person to look at into the folder named by
+// TARVIK_UI_SHOTS, when that is set; tests never write pictures elsewhere.
+void saveShot(const QImage& image, const QString& fileName);
 
 } // namespace testsupport
 

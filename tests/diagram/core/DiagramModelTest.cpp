@@ -262,7 +262,7 @@ TEST_F(DiagramModelTest, ThumbnailScalesToFitAndCentres)
     a->Pen.Color = b->Pen.Color = 0;
     a->Brush.Color = b->Brush.Color = 0xFFFFFF;
     QImage image = MakeDiagramThumbnail(diagram.get());
-    image.save(QDir::temp().filePath(QStringLiteral("tarvik-diagram-thumbnail.png")));
+    testsupport::saveShot(image, QStringLiteral("tarvik-diagram-thumbnail.png"));
     // Scale 220 / 4000: a picture of 220 x 28, 46 below the top.
     EXPECT_EQ(image.pixel(0, 45), background);
     EXPECT_NE(image.pixel(0, 46), background);
@@ -394,7 +394,7 @@ TEST_F(DiagramModelTest, SmallControlsPicture)
     sub->SetBounds(300, 60, 30, 40);
     sub->Changed();
     const QImage image = PaintDiagramToImage(diagram.get(), true, 150, false, false);
-    image.save(QDir::temp().filePath(QStringLiteral("tarvik-small-controls.png")));
+    testsupport::saveShot(image, QStringLiteral("tarvik-small-controls.png"));
     EXPECT_EQ(image.size(), QSize(DGScale(380 + 4, 150), DGScale(220 + 4, 150)));
     // The text area's text fits its box.
     EXPECT_GE(area->Width, GfxMeasureText(area->Font, QStringLiteral("Orders are kept ten years.")).cx);

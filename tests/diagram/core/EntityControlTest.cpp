@@ -1,5 +1,6 @@
 #include "model/RelationshipModelFixture.h"
 
+#include "support/TestSupport.h"
 #include "diagram/core/DGEntityControl.h"
 #include "diagram/core/DGRelationshipConnector.h"
 #include "diagram/core/zDiagram.h"
@@ -251,7 +252,7 @@ TEST_F(EntityControlTest, SmallModelPicture)
         diagram.Notation = notation;
         diagram.ApplyDisplaySettings();
         const QImage image = PaintDiagramToImage(&diagram, true, 100, false, false);
-        image.save(QDir::temp().filePath(QStringLiteral("tarvik-entities-notation%1.png").arg(notation)));
+        testsupport::saveShot(image, QStringLiteral("tarvik-entities-notation%1.png").arg(notation));
         // Every entity is at least as wide as its title and its rows.
         for (TDGEntityControl* e : {c, o, l}) {
             EXPECT_GE(e->Width, e->TitleWidth);
@@ -317,9 +318,8 @@ TEST_F(EntityControlTest, LabelTagsOnTheEntityAndItsRows)
     ASSERT_EQ(o->RowLabelNames.size(), o->AttributeRows.size() + o->IndexRows.size());
     EXPECT_EQ(o->RowLabelNames.last(), QStringLiteral("hot"));
     const QImage image = PaintDiagramToImage(&diagram, true, 100, false, false);
-    image.save(QDir::temp().filePath(QStringLiteral("tarvik-entity-labels.png")));
-    PaintDiagramToImage(&diagram, true, 200, false, false)
-        .save(QDir::temp().filePath(QStringLiteral("tarvik-entity-labels-200.png")));
+    testsupport::saveShot(image, QStringLiteral("tarvik-entity-labels.png"));
+    testsupport::saveShot(PaintDiagramToImage(&diagram, true, 200, false, false), QStringLiteral("tarvik-entity-labels-200.png"));
     auto hasColour = [&](const TDGEntityControl* e, QRgb rgb) {
         const TRect r = e->GetBounds();
         for (int y = r.Top; y < r.Bottom; ++y)
@@ -400,6 +400,5 @@ TEST_F(EntityControlTest, IndicatorPicturesInPlaceOfTexts)
     TDGEntityControl* o = show(orders, 300, 100);
     o->IndicatorBitmaps = 1;
     o->Changed();
-    PaintDiagramToImage(&diagram, true, 200, false, false)
-        .save(QDir::temp().filePath(QStringLiteral("tarvik-entity-indicator-pictures.png")));
+    testsupport::saveShot(PaintDiagramToImage(&diagram, true, 200, false, false), QStringLiteral("tarvik-entity-indicator-pictures.png"));
 }

@@ -126,7 +126,7 @@ TEST_F(DiagramTest, GridDotsPenAndHandlesKeepTheirPixelSizeAtAnyZoom)
             panel.SetClientSize(image.width(), image.height());
             panel.PaintWindow(canvas, TRect{0, 0, image.width(), image.height()});
         }
-        image.save(QDir::temp().filePath(QStringLiteral("tarvik-diagram-zoom%1.png").arg(zoom)));
+        testsupport::saveShot(image, QStringLiteral("tarvik-diagram-zoom%1.png").arg(zoom));
         const int g = DGScale(8, zoom);
         // A grid dot far from the objects: 2 x 2 pixels, then background.
         const int x = g * 3;

@@ -1,5 +1,6 @@
 #include "DiagramFixture.h"
 
+#include "support/TestSupport.h"
 #include "diagram/core/DGMath.h"
 #include "foundation/gfx/Colors.h"
 #include "foundation/gfx/QtCanvas.h"

@@ -57,6 +57,9 @@ TBRNDiagram* TBRNDiagrams::AddDiagram()
         if (OnIsAttributeHidden)
             OnIsAttributeHidden(diagram, a, hidden);
     };
+    d->OnGetLabelColor = [this](TBRNDiagram* diagram, const QString& label) {
+        return OnGetLabelColor ? OnGetLabelColor(diagram, label) : TColor(clMedGray);
+    };
     d->DiagramID = GenerateObjectId();
     d->Position = int(m_items.size());
     m_items.push_back(d);

@@ -33,6 +33,8 @@ public:
     std::function<void(TBRNDiagram*)> OnDiagramDeleted;
     std::function<void(TDGObject*)> OnObjectLoaded;
     std::function<void(TBRNDiagram*, TBRNAttribute*, bool&)> OnIsAttributeHidden;
+    // The colour of a label tag drawn on a diagram (the project's label list).
+    std::function<TColor(TBRNDiagram*, const QString&)> OnGetLabelColor;
     std::function<void(qint64 step)> OnLoadProgress;
     std::function<void(qint64 step)> OnSaveProgress;
     std::function<TBRNNamedObject*(const QString& id)> OnFindObject;

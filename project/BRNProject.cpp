@@ -74,6 +74,10 @@ TBRNProject::TBRNProject()
     ds.OnIsAttributeHidden = [this](TBRNDiagram* d, TBRNAttribute* a, bool& hidden) {
         hidden = IndexOfHidingRule(d, static_cast<TBRNNamedObject*>(a)->GetName()) >= 0;
     };
+    ds.OnGetLabelColor = [this](TBRNDiagram*, const QString& name) {
+        const TBRNLabel* label = Labels ? Labels->FindLabelByName(name) : nullptr;
+        return label ? label->GetColor() : TColor(clMedGray);
+    };
     ds.OnFindObject = [this](const QString& id) { return DataDictionary->FindByID(id); };
     // Objects read from a project file keep their IDs: the indexed look-up
     // by ID finds them. Copies (paste) are found by the IDs they were

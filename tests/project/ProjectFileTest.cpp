@@ -3,6 +3,7 @@
 #include "diagram/core/DGConnector.h"
 #include "foundation/BRNException.h"
 #include "foundation/Services.h"
+#include "foundation/gfx/Colors.h"
 #include "foundation/TaggedText.h"
 #include "foundation/gfx/QtGfx.h"
 #include "model/zAttribute.h"
@@ -125,6 +126,20 @@ void BuildSmallProject(TBRNProject& p)
 }
 
 } // namespace
+
+TEST_F(ProjectTest, DiagramsDrawLabelTagsInTheProjectsLabelColours)
+{
+    TBRNProject p;
+    BuildSmallProject(p);
+    auto* core = p.Labels->FindLabelByName(QStringLiteral("Core"));
+    ASSERT_TRUE(core);
+    core->LabelColor = ColorToString(clRed);
+    for (TBRNDiagram* d : {p.Diagrams->GetMainDiagram(), p.Diagrams->AddDiagram()}) {
+        ASSERT_TRUE(d->OnGetLabelColor);
+        EXPECT_EQ(d->OnGetLabelColor(d, QStringLiteral("Core")), TColor(clRed));
+        EXPECT_EQ(d->OnGetLabelColor(d, QStringLiteral("nowhere")), TColor(clMedGray));
+    }
+}
 
 TEST_F(ProjectTest, SaveSetsDatesVersionAndFileNameAndWritesTheFrame)
 {

@@ -1,6 +1,7 @@
 #include "project/BRNDiagrams.h"
 
 #include "diagram/core/DGEntityControl.h"
+#include "foundation/gfx/Colors.h"
 #include "foundation/BRNException.h"
 #include "foundation/ObjectIds.h"
 #include "foundation/TaggedText.h"

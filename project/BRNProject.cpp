@@ -1,6 +1,7 @@
 #include "project/BRNProject.h"
 
 #include "diagram/core/DGEntityControl.h"
+#include "foundation/gfx/Colors.h"
 #include "foundation/BRNException.h"
 #include "foundation/Services.h"
 #include "foundation/TaggedText.h"

@@ -168,7 +168,8 @@ TBRNEntity* TSQLiteConnection::ParseStoredCreateTable(TBRNDataDictionary* dictio
         attribute->SetPrimaryKey(true);
     if (!keyColumns.isEmpty())
         entity->PrimaryKey->SetNameTemplate(keyName);
-    m_tableTexts.insert(parsed.Name.toUpper(), text);
+    const QString key = parsed.Name.toUpper();
+    m_tableTexts.insert(key, std::move(parsed));
     return entity;
 }
 
@@ -325,8 +326,7 @@ void TSQLiteConnection::LoadRelationships(TBRNDataDictionary* dictionary)
                 QStringLiteral("SELECT m.name, fk.id, fk.\"table\", fk.\"from\", fk.\"to\", fk.on_update, fk.on_delete"
                                " FROM sqlite_master m JOIN pragma_foreign_key_list(m.name) fk WHERE m.type = 'table'"),
                 QStringLiteral("m.name, fk.id DESC, fk.seq"), child->Name);
-            TSQLiteTableText stored;
-            stored.Parse(m_tableTexts.value(child->Name.toUpper()));
+            const TSQLiteTableText stored = m_tableTexts.value(child->Name.toUpper());
             for (qsizetype first = 0; first < rows.size();) {
                 qsizetype end = first;
                 while (end < rows.size() && rows.at(end).value(0) == rows.at(first).value(0))

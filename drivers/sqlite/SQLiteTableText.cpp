@@ -23,6 +23,7 @@ QList<sqtt_Token> sqtt_Tokenize(const QString& text)
 {
     QList<sqtt_Token> tokens;
     const qsizetype n = text.size();
+    tokens.reserve(n / 4 + 8); // statements average well over four characters a token
     qsizetype i = 0;
     const auto push = [&](sqtt_Token::TKind kind, qsizetype begin, qsizetype end) {
         tokens.append({kind, begin, end, text.mid(begin, end - begin)});

@@ -100,8 +100,7 @@ TBRNEntity* TSQLiteConnection::ParseStoredCreateTable(TBRNDataDictionary* dictio
     TSQLiteTableText parsed;
     if (!dictionary || !parsed.Parse(text))
         return nullptr;
-    auto* entity = static_cast<TBRNEntity*>(dictionary->AddNew(ClassOf<TBRNEntity>()));
-    entity->SetName(parsed.Name);
+    auto* entity = static_cast<TBRNEntity*>(dictionary->AddNewNamed(ClassOf<TBRNEntity>(), parsed.Name));
     entity->TableOptions = parsed.Options;
     QList<TBRNAttribute*> keyColumns;
     QString keyName;

@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 
 #include <cmath>
+#include <limits>
 
 QString ProductFolderName;
 
@@ -81,15 +82,42 @@ QString FormatTimestamp(const QDateTime& time)
     return time.toString(QStringLiteral("yyyyMMdd HH:mm:ss")) + QLatin1Char('.') + micros;
 }
 
-QString TimestampId()
+namespace {
+
+QString objid_TimestampDigits(const QDateTime& time)
 {
-    QString t = FormatTimestamp(TarvikNow());
+    QString t = FormatTimestamp(time);
     t.remove(QLatin1Char(' '));
     t.remove(QLatin1Char(':'));
     t.remove(QLatin1Char('.'));
     if (t.size() < 23)
         return t.leftJustified(22, QLatin1Char('0'));
     return t.left(22);
+}
+
+} // namespace
+
+QString TimestampId()
+{
+    if (!TarvikClockIsSystem())
+        return objid_TimestampDigits(TarvikNow());
+    // Reading the local time costs a look at the time zone each call; the
+    // digits up to the second are made once a second (a zone's offset changes
+    // only on a whole second) and the milliseconds are written into them.
+    thread_local qint64 second = std::numeric_limits<qint64>::min();
+    thread_local QString digits;
+    const qint64 msecs = QDateTime::currentMSecsSinceEpoch();
+    const qint64 millisecond = ((msecs % 1000) + 1000) % 1000;
+    if (msecs - millisecond != second) {
+        second = msecs - millisecond;
+        digits = objid_TimestampDigits(QDateTime::fromMSecsSinceEpoch(second));
+    }
+    if (digits.size() != 22) // a year of more than four digits
+        return objid_TimestampDigits(QDateTime::fromMSecsSinceEpoch(msecs));
+    QString t = digits;
+    const QString fraction = QString::number(millisecond * 1000).rightJustified(6, QLatin1Char('0'));
+    t.replace(14, 6, fraction);
+    return t;
 }
 
 void InitObjectIdGenerator()

@@ -14,6 +14,11 @@ QDateTime TarvikNow()
     return globals_clock ? globals_clock() : QDateTime::currentDateTime();
 }
 
+bool TarvikClockIsSystem()
+{
+    return !globals_clock;
+}
+
 void SetTarvikClock(std::function<QDateTime()> clock)
 {
     globals_clock = std::move(clock);

@@ -20,3 +20,5 @@ extern QString LastDirectory;
 // file names). Tests set a fixed clock; an empty function restores the system clock.
 QDateTime TarvikNow();
 void SetTarvikClock(std::function<QDateTime()> clock);
+// True while no test clock is set.
+bool TarvikClockIsSystem();

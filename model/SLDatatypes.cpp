@@ -381,9 +381,13 @@ int TSLDatatypes::IndexOfListName(const QString& name) const
 
 int TSLDatatypes::IndexOfNameOrSynonym(const QString& text) const
 {
-    for (int i = 0; i < size(); ++i)
-        if (at(i).section(QLatin1Char(';'), 0, 0).compare(text, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < size(); ++i) {
+        // The name is the line up to its first ";".
+        const QStringView line(at(i));
+        const qsizetype semicolon = line.indexOf(QLatin1Char(';'));
+        if ((semicolon < 0 ? line : line.left(semicolon)).compare(text, Qt::CaseInsensitive) == 0)
             return i;
+    }
     TDefRec def;
     for (int i = 0; i < size(); ++i) {
         ParseDefinition(at(i), def);

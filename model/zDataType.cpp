@@ -189,10 +189,12 @@ void TBRNDataType::ApplyDefinitionDefaults()
 
 bool TBRNDataType::GetDefinition(TDefRec& def) const
 {
+    // One look-up of the name, not one to test and one to read.
     const TSLDatatypes* list = GetDataTypes();
-    if (!list || list->IndexOfListName(ListName) < 0)
+    const int index = list ? list->IndexOfListName(ListName) : -1;
+    if (index < 0)
         return false;
-    list->GetDefinitionByListName(ListName, def);
+    list->GetDefinitionAt(index, def);
     return true;
 }
 

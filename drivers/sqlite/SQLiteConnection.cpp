@@ -100,8 +100,7 @@ TBRNEntity* TSQLiteConnection::ParseStoredCreateTable(TBRNDataDictionary* dictio
     TSQLiteTableText parsed;
     if (!dictionary || !parsed.Parse(text))
         return nullptr;
-    auto* entity = static_cast<TBRNEntity*>(dictionary->AddNew(ClassOf<TBRNEntity>()));
-    entity->SetName(parsed.Name);
+    auto* entity = static_cast<TBRNEntity*>(dictionary->AddNewNamed(ClassOf<TBRNEntity>(), parsed.Name));
     entity->TableOptions = parsed.Options;
     QList<TBRNAttribute*> keyColumns;
     QString keyName;
@@ -168,7 +167,8 @@ TBRNEntity* TSQLiteConnection::ParseStoredCreateTable(TBRNDataDictionary* dictio
         attribute->SetPrimaryKey(true);
     if (!keyColumns.isEmpty())
         entity->PrimaryKey->SetNameTemplate(keyName);
-    m_tableTexts.insert(parsed.Name.toUpper(), text);
+    const QString key = parsed.Name.toUpper();
+    m_tableTexts.insert(key, std::move(parsed));
     return entity;
 }
 
@@ -325,8 +325,7 @@ void TSQLiteConnection::LoadRelationships(TBRNDataDictionary* dictionary)
                 QStringLiteral("SELECT m.name, fk.id, fk.\"table\", fk.\"from\", fk.\"to\", fk.on_update, fk.on_delete"
                                " FROM sqlite_master m JOIN pragma_foreign_key_list(m.name) fk WHERE m.type = 'table'"),
                 QStringLiteral("m.name, fk.id DESC, fk.seq"), child->Name);
-            TSQLiteTableText stored;
-            stored.Parse(m_tableTexts.value(child->Name.toUpper()));
+            const TSQLiteTableText stored = m_tableTexts.value(child->Name.toUpper());
             for (qsizetype first = 0; first < rows.size();) {
                 qsizetype end = first;
                 while (end < rows.size() && rows.at(end).value(0) == rows.at(first).value(0))

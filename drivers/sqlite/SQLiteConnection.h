@@ -11,6 +11,7 @@
 #include "drivers/qtpack/QtPackConnection.h"
 #include "drivers/qtpack/QtPackDBConnection.h"
 #include "drivers/qtpack/QtPackQuery.h"
+#include "drivers/sqlite/SQLiteTableText.h"
 
 #include <QHash>
 
@@ -67,8 +68,8 @@ private:
     TCatalogue m_indexRows;
     TCatalogue m_triggerRows;
     TCatalogue m_keyRows;
-    // The stored statements of the tables read by the running load.
-    QHash<QString, QString> m_tableTexts;
+    // The stored statements of the tables read by the running load, as parsed.
+    QHash<QString, TSQLiteTableText> m_tableTexts;
 };
 
 class TSQLiteQuery : public TQtPackQuery {

@@ -9,7 +9,7 @@ struct sqtt_Token {
     TKind Kind = Punct;
     qsizetype Begin = 0;
     qsizetype End = 0;
-    QString Text;  // the token's source text
+    QStringView Text;  // the token's source text, a view into the text read (which outlives its tokens)
 };
 
 bool sqtt_IsWordChar(QChar c)
@@ -23,9 +23,10 @@ QList<sqtt_Token> sqtt_Tokenize(const QString& text)
 {
     QList<sqtt_Token> tokens;
     const qsizetype n = text.size();
+    tokens.reserve(n / 4 + 8); // statements average well over four characters a token
     qsizetype i = 0;
     const auto push = [&](sqtt_Token::TKind kind, qsizetype begin, qsizetype end) {
-        tokens.append({kind, begin, end, text.mid(begin, end - begin)});
+        tokens.append({kind, begin, end, QStringView(text).mid(begin, end - begin)});
     };
     while (i < n) {
         const QChar c = text.at(i);
@@ -171,7 +172,7 @@ private:
         if (t.Kind != sqtt_Token::Word && t.Kind != sqtt_Token::Name && t.Kind != sqtt_Token::String)
             throw std::runtime_error("a name expected");
         ++m_pos;
-        return SQLiteUnquoteName(t.Text);
+        return SQLiteUnquoteName(t.Text.toString());
     }
     // Skips a parenthesised group and answers its inner source text.
     QString group()
@@ -297,7 +298,7 @@ private:
         // The type: names up to a constraint, then the size in parentheses.
         QStringList typeWords;
         while (!atEnd() && !atColumnConstraint() && (token().Kind == sqtt_Token::Word || token().Kind == sqtt_Token::Name))
-            typeWords.append(m_tokens.at(m_pos++).Text);
+            typeWords.append(m_tokens.at(m_pos++).Text.toString());
         col.TypeName = typeWords.join(QLatin1Char(' '));
         if (isPunct('(')) {
             const QStringList args = group().split(QLatin1Char(','));

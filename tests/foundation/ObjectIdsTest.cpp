@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QThread>
 
 // A fixed clock, fixed random numbers, a fixed machine and a registry of its own.
 class ObjectIdsTest : public ::testing::Test {
@@ -48,6 +49,29 @@ TEST_F(ObjectIdsTest, TimestampTexts)
     EXPECT_EQ(FormatTimestamp(QDateTime(QDate(2023, 12, 31), QTime(0, 0, 0, 7))),
               QStringLiteral("20231231 00:00:00.007000"));
     EXPECT_EQ(TimestampId(), QStringLiteral("2023030513453012300000"));
+}
+
+// On the system clock the digits up to the second are kept for a second: each
+// ID still reads as the local time it was made, in order, and the first ID of a
+// new second carries that second.
+TEST_F(ObjectIdsTest, SystemClockTimestampsFollowTheLocalTime)
+{
+    SetTarvikClock(nullptr);
+    const auto asTime = [](const QString& id) {
+        return QDateTime::fromString(id.left(17), QStringLiteral("yyyyMMddHHmmsszzz"));
+    };
+    QString previous = TimestampId();
+    for (int i = 0; i < 4; ++i) {
+        const QDateTime before = QDateTime::currentDateTime();
+        const QString id = TimestampId();
+        const QDateTime after = QDateTime::currentDateTime();
+        ASSERT_TRUE(QRegularExpression(QStringLiteral("^\\d{17}00000$")).match(id).hasMatch()) << id.toStdString();
+        EXPECT_GE(asTime(id), before.addMSecs(-1)) << id.toStdString();
+        EXPECT_LE(asTime(id), after) << id.toStdString();
+        EXPECT_GE(id, previous);
+        previous = id;
+        QThread::msleep(i == 1 ? 1000 - QTime::currentTime().msec() : 290); // once across a second's turn
+    }
 }
 
 TEST_F(ObjectIdsTest, IdLayoutAndRunningCounterWrap)

@@ -110,6 +110,8 @@ class TBRNAttribute : public TBRNDatabaseObject, public IBRNAutoNumberColumn, pu
     void SetAutoNumberTrigger(bool on);
     bool GetAutoNumberDefault() const { return AutoNumberDefaultOn; }
     void SetAutoNumberDefault(bool on);
+    // The autonumber default template with the sequence's name forms filled in.
+    QString AutoNumberDefaultText(const QString& templ) const;
 
     // Package.
     QString GetPackageItemName() const;

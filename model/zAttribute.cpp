@@ -534,13 +534,13 @@ void TBRNAttribute::SetAutoNumberDefault(bool on)
         return;
     }
     const TBRNDatabaseSettings* s = GetDatabaseSettings();
-    SetDefaultValue(AutoNumberDefaultText(s ? s->autonumberdefaulttemplate : QString()));
+    SetDefaultValue(AutoNumberDefaultText(s ? s->autonumberdefaulttemplate : QString(),
+                                          dynamic_cast<const TBRNDatabaseObject*>(GetSequence()), s));
 }
 
-QString TBRNAttribute::AutoNumberDefaultText(const QString& templ) const
+QString TBRNAttribute::AutoNumberDefaultText(const QString& templ, const TBRNDatabaseObject* sequence,
+                                             const TBRNDatabaseSettings* s)
 {
-    const TBRNDatabaseSettings* s = GetDatabaseSettings();
-    const auto* sequence = dynamic_cast<const TBRNDatabaseObject*>(GetSequence());
     // One pass over the template: a name is never read again for placeholders.
     // Inside a '...' literal the name goes in delimited (the database parses
     // the literal as a name again) and the literal's quote is doubled, so that

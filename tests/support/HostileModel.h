@@ -253,8 +253,8 @@ inline void hostile_AddObjects(TBRNDataDictionary& dd, hostile_Model& m, const Q
             numbered->SetName(QStringLiteral("no'\"") );
             numbered->DataType->SetDataType(intType);
             numbered->DataType->ApplyDefinitionDefaults();
-            numbered->SetSequenceID(m.Sequence->ID);
-            numbered->SetAutoNumberDefault(true);
+            // The default the model writes for a column numbered by the sequence.
+            numbered->SetDefaultValue(TBRNAttribute::AutoNumberDefaultText(s.autonumberdefaulttemplate, m.Sequence, &s));
             m.Numbered = numbered;
         }
     }

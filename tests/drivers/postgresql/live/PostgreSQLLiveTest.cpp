@@ -26,6 +26,7 @@
 #include <QSet>
 #include <iostream>
 #include <QRandomGenerator>
+#include <tuple>
 #include <gtest/gtest.h>
 
 namespace {
@@ -654,8 +655,8 @@ TEST_F(PostgreSQLLiveTest, IndexSortOrdersReadBackGiveTheSameCreateScriptAfterSa
 
 namespace {
 
-// The names of every kind of object of a dictionary; columns, indexes and
-// triggers as "table / name".
+// The names of every kind of object of a dictionary; columns and triggers
+// as "table / name".
 QMap<QString, QSet<QString>> pglive_Names(const TBRNDataDictionary& dd)
 {
     QMap<QString, QSet<QString>> result;
@@ -671,27 +672,21 @@ QMap<QString, QSet<QString>> pglive_Names(const TBRNDataDictionary& dd)
                                         : object->GetName());
         }
     };
-    QList<TBRNNamedObject*> list;
-    dd.GetEntities(list);
-    add(QStringLiteral("table"), list, false);
-    list.clear();
-    dd.GetAllAttributes(list);
-    add(QStringLiteral("column"), list, true);
-    list.clear();
-    dd.GetViews(list);
-    add(QStringLiteral("view"), list, false);
-    list.clear();
-    dd.GetSequences(list);
-    add(QStringLiteral("sequence"), list, false);
-    list.clear();
-    dd.GetDomains(list);
-    add(QStringLiteral("domain"), list, false);
-    list.clear();
-    dd.GetProcedures(list);
-    add(QStringLiteral("procedure"), list, false);
-    list.clear();
-    dd.GetAllTriggers(list);
-    add(QStringLiteral("trigger"), list, true);
+    using Getter = void (TBRNDataDictionary::*)(QList<TBRNNamedObject*>&) const;
+    const std::tuple<const char*, Getter, bool> kinds[] = {
+        {"table", &TBRNDataDictionary::GetEntities, false},
+        {"column", &TBRNDataDictionary::GetAllAttributes, true},
+        {"view", &TBRNDataDictionary::GetViews, false},
+        {"sequence", &TBRNDataDictionary::GetSequences, false},
+        {"domain", &TBRNDataDictionary::GetDomains, false},
+        {"procedure", &TBRNDataDictionary::GetProcedures, false},
+        {"trigger", &TBRNDataDictionary::GetAllTriggers, true},
+    };
+    for (const auto& [kind, getter, owned] : kinds) {
+        QList<TBRNNamedObject*> list;
+        (dd.*getter)(list);
+        add(QLatin1String(kind), list, owned);
+    }
     return result;
 }
 

@@ -36,14 +36,6 @@ QString attr_RawOrEmpty(const QString& value)
     return value == QLatin1String("-1") ? QString() : value;
 }
 
-// Replaces every occurrence of the placeholder (any letter case) when the text
-// holds it in lower case.
-void attr_ReplacePlaceholder(QString& text, const QString& placeholder, const QString& value)
-{
-    if (text.contains(placeholder))
-        text.replace(placeholder, value, Qt::CaseInsensitive);
-}
-
 // The part after the last ".", quote characters removed.
 QString attr_LastNamePart(const QString& name)
 {
@@ -542,14 +534,64 @@ void TBRNAttribute::SetAutoNumberDefault(bool on)
         return;
     }
     const TBRNDatabaseSettings* s = GetDatabaseSettings();
-    QString text = s ? s->autonumberdefaulttemplate : QString();
-    attr_ReplacePlaceholder(text, QStringLiteral("%quotedqualifiedseqname%"), GetSequenceQuotedQualifiedName());
-    attr_ReplacePlaceholder(text, QStringLiteral("%nonquotedqualifiedseqname%"),
-                            GetSequenceUnquotedQualifiedName());
-    attr_ReplacePlaceholder(text, QStringLiteral("%quotedsimpleseqname%"), GetSequenceQuotedName());
-    attr_ReplacePlaceholder(text, QStringLiteral("%nonquotedsimpleseqname%"), GetSequenceUnquotedName());
-    attr_ReplacePlaceholder(text, QStringLiteral("%seqname%"), GetSequenceName());
-    SetDefaultValue(text);
+    SetDefaultValue(AutoNumberDefaultText(s ? s->autonumberdefaulttemplate : QString(),
+                                          dynamic_cast<const TBRNDatabaseObject*>(GetSequence()), s));
+}
+
+QString TBRNAttribute::AutoNumberDefaultText(const QString& templ, const TBRNDatabaseObject* sequence,
+                                             const TBRNDatabaseSettings* s)
+{
+    // One pass over the template: a name is never read again for placeholders.
+    // Inside a '...' literal the name goes in delimited (the database parses
+    // the literal as a name again) and the literal's quote is doubled, so that
+    // no character of the name can end the literal or change the name.
+    QString result;
+    result.reserve(templ.size() + 16);
+    bool inLiteral = false;
+    qsizetype i = 0;
+    while (i < templ.size()) {
+        const QChar ch = templ.at(i);
+        if (ch == u'\'') {
+            inLiteral = !inLiteral;
+            result += ch;
+            ++i;
+            continue;
+        }
+        if (ch == u'%') {
+            const qsizetype end = templ.indexOf(u'%', i + 1);
+            const QString placeholder = end > i ? templ.mid(i, end - i + 1) : QString();
+            int form = -1;
+            static const char* const forms[] = {"%quotedqualifiedseqname%", "%nonquotedqualifiedseqname%",
+                                                "%quotedsimpleseqname%", "%nonquotedsimpleseqname%", "%seqname%"};
+            for (int f = 0; f < 5 && form < 0; ++f)
+                if (placeholder == QLatin1String(forms[f]))
+                    form = f;
+            if (form >= 0) {
+                QString value;
+                if (sequence && inLiteral && s) {
+                    const bool qualified = form <= 1 || form == 4;
+                    value = qualified ? sequence->GetQuotedQualifiedName() : sequence->GetQuotedName();
+                    if (s->BACKSLASHESCAPES)
+                        value.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+                    value.replace(QLatin1String("'"), QLatin1String("''"));
+                } else if (sequence) {
+                    switch (form) {
+                    case 0: value = sequence->GetQuotedQualifiedName(); break;
+                    case 1: value = sequence->GetUnquotedQualifiedName(); break;
+                    case 2: value = sequence->GetQuotedName(); break;
+                    case 3: value = sequence->GetUnquotedName(); break;
+                    default: value = sequence->GetName(); break;
+                    }
+                }
+                result += value;
+                i = end + 1;
+                continue;
+            }
+        }
+        result += ch;
+        ++i;
+    }
+    return result;
 }
 
 // --- Package ---------------------------------------------------------------------------------

@@ -110,6 +110,10 @@ class TBRNAttribute : public TBRNDatabaseObject, public IBRNAutoNumberColumn, pu
     void SetAutoNumberTrigger(bool on);
     bool GetAutoNumberDefault() const { return AutoNumberDefaultOn; }
     void SetAutoNumberDefault(bool on);
+    // An autonumber default template with the sequence's name forms filled in
+    // ("" for each without a sequence).
+    static QString AutoNumberDefaultText(const QString& templ, const TBRNDatabaseObject* sequence,
+                                         const TBRNDatabaseSettings* s);
 
     // Package.
     QString GetPackageItemName() const;

@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QMap>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -220,6 +221,24 @@ protected:
         }
         EXPECT_EQ(seen, tables) << what << "\n" << script.toStdString();
     }
+
+    // The sequences, domains, procedures and triggers the script creates (or
+    // drops) are exactly the model's, each by its whole name.
+    static void expectObjects(const QString& script, const TBRNDataDictionary& dd,
+                              const QString& verb, const QMap<QString, QSet<QString>>& objects, const std::string& what)
+    {
+        const hostile_Lexed lexed = hostile_Lex(script, *dd.DatabaseSettings);
+        ASSERT_TRUE(lexed.Error.isEmpty()) << what << ": " << lexed.Error.toStdString();
+        for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
+            QSet<QString> seen;
+            for (const QString& target : hostile_Targets(lexed.Words, verb, it.key())) {
+                EXPECT_TRUE(target.startsWith(u'<')) << what << ": " << verb.toStdString() << ' '
+                                                     << it.key().toStdString() << ' ' << target.toStdString();
+                seen.insert(target.mid(1, target.size() - 2));
+            }
+            EXPECT_EQ(seen, it.value()) << what << ' ' << it.key().toStdString() << "\n" << script.toStdString();
+        }
+    }
 };
 
 TEST_F(HostileScripts, EveryShippedTargetWritesExactlyTheModelsNames)
@@ -238,9 +257,20 @@ TEST_F(HostileScripts, EveryShippedTargetWritesExactlyTheModelsNames)
         ++checked;
         hostile_Connection connection(id);
         TDBRestructure* rs = connection.Restructure.get();
-        const hostile::hostile_Model model =
+        hostile::hostile_Model model =
             hostile::hostile_Build(dd, QStringLiteral("INTEGER"), QStringLiteral("VARCHAR"), QStringLiteral("200"));
         ASSERT_GE(model.Tables.size(), 8) << "left out: " << model.LeftOut.join(u' ').toStdString();
+        hostile::hostile_AddObjects(dd, model, QStringLiteral("INTEGER"));
+        // The other objects the script creates and drops, by kind.
+        QMap<QString, QSet<QString>> objects;
+        if (model.Sequence)
+            objects[QStringLiteral("SEQUENCE")].insert(model.Sequence->GetName());
+        if (model.Domain)
+            objects[QStringLiteral("DOMAIN")].insert(model.Domain->GetName());
+        if (model.Procedure)
+            objects[QStringLiteral("PROCEDURE")].insert(model.Procedure->GetName());
+        if (model.Trigger)
+            objects[QStringLiteral("TRIGGER")].insert(model.Trigger->GetName());
 
         QSet<QString> known;
         QSet<QString> tables;
@@ -258,16 +288,22 @@ TEST_F(HostileScripts, EveryShippedTargetWritesExactlyTheModelsNames)
         }
         if (model.View)
             known.insert(model.View->GetName());
+        for (const QSet<QString>& names : objects)
+            known.unite(names);
 
         rs->Script.clear();
         EXPECT_TRUE(rs->GenerateCreateScript(&dd, true)) << rs->Messages.join(u'\n').toStdString();
         expectExact(rs->Script.join(QStringLiteral("\r\n")), dd, known, QStringLiteral("CREATE"), tables,
                     id.toStdString() + " create");
+        expectObjects(rs->Script.join(QStringLiteral("\r\n")), dd, QStringLiteral("CREATE"), objects,
+                      id.toStdString() + " create");
 
         rs->Script.clear();
         EXPECT_TRUE(rs->GenerateDropScript(&dd)) << rs->Messages.join(u'\n').toStdString();
         expectExact(rs->Script.join(QStringLiteral("\r\n")), dd, known, QStringLiteral("DROP"), tables,
                     id.toStdString() + " drop");
+        expectObjects(rs->Script.join(QStringLiteral("\r\n")), dd, QStringLiteral("DROP"), objects,
+                      id.toStdString() + " drop");
 
         // An alter run: new comments and defaults, a new column of a hostile
         // name; no table is created or dropped unless the target rebuilds it.

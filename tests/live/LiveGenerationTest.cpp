@@ -431,10 +431,19 @@ TEST_P(LiveGeneration, HostileNamesAndTextsComeBackExactly)
     hostileDd.SetDBID(QLatin1String(GetParam().DBID));
     const TBRNDatabaseSettings& s = *hostileDd.DatabaseSettings;
     const bool mysql = livefix::livefix_IsMySQL(s.ID);
-    const hostile::hostile_Model model = hostile::hostile_Build(
+    hostile::hostile_Model model = hostile::hostile_Build(
         hostileDd, mysql ? QStringLiteral("INT") : QStringLiteral("INTEGER"), QStringLiteral("VARCHAR"),
         QStringLiteral("200"));
     ASSERT_GE(model.Tables.size(), 8) << "left out: " << model.LeftOut.join(u' ').toStdString();
+    // The sequence, domain, procedure and trigger the target has: their
+    // statements must run (the count after the drop script covers sequences).
+    // The generic target's code and NEXT VALUE FOR are not the dialect of
+    // the server that stands in for it (its scripts are checked offline);
+    // this runner splits a SQLite trigger body at its ";".
+    if (s.ID != QLatin1String("sql"))
+        hostile::hostile_AddObjects(hostileDd, model, mysql ? QStringLiteral("INT") : QStringLiteral("INTEGER"));
+    if (model.Trigger && s.ID.startsWith(QLatin1String("sqlite")))
+        model.Tables.first()->Triggers.Delete(model.Trigger);
 
     rs->Script.clear();
     ASSERT_TRUE(rs->GenerateCreateScript(&hostileDd, true)) << rs->Messages.join(u'\n').toStdString();

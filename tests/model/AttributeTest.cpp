@@ -1,6 +1,7 @@
 #include "TableTestFixture.h"
 
 #include "foundation/BRNException.h"
+#include "support/HostileModel.h"
 
 namespace {
 
@@ -118,6 +119,58 @@ TEST_F(AttributeTest, AutonumberDefaultThroughASequence)
     EXPECT_EQ(text->GetDefaultValue(), "nextval('')");
     EXPECT_EQ(text->GetPropertyAccess("AttributeSequence"), 1);
     EXPECT_EQ(text->GetPropertyAccess("AutoNumberTrigger"), 2);
+}
+
+// A sequence name inside the template's '...' literal goes in delimited, the
+// literal's quotes (and, where they escape, backslashes) doubled: reading the
+// literal back gives the delimited name, whatever the name holds.
+TEST_F(AttributeTest, AutonumberDefaultKeepsAnyNameInsideItsLiteral)
+{
+    target().simulateautonumber = 3;
+    const QString names[] = {QStringLiteral("%seqname%"), QStringLiteral("a'); DROP x; --")};
+    QStringList all = hostile::hostile_Names();
+    all.append(names[0]);
+    all.append(names[1]);
+    for (const bool backslashes : {false, true}) {
+        target().BACKSLASHESCAPES = backslashes;
+        for (const QString& name : all) {
+            TBRNDatabaseObject* sequence = addSequence(name);
+            const QString delimited = target().QuoteDDLIdentifier("s") + u'.' + target().QuoteDDLIdentifier(name);
+            for (const char* templ : {"nextval('%nonquotedqualifiedseqname%')", "nextval('%seqname%')",
+                                      "nextval('%quotedqualifiedseqname%')"}) {
+                target().autonumberdefaulttemplate = templ;
+                TBRNAttribute* a = addColumns(table, {"n" + QString::number(table->AttributeCount())}).first();
+                a->SetSequenceID(sequence->ID);
+                const QString text = a->GetDefaultValue();
+                ASSERT_TRUE(text.startsWith("nextval('") && text.endsWith("')")) << text.toStdString();
+                // Read the literal as the database does: it must end only at the end.
+                QString value;
+                const QString body = text.mid(9, text.size() - 11);
+                bool ended = false;
+                for (qsizetype i = 0; i < body.size(); ++i) {
+                    if (backslashes && body.at(i) == u'\\' && i + 1 < body.size()) {
+                        value += body.at(++i);
+                    } else if (body.at(i) == u'\'') {
+                        if (i + 1 < body.size() && body.at(i + 1) == u'\'')
+                            value += body.at(++i);
+                        else
+                            ended = true;
+                    } else {
+                        value += body.at(i);
+                    }
+                }
+                EXPECT_FALSE(ended) << templ << " " << name.toStdString();
+                EXPECT_EQ(value, delimited) << templ << " " << name.toStdString();
+            }
+            dd.Delete(sequence);
+        }
+    }
+    // Outside a literal the forms stand as they are.
+    TBRNDatabaseObject* sequence = addSequence("it's");
+    target().autonumberdefaulttemplate = "%nonquotedsimpleseqname% %quotedsimpleseqname%";
+    TBRNAttribute* a = addColumns(table, {"plain"}).first();
+    a->SetSequenceID(sequence->ID);
+    EXPECT_EQ(a->GetDefaultValue(), "it's " + target().QuoteDDLIdentifier("it's"));
 }
 
 TEST_F(AttributeTest, AutonumberTriggerThroughASequence)

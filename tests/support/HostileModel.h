@@ -12,8 +12,12 @@
 #include "model/zConstraint.h"
 #include "model/zDataDictionary.h"
 #include "model/zDataType.h"
+#include "model/zDomain.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
+#include "model/zProcedure.h"
+#include "model/zSequence.h"
+#include "model/zTrigger.h"
 #include "model/zView.h"
 
 #include <QList>
@@ -87,6 +91,12 @@ struct hostile_Model {
     QStringList Defaults;
     QStringList Comments;
     QStringList LeftOut; // names the target cannot hold
+    // Filled by hostile_AddObjects where the target has such objects.
+    TBRNSequence* Sequence = nullptr;
+    TBRNAttribute* Numbered = nullptr; // a column numbered by the sequence's default
+    TBRNDomain* Domain = nullptr;
+    TBRNProcedure* Procedure = nullptr;
+    TBRNTrigger* Trigger = nullptr;
 };
 
 // Whether the target can hold the name: what the model check of a table of
@@ -182,6 +192,113 @@ inline hostile_Model hostile_Build(TBRNDataDictionary& dd, const QString& intTyp
         }
     }
     return m;
+}
+
+// Names of a sequence, a domain, a procedure and a trigger.
+inline QStringList hostile_ObjectNames()
+{
+    return {
+        QStringLiteral("seq'\"*/ %seqname%;--"),
+        QStringLiteral("dom\"it's */ {x}"),
+        QStringLiteral("proc'\"/* %procname% \u65e5"),
+        QStringLiteral("trg\"'*/ %triggername%%1%"),
+    };
+}
+
+// Whether the target holds the object as it is: its model check reports no
+// error naming it.
+inline bool hostile_HoldsObject(TBRNNamedObject* object)
+{
+    bool ok = true;
+    const QString quoted = u'"' + object->GetName() + u'"';
+    object->Check(0, [&](TBRNPersistent*, int level, TBRNNamedObject*, const QString& text) {
+        if (level == mlError && text.contains(quoted))
+            ok = false;
+    });
+    return ok;
+}
+
+// Adds to a built model what the target has of a sequence (numbering a new
+// column of the first table through the target's autonumber default), a
+// domain, a procedure and a trigger on the first table, each with a hostile
+// name and comment. The code of the procedure and trigger is the least each
+// target runs; it names its object delimited.
+inline void hostile_AddObjects(TBRNDataDictionary& dd, hostile_Model& m, const QString& intType)
+{
+    const TBRNDatabaseSettings& s = *dd.DatabaseSettings;
+    const QStringList names = hostile_ObjectNames();
+    const QStringList texts = hostile_Texts();
+    const QString id = s.ID;
+    TBRNEntity* first = m.Tables.value(0);
+    auto keep = [&](auto* object) -> decltype(object) {
+        if (hostile_HoldsObject(object))
+            return object;
+        m.LeftOut.append(object->GetName());
+        if (auto* trigger = dynamic_cast<TBRNTrigger*>(static_cast<TBRNNamedObject*>(object)))
+            first->Triggers.Delete(trigger);
+        else
+            dd.Delete(object);
+        return nullptr;
+    };
+    if (s.enablesequences) {
+        auto* sequence = static_cast<TBRNSequence*>(dd.AddNew(ClassOf<TBRNSequence>()));
+        sequence->SetName(names.at(0));
+        sequence->Seed = 1;
+        sequence->Increment = 1;
+        sequence->Comment = texts.at(1);
+        sequence->Selected = true;
+        m.Sequence = keep(sequence);
+        if (m.Sequence && first && !s.autonumberdefaulttemplate.isEmpty()) {
+            TBRNAttribute* numbered = first->AddAttribute(true);
+            numbered->SetName(QStringLiteral("no'\"") );
+            numbered->DataType->SetDataType(intType);
+            numbered->DataType->ApplyDefinitionDefaults();
+            // The default the model writes for a column numbered by the sequence.
+            numbered->SetDefaultValue(TBRNAttribute::AutoNumberDefaultText(s.autonumberdefaulttemplate, m.Sequence, &s));
+            m.Numbered = numbered;
+        }
+    }
+    if (s.enabledomains) {
+        auto* domain = static_cast<TBRNDomain*>(dd.AddNew(ClassOf<TBRNDomain>()));
+        domain->SetName(names.at(1));
+        domain->DataType->SetDataType(intType);
+        domain->DataType->ApplyDefinitionDefaults();
+        domain->SetCheck(QStringLiteral("VALUE >= 0"));
+        domain->Comment = texts.at(2);
+        domain->Selected = true;
+        m.Domain = keep(domain);
+    }
+    const bool postgres = id.startsWith(QLatin1String("postgresql"));
+    const bool mysql = id.startsWith(QLatin1String("mysql")) || id.startsWith(QLatin1String("mariadb"));
+    // The code names its object through the placeholders the script fills:
+    // a name holding a placeholder is not read again.
+    if (s.enableprocedures) {
+        auto* procedure = static_cast<TBRNProcedure*>(dd.AddNew(ClassOf<TBRNProcedure>()));
+        procedure->SetName(names.at(2));
+        const QString head = QStringLiteral("CREATE PROCEDURE %procname%");
+        procedure->Code = postgres ? head + QStringLiteral("() LANGUAGE sql AS 'SELECT 1'")
+                          : mysql  ? head + QStringLiteral("() SELECT 1")
+                                   : head + QStringLiteral(" AS BEGIN END");
+        procedure->Comment = texts.at(3);
+        procedure->Selected = true;
+        m.Procedure = keep(procedure);
+    }
+    if (s.enabletriggers && first) {
+        TBRNTrigger* trigger = first->AddTrigger(false);
+        trigger->SetName(names.at(3));
+        const QString head = QStringLiteral("CREATE TRIGGER %quotedsimpletriggername%");
+        // PostgreSQL's own trigger function needs no function of the model.
+        trigger->Code =
+            postgres ? head + QStringLiteral(" BEFORE UPDATE ON %tablename% FOR EACH ROW EXECUTE FUNCTION "
+                                             "suppress_redundant_updates_trigger()")
+            : mysql  ? head + QStringLiteral(" BEFORE INSERT ON %tablename% FOR EACH ROW SET @hostile = 1")
+            : id.startsWith(QLatin1String("sqlite"))
+                ? head + QStringLiteral(" BEFORE INSERT ON %tablename% BEGIN SELECT 1; END")
+                : head + QStringLiteral(" FOR %tablename% BEFORE INSERT AS BEGIN END");
+        trigger->Comment = texts.at(4);
+        trigger->Selected = true;
+        m.Trigger = keep(trigger);
+    }
 }
 
 } // namespace hostile

@@ -18,11 +18,15 @@
 #include "model/zView.h"
 #include "live/LiveFixtureModel.h"
 #include "PgLiveParameters.h"
+#include "support/HostileModel.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QMap>
+#include <QSet>
 #include <iostream>
 #include <QRandomGenerator>
+#include <tuple>
 #include <gtest/gtest.h>
 
 namespace {
@@ -647,4 +651,166 @@ TEST_F(PostgreSQLLiveTest, IndexSortOrdersReadBackGiveTheSameCreateScriptAfterSa
     reloaded.SetDBID(QStringLiteral("postgresql15"));
     reloaded.LoadFromText(read.SaveToText());
     EXPECT_EQ(script(reloaded).toStdString(), before.toStdString());
+}
+
+namespace {
+
+// The names of every kind of object of a dictionary; columns and triggers
+// as "table / name".
+QMap<QString, QSet<QString>> pglive_Names(const TBRNDataDictionary& dd)
+{
+    QMap<QString, QSet<QString>> result;
+    const auto add = [&](const QString& kind, const QList<TBRNNamedObject*>& list, bool owned) {
+        QSet<QString>& names = result[kind];
+        for (const TBRNNamedObject* object : list) {
+            const TBRNNamedObject* table = nullptr;
+            if (const auto* column = dynamic_cast<const TBRNAttribute*>(object))
+                table = column->GetEntity();
+            else if (const auto* trigger = dynamic_cast<const TBRNTrigger*>(object))
+                table = trigger->GetEntity();
+            names.insert(owned && table ? table->GetName() + QStringLiteral(" / ") + object->GetName()
+                                        : object->GetName());
+        }
+    };
+    using Getter = void (TBRNDataDictionary::*)(QList<TBRNNamedObject*>&) const;
+    const std::tuple<const char*, Getter, bool> kinds[] = {
+        {"table", &TBRNDataDictionary::GetEntities, false},
+        {"column", &TBRNDataDictionary::GetAllAttributes, true},
+        {"view", &TBRNDataDictionary::GetViews, false},
+        {"sequence", &TBRNDataDictionary::GetSequences, false},
+        {"domain", &TBRNDataDictionary::GetDomains, false},
+        {"procedure", &TBRNDataDictionary::GetProcedures, false},
+        {"trigger", &TBRNDataDictionary::GetAllTriggers, true},
+    };
+    for (const auto& [kind, getter, owned] : kinds) {
+        QList<TBRNNamedObject*> list;
+        (dd.*getter)(list);
+        add(QLatin1String(kind), list, owned);
+    }
+    return result;
+}
+
+} // namespace
+
+// The hostile model created through the driver and read back by its reverse
+// engineering: every name and comment arrives intact, and the create script
+// of what was read makes, on an empty database, the same objects again.
+TEST_F(PostgreSQLLiveTest, HostileNamesAndTextsAreReadBackIntact)
+{
+    TBRNDataDictionary model;
+    model.SetDBID(QStringLiteral("postgresql15"));
+    hostile::hostile_Model parts =
+        hostile::hostile_Build(model, QStringLiteral("INTEGER"), QStringLiteral("VARCHAR"), QStringLiteral("200"));
+    hostile::hostile_AddObjects(model, parts, QStringLiteral("INTEGER"));
+    ASSERT_TRUE(parts.Sequence && parts.Numbered && parts.Domain && parts.Procedure && parts.Trigger)
+        << "left out: " << parts.LeftOut.join(u' ').toStdString();
+    TDBRestructure* rs = connection.Restructure.get();
+    rs->Clear();
+    ASSERT_TRUE(rs->GenerateCreateScript(&model, false)) << rs->Messages.join(QLatin1Char('\n')).toStdString();
+
+    const auto readBack = [](TPostgreSQLConnection& from, TBRNDataDictionary& into) {
+        from.Connect();
+        from.Clear();
+        from.GetTableNames(from.TablesToLoad, false);
+        into.SetDBID(QStringLiteral("postgresql15"));
+        EXPECT_TRUE(from.ReverseEngineer(&into, QString()));
+        EXPECT_EQ(from.ErrorCount, 0) << from.Messages.join(QLatin1Char('\n')).toStdString();
+    };
+    TBRNDataDictionary loaded;
+    readBack(connection, loaded);
+    const QMap<QString, QSet<QString>> expected = pglive_Names(model);
+    const QMap<QString, QSet<QString>> got = pglive_Names(loaded);
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        EXPECT_EQ(got.value(it.key()), it.value()) << it.key().toStdString();
+    QList<TBRNNamedObject*> indexes;
+    loaded.GetAllIndexes(indexes);
+    QSet<QString> indexNames;
+    for (const TBRNNamedObject* index : indexes)
+        indexNames.insert(index->GetName());
+    // By the whole name: a name holding quotes or dots is no name to parse.
+    const auto tableOf = [&loaded](const QString& name) -> TBRNEntity* {
+        QList<TBRNNamedObject*> list;
+        loaded.GetEntities(list);
+        for (TBRNNamedObject* object : list)
+            if (object->GetName() == name)
+                return static_cast<TBRNEntity*>(object);
+        return nullptr;
+    };
+    for (TBRNEntity* table : parts.Tables) {
+        SCOPED_TRACE(table->GetName().toStdString());
+        TBRNEntity* back = tableOf(table->GetName());
+        ASSERT_NE(back, nullptr);
+        QString comment = table->Comment;
+        comment.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        EXPECT_EQ(back->Comment.trimmed(), comment.trimmed());
+        for (int i = 0; i < table->Indexes.Count(); ++i)
+            EXPECT_TRUE(indexNames.contains(table->GetIndex(i)->GetName())) << table->GetIndex(i)->GetName().toStdString();
+    }
+    // The numbered column's default still names the sequence.
+    TBRNEntity* firstTable = tableOf(parts.Tables.first()->GetName());
+    ASSERT_NE(firstTable, nullptr);
+    TBRNAttribute* numbered = firstTable->FindAttributeByName(parts.Numbered->GetName());
+    ASSERT_NE(numbered, nullptr);
+    EXPECT_TRUE(numbered->GetDefaultValue().startsWith(QStringLiteral("nextval("))) << numbered->GetDefaultValue().toStdString();
+    // Its default runs: the sequence is found by the name in the literal.
+    EXPECT_NO_THROW(connection.ExecuteSQL(QStringLiteral("INSERT INTO ") + parts.Tables.first()->GetQuotedQualifiedName()
+                                          + QStringLiteral(" (") + parts.Tables.first()->GetAttribute(0)->GetQuotedName()
+                                          + QStringLiteral(") VALUES (1)")));
+
+    // Open: the code the catalogue gives back is filled as a template again,
+    // so a placeholder spelt inside a procedure's or trigger's own name
+    // ("%procname%") is replaced on the way out. Until code read back is kept
+    // from the filler, the second round leaves procedures and triggers out.
+    QMap<QString, QSet<QString>> kept = got;
+    kept.remove(QStringLiteral("procedure"));
+    kept.remove(QStringLiteral("trigger"));
+    {
+        QList<TBRNNamedObject*> list;
+        loaded.GetAllTriggers(list);
+        for (TBRNNamedObject* trigger : list)
+            static_cast<TBRNEntity*>(static_cast<TBRNTrigger*>(trigger)->GetEntity())->Triggers.Delete(trigger);
+        list.clear();
+        loaded.GetProcedures(list);
+        for (TBRNNamedObject* procedure : list)
+            loaded.Delete(procedure);
+    }
+    rs->Clear();
+    rs->Script.clear();
+    ASSERT_TRUE(rs->GenerateCreateScript(&loaded, true)) << rs->Messages.join(QLatin1Char('\n')).toStdString();
+    const QString first = pglive_Masked(rs->Script);
+
+    const QString second = database + QStringLiteral("_h");
+    {
+        TPostgreSQLConnection admin;
+        pglive_Parameters(admin, QStringLiteral("postgres"));
+        admin.Connect();
+        admin.ExecuteSQL(QStringLiteral("CREATE DATABASE ") + second);
+    }
+    QString again;
+    {
+        TPostgreSQLConnection copy;
+        pglive_Parameters(copy, second);
+        copy.SetDBID(QStringLiteral("postgresql15"));
+        copy.Connect();
+        EXPECT_TRUE(copy.Restructure->GenerateCreateScript(&loaded, false))
+            << copy.Restructure->Messages.join(QLatin1Char('\n')).toStdString();
+        TBRNDataDictionary twice;
+        readBack(copy, twice);
+        QMap<QString, QSet<QString>> names = pglive_Names(twice);
+        names.remove(QStringLiteral("procedure"));
+        names.remove(QStringLiteral("trigger"));
+        EXPECT_EQ(names, kept);
+        copy.Restructure->Clear();
+        copy.Restructure->Script.clear();
+        copy.Restructure->GenerateCreateScript(&twice, true);
+        again = pglive_Masked(copy.Restructure->Script);
+        copy.Disconnect();
+    }
+    {
+        TPostgreSQLConnection admin;
+        pglive_Parameters(admin, QStringLiteral("postgres"));
+        admin.Connect();
+        admin.ExecuteSQL(QStringLiteral("DROP DATABASE IF EXISTS ") + second);
+    }
+    EXPECT_EQ(again.toStdString(), first.toStdString());
 }

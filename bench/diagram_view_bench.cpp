@@ -6,6 +6,7 @@
 //   diagram_view_bench          size 1000
 //   diagram_view_bench 200 5000 the given sizes
 
+#include "BenchDiagramModel.h"
 #include "diagram/DGPanelView.h"
 #include "diagram/DiagramImageExport.h"
 #include "diagram/core/DGEntityControl.h"
@@ -39,31 +40,9 @@ double bench_ms(const QElapsedTimer& t)
 void bench_run(int n)
 {
     TBRNDataDictionary dd;
-    dd.SetDBID(QStringLiteral("dbindependent"));
-    std::vector<TBRNEntity*> tables;
-    for (int t = 0; t < n; ++t) {
-        auto* table = static_cast<TBRNEntity*>(dd.AddNew(ClassOf<TBRNEntity>(), false));
-        table->SetID(QStringLiteral("T%1").arg(t, 6, 10, QLatin1Char('0')));
-        table->SetName(QStringLiteral("Table%1").arg(t));
-        for (int c = 0; c < 10; ++c) {
-            TBRNAttribute* column = table->AddAttribute(false);
-            column->SetName(QStringLiteral("Column%1").arg(c));
-            column->DataType->SetPropertyValue(QStringLiteral("DataType"),
-                                               c % 2 ? QStringLiteral("VARCHAR") : QStringLiteral("INTEGER"));
-            if (c == 0)
-                column->SetPrimaryKey(true);
-        }
-        tables.push_back(table);
-    }
-    std::vector<TBRNRelationship*> relationships;
-    for (int r = 0; r < n + n / 2; ++r) {
-        auto* rel = static_cast<TBRNRelationship*>(dd.AddNew(ClassOf<TBRNRelationship>(), false));
-        rel->SetID(QStringLiteral("R%1").arg(r, 6, 10, QLatin1Char('0')));
-        rel->SetName(QStringLiteral("Rel%1").arg(r));
-        rel->RelType = rtNonIdentifying;
-        rel->SetConnectionEnds(tables[size_t(r % n)]->ID, tables[size_t(r < n ? (r + 1) % n : (r * 7 + 3) % n)]->ID);
-        relationships.push_back(rel);
-    }
+    const bench_DiagramModel model = bench_BuildDiagramModel(dd, n, 10);
+    const std::vector<TBRNEntity*>& tables = model.Tables;
+    const std::vector<TBRNRelationship*>& relationships = model.Relationships;
     auto diagram = std::make_unique<TBRNDiagram>();
     const int cols = int(std::ceil(std::sqrt(double(n))));
     const int rows = (n + cols - 1) / cols;

@@ -6,6 +6,7 @@
 
 #include "dbms/BRNDifferences.h"
 #include "dbms/BRNTemplateFiller.h"
+#include "dbms/BRNTemplateText.h"
 #include "dbms/DBConnection.h"
 #include "foundation/BRNException.h"
 #include "foundation/zSettingsList.h"
@@ -360,7 +361,10 @@ bool TDBRestructure::GenerateAlterScript(TBRNDataDictionary* model, TBRNDataDict
                 continue;
             auto* counterpart = dynamic_cast<TBRNCodeObject*>(model->FindCounterpart(trigger));
             const auto* own = dynamic_cast<TBRNCodeObject*>(trigger);
-            bool drop = !counterpart || !own || counterpart->GetCode() != own->GetCode();
+            // Code read from the server holds each "%" doubled.
+            bool drop = !counterpart || !own
+                        || TBRNTemplateText::UnescapeCodePercents(counterpart->GetCode())
+                               != TBRNTemplateText::UnescapeCodePercents(own->GetCode());
             if (!drop) {
                 TBRNEntity* oldTable = alter_AsTable(dynamic_cast<TBRNNamedObject*>(trigger->Owner));
                 TBRNEntity* newTable = oldTable ? alter_AsTable(model->FindCounterpart(oldTable)) : nullptr;

@@ -60,6 +60,20 @@ TBRNTemplateText TBRNTemplateText::FromCode(const QString& code)
     return result;
 }
 
+QString TBRNTemplateText::EscapeCodePercents(const QString& code)
+{
+    QString result = code;
+    result.replace(u'%', QLatin1String("%%"));
+    return result;
+}
+
+QString TBRNTemplateText::UnescapeCodePercents(const QString& code)
+{
+    QString result = code;
+    result.replace(QLatin1String("%%"), QLatin1String("%"));
+    return result;
+}
+
 void TBRNTemplateText::Parse(const QString& text, bool groups)
 {
     m_pieces.clear();
@@ -72,8 +86,36 @@ void TBRNTemplateText::Parse(const QString& text, bool groups)
     };
     const qsizetype n = text.size();
     qsizetype i = 0;
+    // Code only: the single-quoted literal, line comment or block comment
+    // the scan stands in.
+    enum { inCode, inLiteral, inLine, inBlock } state = inCode;
     while (i < n) {
         const QChar ch = text.at(i);
+        if (!groups && ch != u'%') {
+            const QChar next = i + 1 < n ? text.at(i + 1) : QChar();
+            if (state == inCode) {
+                if (ch == u'\'')
+                    state = inLiteral;
+                else if (ch == u'-' && next == u'-')
+                    state = inLine;
+                else if (ch == u'/' && next == u'*')
+                    state = inBlock;
+                if (state == inLine || state == inBlock) {
+                    literal += ch;
+                    literal += next;
+                    i += 2;
+                    continue;
+                }
+            } else if ((state == inLiteral && ch == u'\'') || (state == inLine && (ch == u'\n' || ch == u'\r'))) {
+                state = inCode;
+            } else if (state == inBlock && ch == u'*' && next == u'/') {
+                literal += ch;
+                literal += next;
+                i += 2;
+                state = inCode;
+                continue;
+            }
+        }
         if (groups && (ch == u'{' || ch == u'}')) {
             flush();
             m_pieces.append(Piece{ch == u'{' ? pkOpen : pkClose, true, QChar(), QString()});
@@ -86,15 +128,21 @@ void TBRNTemplateText::Parse(const QString& text, bool groups)
                 ++j;
             if (j > i + 1) {
                 qsizetype k = j;
-                const QChar quote = groups && k < n ? ttext_QuoteOfMark(text.at(k)) : QChar();
+                QChar quote = groups && k < n ? ttext_QuoteOfMark(text.at(k)) : QChar();
                 if (!quote.isNull())
                     ++k;
+                else if (state == inLiteral)
+                    quote = u'\'';
                 if (k < n && text.at(k) == u'%') {
                     flush();
                     m_pieces.append(Piece{pkPlaceholder, true, quote, text.mid(i, j - i) + u'%'});
                     i = k + 1;
                     continue;
                 }
+            } else if (!groups && j < n && text.at(j) == u'%') {
+                literal += ch;
+                i += 2;
+                continue;
             }
         }
         literal += ch;

@@ -9,7 +9,10 @@
 // Code of a code object (view, procedure, trigger) and a table's or an
 // index's options are templates of the user: they are spliced in as pieces,
 // so the placeholders they hold are filled by the fills that follow, while
-// their braces stay plain text.
+// their braces stay plain text. In code "%%" stands for one literal "%"
+// (code read from a server holds it so: see EscapeCodePercents), and a
+// placeholder the code writes inside a '...' literal gets its value with
+// single quotes doubled.
 #pragma once
 
 #include <QHash>
@@ -28,8 +31,14 @@ public:
     // characters: they never occur in SQL text. A null character for any
     // other character.
     static QChar MarkOf(QChar quote);
-    // Reads user code: placeholders are found, braces are plain text.
+    // Reads user code: placeholders are found, braces are plain text, "%%"
+    // is one literal "%".
     static TBRNTemplateText FromCode(const QString& code);
+    // Code as a server gives it, in the form FromCode reads back literally:
+    // every "%" doubled.
+    static QString EscapeCodePercents(const QString& code);
+    // The reverse: every "%%" back to "%".
+    static QString UnescapeCodePercents(const QString& code);
 
     // Whether the placeholder stands unfilled in the text, spelt exactly so.
     bool Has(const QString& placeholder) const;

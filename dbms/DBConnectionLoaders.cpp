@@ -8,6 +8,7 @@
 #include "dbms/DBConnection.h"
 
 #include "dbms/BRNImportModel.h"
+#include "dbms/BRNTemplateText.h"
 #include "dbms/DBQuery.h"
 #include "dbms/SQLTextUtils.h"
 #include "dbms/SplitSQLScript.h"
@@ -474,7 +475,7 @@ void TDBConnection::LoadTableTriggers(TBRNEntity* entity)
             return;
         while (!query->Eof()) {
             const QString name = dbload_Text(query.get(), "RE_TRIGGERNAME");
-            const QString body = dbload_Body(dbload_Text(query.get(), "RE_BODY"));
+            const QString body = TBRNTemplateText::EscapeCodePercents(dbload_Body(dbload_Text(query.get(), "RE_BODY")));
             TBRNTrigger* trigger = nullptr;
             for (int i = 0; i < entity->Triggers.Count(); ++i)
                 if (entity->GetTrigger(i)->Name.compare(name, Qt::CaseInsensitive) == 0) {
@@ -514,7 +515,8 @@ void TDBConnection::LoadCodeObjects(TBRNDataDictionary* dictionary, int kind, bo
             try {
                 const QString schema = dbload_Text(query.get(), "RE_SCHEMANAME").trimmed();
                 const QString key = CatalogKey(schema, name);
-                const QString body = dbload_Body(dbload_Text(query.get(), "RE_BODY"));
+                const QString body =
+                    TBRNTemplateText::EscapeCodePercents(dbload_Body(dbload_Text(query.get(), "RE_BODY")));
                 if (IncludeObject(key)) {
                     TBRNNamedObject* found = nullptr;
                     QList<TBRNNamedObject*> list;

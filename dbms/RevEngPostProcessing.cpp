@@ -1,5 +1,7 @@
 #include "dbms/RevEngPostProcessing.h"
 
+#include "dbms/BRNTemplateText.h"
+
 #include "foundation/ConditionalBlocks.h"
 #include "foundation/StringUtils.h"
 #include "foundation/zSettingsList.h"
@@ -146,7 +148,8 @@ QString ReplaceOwnNameInCode(const QString& code, const QString& objectName, int
     }
     if (position <= 0 || word.isEmpty())
         return code;
-    QString name = RemoveQuoteChars(ExtractLastNamePart(word));
+    // Code read from a server holds each "%" doubled.
+    QString name = RemoveQuoteChars(TBRNTemplateText::UnescapeCodePercents(ExtractLastNamePart(word)));
     qsizetype replaced = word.size();
     if (kind == okProcedure) {
         const qsizetype paren = name.indexOf(QLatin1Char('('));

@@ -275,8 +275,12 @@ void MarkChangesAgainst(TBRNDataDictionary& dd, TBRNDataDictionary& other)
         case okView: {
             const auto* a = dynamic_cast<const TBRNCodeObject*>(mine);
             const auto* b = dynamic_cast<const TBRNCodeObject*>(theirs);
+            // Code read from a server holds each "%" doubled.
+            const auto code = [](const TBRNCodeObject* o) {
+                return QString(o->GetCode()).replace(QLatin1String("%%"), QLatin1String("%"));
+            };
             differs = a && b
-                      && (a->GetCode() != b->GetCode()
+                      && (code(a) != code(b)
                           || a->GetUnquotedQualifiedName() != b->GetUnquotedQualifiedName());
             break;
         }

@@ -1,6 +1,7 @@
 #include "drivers/mysql/MySQLConnection.h"
 
 #include "dbms/BRNTemplateFiller.h"
+#include "dbms/BRNTemplateText.h"
 #include "dbms/ConnectionFactory.h"
 #include "dbms/DBQuery.h"
 #include "dbms/SQLTextUtils.h"
@@ -459,9 +460,11 @@ void TMySQLConnection::LoadTriggers(TBRNDataDictionary* dictionary)
                     QStringLiteral("Adding trigger \"%1.%2\".").arg(table->Name, trigger->Name));
                 // The table without the source database's name, so the code
                 // creates the trigger wherever it runs.
-                trigger->Code = QString(QStringLiteral("CREATE TRIGGER %triggername%\r\n") + row.value(2) + QLatin1Char(' ')
-                                 + row.value(3) + QStringLiteral(" ON ") + QuoteName(table->Name)
-                                 + QStringLiteral("\r\nFOR EACH ROW\r\n") + row.value(4))
+                trigger->Code = QString(QStringLiteral("CREATE TRIGGER %triggername%\r\n")
+                                        + TBRNTemplateText::EscapeCodePercents(
+                                            row.value(2) + QLatin1Char(' ') + row.value(3) + QStringLiteral(" ON ")
+                                            + QuoteName(table->Name) + QStringLiteral("\r\nFOR EACH ROW\r\n")
+                                            + row.value(4)))
                                     .trimmed();
             } catch (const std::exception& e) {
                 LogLoadError(QStringLiteral("Error while retrieving trigger \"%1.%2\".").arg(row.value(0), row.value(1)),
@@ -495,7 +498,7 @@ void TMySQLConnection::LoadProcedures(TBRNDataDictionary* dictionary)
                 auto* procedure = static_cast<TBRNProcedure*>(dictionary->AddNew(ClassOf<TBRNProcedure>()));
                 procedure->SetName(name);
                 procedure->Code = QStringLiteral("CREATE ") + kind + QStringLiteral(" %procname%")
-                                  + (after < 0 ? QString() : code.mid(after));
+                                  + (after < 0 ? QString() : TBRNTemplateText::EscapeCodePercents(code.mid(after)));
                 ReportObjectAdded(QStringLiteral("procedure"), procedure);
             } catch (const std::exception& e) {
                 LogLoadError(QStringLiteral("Error while retrieving procedure \"%1\".").arg(name), e);
@@ -545,7 +548,7 @@ void TMySQLConnection::LoadViews(TBRNDataDictionary* dictionary)
         for (const auto& [name, code] : std::as_const(ordered)) {
             auto* view = static_cast<TBRNView*>(dictionary->AddNew(ClassOf<TBRNView>()));
             view->SetName(name);
-            view->Code = TidyViewCode(code);
+            view->Code = TBRNTemplateText::EscapeCodePercents(TidyViewCode(code));
             ReportObjectAdded(QStringLiteral("view"), view);
         }
     } catch (const std::exception&) {

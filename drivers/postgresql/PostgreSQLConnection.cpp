@@ -1,5 +1,6 @@
 #include "drivers/postgresql/PostgreSQLConnection.h"
 
+#include "dbms/BRNTemplateText.h"
 #include "dbms/ConnectionFactory.h"
 #include "dbms/DBRestructure.h"
 #include "dbms/SQLTextUtils.h"
@@ -917,7 +918,7 @@ void TPostgreSQLConnection::LoadTableTriggers(TBRNEntity* entity)
                     trigger->SetName(name);
                     Log(TBRNLogger::Info, nullptr,
                         QStringLiteral("Adding trigger \"%1.%2\".").arg(entity->Name, trigger->Name));
-                    trigger->Code = row.value(QStringLiteral("def"));
+                    trigger->Code = TBRNTemplateText::EscapeCodePercents(row.value(QStringLiteral("def")));
                     trigger->Comment = ConvertComment(row.value(QStringLiteral("description")).trimmed());
                 }
             } catch (const std::exception& e) {
@@ -1019,7 +1020,7 @@ void TPostgreSQLConnection::LoadProcedures(TBRNDataDictionary* dictionary)
                     auto* procedure = static_cast<TBRNProcedure*>(dictionary->AddNewNamed(ClassOf<TBRNProcedure>(), name));
                     procedure->SchemaName = schema;
                     ReportObjectAdded(QStringLiteral("procedure"), procedure);
-                    procedure->Code = pg_Field(query.get(), "DEF").trimmed();
+                    procedure->Code = TBRNTemplateText::EscapeCodePercents(pg_Field(query.get(), "DEF").trimmed());
                     procedure->Comment = ConvertComment(pg_Field(query.get(), "DESCRIPTION"));
                 }
             } catch (const std::exception& e) {
@@ -1182,7 +1183,8 @@ void TPostgreSQLConnection::LoadViews(TBRNDataDictionary* dictionary)
             auto* view = static_cast<TBRNView*>(dictionary->AddNew(ClassOf<TBRNView>()));
             view->SetName(name);
             view->SchemaName = schema;
-            view->Code = TrimLinesRight(RemoveLeadingTabs(pg_Field(query.get(), "re_body")));
+            view->Code = TBRNTemplateText::EscapeCodePercents(
+                TrimLinesRight(RemoveLeadingTabs(pg_Field(query.get(), "re_body"))));
             view->Comment = ConvertComment(pg_Field(query.get(), "re_comment"));
             ReportObjectAdded(QStringLiteral("view"), view);
         }

@@ -1,5 +1,6 @@
 #include "drivers/sqlite/SQLiteConnection.h"
 
+#include "dbms/BRNTemplateText.h"
 #include "dbms/ConnectionFactory.h"
 #include "dbms/DBQuery.h"
 #include "drivers/sqlite/SQLiteRestructure.h"
@@ -295,7 +296,7 @@ void TSQLiteConnection::LoadTableTriggers(TBRNEntity* entity)
         for (const QStringList& row : rows) {
             TBRNTrigger* trigger = entity->AddTrigger();
             trigger->SetName(row.value(0));
-            trigger->Code = TrimLinesRight(RemoveLeadingTabs(row.value(1)));
+            trigger->Code = TBRNTemplateText::EscapeCodePercents(TrimLinesRight(RemoveLeadingTabs(row.value(1))));
             Log(TBRNLogger::Info, nullptr,
                 QStringLiteral("Adding trigger \"%1.%2\".").arg(entity->Name, trigger->Name));
         }

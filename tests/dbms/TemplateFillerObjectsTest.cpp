@@ -1,5 +1,6 @@
 // The fills of sequences, views and procedures over a small dictionary.
 #include "dbms/BRNTemplateFiller.h"
+#include "dbms/BRNTemplateText.h"
 #include "support/TestSupport.h"
 
 #include "model/BRNDatabaseSettings.h"
@@ -167,6 +168,32 @@ TEST_F(TemplateFillerObjects, ProcedureParametersAndFunctionDrops)
     proc->Code = QStringLiteral("CREATE PROCEDURE %procname% AS SELECT 1");
     EXPECT_EQ(filler.FillProcedureTemplate(proc, QStringLiteral("%proccode%%terminator%")),
               QStringLiteral("CREATE PROCEDURE \"f\" AS SELECT 1;"));
+}
+
+TEST_F(TemplateFillerObjects, CodeReadBackStaysLiteralAndPlaceholdersInLiteralsGetQuotesDoubled)
+{
+    auto* proc = add<TBRNProcedure>(QStringLiteral("x'y"));
+    const struct {
+        bool readBack; // the code as a server gives it, escaped by the loader
+        const char* code;
+        const char* expected;
+    } cases[] = {
+        {true, "CREATE PROCEDURE \"p'%procname% 100%%\"() AS 'SELECT ''%1%'''",
+         "CREATE PROCEDURE \"p'%procname% 100%%\"() AS 'SELECT ''%1%''';"},
+        {false, "CREATE PROCEDURE %procname% AS SELECT '%procname%', %procname%",
+         "CREATE PROCEDURE \"x'y\" AS SELECT '\"x''y\"', \"x'y\";"},
+        {false, "SELECT 'a''b', %procname%", "SELECT 'a''b', \"x'y\";"},
+        {false, "-- it's %procname%\nSELECT '%procname%'", "-- it's \"x'y\"\nSELECT '\"x''y\"';"},
+        {false, "/* it's */ %procname% /* ' */", "/* it's */ \"x'y\" /* ' */;"},
+        {false, "SELECT '100%%' {x}", "SELECT '100%' {x};"},
+    };
+    for (const auto& c : cases) {
+        const QString code = QString::fromUtf8(c.code);
+        proc->Code = c.readBack ? TBRNTemplateText::EscapeCodePercents(code) : code;
+        EXPECT_EQ(filler.FillProcedureTemplate(proc, QStringLiteral("%proccode%%terminator%")),
+                  QString::fromUtf8(c.expected))
+            << c.code;
+    }
 }
 
 TEST_F(TemplateFillerObjects, TriggerNamesTableFormsAndAutoNumberSequence)

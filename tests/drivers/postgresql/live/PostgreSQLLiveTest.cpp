@@ -757,23 +757,6 @@ TEST_F(PostgreSQLLiveTest, HostileNamesAndTextsAreReadBackIntact)
                                           + QStringLiteral(" (") + parts.Tables.first()->GetAttribute(0)->GetQuotedName()
                                           + QStringLiteral(") VALUES (1)")));
 
-    // Open: the code the catalogue gives back is filled as a template again,
-    // so a placeholder spelt inside a procedure's or trigger's own name
-    // ("%procname%") is replaced on the way out. Until code read back is kept
-    // from the filler, the second round leaves procedures and triggers out.
-    QMap<QString, QSet<QString>> kept = got;
-    kept.remove(QStringLiteral("procedure"));
-    kept.remove(QStringLiteral("trigger"));
-    {
-        QList<TBRNNamedObject*> list;
-        loaded.GetAllTriggers(list);
-        for (TBRNNamedObject* trigger : list)
-            static_cast<TBRNEntity*>(static_cast<TBRNTrigger*>(trigger)->GetEntity())->Triggers.Delete(trigger);
-        list.clear();
-        loaded.GetProcedures(list);
-        for (TBRNNamedObject* procedure : list)
-            loaded.Delete(procedure);
-    }
     rs->Clear();
     rs->Script.clear();
     ASSERT_TRUE(rs->GenerateCreateScript(&loaded, true)) << rs->Messages.join(QLatin1Char('\n')).toStdString();
@@ -796,10 +779,7 @@ TEST_F(PostgreSQLLiveTest, HostileNamesAndTextsAreReadBackIntact)
             << copy.Restructure->Messages.join(QLatin1Char('\n')).toStdString();
         TBRNDataDictionary twice;
         readBack(copy, twice);
-        QMap<QString, QSet<QString>> names = pglive_Names(twice);
-        names.remove(QStringLiteral("procedure"));
-        names.remove(QStringLiteral("trigger"));
-        EXPECT_EQ(names, kept);
+        EXPECT_EQ(pglive_Names(twice), got);
         copy.Restructure->Clear();
         copy.Restructure->Script.clear();
         copy.Restructure->GenerateCreateScript(&twice, true);

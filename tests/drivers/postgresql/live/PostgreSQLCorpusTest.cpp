@@ -320,10 +320,7 @@ protected:
     QString NewDatabase(const QString& letter, const QString& sql)
     {
         const QString name = prefix + letter;
-        TPostgreSQLConnection admin;
-        pglive_Parameters(admin, QStringLiteral("postgres"));
-        admin.Connect();
-        admin.ExecuteSQL(QStringLiteral("CREATE DATABASE ") + name);
+        pglive_Admin(QStringLiteral("CREATE DATABASE ") + name);
         databases << name;
         if (!sql.isEmpty()) {
             QString output;

@@ -87,10 +87,7 @@ protected:
             TARVIK_LIVE_SKIP() << "TARVIK_PG_HOST is not set";
         SetAppFolder(testsupport::appDir());
         database = QStringLiteral("tarvik_re_%1").arg(QRandomGenerator::global()->bounded(1000000));
-        TPostgreSQLConnection admin;
-        pglive_Parameters(admin, QStringLiteral("postgres"));
-        admin.Connect();
-        admin.ExecuteSQL(QStringLiteral("CREATE DATABASE ") + database);
+        pglive_Admin(QStringLiteral("CREATE DATABASE ") + database);
         created = true;
         pglive_Parameters(connection, database);
         connection.SetDBID(QStringLiteral("postgresql15"));
@@ -101,10 +98,7 @@ protected:
         if (!created)
             return;
         connection.Disconnect();
-        TPostgreSQLConnection admin;
-        pglive_Parameters(admin, QStringLiteral("postgres"));
-        admin.Connect();
-        admin.ExecuteSQL(QStringLiteral("DROP DATABASE IF EXISTS ") + database);
+        pglive_Admin(QStringLiteral("DROP DATABASE IF EXISTS ") + database);
         SetAppFolder(QString());
     }
 
@@ -529,12 +523,7 @@ TEST_F(PostgreSQLLiveTest, CatalogueReadBackRoundTripsThroughTheCreateScript)
 
     // Created through the driver in a second database and read back again.
     const QString second = database + QStringLiteral("_b");
-    {
-        TPostgreSQLConnection admin;
-        pglive_Parameters(admin, QStringLiteral("postgres"));
-        admin.Connect();
-        admin.ExecuteSQL(QStringLiteral("CREATE DATABASE ") + second);
-    }
+    pglive_Admin(QStringLiteral("CREATE DATABASE ") + second);
     QString again;
     {
         TPostgreSQLConnection copy;
@@ -557,12 +546,7 @@ TEST_F(PostgreSQLLiveTest, CatalogueReadBackRoundTripsThroughTheCreateScript)
         again = pglive_Masked(copy.Restructure->Script);
         copy.Disconnect();
     }
-    {
-        TPostgreSQLConnection admin;
-        pglive_Parameters(admin, QStringLiteral("postgres"));
-        admin.Connect();
-        admin.ExecuteSQL(QStringLiteral("DROP DATABASE IF EXISTS ") + second);
-    }
+    pglive_Admin(QStringLiteral("DROP DATABASE IF EXISTS ") + second);
     EXPECT_EQ(again.toStdString(), first.toStdString());
 }
 
@@ -763,12 +747,7 @@ TEST_F(PostgreSQLLiveTest, HostileNamesAndTextsAreReadBackIntact)
     const QString first = pglive_Masked(rs->Script);
 
     const QString second = database + QStringLiteral("_h");
-    {
-        TPostgreSQLConnection admin;
-        pglive_Parameters(admin, QStringLiteral("postgres"));
-        admin.Connect();
-        admin.ExecuteSQL(QStringLiteral("CREATE DATABASE ") + second);
-    }
+    pglive_Admin(QStringLiteral("CREATE DATABASE ") + second);
     QString again;
     {
         TPostgreSQLConnection copy;
@@ -786,11 +765,6 @@ TEST_F(PostgreSQLLiveTest, HostileNamesAndTextsAreReadBackIntact)
         again = pglive_Masked(copy.Restructure->Script);
         copy.Disconnect();
     }
-    {
-        TPostgreSQLConnection admin;
-        pglive_Parameters(admin, QStringLiteral("postgres"));
-        admin.Connect();
-        admin.ExecuteSQL(QStringLiteral("DROP DATABASE IF EXISTS ") + second);
-    }
+    pglive_Admin(QStringLiteral("DROP DATABASE IF EXISTS ") + second);
     EXPECT_EQ(again.toStdString(), first.toStdString());
 }

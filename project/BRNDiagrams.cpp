@@ -94,6 +94,18 @@ TBRNDiagram* TBRNDiagrams::AddTemporaryDiagram()
     return d;
 }
 
+void TBRNDiagrams::MoveDiagram(int from, int to)
+{
+    const int count = int(m_items.size());
+    if (from < 0 || to < 0 || from >= count || to >= count || from == to)
+        return;
+    TBRNDiagram* d = m_items[size_t(from)];
+    m_items.erase(m_items.begin() + from);
+    m_items.insert(m_items.begin() + to, d);
+    for (size_t i = 0; i < m_items.size(); ++i)
+        m_items[i]->Position = int(i);
+}
+
 void TBRNDiagrams::GetDiagramNames(QStringList& names) const
 {
     for (TBRNDiagram* d : m_items)

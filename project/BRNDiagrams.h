@@ -55,6 +55,9 @@ public:
     // Releases every diagram, last first; preferences back to their defaults.
     void Clear();
     TBRNDiagram* GetMainDiagram() const;
+    // Moves the diagram at index From to index To (the ones between shift by
+    // one) and renumbers every diagram's Position; nothing for a bad index.
+    void MoveDiagram(int from, int to);
     void SetActiveDiagram(TBRNDiagram* diagram);
     TBRNDiagram* FindByName(const QString& name) const;
     TBRNDiagram* FindByID(const QString& id) const;

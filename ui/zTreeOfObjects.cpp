@@ -63,6 +63,8 @@ QVariant TBRNTreeOfObjectsModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::DisplayRole)
         return m_tree->ShownText(n);
+    if (role == Qt::DecorationRole)
+        return m_tree->GetNodeImage(n);
     return {};
 }
 
@@ -251,6 +253,7 @@ void TBRNTreeOfObjects::Rebuild()
     if (IsFiltered())
         expandAll();
     ++m_rebuildCount;
+    AfterRebuild();
 }
 
 TBRNTreeNode* TBRNTreeOfObjects::AddNode(TNode* parent, const QString& caption, TBRNPersistent* object,

@@ -108,6 +108,8 @@ public:
 
     // Virtual operations, in the order subclasses meet them.
     virtual void BeforeRebuild() {}
+    // Runs at the end of a rebuild that filled the tree (nodes can be expanded here).
+    virtual void AfterRebuild() {}
     virtual void FindFolderNodes(TBRNPersistent* object, QList<TNode*>& list) const;
     virtual quint8 GetObjectKind(const TBRNPersistent* object) const;
     virtual int CompareObjects(const TBRNPersistent* a, const TBRNPersistent* b, int sortMode) const;
@@ -118,6 +120,8 @@ public:
     virtual void FillTree() {}
     virtual bool AcceptObject(TBRNPersistent* object) const;
     virtual TNode* AddObjectNode(TNode* parent, TBRNPersistent* object);
+    // The picture shown beside a node (a QPixmap or QIcon); none by default.
+    virtual QVariant GetNodeImage(const TNode* node) const { return {}; }
     // Starts dragging the selected object (a drag with the object's ID).
     virtual void StartDrag();
 

@@ -1,6 +1,7 @@
 #include "diagram/core/DiagramOverview.h"
 
 #include "diagram/core/DGMath.h"
+#include "foundation/gfx/Colors.h"
 #include "foundation/gfx/QtCanvas.h"
 #include "model/zDatabaseObject.h"
 
@@ -16,12 +17,15 @@ void PaintDiagramOverview(TDGPanel* diagram, TCanvas& canvas, int width, double 
     if (!diagram)
         return;
     TCanvasSaver saver(canvas);
-    canvas.Brush = TBrush{bsSolid, diagram->GetBackgroundColor()};
+    const TColor background = diagram->GetBackgroundColor();
+    const TColor shade = GetShadowColor(background);
+    canvas.Brush = TBrush{bsSolid, background};
     canvas.FillRect(TRect{0, 0, width, height});
     auto sx = [&](int x) { return DGRound(scale * (offsetX + x)); };
     auto sy = [&](int y) { return DGRound(scale * (offsetY + y)); };
     auto box = [&](const TDGControl* c) {
-        return TRect{sx(c->Left), sy(c->Top), sx(c->GetRight()), sy(c->GetBottom())};
+        const int l = sx(c->Left), t = sy(c->Top), r = sx(c->GetRight()), b = sy(c->GetBottom());
+        return TRect{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
     };
     for (int i = 0; i < diagram->ControlCount(); ++i) {
         const TDGControl* c = diagram->GetControl(i);
@@ -31,12 +35,14 @@ void PaintDiagramOverview(TDGPanel* diagram, TCanvas& canvas, int width, double 
         canvas.Pen = TPen{psSolid, 1, pmCopy, c->Brush.Color};
         canvas.Rectangle(box(c));
     }
+    // Connectors only where they can still be told apart, in the shade of the
+    // background (highlighted ones too).
     if (scale > 0.07) {
+        canvas.Pen = TPen{psSolid, 1, pmCopy, shade};
         for (int i = 0; i < diagram->ConnectorCount(); ++i) {
             const TDGConnector* k = diagram->GetConnector(i);
             if (k->Hidden || k->Points.empty())
                 continue;
-            canvas.Pen = TPen{psSolid, 1, pmCopy, k->Pen.Color};
             std::vector<TPoint> points;
             points.reserve(k->Points.size());
             for (const TDGPoint& p : k->Points)
@@ -44,12 +50,14 @@ void PaintDiagramOverview(TDGPanel* diagram, TCanvas& canvas, int width, double 
             canvas.Polyline(points);
         }
     }
+    // Dimmed controls (outside a highlight) fade into the background.
     for (int i = 0; i < diagram->ControlCount(); ++i) {
         const TDGControl* c = diagram->GetControl(i);
         if (c->Background)
             continue;
-        canvas.Brush = TBrush{bsSolid, c->Brush.Style == bsClear ? diagram->GetBackgroundColor() : c->Brush.Color};
-        canvas.Pen = TPen{psSolid, 1, pmCopy, c->Pen.Color};
+        const bool faded = c->Dimmed;
+        canvas.Brush = TBrush{bsSolid, faded || c->Brush.Style == bsClear ? background : c->Brush.Color};
+        canvas.Pen = TPen{psSolid, 1, pmCopy, faded ? shade : c->Pen.Color};
         canvas.Rectangle(box(c));
     }
 }

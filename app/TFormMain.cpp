@@ -229,6 +229,7 @@ void TFormMain::buildProjectPage()
     dockMessages->raise();
     pProject->resizeDocks({dockObjectBrowser, dockPanAndZoom}, {260, 220}, Qt::Horizontal);
     pProject->resizeDocks({dockMessages}, {160}, Qt::Vertical);
+    createPanels();
     QList<QDockWidget*> docks = DockPanels();
     docks << dockCodeEditor;
     for (QDockWidget* dock : docks)
@@ -387,11 +388,13 @@ void TFormMain::ProjectChanged()
     if (m_projects->GetActiveProject()) {
         Pages->setCurrentWidget(pProject);
         ShowActiveDiagram();
+        BindPanels();
         for (QDockWidget* dock : DockPanels())
             dock->show();
         pDiagramWindow->show();
     } else {
         releaseViews();
+        BindPanels();
         if (!Closing)
             Pages->setCurrentWidget(pStart);
         HidePanels();

@@ -34,6 +34,11 @@ class TBRNProject;
 class TBRNProjects;
 class TBRNThumbnailScrollBox;
 class TDGPanelView;
+class TFormNewLabelBrowser;
+class TFormNewMessagesList;
+class TFormNewObjectBrowser;
+class TFormNewPackageBrowser;
+class TFormNewPanAndZoom;
 
 class TFormMain : public QMainWindow {
 public:
@@ -81,6 +86,14 @@ public:
     QDockWidget* dockCodeEditor = nullptr;
     // The five browsing panels, in the order HidePanels hides them.
     QList<QDockWidget*> DockPanels() const;
+    // The panel windows inside those docks.
+    TFormNewObjectBrowser* ObjectBrowser = nullptr;
+    TFormNewLabelBrowser* LabelBrowser = nullptr;
+    TFormNewPackageBrowser* PackageBrowser = nullptr;
+    TFormNewMessagesList* MessagesList = nullptr;
+    TFormNewPanAndZoom* PanAndZoom = nullptr;
+    // Binds the browser trees and the overview to the active project.
+    void BindPanels();
 
     QToolBar* tbMain = nullptr;
     QToolBar* tbDrawingTools = nullptr;
@@ -309,6 +322,7 @@ private:
     void init(const TStartSettings& settings);
     void buildStartPage();
     void buildProjectPage();
+    void createPanels();
     void buildStatusBar();
     void buildMenus();
     void buildToolBars();

@@ -251,9 +251,23 @@ QString BrowserObjectName(const TBRNNamedObject* object, bool withSchema)
 TBRNNamedObject* OwningEntity(const TBRNPersistent* object)
 {
     const auto* named = dynamic_cast<const TBRNNamedObject*>(object);
-    if (!named)
+    return named ? OwningEntityOf(named) : nullptr;
+}
+
+TBRNNamedObject* OwningEntityOf(const TBRNNamedObject* object)
+{
+    // Only the parts of a table are owned by one; the kind says so cheaply.
+    switch (object->Kind) {
+    case okAttribute:
+    case okIndex:
+    case okTrigger:
+    case okConstraint:
+    case okTableConstraint:
+    case okColumnConstraint:
+        return dynamic_cast<TBRNEntity*>(object->Owner);
+    default:
         return nullptr;
-    return dynamic_cast<TBRNEntity*>(named->Owner);
+    }
 }
 
 void StartBrowserDrag(TBRNTreeOfObjects* tree)

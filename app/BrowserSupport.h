@@ -61,6 +61,7 @@ QString BrowserObjectName(const TBRNNamedObject* object, bool withSchema);
 // The entity that owns an attribute, index, trigger or constraint; nullptr
 // for other objects.
 TBRNNamedObject* OwningEntity(const TBRNPersistent* object);
+TBRNNamedObject* OwningEntityOf(const TBRNNamedObject* object);
 
 // Starts the drag of the tree's selected object under BrowserDragMimeType.
 void StartBrowserDrag(TBRNTreeOfObjects* tree);

@@ -120,9 +120,9 @@ void TBRNObjectBrowserTree::FindFolderNodes(TBRNPersistent* object, QList<TNode*
 
 quint8 TBRNObjectBrowserTree::GetObjectKind(const TBRNPersistent* object) const
 {
-    if (dynamic_cast<const TBRNDiagramItem*>(object))
-        return okDiagram;
-    return TBRNTreeOfObjects::GetObjectKind(object);
+    if (const auto* named = dynamic_cast<const TBRNNamedObject*>(object))
+        return named->Kind;
+    return dynamic_cast<const TBRNDiagramItem*>(object) ? quint8(okDiagram) : quint8(0);
 }
 
 int TBRNObjectBrowserTree::CompareObjects(const TBRNPersistent* a, const TBRNPersistent* b, int sortMode) const
@@ -135,23 +135,23 @@ int TBRNObjectBrowserTree::CompareObjects(const TBRNPersistent* a, const TBRNPer
 
 QString TBRNObjectBrowserTree::GetFilterText(const TBRNPersistent* object) const
 {
-    if (dynamic_cast<const TBRNDiagramItem*>(object))
-        return QString();
-    return TBRNTreeOfObjects::GetFilterText(object);
+    // A diagram has none.
+    const auto* named = dynamic_cast<const TBRNNamedObject*>(object);
+    return named ? named->GetName() : QString();
 }
 
 QString TBRNObjectBrowserTree::GetObjectText(const TBRNPersistent* object) const
 {
     QString text;
-    if (const auto* item = dynamic_cast<const TBRNDiagramItem*>(object)) {
-        if (!GetDiagram(object))
-            return QString();
-        text = item->Diagram->Name();
-    } else if (const auto* named = dynamic_cast<const TBRNNamedObject*>(object)) {
-        if (OwningEntity(named))
+    if (const auto* named = dynamic_cast<const TBRNNamedObject*>(object)) {
+        if (OwningEntityOf(named))
             text = IsFiltered() ? named->GetDisplayName() : named->GetName();
         else
             text = BrowserObjectName(named, DisplaySchemaNames);
+    } else if (const auto* item = dynamic_cast<const TBRNDiagramItem*>(object)) {
+        if (!GetDiagram(object))
+            return QString();
+        text = item->Diagram->Name();
     } else {
         return QString();
     }
@@ -215,7 +215,8 @@ bool TBRNObjectBrowserTree::AcceptObject(TBRNPersistent* object) const
     QStringList labels;
     GetObjectLabels(object, labels);
     try {
-        return MatchFilter(GetFilterText(object), Filter, &labels) > 0;
+        const auto* named = dynamic_cast<const TBRNNamedObject*>(object);
+        return MatchFilter(named ? named->GetName() : QString(), Filter, &labels) > 0;
     } catch (const EBRNException&) {
         return false; // a mask being typed matches nothing yet
     }

@@ -34,6 +34,7 @@ class TBRNProject;
 class TBRNProjects;
 class TBRNThumbnailScrollBox;
 class TDGPanelView;
+class TBRNBrowserCommands;
 class TFormNewLabelBrowser;
 class TFormNewMessagesList;
 class TFormNewObjectBrowser;
@@ -92,6 +93,8 @@ public:
     TFormNewPackageBrowser* PackageBrowser = nullptr;
     TFormNewMessagesList* MessagesList = nullptr;
     TFormNewPanAndZoom* PanAndZoom = nullptr;
+    // The popups and events of the browser trees (a child of the window).
+    TBRNBrowserCommands* BrowserCommands = nullptr;
     // Binds the browser trees and the overview to the active project.
     void BindPanels();
 

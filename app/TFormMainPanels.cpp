@@ -2,6 +2,7 @@
 // bound to the active project whenever it changes.
 #include "app/TFormMain.h"
 
+#include "app/BrowserCommands.h"
 #include "app/frmNewLabelBrowser.h"
 #include "app/frmNewMessagesList.h"
 #include "app/frmNewObjectBrowser.h"
@@ -13,6 +14,8 @@
 #include "project/BRNProject.h"
 
 #include <QDockWidget>
+#include <QItemSelectionModel>
+#include <QMenu>
 
 void TFormMain::createPanels()
 {
@@ -38,6 +41,36 @@ void TFormMain::createPanels()
     PanAndZoom->OnZoomTo100 = [this] { Guarded([this] { mnuZoomTo100Click(); }); };
     PanAndZoom->OnFitToView = [this] { Guarded([this] { mnuFittoviewClick(); }); };
     PanAndZoom->OnCommandState = [this] { UpdateCommandState(); };
+
+    // The trees' popups, focus and double clicks.
+    BrowserCommands = new TBRNBrowserCommands(this);
+    BrowserCommands->LabelTree = LabelBrowser->Tree();
+    BrowserCommands->PackageTree = PackageBrowser->Tree();
+    BrowserCommands->ActiveDiagramChanged = [this](TBRNDiagram*) {
+        ShowActiveDiagram();
+        PanAndZoom->UpdateFromDiagram();
+        UpdateCommandState();
+    };
+    for (TBRNTreeOfObjects* tree : {static_cast<TBRNTreeOfObjects*>(ObjectBrowser->Tree()),
+                                    static_cast<TBRNTreeOfObjects*>(LabelBrowser->Tree())}) {
+        connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint& pos) {
+            Guarded([this, tree] { BrowserCommands->TreeMouseDown(tree); });
+            if (BrowserCommands->DataDictionary)
+                BrowserCommands->PopupTreeview->popup(tree->viewport()->mapToGlobal(pos));
+        });
+        connect(tree, &QAbstractItemView::doubleClicked, this,
+                [this, tree] { Guarded([this, tree] { BrowserCommands->TreeDblClick(tree); }); });
+        connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this, tree] { Guarded([this, tree] { BrowserCommands->TreeFocusChanged(tree); }); });
+    }
+    TBRNPackageBrowserTree* packages = PackageBrowser->Tree();
+    connect(packages, &QWidget::customContextMenuRequested, this, [this, packages](const QPoint& pos) {
+        Guarded([this] { BrowserCommands->PackageTreeMouseDown(); });
+        if (BrowserCommands->DataDictionary)
+            BrowserCommands->PopupPackages->popup(packages->viewport()->mapToGlobal(pos));
+    });
+    connect(packages, &QAbstractItemView::doubleClicked, this,
+            [this] { Guarded([this] { BrowserCommands->PackageTreeDblClick(); }); });
 }
 
 void TFormMain::BindPanels()
@@ -45,6 +78,10 @@ void TFormMain::BindPanels()
     TBRNProject* project = m_projects ? m_projects->GetActiveProject() : nullptr;
     TBRNDataDictionary* dictionary = project ? project->DataDictionary.get() : nullptr;
     TBRNDiagrams* diagrams = project ? project->Diagrams.get() : nullptr;
+    BrowserCommands->DataDictionary = dictionary;
+    BrowserCommands->Diagrams = diagrams;
+    BrowserCommands->Labels = project ? project->Labels.get() : nullptr;
+    BrowserCommands->LastTree = nullptr;
     if (project)
         ObjectBrowser->ResetFilter();
     ObjectBrowser->Bind(dictionary, diagrams);

@@ -3,6 +3,7 @@
 
 #include "app/TFormMain.h"
 #include "app/core/AppStartup.h"
+#include "app/BrowserCommands.h"
 #include "app/frmNewLabelBrowser.h"
 #include "app/frmNewMessagesList.h"
 #include "app/frmNewObjectBrowser.h"
@@ -75,6 +76,12 @@ TEST_F(MainWindowPanelsTest, OpeningAProjectFillsThePanelsAndClosingEmptiesThem)
     // The overview shows the diagram: its paint box is inside the dock.
     EXPECT_TRUE(w.PanAndZoom->PaintBox()->isVisible());
     EXPECT_GT(w.PanAndZoom->PaintBox()->width(), 40);
+
+    // The tree's events reach the commands: focusing a diagram activates it.
+    TBRNTreeOfObjects::TNode* sales = objects.TreeModel()->Root().Children[0]->Children[1].get();
+    objects.setCurrentIndex(objects.TreeModel()->IndexOf(sales));
+    EXPECT_EQ(GetActiveDiagram()->Name(), QStringLiteral("Sales"));
+    EXPECT_EQ(w.BrowserCommands->LastTree, &objects);
 
     w.mnuCloseProjectClick();
     EXPECT_TRUE(objects.TreeModel()->Root().Children.empty());

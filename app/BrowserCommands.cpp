@@ -393,30 +393,16 @@ void TBRNBrowserCommands::putvAddRemoveObjectsClick()
         EditDiagram(active, 1);
 }
 
-void TBRNBrowserCommands::AddLabelClick(const QString& itemCaption)
+void TBRNBrowserCommands::changeLabel(const QString& itemCaption, bool add)
 {
     const QString label = QString(itemCaption).remove(u'&');
     TBRNPersistent* object = LastTree ? LastTree->GetSelectedObject() : nullptr;
     if (!object)
         return;
     if (TBRNDiagram* d = diagramOf(object))
-        d->AddLabel(label);
+        add ? d->AddLabel(label) : d->RemoveLabel(label);
     else if (auto* named = dynamic_cast<TBRNNamedObject*>(object))
-        named->AddLabel(label);
-    if (LabelTree)
-        LabelTree->Rebuild();
-}
-
-void TBRNBrowserCommands::RemoveLabelClick(const QString& itemCaption)
-{
-    const QString label = QString(itemCaption).remove(u'&');
-    TBRNPersistent* object = LastTree ? LastTree->GetSelectedObject() : nullptr;
-    if (!object)
-        return;
-    if (TBRNDiagram* d = diagramOf(object))
-        d->RemoveLabel(label);
-    else if (auto* named = dynamic_cast<TBRNNamedObject*>(object))
-        named->RemoveLabel(label);
+        add ? named->AddLabel(label) : named->RemoveLabel(label);
     if (LabelTree)
         LabelTree->Rebuild();
 }

@@ -89,8 +89,8 @@ public:
     void putvNewTriggerClick();
     void putvDeleteClick();
     void putvAddRemoveObjectsClick();
-    void AddLabelClick(const QString& itemCaption);
-    void RemoveLabelClick(const QString& itemCaption);
+    void AddLabelClick(const QString& itemCaption) { changeLabel(itemCaption, true); }
+    void RemoveLabelClick(const QString& itemCaption) { changeLabel(itemCaption, false); }
 
     // --- Package popup -------------------------------------------------------------
     void PackageTreeMouseDown();
@@ -103,6 +103,7 @@ private:
     TBRNEntity* nodeEntity(bool folderNodesToo) const;
     void selectOnDiagram(TBRNTreeOfObjects* tree);
     void newPartOfEntity(int kind);
+    void changeLabel(const QString& itemCaption, bool add);
     void editPackage(TBRNPackage* package, TBRNPackageItem* item, bool removeItemOnCancel,
                      bool removePackageOnCancel);
     void synchronize(const QStringList* newNames, const QStringList* oldNames);

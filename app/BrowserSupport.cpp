@@ -238,6 +238,21 @@ int BrowserImageIndex(const TBRNTreeOfObjects::TNode* node)
     }
 }
 
+QVariant BrowserNodeImage(const TBRNTreeOfObjects::TNode* node)
+{
+    const QPixmap image = BrowserObjectImage(BrowserImageIndex(node));
+    return image.isNull() ? QVariant() : QVariant(image);
+}
+
+void SetWhiteBackground(QWidget* widget)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::Base, Qt::white);
+    widget->setPalette(pal);
+    widget->setAutoFillBackground(true);
+}
+
 QString BrowserObjectName(const TBRNNamedObject* object, bool withSchema)
 {
     if (!object)

@@ -8,6 +8,7 @@
 
 #include <QPixmap>
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 #include <unordered_map>
@@ -53,6 +54,11 @@ QPixmap BrowserPackageImage(int index);
 // The object-image index of a browser node: folder 15, diagram 9, and the
 // model object's own picture; -1 when it has none.
 int BrowserImageIndex(const TBRNTreeOfObjects::TNode* node);
+
+// The picture of a browser node from the object image list, or none.
+QVariant BrowserNodeImage(const TBRNTreeOfObjects::TNode* node);
+// White window and base colours, filled.
+void SetWhiteBackground(QWidget* widget);
 
 // The name of a model object in a browser: schema, "." and name when
 // withSchema is set and the object has a schema, else its name.

@@ -271,8 +271,7 @@ TBRNTreeOfObjects::TNode* TBRNLabelBrowserTree::AddObjectNode(TNode* parent, TBR
 
 QVariant TBRNLabelBrowserTree::GetNodeImage(const TNode* node) const
 {
-    const QPixmap image = BrowserObjectImage(BrowserImageIndex(node));
-    return image.isNull() ? QVariant() : QVariant(image);
+    return BrowserNodeImage(node);
 }
 
 void TBRNLabelBrowserTree::DropFrom(TBRNTreeOfObjects* source, TNode* target)
@@ -307,19 +306,24 @@ void TBRNLabelBrowserTree::DropFrom(TBRNTreeOfObjects* source, TNode* target)
         Rebuild();
 }
 
-void TBRNLabelBrowserTree::dragEnterEvent(QDragEnterEvent* event)
+namespace {
+// The trees whose nodes may be dropped on the label browser.
+TBRNTreeOfObjects* labelbrowser_source(const QDropEvent* event)
 {
     TBRNTreeOfObjects* source = BrowserDragSource(event);
-    if (dynamic_cast<TBRNObjectBrowserTree*>(source) || dynamic_cast<TBRNLabelBrowserTree*>(source))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    return dynamic_cast<TBRNObjectBrowserTree*>(source) || dynamic_cast<TBRNLabelBrowserTree*>(source) ? source
+                                                                                                         : nullptr;
+}
+} // namespace
+
+void TBRNLabelBrowserTree::dragEnterEvent(QDragEnterEvent* event)
+{
+    dragMoveEvent(event);
 }
 
 void TBRNLabelBrowserTree::dragMoveEvent(QDragMoveEvent* event)
 {
-    TBRNTreeOfObjects* source = BrowserDragSource(event);
-    if (dynamic_cast<TBRNObjectBrowserTree*>(source) || dynamic_cast<TBRNLabelBrowserTree*>(source))
+    if (labelbrowser_source(event))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -327,8 +331,8 @@ void TBRNLabelBrowserTree::dragMoveEvent(QDragMoveEvent* event)
 
 void TBRNLabelBrowserTree::dropEvent(QDropEvent* event)
 {
-    TBRNTreeOfObjects* source = BrowserDragSource(event);
-    if (!dynamic_cast<TBRNObjectBrowserTree*>(source) && !dynamic_cast<TBRNLabelBrowserTree*>(source)) {
+    TBRNTreeOfObjects* source = labelbrowser_source(event);
+    if (!source) {
         event->ignore();
         return;
     }
@@ -342,11 +346,7 @@ TFormNewLabelBrowser::TFormNewLabelBrowser(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TFormNewLabelBrowser"));
     setWindowTitle(QStringLiteral("Labeled objects"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    pal.setColor(QPalette::Base, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    SetWhiteBackground(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* pObjects = new QWidget(this);

@@ -232,8 +232,7 @@ TBRNTreeOfObjects::TNode* TBRNObjectBrowserTree::AddObjectNode(TNode* parent, TB
 
 QVariant TBRNObjectBrowserTree::GetNodeImage(const TNode* node) const
 {
-    const QPixmap image = BrowserObjectImage(BrowserImageIndex(node));
-    return image.isNull() ? QVariant() : QVariant(image);
+    return BrowserNodeImage(node);
 }
 
 void TBRNObjectBrowserTree::DropFrom(TBRNTreeOfObjects* source, TNode* target)
@@ -266,10 +265,7 @@ void TBRNObjectBrowserTree::DropFrom(TBRNTreeOfObjects* source, TNode* target)
 
 void TBRNObjectBrowserTree::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (dynamic_cast<TBRNObjectBrowserTree*>(BrowserDragSource(event)))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    dragMoveEvent(event);
 }
 
 void TBRNObjectBrowserTree::dragMoveEvent(QDragMoveEvent* event)
@@ -294,15 +290,6 @@ void TBRNObjectBrowserTree::dropEvent(QDropEvent* event)
 // --- Window ------------------------------------------------------------------------------
 
 namespace {
-void objectbrowser_white(QWidget* w)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    pal.setColor(QPalette::Base, Qt::white);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
-
 QIcon objectbrowser_clear_icon()
 {
     QPixmap pm(12, 12);
@@ -320,14 +307,14 @@ TFormNewObjectBrowser::TFormNewObjectBrowser(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TFormNewObjectBrowser"));
     setWindowTitle(QStringLiteral("Object browser"));
-    objectbrowser_white(this);
+    SetWhiteBackground(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
     m_filterBar = new QWidget(this);
     m_filterBar->setObjectName(QStringLiteral("BRNHotSpotPanel2"));
-    objectbrowser_white(m_filterBar);
+    SetWhiteBackground(m_filterBar);
     m_cbObjectsToShow = new QComboBox(m_filterBar);
     m_cbObjectsToShow->setObjectName(QStringLiteral("cbObjectsToShow"));
     m_cbObjectsToShow->addItems({QStringLiteral("Show all objects"), QStringLiteral("Show objects in active diagram")});
@@ -335,7 +322,7 @@ TFormNewObjectBrowser::TFormNewObjectBrowser(QWidget* parent) : QWidget(parent)
     m_eFilter = new QLineEdit(m_filterBar);
     m_eFilter->setObjectName(QStringLiteral("eObjectBrowserFilter"));
     m_eFilter->setToolTip(QStringLiteral("Enter a search text to filter the tree with objects"));
-    objectbrowser_white(m_eFilter);
+    SetWhiteBackground(m_eFilter);
     m_sbDelete = new QToolButton(m_filterBar);
     m_sbDelete->setObjectName(QStringLiteral("sbObjectBrowserSearchDelete"));
     m_sbDelete->setToolTip(QStringLiteral("Clear"));
@@ -345,7 +332,7 @@ TFormNewObjectBrowser::TFormNewObjectBrowser(QWidget* parent) : QWidget(parent)
 
     m_pObjects = new QWidget(this);
     m_pObjects->setObjectName(QStringLiteral("pObjects"));
-    objectbrowser_white(m_pObjects);
+    SetWhiteBackground(m_pObjects);
     auto* inner = new QVBoxLayout(m_pObjects);
     inner->setContentsMargins(0, 0, 0, 0);
     m_tree = new TBRNObjectBrowserTree(m_pObjects);

@@ -46,11 +46,7 @@ TFormNewPackageBrowser::TFormNewPackageBrowser(QWidget* parent) : QWidget(parent
     layout->setContentsMargins(0, 0, 0, 0);
     auto* pPackages = new QWidget(this);
     pPackages->setObjectName(QStringLiteral("pPackages"));
-    QPalette pal = pPackages->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    pal.setColor(QPalette::Base, Qt::white);
-    pPackages->setPalette(pal);
-    pPackages->setAutoFillBackground(true);
+    SetWhiteBackground(pPackages);
     auto* inner = new QVBoxLayout(pPackages);
     inner->setContentsMargins(0, 0, 0, 0);
     m_tree = new TBRNPackageBrowserTree(pPackages);

@@ -14,6 +14,7 @@
 
 namespace {
 
+using panelstest::Child;
 using TNode = TBRNTreeOfObjects::TNode;
 
 class AnsweringServices : public TUserServices {
@@ -26,15 +27,6 @@ public:
         return Answer;
     }
 };
-
-TNode* Child(TBRNTreeOfObjects& tree, const TNode* parent, const QString& text)
-{
-    const TNode& p = parent ? *parent : tree.TreeModel()->Root();
-    for (const auto& c : p.Children)
-        if (tree.ShownText(c.get()) == text)
-            return c.get();
-    return nullptr;
-}
 
 class BrowserCommandsTest : public panelstest::PanelsTest {
 protected:

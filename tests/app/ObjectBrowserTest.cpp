@@ -12,7 +12,9 @@
 
 namespace {
 
+using panelstest::Child;
 using panelstest::PanelsTest;
+using panelstest::Texts;
 using TNode = TBRNTreeOfObjects::TNode;
 
 // Notices are recorded instead of shown.
@@ -25,24 +27,6 @@ public:
         return 1;
     }
 };
-
-QStringList Texts(TBRNTreeOfObjects& tree, const TNode* parent = nullptr)
-{
-    QStringList out;
-    const TNode& p = parent ? *parent : tree.TreeModel()->Root();
-    for (const auto& c : p.Children)
-        out << tree.ShownText(c.get());
-    return out;
-}
-
-TNode* Child(TBRNTreeOfObjects& tree, const TNode* parent, const QString& text)
-{
-    const TNode& p = parent ? *parent : tree.TreeModel()->Root();
-    for (const auto& c : p.Children)
-        if (tree.ShownText(c.get()) == text)
-            return c.get();
-    return nullptr;
-}
 
 class ObjectBrowserTest : public PanelsTest {
 protected:

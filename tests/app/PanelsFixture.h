@@ -16,6 +16,7 @@
 #include "model/zTrigger.h"
 #include "model/zView.h"
 #include "project/BRNProject.h"
+#include "ui/zTreeOfObjects.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,27 @@ inline void BuildShop(TBRNProject& p, const QString& dbid)
     product->Labels << QStringLiteral("Plain");
     sales->Labels << QStringLiteral("Audit");
     p.Diagrams->SetActiveDiagram(main);
+}
+
+// The texts of a node's children (the top level without a node).
+inline QStringList Texts(TBRNTreeOfObjects& tree, const TBRNTreeOfObjects::TNode* parent = nullptr)
+{
+    QStringList out;
+    const TBRNTreeOfObjects::TNode& p = parent ? *parent : tree.TreeModel()->Root();
+    for (const auto& c : p.Children)
+        out << tree.ShownText(c.get());
+    return out;
+}
+
+// The child of a node (the top level without a node) that shows the text.
+inline TBRNTreeOfObjects::TNode* Child(TBRNTreeOfObjects& tree, const TBRNTreeOfObjects::TNode* parent,
+                                      const QString& text)
+{
+    const TBRNTreeOfObjects::TNode& p = parent ? *parent : tree.TreeModel()->Root();
+    for (const auto& c : p.Children)
+        if (tree.ShownText(c.get()) == text)
+            return c.get();
+    return nullptr;
 }
 
 class PanelsTest : public ::testing::Test {

@@ -242,14 +242,8 @@ void TBRNLabelBrowserTree::FillTree()
     for (int i = 0; i < DataDictionary->Count(); ++i) {
         TBRNNamedObject* o = DataDictionary->GetObject(i);
         AddObject(o);
-        if (auto* e = dynamic_cast<TBRNEntity*>(o)) {
-            for (int k = 0; k < e->Attributes.Count(); ++k)
-                AddObject(e->Attributes.GetObject(k));
-            for (int k = 0; k < e->Indexes.Count(); ++k)
-                AddObject(e->Indexes.GetObject(k));
-            for (int k = 0; k < e->Triggers.Count(); ++k)
-                AddObject(e->Triggers.GetObject(k));
-        }
+        if (auto* e = dynamic_cast<TBRNEntity*>(o))
+            OfferEntityParts(this, e);
     }
 }
 

@@ -40,6 +40,16 @@ void AddEntityFolders(TBRNTreeOfObjects* tree, TBRNTreeOfObjects::TNode* node, T
         tree->AddObjectNode(folder, entity->Triggers.GetObject(i));
 }
 
+void OfferEntityParts(TBRNTreeOfObjects* tree, TBRNEntity* entity)
+{
+    for (int k = 0; k < entity->Attributes.Count(); ++k)
+        tree->AddObject(entity->Attributes.GetObject(k));
+    for (int k = 0; k < entity->Indexes.Count(); ++k)
+        tree->AddObject(entity->Indexes.GetObject(k));
+    for (int k = 0; k < entity->Triggers.Count(); ++k)
+        tree->AddObject(entity->Triggers.GetObject(k));
+}
+
 bool CompareByPosition(const TBRNPersistent* a, const TBRNPersistent* b, const TBRNDiagrams* diagrams,
                        int& result)
 {
@@ -189,14 +199,8 @@ void TBRNObjectBrowserTree::FillTree()
         AddObject(o);
         if (!filtered)
             continue;
-        if (auto* e = dynamic_cast<TBRNEntity*>(o)) {
-            for (int k = 0; k < e->Attributes.Count(); ++k)
-                AddObject(e->Attributes.GetObject(k));
-            for (int k = 0; k < e->Indexes.Count(); ++k)
-                AddObject(e->Indexes.GetObject(k));
-            for (int k = 0; k < e->Triggers.Count(); ++k)
-                AddObject(e->Triggers.GetObject(k));
-        }
+        if (auto* e = dynamic_cast<TBRNEntity*>(o))
+            OfferEntityParts(this, e);
     }
 }
 

@@ -70,6 +70,8 @@ private:
 // the tree's AddObjectNode. Nothing when the tree refuses folders (filtered).
 void AddEntityFolders(TBRNTreeOfObjects* tree, TBRNTreeOfObjects::TNode* node, TBRNEntity* entity,
                       bool withTriggers);
+// Offers every attribute, index and trigger of the entity to the tree, in that order.
+void OfferEntityParts(TBRNTreeOfObjects* tree, TBRNEntity* entity);
 // Sort mode 1 of the browsers: attributes by their place in their entity,
 // diagrams by their place in the list. Sets Result and answers true when the
 // pair is one of those.

@@ -18,7 +18,7 @@ using panelstest::Texts;
 using TNode = TBRNTreeOfObjects::TNode;
 
 // Notices are recorded instead of shown.
-class RecordingServices : public TUserServices {
+class NoticeRecordingServices : public TUserServices {
 public:
     QStringList Infos;
     int ShowInfoMessage(const QString& text) override
@@ -161,7 +161,7 @@ TEST_F(ObjectBrowserTest, ActiveDiagramModeKeepsOnlyWhatTheDiagramShows)
 
 TEST_F(ObjectBrowserTest, DiagramsAreReorderedByDragAndTheMainOneStaysFirst)
 {
-    RecordingServices services;
+    NoticeRecordingServices services;
     SetUserServices(&services);
     TBRNProject& p = Open();
     TBRNObjectBrowserTree& tree = *Browser(p).Tree();

@@ -6,6 +6,9 @@
 #include "tests/ui/UiShots.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -116,6 +119,16 @@ TEST_F(ObjectBrowserTest, SearchTextBecomesAMaskAndGivesAFlatList)
     b.FilterEdit()->setText(QStringLiteral("LABEL:Audit"));
     EXPECT_EQ(Texts(tree), QStringList({"Sales (Diagram)", "Orders (Entity)"}));
 
+    // Entering the edit takes the placeholder away; leaving it empty puts it back.
+    b.FilterEdit()->setText(QString());
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(b.FilterEdit(), &out);
+    EXPECT_EQ(b.FilterEdit()->text(), TFormNewObjectBrowser::SearchPlaceholder());
+    QFocusEvent in(QEvent::FocusIn);
+    QCoreApplication::sendEvent(b.FilterEdit(), &in);
+    EXPECT_TRUE(b.FilterEdit()->text().isEmpty());
+    EXPECT_TRUE(tree.Filter.isEmpty());
+
     // A mask being typed never raises.
     b.FilterEdit()->setText(QStringLiteral("[a"));
     EXPECT_TRUE(Texts(tree).isEmpty());
@@ -189,6 +202,18 @@ TEST_F(ObjectBrowserTest, DiagramsAreReorderedByDragAndTheMainOneStaysFirst)
     EXPECT_EQ(order(), QStringList({"Main Diagram", "Archive", "Sales"}));
     EXPECT_EQ(p.Diagrams->Get(2)->Position, 2);
     EXPECT_EQ(Texts(tree, folder), QStringList({"Main Diagram", "Archive", "Sales"}));
+
+    // Drops are taken only from a browser tree of this program carrying the
+    // browser's own MIME type.
+    QMimeData own;
+    own.setData(QString::fromLatin1(BrowserDragMimeType), QByteArray("x"));
+    QMimeData foreign;
+    foreign.setText(QStringLiteral("Archive"));
+    QWidget notATree;
+    EXPECT_EQ(BrowserDragSource(&tree, &own), &tree);
+    EXPECT_EQ(BrowserDragSource(&tree, &foreign), nullptr);
+    EXPECT_EQ(BrowserDragSource(&notATree, &own), nullptr);
+    EXPECT_EQ(BrowserDragSource(nullptr, &own), nullptr);
 
     // An entity dropped on a diagram, or anything without a project, does nothing.
     tree.setCurrentIndex(tree.TreeModel()->IndexOf(Child(tree, Child(tree, nullptr, "Entities (3)"), "Customer")));

@@ -1,6 +1,12 @@
 #include "app/TFormMain.h"
 
+#include "app/TFormAbout.h"
+#include "app/TFormCheckForUpdates.h"
+#include "app/TFormSplash.h"
 #include "app/core/AppGuard.h"
+#include "app/core/AppOptions.h"
+#include "app/core/StartupSequence.h"
+#include "app/core/UpdateCheck.h"
 #include "diagram/DGPanelView.h"
 #include "diagram/core/zDiagram.h"
 #include "foundation/BRNException.h"
@@ -8,6 +14,8 @@
 #include "foundation/ObjectIds.h"
 #include "foundation/Services.h"
 #include "foundation/zTarvikGlobals.h"
+#include "foundation/RegistryStore.h"
+#include "model/TargetDatabases.h"
 #include "model/zDataDictionary.h"
 #include "project/BRNProject.h"
 #include "ui/BRNMRU.h"
@@ -67,7 +75,10 @@ void TFormMain::init(const TStartSettings& settings)
     m_settings = settings;
     setObjectName(QStringLiteral("FormMain"));
     SetAppMainForm(this);
+    SetHelpTopicHandler(&ShowHelpFileTopic);
 
+    // The target list scans the folder "definitions" at once.
+    TargetDatabases().LoadDefinitions();
     m_projects = std::make_unique<TBRNProjects>();
     SetProjects(m_projects.get());
     m_projects->OnBeforeClose = [this](TBRNProjects*) { releaseViews(); };
@@ -81,11 +92,14 @@ void TFormMain::init(const TStartSettings& settings)
     buildToolBars();
     buildStatusBar();
 
-    m_mru = std::make_unique<TBRNMRU>(Menu(QStringLiteral("mnuReopen")), AppRegistryKey + QStringLiteral("\\MRU"));
+    m_mru = std::make_unique<TBRNMRU>(Menu(QStringLiteral("mnuReopen")), AppRegistryKey + QStringLiteral("\\MRU"),
+                                      &AppOptions().Store());
     m_mru->OnClick = [this](TBRNMRU*, const QString& fileName) { Guarded([&] { OpenProjectFile(fileName); }); };
 
     resize(1200, 800);
     UpdateCaption();
+    if (m_settings.ShowSplash)
+        ShowSplash(this);
 }
 
 TFormMain::~TFormMain()
@@ -95,8 +109,10 @@ TFormMain::~TFormMain()
     if (GetProjects() == m_projects.get())
         SetProjects(nullptr);
     m_projects.reset();
-    if (AppMainForm() == this)
+    if (AppMainForm() == this) {
         SetAppMainForm(nullptr);
+        SetHelpTopicHandler({});
+    }
 }
 
 bool TFormMain::Guarded(const std::function<void()>& handler)
@@ -210,25 +226,24 @@ void TFormMain::buildProjectPage()
 
     pProject->setCentralWidget(pDiagramWindow);
 
+    // The starting layout; the default layout of the panels replaces it.
     dockObjectBrowser = makeDock(pProject, QStringLiteral("dockObjectBrowser"), QStringLiteral("Object browser"),
                                  Qt::LeftDockWidgetArea);
     dockLabelBrowser = makeDock(pProject, QStringLiteral("dockLabelBrowser"), QStringLiteral("Label browser"),
                                 Qt::LeftDockWidgetArea);
-    dockPackageBrowser = makeDock(pProject, QStringLiteral("dockPackageBrowser"), QStringLiteral("Package browser"),
-                                  Qt::LeftDockWidgetArea);
     pProject->tabifyDockWidget(dockObjectBrowser, dockLabelBrowser);
-    pProject->tabifyDockWidget(dockLabelBrowser, dockPackageBrowser);
-    dockObjectBrowser->raise();
     dockPanAndZoom = makeDock(pProject, QStringLiteral("dockPanAndZoom"), QStringLiteral("Pan and zoom"),
                               Qt::RightDockWidgetArea);
+    dockPackageBrowser = makeDock(pProject, QStringLiteral("dockPackageBrowser"), QStringLiteral("Package browser"),
+                                  Qt::RightDockWidgetArea);
+    pProject->splitDockWidget(dockPanAndZoom, dockPackageBrowser, Qt::Vertical);
     dockMessages = makeDock(pProject, QStringLiteral("dockMessages"), QStringLiteral("Messages"),
                             Qt::BottomDockWidgetArea);
     dockCodeEditor = makeDock(pProject, QStringLiteral("dockCodeEditor"), QStringLiteral("Code editor"),
                               Qt::BottomDockWidgetArea);
     pProject->tabifyDockWidget(dockMessages, dockCodeEditor);
-    dockMessages->raise();
-    pProject->resizeDocks({dockObjectBrowser, dockPanAndZoom}, {260, 220}, Qt::Horizontal);
-    pProject->resizeDocks({dockMessages}, {160}, Qt::Vertical);
+    pProject->resizeDocks({dockObjectBrowser, dockPanAndZoom}, {240, 220}, Qt::Horizontal);
+    pProject->resizeDocks({dockPanAndZoom, dockMessages}, {180, 150}, Qt::Vertical);
     QList<QDockWidget*> docks = DockPanels();
     docks << dockCodeEditor;
     for (QDockWidget* dock : docks)
@@ -275,20 +290,82 @@ void TFormMain::showEvent(QShowEvent* event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    Guarded([this] { HidePanels(); });
+    Guarded([this] { DoShow(); });
+}
+
+void TFormMain::DoShow()
+{
+    HidePanels();
+    TAppOptions& options = AppOptions();
+    options.ReadOptionsFromRegistry(font().toString());
+    options.Publish();
+    if (options.UseAppFont && !options.AppFont.isEmpty()) {
+        QFont appFont;
+        if (appFont.fromString(options.AppFont))
+            setFont(appFont);
+    }
+    SetSessionsCounterStore(&options.Store());
+    try {
+        InitApplicationFolders();
+    } catch (const ERegistryError& e) {
+        ShowErrorMessage(e.message());
+    }
+    statusBar()->setFont(font());
+    UpdateCommandState();
+    if (m_settings.RegisterFileTypes) {
+        try {
+            RegisterFileAssociation(QStringLiteral(".tvk"), QStringLiteral("Tarvik Project File"));
+            RegisterFileAssociation(QStringLiteral(".tvkproj"), QStringLiteral("Tarvik Folder Based Project"));
+        } catch (...) {
+            // the program works without the association
+        }
+    }
     if (m_settings.AutoStart)
         QTimer::singleShot(0, this, [this] { Guarded([this] { AfterShown(); }); });
 }
 
 void TFormMain::AfterShown()
 {
-    if (!QDir(GetAppFolder() + QStringLiteral("definitions")).exists()) {
-        ShowErrorMessage(QStringLiteral("Unable to find the required subdirectories. This executable must be placed "
-                                        "in Tarvik's application directory."));
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        return;
-    }
-    ProjectChanged();
+    TStartupHooks hooks;
+    hooks.LoadRepositorySettings = [this] { LoadRepositorySettings(); };
+    hooks.ShowNoProject = [this] { ProjectChanged(); };
+    hooks.OpenProject = [this](const QString& fileName) { OpenProjectFile(fileName); };
+    hooks.CheckForUpdates = [this] { Guarded([this] { RunUpdateCheck(false); }); };
+    hooks.ProcessCommandLine = [this](const QStringList& parameters) { ProcessCommandLine(parameters); };
+    hooks.NewestRecentFile = [this] {
+        const QStringList files = m_mru->Files();
+        return files.isEmpty() ? QString() : files.first();
+    };
+    hooks.Terminate = [this] {
+        Terminated = true;
+        hide();
+        if (m_settings.Terminate)
+            m_settings.Terminate();
+        else
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
+    };
+    const QStringList parameters =
+        m_settings.Parameters ? *m_settings.Parameters : QCoreApplication::arguments().mid(1);
+    RunAfterShown(AppOptions(), parameters, hooks);
+    FillStartPage();
+}
+
+void TFormMain::ProcessCommandLine(const QStringList&) {}
+
+void TFormMain::LoadRepositorySettings() {}
+
+void TFormMain::RunUpdateCheck(bool fromMenu)
+{
+    TUpdateCheckContext context;
+    context.Store = &AppOptions().Store();
+    context.Fetcher = m_settings.UpdateFetcher;
+    context.FirstRunDate = AppOptions().FirstRunDate;
+    context.ShowDialog = [this](const QString& cacheFile) {
+        ShowCheckForUpdatesDialog(this, AppOptions().Store(), cacheFile);
+    };
+    context.ShowProgress = [](const QString& text) { UserServices().ShowProgress(text, -1); };
+    context.HideProgress = [] { UserServices().HideProgress(); };
+    CheckForUpdates(fromMenu, context);
 }
 
 bool TFormMain::FormCloseQuery()
@@ -296,10 +373,7 @@ bool TFormMain::FormCloseQuery()
     Closing = true;
     bool canClose = false;
     try {
-        if (CommandLineMode)
-            canClose = true;
-        else if (!Loading)
-            canClose = CloseProjectQuery();
+        canClose = CanCloseMainWindow(CommandLineMode, Loading, [this] { return CloseProjectQuery(); });
     } catch (...) {
         Closing = false;
         throw;
@@ -310,12 +384,21 @@ bool TFormMain::FormCloseQuery()
 
 void TFormMain::FormClose()
 {
+    // SaveSettingsOnClose; a start that found no definitions touches nothing.
+    if (!Terminated) {
+        AppOptions().LastDirectory = LastDirectory;
+        AppOptions().WriteOptionsToRegistry();
+    }
     if (!m_projects->GetActiveProject())
         HidePanels();
 }
 
 void TFormMain::closeEvent(QCloseEvent* event)
 {
+    if (Terminated) {
+        event->accept();
+        return;
+    }
     bool canClose = false;
     Guarded([&] { canClose = FormCloseQuery(); });
     if (!canClose) {
@@ -389,6 +472,8 @@ void TFormMain::ProjectChanged()
         ShowActiveDiagram();
         for (QDockWidget* dock : DockPanels())
             dock->show();
+        dockObjectBrowser->raise();
+        dockMessages->raise();
         pDiagramWindow->show();
     } else {
         releaseViews();

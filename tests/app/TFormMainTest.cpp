@@ -1,10 +1,13 @@
 // The main window offscreen: menus and actions by handler name, the two
 // pages, the docked panels, the one open routine and the handler guard.
 #include "app/TFormMain.h"
+#include "app/core/AppOptions.h"
 #include "app/core/AppStartup.h"
 #include "diagram/DGPanelView.h"
 #include "foundation/BRNException.h"
 #include "foundation/FileUtils.h"
+#include "foundation/ObjectIds.h"
+#include "foundation/RegistryStore.h"
 #include "foundation/Services.h"
 #include "model/zAttribute.h"
 #include "model/zDataDictionary.h"
@@ -38,9 +41,13 @@ protected:
         SetAppFolder(testsupport::sourceDir());
         RegisterProgramClasses();
         SetUserServices(&services);
+        AppOptions() = TAppOptions(&store);
+        SetSessionsCounterStore(&store);
     }
     void TearDown() override
     {
+        SetSessionsCounterStore(nullptr);
+        AppOptions() = TAppOptions();
         SetUserServices(nullptr);
         SetAppFolder(QString());
     }
@@ -49,6 +56,7 @@ protected:
         TFormMain::TStartSettings s;
         s.ShowSplash = false;
         s.AutoStart = false;
+        s.RegisterFileTypes = false;
         return s;
     }
     QString saveSmallProject()
@@ -66,6 +74,7 @@ protected:
     }
     RecordingServices services;
     testsupport::TempDir dir;
+    RegistryStore store{dir.file(QStringLiteral("registry"))};
 };
 
 TEST_F(MainWindowTest, EveryHandlerIsOneNamedActionInTheMenus)

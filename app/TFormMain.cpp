@@ -95,6 +95,12 @@ void TFormMain::init(const TStartSettings& settings)
     m_mru = std::make_unique<TBRNMRU>(Menu(QStringLiteral("mnuReopen")), AppRegistryKey + QStringLiteral("\\MRU"),
                                       &AppOptions().Store());
     m_mru->OnClick = [this](TBRNMRU*, const QString& fileName) { Guarded([&] { OpenProjectFile(fileName); }); };
+    // An entry whose file is gone is reported (the list itself stays silent).
+    connect(m_mru->MenuItem, &QMenu::triggered, this, [this](QAction* entry) {
+        const QString fileName = TBRNMRU::EntryFileName(entry);
+        if (!fileName.isEmpty() && !QFileInfo::exists(fileName))
+            Guarded([&] { throw EBRNException(QStringLiteral("Cannot find file \"%1\".").arg(fileName)); });
+    });
 
     resize(1200, 800);
     UpdateCaption();

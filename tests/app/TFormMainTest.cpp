@@ -1,5 +1,6 @@
 // The main window offscreen: menus and actions by handler name, the two
 // pages, the docked panels, the one open routine and the handler guard.
+#include "app/PickColor.h"
 #include "app/TFormMain.h"
 #include "app/core/AppOptions.h"
 #include "app/core/AppStartup.h"
@@ -9,13 +10,18 @@
 #include "foundation/ObjectIds.h"
 #include "foundation/RegistryStore.h"
 #include "foundation/Services.h"
+#include "foundation/gfx/Colors.h"
+#include "foundation/zTarvikGlobals.h"
 #include "model/zAttribute.h"
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
 #include "project/BRNProject.h"
 #include "support/TestSupport.h"
+#include "ui/BRNMRU.h"
+#include "ui/DialogRunner.h"
 
 #include <QAction>
+#include <QColorDialog>
 #include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -143,6 +149,45 @@ TEST_F(MainWindowTest, AFailedOpenClosesTheHalfLoadedProjectAndIsReported)
     EXPECT_EQ(GetActiveProject(), nullptr);
     EXPECT_FALSE(w.Loading);
     EXPECT_EQ(w.Pages->currentWidget(), w.pStart);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ARecentFileThatIsGoneIsReported)
+{
+    const QString gone = dir.file(QStringLiteral("gone.tvk"));
+    store.writeString(AppRegistryKey + QStringLiteral("\\MRU\\MRU\\Menu0"), QStringLiteral("FileName"), gone);
+    TFormMain w(quiet());
+    QAction* entry = w.MRU()->GetFirstItem();
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    EXPECT_EQ(services.errors, QStringList{QStringLiteral("Cannot find file \"") + gone + QStringLiteral("\".")});
+    EXPECT_EQ(GetActiveProject(), nullptr);
+}
+
+TEST_F(MainWindowTest, PickColorTakesTheChosenColourAndKeepsTheCustomColours)
+{
+    store.writeString(AppRegistryKey + QStringLiteral("\\CustomColors"), QStringLiteral("ColorB"),
+                      QStringLiteral("0000FF"));
+    {
+        TScopedDialogRunner cancel([](QDialog&) { return int(QDialog::Rejected); });
+        EXPECT_EQ(PickColor(RGBToColor(1, 2, 3)), RGBToColor(1, 2, 3));
+    }
+    QColor custom;
+    TScopedDialogRunner choose([&](QDialog& d) {
+        auto& dialog = static_cast<QColorDialog&>(d);
+        custom = QColorDialog::customColor(1);
+        dialog.setCurrentColor(QColor(10, 20, 30));
+        QColorDialog::setCustomColor(2, QColor(0, 128, 255));
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(PickColor(RGBToColor(1, 2, 3)), RGBToColor(10, 20, 30));
+    // The stored "0000FF" is a colour value: red.
+    EXPECT_EQ(custom, QColor(255, 0, 0));
+    EXPECT_EQ(store.readString(AppRegistryKey + QStringLiteral("\\CustomColors"), QStringLiteral("ColorC")),
+              QStringLiteral("FF8000"));
 }
 
 } // namespace

@@ -510,6 +510,31 @@ void TFormMain::HidePanels()
     dockCodeEditor->hide();
 }
 
+void TFormMain::ApplyOptions()
+{
+    const TAppOptions& options = AppOptions();
+    options.Publish();
+    if (TBRNProject* project = m_projects->GetActiveProject()) {
+        for (TBRNDiagram* diagram : project->Diagrams->Items()) {
+            diagram->SetSnapToGrid(options.SnapToGrid);
+            diagram->SetGridSize(options.GridSize);
+            diagram->GridColor = TColor(options.GridPointColor);
+            diagram->AutoSizeEntities = options.AutoSizeEntities;
+            diagram->DisplayShadows = options.DisplayShadows;
+            diagram->SetShowGrid(options.DisplayGrid);
+            diagram->SetShowPageBreaks(options.DisplayPageDividers);
+            diagram->ApplyDisplaySettings();
+            diagram->Repaint();
+        }
+    }
+    if (QAction* align = Action(QStringLiteral("mnuAlignToGridClick")))
+        align->setEnabled(options.DisplayGrid && !options.SnapToGrid);
+    QFont windowFont = QApplication::font();
+    if (options.UseAppFont && !options.AppFont.isEmpty())
+        windowFont.fromString(options.AppFont);
+    setFont(windowFont);
+}
+
 void TFormMain::toggleDock(QDockWidget* dock)
 {
     dock->setVisible(!dock->isVisible());

@@ -157,6 +157,9 @@ public:
     void HidePanels();
     void UpdateCommandState();
     void UpdateCaption();
+    // ApplyOptions: the changed options on every diagram of the active
+    // project, "Align to grid" and the window font.
+    void ApplyOptions();
     // Refills the start page's recent projects and samples.
     void FillStartPage();
 

@@ -10,6 +10,8 @@
 #include "foundation/ObjectIds.h"
 #include "foundation/RegistryStore.h"
 #include "foundation/Services.h"
+#include "diagram/core/DiagramOptions.h"
+#include "diagram/core/zDiagram.h"
 #include "foundation/gfx/Colors.h"
 #include "foundation/zTarvikGlobals.h"
 #include "model/zAttribute.h"
@@ -188,6 +190,33 @@ TEST_F(MainWindowTest, PickColorTakesTheChosenColourAndKeepsTheCustomColours)
     EXPECT_EQ(custom, QColor(255, 0, 0));
     EXPECT_EQ(store.readString(AppRegistryKey + QStringLiteral("\\CustomColors"), QStringLiteral("ColorC")),
               QStringLiteral("FF8000"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ApplyOptionsReachesEveryDiagramAndAlignToGrid)
+{
+    TFormMain w(quiet());
+    w.OpenProjectFile(saveSmallProject());
+    TAppOptions& o = AppOptions();
+    o.DisplayGrid = true;
+    o.SnapToGrid = false;
+    o.GridSize = 40;
+    o.DisplayShadows = false;
+    w.ApplyOptions();
+    TBRNDiagram* d = GetActiveDiagram();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->ShowGrid);
+    EXPECT_EQ(d->GridSize(), 40);
+    EXPECT_FALSE(d->DisplayShadows);
+    EXPECT_TRUE(w.Action(QStringLiteral("mnuAlignToGridClick"))->isEnabled());
+    o.SnapToGrid = true;
+    w.ApplyOptions();
+    EXPECT_TRUE(d->SnapGrid);
+    EXPECT_FALSE(w.Action(QStringLiteral("mnuAlignToGridClick"))->isEnabled());
+    DiagramOptions() = TDiagramOptions();
 }
 
 } // namespace

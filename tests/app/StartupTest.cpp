@@ -17,6 +17,7 @@
 #include "foundation/Services.h"
 #include "foundation/zTarvikGlobals.h"
 #include "project/BRNProject.h"
+#include "support/RecordingServices.h"
 #include "support/TestSupport.h"
 #include "ui/BRNThumbnailScrollBox.h"
 #include "ui/DialogRunner.h"
@@ -38,21 +39,7 @@
 
 namespace {
 
-class RecordingServices : public TUserServices {
-public:
-    QStringList errors;
-    QStringList infos;
-    int ShowErrorMessage(const QString& text) override
-    {
-        errors << text;
-        return 1;
-    }
-    int ShowInfoMessage(const QString& text) override
-    {
-        infos << text;
-        return 1;
-    }
-};
+using testsupport::RecordingServices;
 
 class CountingFetcher : public TUpdateFetcher {
 public:

@@ -18,6 +18,7 @@
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
 #include "project/BRNProject.h"
+#include "support/RecordingServices.h"
 #include "support/TestSupport.h"
 #include "ui/BRNMRU.h"
 #include "ui/DialogRunner.h"
@@ -34,13 +35,7 @@
 
 namespace {
 
-class RecordingServices : public TUserServices {
-public:
-    QStringList errors;
-    QStringList infos;
-    int ShowErrorMessage(const QString& text) override { errors << text; return 1; }
-    int ShowInfoMessage(const QString& text) override { infos << text; return 1; }
-};
+using testsupport::RecordingServices;
 
 class MainWindowTest : public ::testing::Test {
 protected:

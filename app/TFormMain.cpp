@@ -41,6 +41,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
 namespace {
 
 QDockWidget* makeDock(QMainWindow* owner, const QString& name, const QString& caption, Qt::DockWidgetArea area)
@@ -152,6 +154,13 @@ void TFormMain::buildStartPage()
     layout->addLayout(buttons);
     connect(bNewProject, &QPushButton::clicked, this, [this] { Guarded([this] { mnuNewProjectClick(); }); });
     connect(bOpenProject, &QPushButton::clicked, this, [this] { Guarded([this] { mnuOpenProjectClick(); }); });
+    // The import popup (one entry per importable target) opens below the button.
+    auto* importPopup = new QMenu(this);
+    importPopup->setObjectName(QStringLiteral("PopupImport"));
+    connect(bImportProject, &QPushButton::clicked, this, [this, importPopup] {
+        if (!importPopup->isEmpty())
+            importPopup->popup(bImportProject->mapToGlobal(QPoint(0, bImportProject->height())));
+    });
 
     auto makeBox = [this, layout](const QString& name, const QString& caption, TBRNThumbnailScrollBox*& box) {
         auto* title = new QLabel(caption, pStart);
@@ -316,7 +325,13 @@ void TFormMain::DoShow()
     } catch (const ERegistryError& e) {
         ShowErrorMessage(e.message());
     }
+    // Status bar: the window font, its height the font height + 20; the
+    // progress text in bold.
     statusBar()->setFont(font());
+    statusBar()->setFixedHeight(QFontMetrics(font()).height() + 20);
+    QFont bold = font();
+    bold.setBold(true);
+    sbProgress->setFont(bold);
     UpdateCommandState();
     if (m_settings.RegisterFileTypes) {
         try {
@@ -345,10 +360,13 @@ void TFormMain::AfterShown()
     hooks.Terminate = [this] {
         Terminated = true;
         hide();
-        if (m_settings.Terminate)
+        if (m_settings.Terminate) {
             m_settings.Terminate();
-        else
+        } else {
+            // Also on standard error: on a system without a display nobody sees the box.
+            fprintf(stderr, "%s\n", MissingDefinitionsMessage);
             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
+        }
     };
     const QStringList parameters =
         m_settings.Parameters ? *m_settings.Parameters : QCoreApplication::arguments().mid(1);
@@ -483,9 +501,9 @@ void TFormMain::ProjectChanged()
         pDiagramWindow->show();
     } else {
         releaseViews();
+        HidePanels();
         if (!Closing)
             Pages->setCurrentWidget(pStart);
-        HidePanels();
         FillStartPage();
     }
     UpdateCommandState();
@@ -505,6 +523,15 @@ void TFormMain::FillStartPage()
 
 void TFormMain::HidePanels()
 {
+    // The layout is kept (never read back) while the diagram window shows.
+    if (Pages->currentWidget() == pProject && pDiagramWindow->isVisible()) {
+        try {
+            AppOptions().Store().writeBinary(AppRegistryKey + QStringLiteral("\\Docking"), QStringLiteral("Docking"),
+                                             pProject->saveState());
+        } catch (const std::exception&) {
+            // the layout is not needed to go on
+        }
+    }
     for (QDockWidget* dock : DockPanels())
         dock->hide();
     dockCodeEditor->hide();

@@ -6,6 +6,8 @@
 #include "foundation/Services.h"
 #include "foundation/zTarvikGlobals.h"
 #include "ui/UIServices.h"
+#include "ui/frmDialog.h"
+#include "diagram/core/zDiagram.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -654,7 +656,23 @@ void TFormMain::mnuAutoLayOutClick() {}
 void TFormMain::mnuDiagramColorClick() {}
 void TFormMain::mnuShowHideRelationshipsClick() {}
 void TFormMain::mnuCreateSchemaDiagramsClick() {}
-void TFormMain::bAddDiagramClick() {}
+void TFormMain::bAddDiagramClick()
+{
+    TBRNDiagram* diagram = GetActiveDiagram();
+    if (!diagram || diagram->Selection.Count() == 0) {
+        mnuNewDiagramClick();
+        return;
+    }
+    const int answer = ShowMessageDialog(
+        QStringLiteral("mbYes,mbNo,mbCancel"), QStringLiteral("+&Create diagram from selection,Create &empty diagram,&Cancel"),
+        QStringLiteral("You have selected one or more objects. Do you want to create a new subdiagram with the "
+                       "selected objects or do you want to create an empty new diagram?"),
+        2);
+    if (answer == mrYes)
+        mnuNewDiagramFromSelectionClick();
+    else if (answer == mrNo)
+        mnuNewDiagramClick();
+}
 void TFormMain::bDiagramClick() {}
 
 void TFormMain::mnuFormatFontClick() {}

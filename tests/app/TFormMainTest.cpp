@@ -30,6 +30,7 @@
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,47 @@ TEST_F(MainWindowTest, ApplyOptionsReachesEveryDiagramAndAlignToGrid)
     EXPECT_TRUE(d->SnapGrid);
     EXPECT_FALSE(w.Action(QStringLiteral("mnuAlignToGridClick"))->isEnabled());
     DiagramOptions() = TDiagramOptions();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ClosingTheLastProjectKeepsTheLayoutOnlyWhileTheDiagramShows)
+{
+    const QString docking = AppRegistryKey + QStringLiteral("\\Docking");
+    {
+        TFormMain w(quiet());
+        w.Action(QStringLiteral("mnuCloseProjectClick"))->trigger();  // nothing open, not shown
+        EXPECT_FALSE(store.valueExists(docking, QStringLiteral("Docking")));
+        w.show();
+        w.OpenProjectFile(saveSmallProject());
+        w.Action(QStringLiteral("mnuCloseProjectClick"))->trigger();
+        EXPECT_EQ(store.valueType(docking, QStringLiteral("Docking")), RegistryStore::ValueType::Binary);
+        for (QDockWidget* d : w.DockPanels())
+            EXPECT_FALSE(d->isVisible());
+    }
+}
+
+TEST_F(MainWindowTest, ThePlusButtonAsksOnlyWithASelection)
+{
+    TFormMain w(quiet());
+    w.show();
+    w.OpenProjectFile(saveSmallProject());
+    int asked = 0;
+    TScopedDialogRunner runner([&](QDialog&) {
+        ++asked;
+        return 2;  // Cancel
+    });
+    w.bAddDiagram->click();
+    EXPECT_EQ(asked, 0);
+    TBRNDiagram* d = GetActiveDiagram();
+    ASSERT_NE(d, nullptr);
+    ASSERT_GT(d->ControlCount(), 0);
+    d->Selection.Add(d->GetControl(0));
+    w.bAddDiagram->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(services.errors.isEmpty());
 }
 
 } // namespace

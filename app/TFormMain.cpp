@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
@@ -92,6 +93,7 @@ void TFormMain::init(const TStartSettings& settings)
     buildProjectPage();
     buildMenus();
     buildToolBars();
+    buildDiagramBars();
     buildStatusBar();
 
     m_mru = std::make_unique<TBRNMRU>(Menu(QStringLiteral("mnuReopen")), AppRegistryKey + QStringLiteral("\\MRU"),
@@ -230,14 +232,21 @@ void TFormMain::buildProjectPage()
     pContainer->setObjectName(QStringLiteral("pContainer"));
     layout->addWidget(pContainer, 1);
 
-    lObjectStatus = new QLabel(pDiagramWindow);
-    lObjectStatus->setObjectName(QStringLiteral("lObjectStatus"));
-    lObjectStatus->setContentsMargins(4, 2, 4, 2);
-    lObjectStatus->setAutoFillBackground(true);
-    QPalette white = lObjectStatus->palette();
+    // The bottom panel: the object status line and the zoom bar.
+    pBottom = new QWidget(pDiagramWindow);
+    pBottom->setObjectName(QStringLiteral("pBottom"));
+    pBottom->setAutoFillBackground(true);
+    QPalette white = pBottom->palette();
     white.setColor(QPalette::Window, Qt::white);
-    lObjectStatus->setPalette(white);
-    layout->addWidget(lObjectStatus);
+    pBottom->setPalette(white);
+    auto* bottomLayout = new QHBoxLayout(pBottom);
+    bottomLayout->setContentsMargins(4, 0, 4, 0);
+    bottomLayout->setSpacing(2);
+    lObjectStatus = new QLabel(pBottom);
+    lObjectStatus->setObjectName(QStringLiteral("lObjectStatus"));
+    lObjectStatus->setContentsMargins(0, 2, 0, 2);
+    bottomLayout->addWidget(lObjectStatus, 1);
+    layout->addWidget(pBottom);
 
     pProject->setCentralWidget(pDiagramWindow);
 
@@ -265,6 +274,41 @@ void TFormMain::buildProjectPage()
         connect(dock, &QDockWidget::visibilityChanged, this, [this] { Guarded([this] { UpdateCommandState(); }); });
 
     Pages->addWidget(pProject);
+}
+
+void TFormMain::buildDiagramBars()
+{
+    // The display-level and highlight-mode combos show the captions of their
+    // menus and run the same commands.
+    auto* nameLayout = static_cast<QHBoxLayout*>(pDiagramName->layout());
+    auto makeCombo = [this, nameLayout](const QString& name, const QString& menuName, const QString& tip) {
+        auto* combo = new QComboBox(pDiagramName);
+        combo->setObjectName(name);
+        combo->setToolTip(tip);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        for (QAction* a : Menu(menuName)->actions())
+            combo->addItem(a->text());
+        nameLayout->addWidget(combo);
+        return combo;
+    };
+    cbDisplayLevel = makeCombo(QStringLiteral("cbDisplayLevel"), QStringLiteral("mnuAttributeDisplayLevel"),
+                               QStringLiteral("Attribute display level"));
+    cbHighlightMode = makeCombo(QStringLiteral("cbHighlightMode"), QStringLiteral("mnuHighlightMode"),
+                                QStringLiteral("Highlight mode"));
+    connect(cbDisplayLevel, &QComboBox::activated, this,
+            [this](int index) { Guarded([this, index] { DisplayLevelClick(index); }); });
+    connect(cbHighlightMode, &QComboBox::activated, this,
+            [this](int index) { Guarded([this, index] { HighlightModeClick(index); }); });
+
+    // The zoom bar shares the actions of the View menu.
+    auto* bottomLayout = static_cast<QHBoxLayout*>(pBottom->layout());
+    for (const char* name : {"mnuZoomOutClick", "mnuZoomInClick", "mnuZoomTo100Click", "mnuFittoviewClick"}) {
+        auto* button = new QToolButton(pBottom);
+        button->setObjectName(QStringLiteral("zb") + QString::fromLatin1(name));
+        button->setDefaultAction(Action(QString::fromLatin1(name)));
+        button->setAutoRaise(true);
+        bottomLayout->addWidget(button);
+    }
 }
 
 QList<QDockWidget*> TFormMain::DockPanels() const

@@ -20,6 +20,7 @@
 #include <memory>
 
 class QAction;
+class QComboBox;
 class QActionGroup;
 class QDockWidget;
 class QLabel;
@@ -87,6 +88,9 @@ public:
     QToolButton* bDiagram = nullptr;     // the diagram-name button
     QToolButton* bAddDiagram = nullptr;  // "+": "Add a diagram"
     QStackedWidget* pContainer = nullptr;    // the diagram views
+    QComboBox* cbDisplayLevel = nullptr;   // attribute display level of the active diagram
+    QComboBox* cbHighlightMode = nullptr;  // highlight mode of the active diagram
+    QWidget* pBottom = nullptr;          // under the diagram: status line and zoom bar
     QLabel* lObjectStatus = nullptr;     // object status line under the diagram
 
     QDockWidget* dockObjectBrowser = nullptr;
@@ -342,6 +346,7 @@ private:
     void buildStatusBar();
     void buildMenus();
     void buildToolBars();
+    void buildDiagramBars();
     QAction* addAction(QMenu* menu, const QString& name, const QString& caption, void (TFormMain::*handler)(),
                        const QKeySequence& shortcut = QKeySequence());
     void addGroup(QMenu* menu, const QString& name, const QStringList& captions, void (TFormMain::*handler)(int),

@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QToolButton>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -168,6 +169,13 @@ TEST_F(StartupTest, AFirstRunOpensTheSampleModelAndSkipsCommandLineAndUpdateChec
     const QRect browser(w.dockObjectBrowser->mapTo(&w, QPoint(0, 0)), w.dockObjectBrowser->size());
     EXPECT_FALSE(diagram.intersects(browser));
     EXPECT_GT(diagram.width(), w.width() / 2);
+    // The name bar: diagram name, "+", then the two combos, none on another.
+    EXPECT_EQ(w.bDiagram->text(), QStringLiteral("Main Diagram"));
+    const QList<QWidget*> bar = {w.bDiagram, w.bAddDiagram, w.cbDisplayLevel, w.cbHighlightMode};
+    for (int i = 1; i < bar.size(); ++i)
+        EXPECT_GE(bar[i]->x(), bar[i - 1]->geometry().right()) << i;
+    EXPECT_LE(w.cbHighlightMode->geometry().right(), w.pDiagramName->width());
+    EXPECT_EQ(w.cbDisplayLevel->count(), 6);
 
     // Closing writes the options (no first run pending any more).
     EXPECT_TRUE(w.close());
@@ -298,6 +306,46 @@ TEST_F(StartupTest, SplashAndAbout)
     EXPECT_GE(about.lVersion->y(), about.lProductName->geometry().bottom());
     EXPECT_LT(about.lVersion->y() - about.lProductName->geometry().bottom(), 12);
     testsupport::saveShot(about.grab().toImage(), QStringLiteral("app-about.png"));
+}
+
+} // namespace
+
+namespace {
+
+// Progress shown while a project opens runs the test's step.
+class ProgressServices : public testsupport::RecordingServices {
+public:
+    std::function<void()> onProgress;
+    void ShowProgress(const QString&, int) override
+    {
+        if (onProgress)
+            onProgress();
+    }
+};
+
+TEST_F(StartupTest, ACloseRequestWhileTheProjectLoadsIsRefused)
+{
+    seedEarlierRun(QStringLiteral("weekly"), QStringLiteral("2026-05-19 08:00:00"));
+    ProgressServices progress;
+    SetUserServices(&progress);
+    TFormMain w(settings());
+    start(w);
+    int refused = 0;
+    int tries = 0;
+    progress.onProgress = [&] {
+        ++tries;
+        if (!w.close())
+            ++refused;
+    };
+    w.OpenProjectFile(appFolder + QStringLiteral("sample models/online-shop.tvk"));
+    progress.onProgress = nullptr;
+    EXPECT_GT(tries, 0);
+    EXPECT_EQ(refused, tries);
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_NE(GetActiveProject(), nullptr);
+    EXPECT_FALSE(w.Loading);
+    EXPECT_TRUE(w.close());
+    SetUserServices(&services);
 }
 
 } // namespace

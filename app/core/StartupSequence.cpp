@@ -3,6 +3,8 @@
 #include "app/core/AppOptions.h"
 #include "foundation/FileUtils.h"
 #include "foundation/ObjectIds.h"
+#include "foundation/RegistryStore.h"
+#include "foundation/zTarvikGlobals.h"
 #include "foundation/Services.h"
 
 #include <QDir>
@@ -97,4 +99,20 @@ bool CanCloseMainWindow(bool commandLineMode, bool loading, const std::function<
     if (loading)
         return false;
     return settleProject ? settleProject() : true;
+}
+
+QString SetDamagedRegistryAside(RegistryStore& store)
+{
+    try {
+        store.keyExists(AppRegistryKey);
+        return QString();
+    } catch (const ERegistryError& damaged) {
+        try {
+            const QString aside = store.setDamagedFileAside();
+            return damaged.message() + QStringLiteral("\nThe damaged settings file was kept as \"") + aside +
+                   QStringLiteral("\". The program starts with its default settings.");
+        } catch (const ERegistryError& error) {
+            return damaged.message() + QLatin1Char('\n') + error.message();
+        }
+    }
 }

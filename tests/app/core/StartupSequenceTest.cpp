@@ -155,3 +155,24 @@ TEST_F(StartupSequenceTest, CloseRules)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StartupSequenceTest, ADamagedSettingsFileIsKeptAsideAndTheRunStartsWithDefaults)
+{
+    EXPECT_EQ(SetDamagedRegistryAside(store), QString());
+    const QString file = dir.file(QStringLiteral("damaged-registry"));
+    testsupport::writeBytes(file, "not a settings file\n");
+    RegistryStore damaged(file);
+    const QString message = SetDamagedRegistryAside(damaged);
+    EXPECT_TRUE(message.contains(file)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("The program starts with its default settings.")));
+    const QString aside = message.section(QLatin1Char('"'), -2, -2);
+    EXPECT_EQ(testsupport::readBytes(aside), QByteArray("not a settings file\n"));
+    TAppOptions o(&damaged);
+    o.ReadOptionsFromRegistry();
+    EXPECT_TRUE(o.FirstRun);
+    EXPECT_EQ(o.GridSize, 30);
+}
+
+} // namespace

@@ -87,6 +87,22 @@ TEST_F(StartupSequenceTest, AMissingDataDirectoryIsReportedOnceAndReset)
                   appFolder + QStringLiteral("dbmstemplates/\"."));
     EXPECT_EQ(o.DataDirectory, appFolder + QStringLiteral("dbmstemplates/"));
     EXPECT_EQ(calls, (QStringList{QStringLiteral("repository"), QStringLiteral("noproject"), QStringLiteral("updates")}));
+
+    // All three, in the order data, packages, log files.
+    services.infos.clear();
+    o.DataDirectory = QStringLiteral("/gone/1/");
+    o.PackagesDirectory = QStringLiteral("/gone/2/");
+    o.LogFilesDirectory = QString();
+    CheckConfiguredDirectories(o);
+    ASSERT_EQ(services.infos.size(), 3);
+    EXPECT_TRUE(services.infos[1].startsWith(
+        QStringLiteral("Your packages directory \"/gone/2/\" does not exist. The packages directory will be set to "
+                       "the default packages directory \"")));
+    EXPECT_TRUE(services.infos[2].startsWith(
+        QStringLiteral("Your log files directory \"\" does not exist. The log files directory will be set to the "
+                       "default log files directory \"")));
+    EXPECT_EQ(o.PackagesDirectory, appFolder + QStringLiteral("packages/"));
+    EXPECT_EQ(o.LogFilesDirectory, TAppOptions::DefaultLogFilesDirectory());
 }
 
 TEST_F(StartupSequenceTest, AFirstRunOpensTheSampleModelAndSkipsCommandLineAndUpdates)

@@ -1,6 +1,7 @@
 #include "tests/app/PanelsFixture.h"
 
 #include "app/frmNewPanAndZoom.h"
+#include "diagram/DGPanelView.h"
 #include "diagram/core/DGMath.h"
 #include "diagram/core/DiagramOverview.h"
 #include "foundation/gfx/Colors.h"
@@ -152,6 +153,18 @@ TEST_F(PanAndZoomTest, TrackBarAndDiagramZoomFollowEachOther)
     EXPECT_EQ(states, 1); // the diagram's own change is not sent back
     EXPECT_EQ(form->ZoomTrackBar()->minimum(), 10);
     EXPECT_EQ(form->ZoomTrackBar()->maximum(), 200);
+
+    // While the diagram's mouse draws a selection rectangle the panel waits.
+    {
+        TDGPanelView view(diagram);
+        view.RubberBanding = true;
+        diagram->SetZoom(90);
+        form->UpdateFromDiagram();
+        EXPECT_EQ(form->ZoomTrackBar()->value(), 60);
+        view.RubberBanding = false;
+        form->UpdateFromDiagram();
+        EXPECT_EQ(form->ZoomTrackBar()->value(), 90);
+    }
 
     // Without an active diagram nothing happens.
     form->ActiveDiagram = [] { return static_cast<TDGPanel*>(nullptr); };

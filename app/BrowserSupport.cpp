@@ -37,7 +37,9 @@ TBRNDiagram* TBRNDiagramItems::DiagramOf(const TBRNPersistent* object, const TBR
 
 namespace {
 
-QPixmap browser_paint(const std::function<void(QPainter&)>& draw)
+// Pictures are kept as images: a pixmap may not outlive the application
+// object, and static ones would.
+QImage browser_paint(const std::function<void(QPainter&)>& draw)
 {
     QImage img(16, 16, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
@@ -46,7 +48,7 @@ QPixmap browser_paint(const std::function<void(QPainter&)>& draw)
         p.setRenderHint(QPainter::Antialiasing);
         draw(p);
     }
-    return QPixmap::fromImage(img);
+    return img;
 }
 
 void browser_key(QPainter& p, const QColor& color, qreal x, qreal y)
@@ -72,7 +74,7 @@ void browser_letter(QPainter& p, const QColor& fill, const QString& letter)
     p.drawText(QRectF(1, 1, 14, 14), Qt::AlignCenter, letter);
 }
 
-QPixmap browser_make_object_image(int index)
+QImage browser_make_object_image(int index)
 {
     switch (index) {
     case 0: // relationship: two boxes and a line between them
@@ -170,7 +172,7 @@ QPixmap browser_make_object_image(int index)
             p.drawEllipse(QRectF(9, 7, 2, 2));
         });
     default:
-        return QPixmap();
+        return QImage();
     }
 }
 
@@ -178,7 +180,7 @@ QPixmap browser_make_object_image(int index)
 
 QPixmap BrowserObjectImage(int index)
 {
-    static std::array<QPixmap, 19> cache;
+    static std::array<QImage, 19> cache;
     static std::array<bool, 19> made{};
     if (index < 0 || index >= int(cache.size()))
         return QPixmap();
@@ -186,13 +188,13 @@ QPixmap BrowserObjectImage(int index)
         cache[size_t(index)] = browser_make_object_image(index);
         made[size_t(index)] = true;
     }
-    return cache[size_t(index)];
+    return cache[size_t(index)].isNull() ? QPixmap() : QPixmap::fromImage(cache[size_t(index)]);
 }
 
 QPixmap BrowserPackageImage(int index)
 {
     if (index == 0) {
-        static const QPixmap package = browser_paint([](QPainter& p) {
+        static const QImage package = browser_paint([](QPainter& p) {
             p.setPen(QPen(QColor(120, 80, 30), 1));
             p.setBrush(QColor(200, 150, 90));
             p.drawRect(QRectF(1.5, 4.5, 13, 10));
@@ -200,7 +202,7 @@ QPixmap BrowserPackageImage(int index)
             p.drawRect(QRectF(0.5, 2.5, 15, 3));
             p.drawLine(QPointF(8, 2.5), QPointF(8, 14.5));
         });
-        return package;
+        return QPixmap::fromImage(package);
     }
     if (index == 2)
         return BrowserObjectImage(4);

@@ -34,6 +34,8 @@ class TBRNProject;
 class TBRNProjects;
 class TBRNThumbnailScrollBox;
 class TDGPanelView;
+class TMainWindowRoadHost;
+class TProjectRoad;
 
 class TFormMain : public QMainWindow {
 public:
@@ -102,6 +104,8 @@ public:
 
     TBRNProjects* Projects() const { return m_projects.get(); }
     TBRNMRU* MRU() const { return m_mru.get(); }
+    // The road of opening, saving and closing projects.
+    TProjectRoad* Road() const { return m_road.get(); }
 
     // --- Start and close -----------------------------------------------------
     // The after-shown step (message 2048): required folders, first run,
@@ -325,5 +329,7 @@ private:
     bool m_shownOnce = false;
     std::unique_ptr<TBRNProjects> m_projects;
     std::unique_ptr<TBRNMRU> m_mru;
+    std::unique_ptr<TMainWindowRoadHost> m_roadHost;
+    std::unique_ptr<TProjectRoad> m_road;
     TDGPanelView* m_activeView = nullptr;
 };

@@ -1,6 +1,11 @@
 // The menu bar, the tool bars and the command handlers of the main window.
 #include "app/TFormMain.h"
 
+#include "app/MainWindowRoad.h"
+#include "app/frmGeneratedFiles.h"
+#include "editors/frmCreateNewTarget.h"
+#include "foundation/zTarvikGlobals.h"
+
 #include "diagram/DGPanelView.h"
 #include "foundation/ObjectIds.h"
 #include "project/BRNProject.h"
@@ -9,6 +14,7 @@
 #include <QActionGroup>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -464,19 +470,23 @@ void TFormMain::buildToolBars()
 // --- Handlers ----------------------------------------------------------------------
 // Handlers without a body here are filled by the units that own their commands.
 
-void TFormMain::mnuNewProjectClick() {}
+void TFormMain::mnuNewProjectClick()
+{
+    m_road->NewProjectClick();
+    ProjectChanged();
+}
 
 void TFormMain::mnuOpenProjectClick()
 {
-    const QString fileName = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Open project"), GetLastFolder(),
-        QStringLiteral("Tarvik project file (*.tvk);;Tarvik folder based project (*.tvkproj);;All files (*)"));
-    if (!fileName.isEmpty())
-        OpenProjectFile(fileName);
+    const QString fileName = m_roadHost->SelectProjectFile(GetLastFolder());
+    if (fileName.isEmpty())
+        return;
+    LastDirectory = QFileInfo(fileName).absolutePath() + QLatin1Char('/');
+    OpenProjectFile(fileName);
 }
 
-void TFormMain::mnuSaveProjectClick() {}
-void TFormMain::mnuSaveProjectAsClick() {}
+void TFormMain::mnuSaveProjectClick() { m_road->SaveProject(false); }
+void TFormMain::mnuSaveProjectAsClick() { m_road->SaveProject(true); }
 
 void TFormMain::mnuCloseProjectClick()
 {
@@ -606,16 +616,29 @@ void TFormMain::mnuProjectOptionsClick() {}
 
 void TFormMain::mnuGenerateDatabaseClick() {}
 void TFormMain::mnuPrePostScriptsClick() {}
-void TFormMain::mnuViewLastGeneratedClick() {}
+void TFormMain::mnuViewLastGeneratedClick()
+{
+    if (TBRNProject* project = m_projects->GetActiveProject())
+        ShowLastGeneratedFiles(project->ProjectSettings->CommonSettings.GetValue(QStringLiteral("LASTGENERATEDFILES"))
+                                   .split(QLatin1Char(';'), Qt::SkipEmptyParts));
+}
 void TFormMain::mnuUpdateModelFromSQLFileClick() {}
 void TFormMain::mnuUpdateModelFromDatabaseClick() {}
 void TFormMain::mnuUpdateDatabaseFromSQLFileClick() {}
 void TFormMain::mnuUpdateDatabaseFromDatabaseClick() {}
 void TFormMain::mnuCompareArchivedModelsClick() {}
 void TFormMain::mnuCompareAndMergeProjectsClick() {}
-void TFormMain::mnuSwitchTargetDatabaseClick() {}
+void TFormMain::mnuSwitchTargetDatabaseClick()
+{
+    m_road->SwitchTargetDBMS();
+    UpdateCommandState();
+}
 void TFormMain::mnuEditConversionRulesClick() {}
-void TFormMain::mnuCreateNewDatabaseDefinitionFileClick() {}
+void TFormMain::mnuCreateNewDatabaseDefinitionFileClick()
+{
+    if (ShowCreateNewTarget())
+        RebuildTargetMenus(*this);
+}
 
 void TFormMain::mnuOptionsClick() {}
 void TFormMain::mnuQueryBuilderClick() {}

@@ -1,5 +1,7 @@
 #include "app/frmGeneratedFiles.h"
 
+#include "app/core/AppGuard.h"
+
 #include "editors/frmExtendedEditor.h"
 #include "foundation/BRNException.h"
 #include "foundation/Services.h"
@@ -85,18 +87,10 @@ TFormGeneratedFiles::TFormGeneratedFiles(const QStringList& files, const QString
             label = text;
         return ok;
     };
-    const auto guarded = [](const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const std::exception& error) {
-            ShowErrorMessage(QString::fromUtf8(error.what()));
-        }
-    };
-    connect(bView, &QPushButton::clicked, this, [this, guarded] { guarded([this] { ViewSelected(); }); });
-    connect(lbFiles, &QListWidget::itemDoubleClicked, this,
-            [this, guarded] { guarded([this] { ViewSelected(); }); });
-    connect(bRename, &QPushButton::clicked, this, [this, guarded] { guarded([this] { RenameVersion(); }); });
-    connect(bDelete, &QPushButton::clicked, this, [this, guarded] { guarded([this] { DeleteVersion(); }); });
+    connect(bView, &QPushButton::clicked, this, [this] { RunGuarded([this] { ViewSelected(); }); });
+    connect(lbFiles, &QListWidget::itemDoubleClicked, this, [this] { RunGuarded([this] { ViewSelected(); }); });
+    connect(bRename, &QPushButton::clicked, this, [this] { RunGuarded([this] { RenameVersion(); }); });
+    connect(bDelete, &QPushButton::clicked, this, [this] { RunGuarded([this] { DeleteVersion(); }); });
 }
 
 void TFormGeneratedFiles::ViewSelected()

@@ -69,6 +69,15 @@ void TProjectRoadHost::HideProgress()
     UserServices().HideProgress();
 }
 
+QString SaveProgressText(const QString& fileName, int percent)
+{
+    if (HasFileExt(fileName, QStringLiteral(".tvkproj")))
+        return QStringLiteral("Saving project to folder \"%1\" : %2%")
+            .arg(QFileInfo(fileName).absolutePath())
+            .arg(percent);
+    return QStringLiteral("Saving project to file \"%1\" : %2%").arg(fileName).arg(percent);
+}
+
 QString SaveChangesQuestion(const QString& fileName)
 {
     return QStringLiteral("Save changes to project \"") + fileName + QStringLiteral("\" ?");
@@ -128,7 +137,14 @@ bool TProjectRoad::SaveProject(bool saveAs)
     }
     {
         m_host.ShowProgress(QStringLiteral("Saving project..."));
-        road_Finally hide([this] { m_host.HideProgress(); });
+        auto savedEvent = project->OnSaveProgress;
+        road_Finally hide([this, project, &savedEvent] {
+            project->OnSaveProgress = savedEvent;
+            m_host.HideProgress();
+        });
+        project->OnSaveProgress = [this](TBRNProject* p, int percent) {
+            m_host.ShowProgress(SaveProgressText(p->FileName(), percent));
+        };
         project->Save();
     }
     m_host.AddRecentFile(project->FileName());
@@ -159,6 +175,9 @@ void TProjectRoad::OpenProject(const QString& fileName)
             m_host.UpdateCommandState();
         });
         TBRNProject* project = m_projects.NewProject();
+        project->OnLoadProgress = [this](TBRNProject*, int percent) {
+            m_host.ShowProgress(QStringLiteral("Opening project: %1%").arg(percent));
+        };
         m_host.AddRecentFile(fileName);
         try {
             LoadFile(project, fileName);

@@ -114,5 +114,8 @@ private:
     bool m_loading = false;
 };
 
+// The progress text while a project is written: the folder of a folder-based
+// project, else the file.
+QString SaveProgressText(const QString& fileName, int percent);
 // The question for a project that was saved before.
 QString SaveChangesQuestion(const QString& fileName);

@@ -172,10 +172,13 @@ TEST_F(ProjectRoadTest, SaveWritesAFileThatOpensToTheSameProject)
     EXPECT_EQ(host.recent.value(0), file);
     EXPECT_EQ(host.afterLoads, 1);
 
-    // Saving again asks nothing and keeps the name.
+    // Saving again asks nothing, keeps the name and reports its progress.
     host.log.clear();
     EXPECT_TRUE(road.SaveProject(false));
     EXPECT_FALSE(host.log.join("\n").contains("saveas"));
+    EXPECT_TRUE(host.log.contains("progress: Saving project to file \"" + file + "\" : 100%"))
+        << host.log.join("\n").toStdString();
+    EXPECT_EQ(host.log.last(), QStringLiteral("hide"));
 }
 
 TEST_F(ProjectRoadTest, OpeningAsksTheSaveQuestionFirstAndCancelKeepsTheProject)

@@ -8,6 +8,7 @@
 #include "model/ModelConversion.h"
 #include "model/TargetDatabases.h"
 #include "model/zDataDictionary.h"
+#include "model/zPackages.h"
 #include "project/BRNProject.h"
 
 #include <QFileInfo>
@@ -206,6 +207,19 @@ void TProjectRoad::AfterLoad(TBRNProject* project)
     m_host.ProjectAfterLoad(project);
     TBRNDataDictionary& dd = *project->DataDictionary;
     {
+        // Columns linked to packages or items that are gone: the user decides.
+        TBRNPackages* store = TBRNPackages::ForDataDictionary(&dd);
+        TBRNPackages::TConfirmEvent savedConfirm = store ? store->OnConfirmDelete : nullptr;
+        road_Finally restoreConfirm([store, &savedConfirm] {
+            if (store)
+                store->OnConfirmDelete = savedConfirm;
+        });
+        if (store)
+            store->OnConfirmDelete = [this](TBRNPackages*, bool& confirm) {
+                confirm = m_host.AskYesNo(
+                    QStringLiteral("The project contains attributes linked to non existing packages or non existing "
+                                   "package items. Would you like to delete these attributes?"));
+            };
         auto saved = dd.OnMessage;
         road_Finally restore([&dd, &saved] { dd.OnMessage = saved; });
         dd.OnMessage = [this](TBRNPersistent*, int level, TBRNNamedObject* object, const QString& text) {

@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QComboBox>
+#include <QSignalBlocker>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QLabel>
@@ -152,6 +154,16 @@ void ApplyCommandState(TFormMain& window, const TCommandState& state)
                 action->setChecked(position == it.value());
             ++position;
         }
+    }
+
+    // The combos show the diagram's settings without running their commands.
+    if (state.HighlightModeCombo && window.cbHighlightMode) {
+        const QSignalBlocker quiet(window.cbHighlightMode);
+        window.cbHighlightMode->setCurrentIndex(*state.HighlightModeCombo);
+    }
+    if (state.DisplayLevelCombo && window.cbDisplayLevel) {
+        const QSignalBlocker quiet(window.cbDisplayLevel);
+        window.cbDisplayLevel->setCurrentIndex(*state.DisplayLevelCombo);
     }
 
     window.setWindowTitle(state.Caption);

@@ -168,8 +168,9 @@ void TProjectRoad::OpenProject(const QString& fileName)
 
     bool loaded = false;
     {
-        m_host.ShowProgress(QStringLiteral("Opening project..."));
         m_loading = true;
+        m_host.UpdateCommandState();
+        m_host.ShowProgress(QStringLiteral("Opening project..."));
         road_Finally done([this] {
             m_host.HideProgress();
             m_loading = false;

@@ -67,7 +67,6 @@ protected:
     testsupport::TempDir dir;
 };
 
-} // namespace
 
 TEST_F(MainWindowRoad, NewProjectSaveAsAndCloseDriveTheCommandState)
 {
@@ -141,3 +140,5 @@ TEST_F(MainWindowRoad, NewProjectSaveAsAndCloseDriveTheCommandState)
     EXPECT_EQ(GetActiveDataDictionary()->GetDBID(), QStringLiteral("sqlite"));
     EXPECT_FALSE(w.Loading);
 }
+
+} // namespace

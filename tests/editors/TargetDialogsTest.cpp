@@ -53,7 +53,6 @@ protected:
     std::unique_ptr<TTargetDatabases> targets;
 };
 
-} // namespace
 
 TEST_F(TargetDialogs, SelectionOffersTheSortedTargetsAndRemembersEvenOnCancel)
 {
@@ -182,3 +181,5 @@ TEST_F(TargetDialogs, NewTargetDialogValidatesItsFields)
     form.eID->setText(QStringLiteral("abc"));
     EXPECT_NO_THROW(form.ApplyOK());
 }
+
+} // namespace

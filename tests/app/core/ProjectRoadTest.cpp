@@ -129,7 +129,6 @@ protected:
     QString m_savedLast;
 };
 
-} // namespace
 
 TEST_F(ProjectRoadTest, NewProjectTakesTheChosenTargetAndCancelMakesNone)
 {
@@ -305,3 +304,5 @@ TEST_F(ProjectRoadTest, SwitchingTheTargetAndBackKeepsTablesKeysAndRelationships
     EXPECT_EQ(p->DataDictionary->GetDBID(), QStringLiteral("dbindependent"));
     EXPECT_EQ(Shape(*p->DataDictionary), before);
 }
+
+} // namespace

@@ -245,6 +245,19 @@ TEST_F(ProjectRoadTest, RepositoryProjectSaveAsAnsweredNoWritesNothing)
     EXPECT_TRUE(QFileInfo::exists(host.saveAsName));
 }
 
+TEST_F(ProjectRoadTest, AFailedSaveRaisesAndLeavesTheRecentListAlone)
+{
+    TBRNProjects projects;
+    RoadHost host;
+    TProjectRoad road(projects, host);
+    road.NewProjectClick();
+    host.saveAsName = dir.file(QStringLiteral("missing folder/x.tvk"));
+    EXPECT_ANY_THROW(road.SaveProject(true));
+    EXPECT_EQ(host.log.last(), QStringLiteral("hide"));
+    EXPECT_TRUE(host.recent.isEmpty());
+    EXPECT_NE(projects.GetActiveProject(), nullptr);
+}
+
 TEST_F(ProjectRoadTest, AFailedOpenLeavesNoProjectAndKeepsTheFileInTheRecentList)
 {
     const QString broken = dir.file(QStringLiteral("broken.tvk"));

@@ -12,6 +12,8 @@
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
@@ -52,6 +54,47 @@ void editor_Guarded(F f)
     } catch (const std::exception& error) {
         ShowErrorMessage(QString::fromUtf8(error.what()));
     }
+}
+
+// The glyphs the platform has no standard picture for: scissors, two
+// sheets, a clipboard, a magnifier and a magnifier over a pencil stroke.
+QIcon editor_DrawnGlyph(const QString& name)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPen ink(QColor(60, 60, 60), 1.4);
+    p.setPen(ink);
+    if (name == QLatin1String("EDITORCUT")) {
+        p.drawLine(QPointF(4, 1), QPointF(10.5, 11));
+        p.drawLine(QPointF(12, 1), QPointF(5.5, 11));
+        p.drawEllipse(QPointF(4.5, 13), 2.3, 2.3);
+        p.drawEllipse(QPointF(11.5, 13), 2.3, 2.3);
+    } else if (name == QLatin1String("EDITORCOPY")) {
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(1.5, 1.5, 8, 10));
+        p.drawRect(QRectF(6.5, 4.5, 8, 10));
+    } else if (name == QLatin1String("EDITORPASTE")) {
+        p.setBrush(QColor(222, 184, 135));
+        p.drawRect(QRectF(2.5, 2.5, 11, 12.5));
+        p.setBrush(QColor(200, 200, 200));
+        p.drawRect(QRectF(5.5, 0.8, 5, 3));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(5.5, 6.5, 7, 7.5));
+    } else if (name == QLatin1String("EDITORFIND") || name == QLatin1String("EDITORFINDREPLACE")) {
+        p.drawEllipse(QPointF(6.5, 6.5), 4.3, 4.3);
+        p.setPen(QPen(QColor(60, 60, 60), 2.2));
+        p.drawLine(QPointF(9.8, 9.8), QPointF(14.5, 14.5));
+        if (name == QLatin1String("EDITORFINDREPLACE")) {
+            p.setPen(QPen(QColor(200, 60, 40), 1.8));
+            p.drawLine(QPointF(1, 15), QPointF(7, 15));
+        }
+    } else {
+        return QIcon();
+    }
+    p.end();
+    return QIcon(pixmap);
 }
 
 bool editor_IsWordChar(QChar c)
@@ -244,7 +287,8 @@ QToolButton* TBRNEditor::addButton(int left, const char* glyph, const QString& h
     button->setToolTip(hint);
     button->setAutoRaise(true);
     button->setGeometry(left, 4, 26, 24);
-    button->setIcon(style()->standardIcon(icons.value(name, QStyle::SP_FileIcon)));
+    const QIcon drawn = editor_DrawnGlyph(name);
+    button->setIcon(drawn.isNull() ? style()->standardIcon(icons.value(name, QStyle::SP_FileIcon)) : drawn);
     button->setIconSize(QSize(16, 16));
     Buttons.append(button);
     return button;

@@ -1,0 +1,58 @@
+// The shop model of the live tests as a project: target, model and the
+// generation options (script files, log folder) that a generation run reads.
+#pragma once
+
+#include "live/LiveFixtureModel.h"
+
+#include "dbms/DbmsStartup.h"
+#include "foundation/FileUtils.h"
+#include "project/BRNProject.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+
+namespace shopfix {
+
+// The project's model: the shop model for the target.
+inline livefix::livefix_Model shopfix_Build(TBRNProject& project, const QString& dbid)
+{
+    project.DataDictionary->SetDBID(dbid);
+    return livefix::livefix_Build(*project.DataDictionary);
+}
+
+// The generation options of a script run into the folder.
+inline void shopfix_SetScriptFiles(TBRNProject& project, const QString& createFile, const QString& dropFile)
+{
+    TBRNSettingsList& params = project.ProjectSettings->GenDB_DBParams;
+    params.SetValue(QStringLiteral("SQLCREATEFILE"), createFile);
+    params.SetValue(QStringLiteral("SQLDROPFILE"), dropFile);
+}
+
+// The source tree as the application folder, the SQL layer started, and a
+// list of open projects whose first project is the active one.
+class shopfix_Fixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetAppFolder(testsupport::sourceDir());
+        InitializeDbms();
+        SetProjects(&projects);
+        project = projects.NewProject();
+        logDir = dir.file(QStringLiteral("logs"));
+        QDir().mkpath(logDir);
+    }
+    void TearDown() override
+    {
+        SetProjects(nullptr);
+        SetAppFolder(QString());
+    }
+
+    QString file(const QString& name) const { return dir.file(name); }
+
+    testsupport::TempDir dir;
+    TBRNProjects projects;
+    TBRNProject* project = nullptr;
+    QString logDir;
+};
+
+} // namespace shopfix

@@ -289,6 +289,9 @@ void TFormMain::AfterShown()
         return;
     }
     ProjectChanged();
+    // The command line (the parameters Qt left after taking its own).
+    if (const QStringList parameters = QCoreApplication::arguments().mid(1); !parameters.isEmpty())
+        ProcessCommandLine(parameters);
 }
 
 bool TFormMain::FormCloseQuery()

@@ -19,6 +19,8 @@
 #include <memory>
 
 class QAction;
+enum class TGenerationResult;
+struct TModelCheckHost;
 class QActionGroup;
 class QDockWidget;
 class QLabel;
@@ -135,6 +137,15 @@ public:
 
     // Runs a handler through the guard (for handlers wired by other units).
     bool Guarded(const std::function<void()>& handler);
+
+    // --- Generation, model check, command line (TFormMainGeneration.cpp) --------
+    // The command line of the start (two or more parameters: the unattended
+    // generation, which ends the program on a platform without a display).
+    void ProcessCommandLine(const QStringList& parameters);
+    // The generation run on the active project.
+    TGenerationResult GenerateDatabase(bool fromCommandLine);
+    // The messages pane, the panel and the check window lent to a model check.
+    TModelCheckHost ModelCheckHost(bool fromCommandLine);
 
     // --- Command handlers ------------------------------------------------------
     // File

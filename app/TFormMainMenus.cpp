@@ -600,13 +600,9 @@ void TFormMain::mnuToDoListClick() {}
 void TFormMain::mnuApplyNameTemplateClick(int) {}
 void TFormMain::mnuSearchreplacenamesClick() {}
 void TFormMain::mnuSmartrelationshipfinderClick() {}
-void TFormMain::mnuCheckModelClick() {}
 void TFormMain::mnuModelValidationClick() {}
 void TFormMain::mnuProjectOptionsClick() {}
 
-void TFormMain::mnuGenerateDatabaseClick() {}
-void TFormMain::mnuPrePostScriptsClick() {}
-void TFormMain::mnuViewLastGeneratedClick() {}
 void TFormMain::mnuUpdateModelFromSQLFileClick() {}
 void TFormMain::mnuUpdateModelFromDatabaseClick() {}
 void TFormMain::mnuUpdateDatabaseFromSQLFileClick() {}

@@ -1,7 +1,7 @@
 #include "app/core/CommandLine.h"
 
+#include "app/core/AppGuard.h"
 #include "foundation/BRNException.h"
-#include "foundation/FileUtils.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -40,15 +40,6 @@ QString cmdline_Dequote(const QString& text, QChar quote)
 bool cmdline_IsFile(const QString& fileName)
 {
     return !fileName.isEmpty() && QFileInfo(fileName).isFile();
-}
-
-QString cmdline_ErrorText(const std::exception& e)
-{
-    if (const auto* b = dynamic_cast<const EBRNException*>(&e))
-        return b->Message();
-    if (const auto* f = dynamic_cast<const EFileError*>(&e))
-        return f->message();
-    return QString::fromLocal8Bit(e.what());
 }
 
 } // namespace
@@ -184,11 +175,12 @@ int TCommandLineRun::Run(const TCommandLineHost& host)
         // open routine is reported as any other.
         try {
             m_outcome = ProcessCommandLine(m_parameters, CommandLine, host);
-        } catch (const std::exception& e) {
+        } catch (...) {
+            const QString message = ExceptionMessage(std::current_exception());
             if (ReportError)
-                ReportError(cmdline_ErrorText(e));
+                ReportError(message);
             else
-                ::ShowErrorMessage(cmdline_ErrorText(e));
+                ::ShowErrorMessage(message);
         }
         return -1;
     }
@@ -199,8 +191,8 @@ int TCommandLineRun::Run(const TCommandLineHost& host)
         try {
             m_outcome = ProcessCommandLine(m_parameters, CommandLine, host);
             exitCode = m_outcome == TCommandLineOutcome::Generated ? 0 : 1;
-        } catch (const std::exception& e) {
-            const QString message = cmdline_ErrorText(e);
+        } catch (...) {
+            const QString message = ExceptionMessage(std::current_exception());
             // Either way the text reaches the services, which copy it to
             // standard error.
             if (ReportError)

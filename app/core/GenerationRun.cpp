@@ -4,9 +4,6 @@
 #include "dbms/DBConnection.h"
 #include "dbms/DBRestructure.h"
 #include "dbms/RevEngPostProcessing.h"
-#include "drivers/mysql/MySQLConnection.h"
-#include "drivers/postgresql/PostgreSQLConnection.h"
-#include "drivers/sqlite/SQLiteConnection.h"
 #include "foundation/BRNException.h"
 #include "foundation/BRNLogger.h"
 #include "foundation/ConditionalBlocks.h"
@@ -32,19 +29,6 @@ bool genrun_IsFileParameter(const QString& name)
         if (name.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
             return true;
     return false;
-}
-
-// The drivers this program carries register their keys once; the script-only
-// "sql" is built in.
-void genrun_RegisterDrivers()
-{
-    static const bool registered = [] {
-        RegisterPostgreSQLDriver();
-        RegisterMySQLDriver();
-        RegisterSQLiteDriver();
-        return true;
-    }();
-    (void)registered;
 }
 
 QString genrun_Option(const TBRNSettingsList& list, const char* name)
@@ -238,7 +222,6 @@ bool TGenerationRun::RunGeneration(TBRNDataDictionary* dictionary, QStringList& 
     const QString dropFile = params.GetValue(QStringLiteral("SQLDROPFILE"));
     const QString directives = genrun_Option(settings.GenDB_Options, "GENERATIONDIRECTIVE");
 
-    genrun_RegisterDrivers();
     std::unique_ptr<TDBConnection> connection = CreateDBConnection(target->drivername);
     connection->ConnectionParameters.Assign(&params);
     connection->SetDBID(dictionary->GetDBID());

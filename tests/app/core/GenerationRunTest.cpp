@@ -86,8 +86,35 @@ protected:
 
 } // namespace
 
+TEST_F(GenerationRunTest, ShopFixtureHoldsTheShopModel)
+{
+    // TARVIK_UPDATE_GOLDEN rewrites the fixture from the model built here.
+    if (qEnvironmentVariableIsSet("TARVIK_UPDATE_GOLDEN")) {
+        project->SetFileName(shopfix::shopfix_FixtureFile());
+        project->Save();
+    }
+    TBRNProject opened;
+    shopfix::shopfix_OpenShop(opened, file(QStringLiteral("opened.tvk")));
+    EXPECT_EQ(opened.DataDictionary->GetDBID(), QStringLiteral("postgresql15"));
+    EXPECT_EQ(opened.DataDictionary->Count(), project->DataDictionary->Count());
+    for (TBRNEntity* table : {model.Customer, model.Product, model.Order, model.OrderLine}) {
+        auto* copy = static_cast<TBRNEntity*>(opened.DataDictionary->FindEntity(table->GetName()));
+        ASSERT_NE(copy, nullptr) << table->GetName().toStdString();
+        EXPECT_EQ(copy->AttributeCount(), table->AttributeCount()) << table->GetName().toStdString();
+        EXPECT_EQ(copy->Indexes.Count(), table->Indexes.Count()) << table->GetName().toStdString();
+        EXPECT_EQ(copy->TableConstraints.Count(), table->TableConstraints.Count()) << table->GetName().toStdString();
+    }
+}
+
 TEST_F(GenerationRunTest, ScriptRunWritesBothScriptsTheLogAndTheFileList)
 {
+    // The committed project: its tables come in one order on every load.
+    projects.CloseActiveProject();
+    project = projects.NewProject();
+    run.Project = project;
+    shopfix::shopfix_OpenShop(*project, file(QStringLiteral("shop.tvk")));
+    shopfix::shopfix_SetScriptFiles(*project, createFile, dropFile);
+    model.Customer = static_cast<TBRNEntity*>(project->DataDictionary->FindEntity(QStringLiteral("customer")));
     options().SetValue(QStringLiteral("EXCLUDEHEADER"), QStringLiteral("1"));
     ASSERT_EQ(generate(), TGenerationResult::Done) << services.Shown.join(QLatin1Char('\n')).toStdString();
 

@@ -4,12 +4,13 @@
 
 #include "live/LiveFixtureModel.h"
 
-#include "dbms/DbmsStartup.h"
+#include "app/core/AppStartup.h"
 #include "foundation/FileUtils.h"
 #include "project/BRNProject.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace shopfix {
 
@@ -20,6 +21,21 @@ inline livefix::livefix_Model shopfix_Build(TBRNProject& project, const QString&
     return livefix::livefix_Build(*project.DataDictionary);
 }
 
+// The committed shop project (the shop model for postgresql15 with fixed
+// object IDs, so that every load lists its objects in one order) copied to
+// fileName and opened.
+inline QString shopfix_FixtureFile()
+{
+    return testsupport::sourceDir() + QStringLiteral("/tests/app/core/data/shop.tvk");
+}
+inline void shopfix_OpenShop(TBRNProject& project, const QString& fileName)
+{
+    QFile::remove(fileName);
+    QFile::copy(shopfix_FixtureFile(), fileName);
+    QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    project.OpenFile(fileName);
+}
+
 // The generation options of a script run into the folder.
 inline void shopfix_SetScriptFiles(TBRNProject& project, const QString& createFile, const QString& dropFile)
 {
@@ -28,14 +44,15 @@ inline void shopfix_SetScriptFiles(TBRNProject& project, const QString& createFi
     params.SetValue(QStringLiteral("SQLDROPFILE"), dropFile);
 }
 
-// The source tree as the application folder, the SQL layer started, and a
+// The source tree as the application folder, the program's classes and
+// drivers registered, and a
 // list of open projects whose first project is the active one.
 class shopfix_Fixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
         SetAppFolder(testsupport::sourceDir());
-        InitializeDbms();
+        RegisterProgramClasses();
         SetProjects(&projects);
         project = projects.NewProject();
         logDir = dir.file(QStringLiteral("logs"));

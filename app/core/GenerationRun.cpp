@@ -42,9 +42,13 @@ struct genrun_Finally {
     const std::function<void()>& after;
     ~genrun_Finally()
     {
-        UserServices().HideProgress();
-        if (after)
-            after();
+        try {
+            UserServices().HideProgress();
+            if (after)
+                after();
+        } catch (...) {
+            // Nothing may leave a destructor; the run's own outcome stands.
+        }
     }
 };
 

@@ -170,37 +170,32 @@ int TCommandLineRun::Run(const TCommandLineHost& host)
     m_outcome = TCommandLineOutcome::NoParameters;
     if (!HasParameters())
         return -1;
-    if (!IsGenerationRun()) {
-        // One parameter: an interactive start with a project; an error of the
-        // open routine is reported as any other.
+    // Processes the parameters; false when an error was raised (and reported
+    // as any other, through the services).
+    const auto process = [&] {
         try {
             m_outcome = ProcessCommandLine(m_parameters, CommandLine, host);
+            return true;
         } catch (...) {
             const QString message = ExceptionMessage(std::current_exception());
             if (ReportError)
                 ReportError(message);
             else
                 ::ShowErrorMessage(message);
+            return false;
         }
+    };
+    // One parameter: an interactive start with a project.
+    if (!IsGenerationRun()) {
+        process();
         return -1;
     }
     const bool withoutDisplay = WithoutDisplay && WithoutDisplay();
     int exitCode = -1;
     {
+        // Every message of the run also goes to standard error.
         TCommandLineServices echo;
-        try {
-            m_outcome = ProcessCommandLine(m_parameters, CommandLine, host);
-            exitCode = m_outcome == TCommandLineOutcome::Generated ? 0 : 1;
-        } catch (...) {
-            const QString message = ExceptionMessage(std::current_exception());
-            // Either way the text reaches the services, which copy it to
-            // standard error.
-            if (ReportError)
-                ReportError(message);
-            else
-                ::ShowErrorMessage(message);
-            exitCode = 2;
-        }
+        exitCode = !process() ? 2 : m_outcome == TCommandLineOutcome::Generated ? 0 : 1;
     }
     if (!withoutDisplay) {
         // With a display the program behaves as an interactive start: the

@@ -1,5 +1,6 @@
 // The generation run against the live PostgreSQL server
-// (scripts/live-servers.sh): the script of an unattended run creates every
+// (scripts/live-servers.sh): the script of an unattended run (the one the
+// program's command line writes for the shop project) creates every
 // table, key and index of the model and its drop script removes them; a
 // target whose generation parameters name a connection creates the objects
 // on the server directly.
@@ -154,14 +155,19 @@ protected:
 
 TEST_F(GenerationRunLive, ScriptOfTheRunCreatesTheModelAndTheDropScriptRemovesIt)
 {
-    shopfix::shopfix_Build(*project, QStringLiteral("postgresql15"));
+    // The committed shop project, whose create script the program's
+    // command-line run writes byte for byte (the golden file).
+    shopfix::shopfix_OpenShop(*project, file(QStringLiteral("shop.tvk")));
     const QString createFile = file(QStringLiteral("shop_create.sql"));
     const QString dropFile = file(QStringLiteral("shop_drop.sql"));
     shopfix::shopfix_SetScriptFiles(*project, createFile, dropFile);
-    project->SetFileName(file(QStringLiteral("shop.tvk")));
+    project->ProjectSettings->GenDB_Options.SetValue(QStringLiteral("EXCLUDEHEADER"), QStringLiteral("1"));
     TGenerationRun run(project);
     run.LogFilesDirectory = logDir;
     ASSERT_EQ(run.GenerateDatabase(true), TGenerationResult::Done);
+    EXPECT_EQ(testsupport::readBytes(createFile),
+              testsupport::readBytes(testsupport::sourceDir() +
+                                     QStringLiteral("/tests/app/core/data/shop_postgresql15_create.sql")));
 
     const Expected expected = modelObjects(*project->DataDictionary);
     // Four tables; four primary keys, a unique key, three checks and three

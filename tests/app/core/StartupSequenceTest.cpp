@@ -5,6 +5,7 @@
 #include "foundation/RegistryStore.h"
 #include "foundation/Services.h"
 #include "foundation/zTarvikGlobals.h"
+#include "support/RecordingServices.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,21 +14,7 @@
 
 namespace {
 
-class RecordingServices : public TUserServices {
-public:
-    QStringList errors;
-    QStringList infos;
-    int ShowErrorMessage(const QString& text) override
-    {
-        errors << text;
-        return 1;
-    }
-    int ShowInfoMessage(const QString& text) override
-    {
-        infos << text;
-        return 1;
-    }
-};
+using testsupport::RecordingServices;
 
 class StartupSequenceTest : public ::testing::Test {
 protected:

@@ -41,7 +41,7 @@ protected:
         project->Save();
     }
 
-    // Not a first run, no update check, the log files in the documents folder.
+    // Not a first run, no update check, the log files in a folder of the test.
     void seedRegistry()
     {
         RegistryStore store(config + QStringLiteral("/Brennholt/Tarvik for Databases/registry"));
@@ -51,7 +51,7 @@ protected:
         options.FirstRunDate = QDate::currentDate();
         options.DataDirectory = data + QLatin1Char('/');
         options.PackagesDirectory = data + QLatin1Char('/');
-        options.LogFilesDirectory = documents + QLatin1Char('/');
+        options.LogFilesDirectory = logDir + QLatin1Char('/');
         options.WriteApplicationKey();
         options.WriteOptionsToRegistry();
         WriteUpdateSchedule(store, QString::fromLatin1(ScheduleByMenu));
@@ -92,7 +92,7 @@ protected:
 
     QStringList logFiles() const
     {
-        return QDir(documents).entryList({QStringLiteral("CreateDBLog_*.txt")}, QDir::Files);
+        return QDir(logDir).entryList({QStringLiteral("CreateDBLog_*.txt")}, QDir::Files);
     }
 
     QString home, config, data, documents;
@@ -115,13 +115,13 @@ TEST_F(CommandLineProcessTest, GenerateWritesTheScriptsAndTheLogAndEnds)
     const QString inProcess = file(QStringLiteral("out/in_process_create.sql"));
     project->ProjectSettings->GenDB_DBParams.SetValue(QStringLiteral("SQLCREATEFILE"), inProcess);
     project->ProjectSettings->GenDB_DBParams.SetValue(QStringLiteral("SQLDROPFILE"), QString());
+    EXPECT_EQ(logFiles().size(), 1);
     TGenerationRun run(project);
-    run.LogFilesDirectory = logDir;
+    run.LogFilesDirectory = file(QStringLiteral("out"));
     ASSERT_EQ(run.GenerateDatabase(true), TGenerationResult::Done);
     EXPECT_EQ(create, testsupport::readBytes(inProcess));
 
     EXPECT_TRUE(testsupport::readBytes(dropFile).contains("DROP TABLE \"order_line\""));
-    EXPECT_EQ(logFiles().size(), 1);
     // Command-line mode asks nothing and saves nothing.
     EXPECT_EQ(testsupport::readBytes(projectFile), projectBytes);
 }

@@ -26,10 +26,11 @@ TModelCheckHost TFormMain::ModelCheckHost(bool fromCommandLine)
         if (dockMessages && !dockMessages->isVisible())
             dockMessages->show();
     };
-    // The window's progress cannot be watched by anyone in an unattended run.
-    if (!fromCommandLine)
+    // Nobody watches the window without a display.
+    if (!fromCommandLine || !IsPlatformWithoutDisplay())
         host.RunWindow = RunModelCheckWindow;
-    else
+    // The findings of a command-line run also go to standard error.
+    if (fromCommandLine)
         host.EchoMessage = [](int level, const QString& text) {
             TCommandLineServices::Echo(TBRNLogger::LevelName(level) + QStringLiteral(": ") + text);
         };

@@ -7,6 +7,7 @@
 #include "app/core/AppOptions.h"
 #include "app/core/CommandLine.h"
 #include "app/core/GenerationRun.h"
+#include "app/core/ModelCheck.h"
 #include "app/core/UpdateCheck.h"
 #include "foundation/RegistryStore.h"
 
@@ -148,6 +149,18 @@ TEST_F(CommandLineProcessTest, WrongCommandLinesAndFailedRunsGiveTheirCodes)
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_TRUE(result.errors.contains(QString::fromLatin1(NoValidFileText))) << result.errors.toStdString();
     EXPECT_FALSE(QFileInfo::exists(createFile));
+
+    // A model check that finds errors stops the run before anything is
+    // written; its findings go to standard error too.
+    project->ProjectSettings->GenDB_Options.SetValue(QStringLiteral("CHECKMODEL"), QStringLiteral("1"));
+    project->Save();
+    result = runProgram({projectFile, QStringLiteral("-generate")});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.errors.contains(QString::fromLatin1(ModelContainsErrorsText))) << result.errors.toStdString();
+    EXPECT_TRUE(result.errors.contains(QStringLiteral("Error: Entity name \"order\" contains a reserved word.")))
+        << result.errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(createFile));
+    project->ProjectSettings->GenDB_Options.SetValue(QStringLiteral("CHECKMODEL"), QStringLiteral("0"));
 
     // A drop script into a folder that does not exist: the run fails clearly.
     project->ProjectSettings->GenDB_DBParams.SetValue(QStringLiteral("SQLDROPFILE"),

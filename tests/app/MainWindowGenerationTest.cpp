@@ -29,8 +29,7 @@ protected:
         quiet.ShowSplash = false;
         quiet.AutoStart = false;
         window = std::make_unique<TFormMain>(quiet);
-        QFile::copy(shopfix::shopfix_FixtureFile(), dir.file(QStringLiteral("shop.tvk")));
-        QFile::setPermissions(dir.file(QStringLiteral("shop.tvk")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        shopfix::shopfix_CopyShop(dir.file(QStringLiteral("shop.tvk")));
         window->OpenProjectFile(dir.file(QStringLiteral("shop.tvk")));
         project = GetActiveProject();
     }

@@ -28,11 +28,15 @@ inline QString shopfix_FixtureFile()
 {
     return testsupport::sourceDir() + QStringLiteral("/tests/app/core/data/shop.tvk");
 }
-inline void shopfix_OpenShop(TBRNProject& project, const QString& fileName)
+inline void shopfix_CopyShop(const QString& fileName)
 {
     QFile::remove(fileName);
     QFile::copy(shopfix_FixtureFile(), fileName);
     QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+inline void shopfix_OpenShop(TBRNProject& project, const QString& fileName)
+{
+    shopfix_CopyShop(fileName);
     project.OpenFile(fileName);
 }
 
@@ -45,8 +49,8 @@ inline void shopfix_SetScriptFiles(TBRNProject& project, const QString& createFi
 }
 
 // The source tree as the application folder, the program's classes and
-// drivers registered, and a
-// list of open projects whose first project is the active one.
+// drivers registered, and a list of open projects whose first project is the
+// active one.
 class shopfix_Fixture : public ::testing::Test {
 protected:
     void SetUp() override

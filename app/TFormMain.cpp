@@ -80,6 +80,10 @@ void TFormMain::init(const TStartSettings& settings)
     SetAppMainForm(this);
     SetHelpTopicHandler(&ShowHelpFileTopic);
 
+    // A damaged settings file is set aside before anything reads it.
+    const QString damaged = SetDamagedRegistryAside(AppOptions().Store());
+    if (!damaged.isEmpty())
+        ShowErrorMessage(damaged);
     // The target list scans the folder "definitions" at once.
     TargetDatabases().LoadDefinitions();
     m_projects = std::make_unique<TBRNProjects>();

@@ -434,8 +434,6 @@ void TFormMain::AfterShown()
     FillStartPage();
 }
 
-void TFormMain::ProcessCommandLine(const QStringList&) {}
-
 void TFormMain::LoadRepositorySettings() {}
 
 void TFormMain::RunUpdateCheck(bool fromMenu)

@@ -20,6 +20,8 @@
 #include <memory>
 
 class QAction;
+enum class TGenerationResult;
+struct TModelCheckHost;
 class QComboBox;
 class QActionGroup;
 class QDockWidget;
@@ -173,6 +175,13 @@ public:
 
     // Runs a handler through the guard (for handlers wired by other units).
     bool Guarded(const std::function<void()>& handler);
+
+    // --- Generation and model check (TFormMainGeneration.cpp, with
+    // ProcessCommandLine) ---------------------------------------------------------
+    // The generation run on the active project.
+    TGenerationResult GenerateDatabase(bool fromCommandLine);
+    // The messages pane, the panel and the check window lent to a model check.
+    TModelCheckHost ModelCheckHost(bool fromCommandLine);
 
     // --- Command handlers ------------------------------------------------------
     // File

@@ -715,18 +715,9 @@ void TFormMain::mnuToDoListClick() {}
 void TFormMain::mnuApplyNameTemplateClick(int) {}
 void TFormMain::mnuSearchreplacenamesClick() {}
 void TFormMain::mnuSmartrelationshipfinderClick() {}
-void TFormMain::mnuCheckModelClick() {}
 void TFormMain::mnuModelValidationClick() {}
 void TFormMain::mnuProjectOptionsClick() {}
 
-void TFormMain::mnuGenerateDatabaseClick() {}
-void TFormMain::mnuPrePostScriptsClick() {}
-void TFormMain::mnuViewLastGeneratedClick()
-{
-    if (TBRNProject* project = m_projects->GetActiveProject())
-        ShowLastGeneratedFiles(project->ProjectSettings->CommonSettings.GetValue(QStringLiteral("LASTGENERATEDFILES"))
-                                   .split(QLatin1Char(';'), Qt::SkipEmptyParts));
-}
 void TFormMain::mnuUpdateModelFromSQLFileClick() {}
 void TFormMain::mnuUpdateModelFromDatabaseClick() {}
 void TFormMain::mnuUpdateDatabaseFromSQLFileClick() {}

@@ -3,12 +3,16 @@
 #include "diagram/core/DGEntityControl.h"
 #include "foundation/gfx/Colors.h"
 #include "foundation/BRNException.h"
+#include "foundation/FileUtils.h"
 #include "foundation/ObjectIds.h"
 #include "foundation/TaggedText.h"
 #include "model/zConnection.h"
 #include "model/zDataDictionary.h"
 #include "model/zGroupbox.h"
 #include "model/zTextArea.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -24,6 +28,35 @@ const std::vector<std::pair<QString, QString>>& DiagramControlGroups()
         {QStringLiteral("RELATIONSHIPCONNECTORS"), QStringLiteral("RELC")},
         {QStringLiteral("SUBCATEGORYCONNECTORS"), QStringLiteral("SUBCATEGORYCONNECTOR")}};
     return groups;
+}
+
+const std::vector<TDiagramObjectFolder>& DiagramObjectFolders()
+{
+    static const std::vector<TDiagramObjectFolder> folders{
+        {QStringLiteral("ENTC"), QStringLiteral("entitycontrols"), QStringLiteral("entc")},
+        {QStringLiteral("SUBCATC"), QStringLiteral("subcategorycontrols"), QStringLiteral("subcatc")},
+        {QStringLiteral("TEXTC"), QStringLiteral("textareacontrols"), QStringLiteral("textareac")},
+        {QStringLiteral("STAMPC"), QStringLiteral("stampcontrols"), QStringLiteral("stampc")},
+        {QStringLiteral("GROUPBOXC"), QStringLiteral("groupboxcontrols"), QStringLiteral("groupboxc")},
+        {QStringLiteral("RELC"), QStringLiteral("relationshipconnectors"), QStringLiteral("relc")},
+        {QStringLiteral("SUBCATEGORYCONNECTOR"), QStringLiteral("subcategoryconnectors"),
+         QStringLiteral("subcatconn")}};
+    return folders;
+}
+
+QString SafeFileNamePart(const QString& id)
+{
+    QString base = id;
+    for (QChar& c : base) {
+        const ushort u = c.unicode();
+        const bool safe = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' ||
+                          u == '_' || u == ' ';
+        if (!safe)
+            c = QLatin1Char('_');
+    }
+    if (base.trimmed().isEmpty())
+        base = QStringLiteral("_");
+    return base;
 }
 
 TBRNDiagrams::TBRNDiagrams() = default;
@@ -529,4 +562,122 @@ TDGObject* TBRNDiagrams::LoadDiagramObject(const QString& element, TBRNDiagram* 
         diagram->SelectObject(control, true);
     }
     return control;
+}
+
+namespace {
+QString diagrams_Join(const QString& folder, const QString& name)
+{
+    if (folder.endsWith(QLatin1Char('/')))
+        return QString(folder + name);
+    return QString(folder + QLatin1Char('/') + name);
+}
+} // namespace
+
+void TBRNDiagrams::SaveToFolder(const QString& folder, const QString& name, QStringList* written)
+{
+    WriteXMLFile(DisplayPreferences.GetAsXML(QStringLiteral("DisplayPreferences")),
+                 diagrams_Join(folder, name + QStringLiteral(".ddp")), true, written);
+    const QString diagramsFolder = diagrams_Join(folder, QStringLiteral("diagrams"));
+    QDir().mkpath(diagramsFolder);
+    for (TBRNDiagram* d : m_items)
+        WriteXMLFile(WriteXMLBlock(QStringLiteral("DIAGRAM"), d->SaveToText()),
+                     diagrams_Join(diagramsFolder, SafeFileNamePart(d->DiagramID) + QStringLiteral(".xml")), true,
+                     written);
+    for (const TDiagramObjectFolder& kind : DiagramObjectFolders()) {
+        const QString objectsFolder = diagrams_Join(diagramsFolder, QStringLiteral("diagramobjects/") + kind.Folder);
+        QDir().mkpath(objectsFolder);
+        for (TBRNDiagram* d : m_items) {
+            std::vector<TDGObject*> list;
+            d->GetAllObjects(list);
+            for (TDGObject* o : list) {
+                if (o->TypeTag != kind.TypeTag)
+                    continue;
+                const QString file = kind.Prefix + QLatin1Char('-') + SafeFileNamePart(d->DiagramID) +
+                                     QLatin1Char('-') + SafeFileNamePart(o->GetObjectID()) + QStringLiteral(".xml");
+                WriteXMLFile(o->SaveToText(), diagrams_Join(objectsFolder, file), true, written);
+                if (OnSaveProgress)
+                    OnSaveProgress(1);
+            }
+        }
+    }
+}
+
+void TBRNDiagrams::LoadFromFolder(const QString& folder, const QString& name, QStringList* failed,
+                                  QStringList* loaded)
+{
+    const QString ddp = diagrams_Join(folder, name + QStringLiteral(".ddp"));
+    if (QFileInfo(ddp).isFile()) {
+        const QString text = LoadTextFileExact(ddp);
+        int position = 1;
+        if (text.contains(QLatin1String("<DisplayPreferences>"), Qt::CaseInsensitive))
+            DisplayPreferences.LoadFromXML(GetXMLTagValue(QStringLiteral("DisplayPreferences"), position, text));
+    }
+    if (loaded)
+        loaded->append(ddp);
+    const QString diagramsFolder = diagrams_Join(folder, QStringLiteral("diagrams"));
+    QStringList files;
+    if (QFileInfo(diagramsFolder).isDir())
+        ListFilesOnly(diagrams_Join(diagramsFolder, QString()), QStringLiteral("*.xml"), files);
+    for (const QString& file : files) {
+        TBRNDiagram* d = nullptr;
+        try {
+            const QString text = LoadTextFileExact(file);
+            CheckXMLIntact(text, file);
+            int position = 1;
+            QString element;
+            if (!FindXMLTagValue(QStringLiteral("DIAGRAM"), position, text, element))
+                throw EBRNException(QStringLiteral("The file \"%1\" holds no diagram.").arg(file));
+            d = AddDiagram();
+            m_loading = true;
+            try {
+                d->LoadFromText(element);
+            } catch (...) {
+                m_loading = false;
+                throw;
+            }
+            m_loading = false;
+            if (loaded)
+                loaded->append(file);
+        } catch (const std::exception&) {
+            if (failed)
+                failed->append(file);
+            if (d) {
+                try {
+                    d->Release();
+                } catch (...) {
+                }
+            }
+        }
+    }
+    for (const TDiagramObjectFolder& kind : DiagramObjectFolders()) {
+        QStringList objectFiles;
+        const QString objectsFolder =
+            diagrams_Join(diagramsFolder, QStringLiteral("diagramobjects/") + kind.Folder + QLatin1Char('/'));
+        if (QFileInfo(objectsFolder).isDir())
+            ListFilesOnly(objectsFolder, QStringLiteral("*.xml"), objectFiles);
+        for (const QString& file : objectFiles) {
+            TDGObject* control = nullptr;
+            try {
+                const QString text = LoadTextFileExact(file);
+                CheckXMLIntact(text, file);
+                const QString open = QLatin1Char('<') + kind.TypeTag + QLatin1Char('>');
+                const qsizetype at = text.indexOf(open);
+                control = LoadDiagramObject(at >= 0 ? text.mid(at) : text, nullptr, false);
+                if (OnLoadProgress)
+                    OnLoadProgress(1);
+                if (loaded)
+                    loaded->append(file);
+            } catch (const std::exception&) {
+                if (failed)
+                    failed->append(file);
+                if (control) {
+                    try {
+                        control->Delete();
+                    } catch (...) {
+                    }
+                }
+            }
+        }
+    }
+    ApplyDisplayPreferences();
 }

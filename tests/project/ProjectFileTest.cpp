@@ -78,12 +78,6 @@ TEST_F(ProjectTest, BackupNamesAndOlderVersionQuestion)
     // The original is untouched.
     EXPECT_EQ(testsupport::readBytes(file), QByteArray("<FILEFORMATVERSION>60</FILEFORMATVERSION>"));
 
-    // Folder-based projects are refused, not written as a single file.
-    TBRNProject folder;
-    folder.SetFileName(dir.file(QStringLiteral("shop.TVKPROJ")));
-    EXPECT_THROW(folder.Save(), EBRNException);
-    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("shop.TVKPROJ"))));
-
     testsupport::writeBytes(file, "nothing");
     try {
         project.OpenFile(file);
@@ -201,9 +195,11 @@ TEST_F(ProjectTest, ArchivedVersionsAreWrittenBackUnchanged)
     placed.replace("<PROJECTFILENAME>small.tvk</PROJECTFILENAME>",
                    QByteArray("<PROJECTFILENAME>" + file.toLatin1() + "</PROJECTFILENAME>"));
     placed.replace("<MODIFIED>2026-12-17</MODIFIED>", QByteArray("<MODIFIED>" + today().toLatin1() + "</MODIFIED>"));
-    // An older version of the model archived behind the current one.
-    const QByteArray archived = "\r\n<VERSION>\r\n<VERSIONINFO>\r\n<VERSIONNO>1</VERSIONNO>\r\n</VERSIONINFO>"
-                                "\r\n<DATADICT>\r\n</DATADICT>\r\n</VERSION>";
+    // An older version of the model archived behind the current one, as a
+    // save lays it out: right behind the current version, a line break after
+    // each. Its VERSIONINFO is kept as it stands while nobody changes it.
+    const QByteArray archived = "<VERSION>\r\n<VERSIONINFO>\r\n<VERSIONNO>1</VERSIONNO>\r\n</VERSIONINFO>"
+                                "\r\n<DATADICT>\r\n</DATADICT>\r\n</VERSION>\r\n";
     const qsizetype close = placed.lastIndexOf("\r\n</tarvik>");
     ASSERT_GT(close, 0);
     placed.insert(close, archived);

@@ -87,39 +87,6 @@ TEST_F(ProjectTest, BackupNamesAndOlderVersionQuestion)
     }
 }
 
-namespace {
-
-// A small project: two tables with keys, a relationship, a view, a text area,
-// two diagrams and two labels.
-void BuildSmallProject(TBRNProject& p)
-{
-    p.DataDictionary->SetDBID(QStringLiteral("dbindependent"));
-    TBRNDiagram* main = p.Diagrams->AddMainDiagram();
-    auto* customer = static_cast<TBRNEntity*>(p.AddNewObject(ClassOf<TBRNEntity>(), main, 40, 40));
-    customer->SetName(QStringLiteral("CUSTOMER"));
-    auto* order = static_cast<TBRNEntity*>(p.AddNewObject(ClassOf<TBRNEntity>(), main, 300, 40));
-    order->SetName(QStringLiteral("ORDERS"));
-    for (TBRNEntity* e : {customer, order}) {
-        TBRNAttribute* key = e->AddAttribute();
-        key->SetName(QStringLiteral("ID"));
-        key->SetPrimaryKey(true);
-    }
-    static_cast<TBRNRelationship*>(p.AddNewObject(ClassOf<TBRNRelationship>(), main, 0, 0, customer->ID, order->ID))
-        ->MigrateParentKey();
-    p.AddNewObject(ClassOf<TBRNView>(), main, 40, 300);
-    p.AddNewObject(ClassOf<TBRNTextArea>(), main, 300, 300);
-    TBRNDiagram* second = p.Diagrams->AddDiagram();
-    second->SetDiagramName(QStringLiteral("Orders"));
-    p.Diagrams->CopyControlToDiagram(main->FindObjectByID(order->ID), second);
-    auto* label = static_cast<TBRNLabel*>(p.Labels->AddNew(ClassOf<TBRNLabel>()));
-    label->SetName(QStringLiteral("Core"));
-    auto* other = static_cast<TBRNLabel*>(p.Labels->AddNew(ClassOf<TBRNLabel>()));
-    other->SetName(QStringLiteral("Sales"));
-    customer->Labels << QStringLiteral("Core");
-    p.Diagrams->SetActiveDiagram(main);
-}
-
-} // namespace
 
 TEST_F(ProjectTest, DiagramsDrawLabelTagsInTheProjectsLabelColours)
 {

@@ -197,7 +197,13 @@ void TBRNUndoList::RecordDelete(TDGObject* object)
 {
     if (!canRecord() || !object)
         return;
-    addDiagramEntry(ueDeleted, object)->SavedText = object->SaveToText();
+    TBRNUndoObject* entry = addDiagramEntry(ueDeleted, object);
+    entry->SavedText = object->SaveToText();
+    if (TDGControl* control = object->AsControl(); control && object->Diagram) {
+        for (int i = 0; i < object->Diagram->ControlCount(); ++i)
+            if (object->Diagram->GetControl(i) == control)
+                entry->Position = i;
+    }
 }
 
 void TBRNUndoList::RecordDelete(TBRNDiagram* diagram)
@@ -465,6 +471,16 @@ void TBRNUndoList::undoControls(TBRNUndoAction& action, TBRNProject& project)
                 {
                     TDGNotReady notReady(control);
                     control->ReadProperties(e.SavedText);
+                }
+                // Back to its place in the drawing order: the controls that
+                // stood behind it go to the front again, in their order.
+                if (TDGControl* restored = control->AsControl(); restored && e.Position >= 0) {
+                    std::vector<TDGControl*> behind;
+                    for (int i = e.Position; i < d->ControlCount(); ++i)
+                        if (d->GetControl(i) != restored)
+                            behind.push_back(d->GetControl(i));
+                    for (TDGControl* c : behind)
+                        d->MoveControlInOrder(c, true);
                 }
                 control->Changed();
                 break;

@@ -132,6 +132,9 @@ void TBRNFileConverter::ConvertVersion(const QString& versionText, QString& text
     if (m_version >= 40) {
         diagrams = converter_ReplaceCI(diagrams, QStringLiteral("DisplayPreferences"), QStringLiteral("DISPLAYPREFERENCES"));
     } else if (!diagrams.contains(QLatin1String("<ENTC>"))) {
+        // The controls go into a CONTROLS block behind the diagrams, where
+        // the diagram reader looks for them.
+        QString controls;
         static const int kinds[] = {1, 2, 3, 4, 6, 11, 12, 15};
         int p = 1;
         QString firstEntc;
@@ -143,7 +146,7 @@ void TBRNFileConverter::ConvertVersion(const QString& versionText, QString& text
                 int pos = 1;
                 QString element;
                 while (FindXMLTagValue(controlTag, pos, versionText, element))
-                    diagrams += WriteXMLBlock(controlTag, element);
+                    controls += WriteXMLBlock(controlTag, element);
                 continue;
             }
             int pos = 1;
@@ -153,9 +156,10 @@ void TBRNFileConverter::ConvertVersion(const QString& versionText, QString& text
                 int cpos = 1;
                 QString control;
                 while (FindXMLTagValue(controlTag, cpos, object, control))
-                    diagrams += WriteXMLBlock(controlTag, QStringLiteral("<ID>") + id + QStringLiteral("</ID>") + control);
+                    controls += WriteXMLBlock(controlTag, QStringLiteral("<ID>") + id + QStringLiteral("</ID>") + control);
             }
         }
+        diagrams += WriteXMLBlock(QStringLiteral("CONTROLS"), controls);
     }
     const QString diagramsBlock = WriteXMLBlock(QStringLiteral("DIAGRAMS"), diagrams);
 

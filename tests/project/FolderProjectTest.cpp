@@ -11,13 +11,6 @@
 
 namespace {
 
-QString ModelText(TBRNProject& p)
-{
-    const QString text = BuildVersionText(QString(), p.ProjectSettings.get(), p.DataDictionary.get(),
-                                          p.Diagrams.get(), p.Labels.get());
-    return RemoveXMLTag(QStringLiteral("PROJECTFILENAME"), text);
-}
-
 QStringList FilesIn(const QString& folder)
 {
     QStringList list = QDir(folder).entryList(QDir::Files, QDir::Name);
@@ -53,7 +46,7 @@ TEST_F(ProjectTest, FolderProjectWritesTheLayoutAndReadsBackTheSameProject)
         p.Save();
         TBRNProject single;
         single.OpenFile(dir.file(QStringLiteral("shop.tvk")));
-        before = ModelText(single);
+        before = ProjectModelText(single);
     }
     const QString folder = dir.file(QStringLiteral("shop/"));
     QStringList folders;
@@ -74,7 +67,7 @@ TEST_F(ProjectTest, FolderProjectWritesTheLayoutAndReadsBackTheSameProject)
 
     TBRNProject p;
     p.OpenFile(file);
-    EXPECT_EQ(ModelText(p), before);
+    EXPECT_EQ(ProjectModelText(p), before);
     EXPECT_TRUE(p.FailedFiles.isEmpty());
     EXPECT_EQ(p.Diagrams->GetMainDiagram()->Name(), QStringLiteral("Main Diagram"));
 }

@@ -4,6 +4,7 @@
 #include "foundation/FileUtils.h"
 #include "model/ModelStartup.h"
 #include "project/BRNProject.h"
+#include "foundation/TaggedText.h"
 #include "model/zAttribute.h"
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
@@ -56,3 +57,17 @@ inline void BuildSmallProject(TBRNProject& p)
     p.Diagrams->SetActiveDiagram(main);
 }
 
+
+// The project's text without the setting that names its file, so that texts
+// of one project under two names compare.
+inline QString ProjectModelText(TBRNProject& p)
+{
+    const QString text = BuildVersionText(QString(), p.ProjectSettings.get(), p.DataDictionary.get(),
+                                          p.Diagrams.get(), p.Labels.get());
+    return RemoveXMLTag(QStringLiteral("PROJECTFILENAME"), text);
+}
+
+inline TBRNNamedObject* Entity(TBRNProject& p, const char* name)
+{
+    return p.DataDictionary->FindByClassAndName(ClassOf<TBRNEntity>(), QLatin1String(name));
+}

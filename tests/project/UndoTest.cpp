@@ -16,11 +16,6 @@ QString ProjectText(TBRNProject& p)
                             p.Labels.get());
 }
 
-TBRNNamedObject* Entity(TBRNProject& p, const char* name)
-{
-    return p.DataDictionary->FindByClassAndName(ClassOf<TBRNEntity>(), QLatin1String(name));
-}
-
 TDGObject* Control(TBRNDiagram* d, const TBRNNamedObject* object) { return d->FindObjectByID(object->ID); }
 
 // Every drawn object of a model object on every diagram, recorded as deleted.

@@ -21,15 +21,6 @@ TBRNVersionInfo* Archive(TBRNProject& p, const QString& comments, int type = 0)
     return v;
 }
 
-QString ModelText(TBRNProject& p)
-{
-    // The file names itself: left out, so that texts of one project under
-    // two names compare.
-    QString text = BuildVersionText(QString(), p.ProjectSettings.get(), p.DataDictionary.get(), p.Diagrams.get(),
-                                    p.Labels.get());
-    return RemoveXMLTag(QStringLiteral("PROJECTFILENAME"), text);
-}
-
 } // namespace
 
 TEST_F(ProjectTest, VersionInfoElementPropertiesAndColumns)

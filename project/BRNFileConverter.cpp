@@ -119,7 +119,12 @@ void TBRNFileConverter::ConvertVersion(const QString& versionText, QString& text
         dd.OnObjectLoaded = [this](TBRNDataDictionary*, TBRNNamedObject* object, const QString& element) {
             ConvertObject(object, element);
         };
-        ReadVersionText(versionText, nullptr, nullptr, nullptr, &dd);
+        // Older texts may hold the model's lists without a DATADICT element
+        // around them: then the whole text is the model.
+        bool hasDataDict = false;
+        converter_Content(QStringLiteral("DATADICT"), versionText, &hasDataDict);
+        ReadVersionText(hasDataDict ? versionText : WriteXMLBlock(QStringLiteral("DATADICT"), versionText), nullptr,
+                        nullptr, nullptr, &dd);
         dbid = dd.GetDBID();
         dataDict = dd.SaveToText();
         dd.Clear();

@@ -8,6 +8,7 @@
 #include "model/zConstraint.h"
 #include "model/zDomain.h"
 #include "project/BRNFileConverter.h"
+#include "project/BRNOldFormat.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +88,58 @@ QByteArray Version3File()
                  "\n</ENTC>\n</ENTITYCONTROLS>\n</ENT>\n</ENTITIES>\n</DATADICT>\n<DIAGRAMS>\n<DIAGRAM>\n<ID>D1</ID>"
                  "\n<NAME>Main Diagram</NAME>\n<ISMAINDIAGRAM>1</ISMAINDIAGRAM>\n</DIAGRAM>\n</DIAGRAMS>\n<LABELS>"
                  "\n</LABELS>\n</VERSION>\n</tarvik>");
+}
+
+// A version-2 text file: a header, then sections of lines.
+QByteArray Version2File()
+{
+    const QStringList lines = {
+        QStringLiteral("***VERSION***"), QStringLiteral("2.0"), QString(), QStringLiteral("Shop"),
+        QStringLiteral("old shop"), QStringLiteral("Ann"), QStringLiteral("(c) Ann"), QString(),
+        QStringLiteral("2001-02-03"), QString(), QStringLiteral("4000"), QStringLiteral("3000"), QString(), QString(),
+        QString(), QString(),
+        // 16
+        QStringLiteral("***DOMAIN***"), QStringLiteral("STATUS"), QString(), QStringLiteral("VARCHAR"),
+        QStringLiteral("10"), QStringLiteral("0"), QString(), QStringLiteral("order states"), QStringLiteral("new"),
+        QString(),
+        QStringLiteral("***DOMAINITEM***"), QStringLiteral("STATUS"), QStringLiteral("new"), QString(), QString(),
+        QString(),
+        QStringLiteral("***DOMAINITEM***"), QStringLiteral("STATUS"), QStringLiteral("it's done"), QString(),
+        QString(), QString(),
+        QStringLiteral("***ENTITY***"), QStringLiteral("CUSTOMER"), QStringLiteral("CU"), QStringLiteral("buyers"),
+        QString(), QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("120"), QStringLiteral("80"),
+        QStringLiteral("***ENTITY***"), QStringLiteral("ORDERS"), QStringLiteral("OR"), QString(), QString(),
+        QStringLiteral("300"), QStringLiteral("20"), QStringLiteral("120"), QStringLiteral("80"),
+        QStringLiteral("***ENTITY***"), QStringLiteral("PRODUCT"), QString(), QString(), QString(),
+        QStringLiteral("10"), QStringLiteral("300"), QStringLiteral("120"), QStringLiteral("80"),
+        // CUSTOMER.ID: plain column, primary key
+        QStringLiteral("***ATTRIBUTE***"), QStringLiteral("CUSTOMER"), QStringLiteral("ID"), QString(), QString(),
+        QString(), QStringLiteral("AUTONUMBER"), QString(), QString(), QString(), QStringLiteral("no"),
+        QStringLiteral("YES"), QStringLiteral("yes"), QStringLiteral("the key"), QString(), QString(),
+        QStringLiteral("***VARIABLEVALUE***"), QStringLiteral("unsigned=1"),
+        // ORDERS.STATE: column of the domain
+        QStringLiteral("***ATTRIBUTE***"), QStringLiteral("ORDERS"), QStringLiteral("STATE"), QString(),
+        QStringLiteral("STATUS"), QString(), QString(), QString(), QString(), QString(), QStringLiteral("NO"),
+        QStringLiteral("NO"), QStringLiteral("NO"), QString(), QString(), QString(),
+        // ORDERS.CUSTOMER_ID: foreign key of "places"
+        QStringLiteral("***ATTRIBUTE***"), QStringLiteral("ORDERS"), QStringLiteral("CUSTOMER_ID"),
+        QStringLiteral("__FK__"), QStringLiteral("CUSTOMER"), QStringLiteral("ID"), QStringLiteral("places"),
+        QString(), QString(), QString(), QStringLiteral("INTEGER"), QString(), QString(), QString(),
+        QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("YES"), QString(), QString(), QString(),
+        QStringLiteral("***INDEX***"), QStringLiteral("CUSTOMER"), QStringLiteral("IX_CU"), QStringLiteral("1"),
+        QStringLiteral("1"), QString(), QStringLiteral("1"), QStringLiteral("ID"),
+        QStringLiteral("***TEXTAREA***"), QStringLiteral("Note"), QStringLiteral("500"), QStringLiteral("500"),
+        QStringLiteral("200"), QStringLiteral("60"), QStringLiteral("1"), QStringLiteral("16777215"),
+        QStringLiteral("0"), QStringLiteral("Arial,8,,0,clWindowText,0"), QStringLiteral("first"),
+        QStringLiteral("second"), QStringLiteral("third"), QStringLiteral("***ENDOFTEXTAREA***"),
+        QStringLiteral("***RELATION***"), QStringLiteral("places"), QString(), QStringLiteral("orders of a customer"),
+        QStringLiteral("1:N"), QStringLiteral("1:1"), QStringLiteral("CUSTOMER"), QStringLiteral("ORDERS"),
+        QStringLiteral("places"), QStringLiteral("0"), QStringLiteral("0"),
+        QStringLiteral("***RELATION***"), QStringLiteral("ORDERLINE"), QString(), QString(), QStringLiteral("0:N"),
+        QStringLiteral("1:N"), QStringLiteral("ORDERS"), QStringLiteral("PRODUCT"), QString(), QString(), QString(),
+        QString(), QString(),
+        QStringLiteral("***ENDOFVERSION***")};
+    return lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
 }
 
 // The names in the private temporary folder of this run that start with base.
@@ -229,6 +282,86 @@ TEST_F(ProjectTest, AVersion3FileGetsItsControlsConstraintsAndVersionInformation
     // Without a version number there is no version information.
     converter.ConvertVersion(QStringLiteral("<DATADICT><DBID>dbindependent</DBID></DATADICT>"), text);
     EXPECT_FALSE(text.contains(QLatin1String("<VERSIONINFO>")));
+}
+
+TEST_F(ProjectTest, AVersion2FileIsConvertedThroughTheVersion3Form)
+{
+    const QString file = dir.file(QStringLiteral("v2.tvk"));
+    const QByteArray original = Version2File();
+    testsupport::writeBytes(file, original);
+    TBRNProject p;
+    p.OnConfirmConversion = [](TBRNProject*, const QString&) {};
+    p.OnSelectOldFormatTarget = [](TBRNProject*, QString& dbid) { dbid = QStringLiteral("dbindependent"); };
+    p.OpenFile(file);
+    EXPECT_TRUE(testsupport::readBytes(dir.file(QStringLiteral("v2 tarvikv21.tvk"))) == original);
+    // Neither the version-3 text nor the output stays behind.
+    EXPECT_TRUE(TempFilesStartingWith(p, QStringLiteral("tvkconvert")).isEmpty());
+
+    EXPECT_EQ(p.DataDictionary->GetDBID(), QStringLiteral("dbindependent"));
+    auto* customer = static_cast<TBRNEntity*>(Entity(p, "CUSTOMER"));
+    auto* orders = static_cast<TBRNEntity*>(Entity(p, "ORDERS"));
+    ASSERT_TRUE(customer && orders && Entity(p, "PRODUCT"));
+    EXPECT_EQ(customer->GetDescription(), QStringLiteral("buyers"));
+    ASSERT_EQ(customer->AttributeCount(), 1);
+    EXPECT_TRUE(customer->GetAttribute(0)->IsPrimaryKey());
+    EXPECT_EQ(customer->GetAttribute(0)->NotNullCon->Value, QStringLiteral("1"));
+    ASSERT_EQ(orders->AttributeCount(), 2);
+    auto* domain = static_cast<TBRNDomain*>(p.DataDictionary->FindByClassAndName(ClassOf<TBRNDomain>(),
+                                                                                QStringLiteral("STATUS")));
+    ASSERT_TRUE(domain);
+    // The items become the domain's check, quotes inside values doubled.
+    EXPECT_EQ(domain->GetCheck(), QStringLiteral("VALUE IN ('new','it''s done')"));
+    // A many-to-many relation: an entity in the centre and two relationships.
+    auto* center = Entity(p, "ORDERLINE");
+    ASSERT_TRUE(center);
+    QStringList names;
+    QList<TBRNNamedObject*> relationships;
+    p.DataDictionary->GetRelationships(relationships);
+    for (TBRNNamedObject* r : relationships)
+        names << r->GetName();
+    // Their generated names give way to the relationship name template when
+    // the version-3 form is brought up to date.
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("ORDERS_ORDERLINE"), QStringLiteral("PRODUCT_ORDERLINE"),
+                                  QStringLiteral("places")}));
+    TBRNOldFormat oldFormat(file);
+    oldFormat.DBID = QStringLiteral("dbindependent");
+    QString v3;
+    oldFormat.Convert(v3);
+    EXPECT_TRUE(v3.contains(QLatin1String("<NAME>RELATIONSHIP1</NAME>")));
+    EXPECT_TRUE(v3.contains(QLatin1String("<NAME>RELATIONSHIP2</NAME>")));
+    EXPECT_TRUE(v3.contains(QLatin1String("<W>4000</W>")));
+    EXPECT_TRUE(v3.contains(QLatin1String("<PROJECTAUTHOR>Ann</PROJECTAUTHOR>")));
+    auto* text = static_cast<TBRNTextArea*>(p.DataDictionary->FindByClassAndName(ClassOf<TBRNTextArea>(),
+                                                                                QStringLiteral("Note")));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->GetPropertyValue(QStringLiteral("Text")).count(QLatin1Char('\n')), 2);
+    TDGObject* control = p.Diagrams->GetMainDiagram()->FindObjectByID(customer->ID);
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->AsControl()->Left, 10);
+    EXPECT_EQ(control->AsControl()->Top, 20);
+    // The old header is not carried over; the scripts and templates are empty.
+    EXPECT_EQ(p.GetCommonSettings().GetValue(QStringLiteral("PROJECTNAME")), QString());
+    p.Save();
+    EXPECT_EQ(DetectFileFormatVersion(file), QStringLiteral("140"));
+}
+
+TEST_F(ProjectTest, AVersion2FileRefusesAnUnknownTarget)
+{
+    const QString file = dir.file(QStringLiteral("v2.tvk"));
+    testsupport::writeBytes(file, Version2File());
+    for (const char* id : {"../../etc/passwd", "nosuchtarget"}) {
+        TBRNProject p;
+        p.OnConfirmConversion = [](TBRNProject*, const QString&) {};
+        p.OnSelectOldFormatTarget = [&](TBRNProject*, QString& dbid) { dbid = QLatin1String(id); };
+        try {
+            p.OpenFile(file);
+            FAIL();
+        } catch (const EBRNException& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("File conversion error. \"%1\" is not a known target DBMS.")
+                                       .arg(QLatin1String(id)));
+        }
+    }
 }
 
 TEST_F(ProjectTest, AVersion2FileAsksForItsTarget)

@@ -4,6 +4,7 @@
 
 #include "diagram/core/DGObject.h"
 #include "foundation/BRNException.h"
+#include "foundation/Services.h"
 #include "foundation/TaggedText.h"
 #include "model/zConstraint.h"
 #include "model/zDomain.h"
@@ -383,4 +384,78 @@ TEST_F(ProjectTest, AVersion2FileAsksForItsTarget)
     EXPECT_EQ(started, 1);
     EXPECT_EQ(ended, 1);
     EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("v2 tarvikv21.tvk"))));
+}
+
+namespace {
+
+class OldFormatAnswers : public TUserServices {
+public:
+    bool Answer = true;
+    QStringList Questions;
+    bool AskYesNo(const QString& q) override
+    {
+        Questions << q;
+        return Answer;
+    }
+};
+
+QString ConvertVersion2Lines(testsupport::TempDir& dir, const QStringList& lines)
+{
+    const QString file = dir.file(QStringLiteral("lines.tvk"));
+    testsupport::writeBytes(file, lines.join(QStringLiteral("\r\n")).toLatin1());
+    TBRNOldFormat oldFormat(file);
+    oldFormat.DBID = QStringLiteral("dbindependent");
+    QString text;
+    oldFormat.Convert(text);
+    return text;
+}
+
+} // namespace
+
+TEST_F(ProjectTest, Version2EdgeCases)
+{
+    // Fewer than four lines: no header, the large default diagram.
+    const QString tiny = ConvertVersion2Lines(dir, {QStringLiteral("***VERSION***"), QStringLiteral("2")});
+    EXPECT_TRUE(tiny.contains(QLatin1String("<W>3000</W>")));
+    EXPECT_TRUE(tiny.contains(QLatin1String("<H>5000</H>")));
+    EXPECT_FALSE(tiny.contains(QLatin1String("<PROJECTNAME>")));
+    EXPECT_TRUE(tiny.contains(QLatin1String("<ENTITIES></ENTITIES>")));
+
+    QStringList head(16);
+    head[0] = QStringLiteral("***VERSION***");
+    const QStringList entities = {QStringLiteral("***ENTITY***"), QStringLiteral("A"), QString(), QString(), QString(),
+                                  QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("9"),
+                                  QStringLiteral("***ENTITY***"), QStringLiteral("B"), QString(), QString(), QString(),
+                                  QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("9")};
+    const QStringList oneToOne = {QStringLiteral("***RELATION***"), QStringLiteral("AB"), QString(), QString(),
+                                  QStringLiteral("1:1"), QStringLiteral("0:1"), QStringLiteral("A"), QStringLiteral("B"),
+                                  QString(), QStringLiteral("1"), QStringLiteral("0")};
+    OldFormatAnswers answers;
+    SetUserServices(&answers);
+    for (bool yes : {true, false}) {
+        answers.Answer = yes;
+        const QString text = ConvertVersion2Lines(dir, head + entities + oneToOne);
+        // A is 1, B is 2; on No B becomes the parent with its cardinality.
+        EXPECT_TRUE(text.contains(yes ? QLatin1String("<PARENTOBJECTID>1</PARENTOBJECTID>")
+                                      : QLatin1String("<PARENTOBJECTID>2</PARENTOBJECTID>")));
+        EXPECT_TRUE(text.contains(yes ? QLatin1String("<CARDINALITY>3</CARDINALITY>")
+                                      : QLatin1String("<CARDINALITY>2</CARDINALITY>")));
+        EXPECT_TRUE(text.contains(QLatin1String("User selected one entity to become the parent.")));
+    }
+    ASSERT_EQ(answers.Questions.size(), 2);
+    EXPECT_TRUE(answers.Questions[0].startsWith(
+        QStringLiteral("Conversion question: Found a 1:1 or 0:1 relationship named \"AB\" between entity \"A\" and \"B\".")));
+    SetUserServices(nullptr);
+
+    // A section cut off by the end of the file is a clear error.
+    const QStringList cut = {QStringLiteral("***TEXTAREA***"), QStringLiteral("T"), QStringLiteral("1"),
+                             QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("9"), QStringLiteral("1"),
+                             QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("Arial,8,,0,clBlack,0"),
+                             QStringLiteral("text without its end")};
+    try {
+        ConvertVersion2Lines(dir, head + cut);
+        FAIL();
+    } catch (const EBRNException& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("File conversion error.")));
+    }
 }

@@ -140,16 +140,23 @@ void TBRNUndoList::RecordAdd(TDGObject* object)
     addDiagramEntry(ueAdded, object);
 }
 
-void TBRNUndoList::RecordAdd(TBRNDiagram* diagram)
+TBRNUndoObject* TBRNUndoList::addDiagramEntry(quint8 type, const TBRNDiagram* diagram)
 {
-    if (!canRecord() || !diagram)
-        return;
     auto entry = std::make_unique<TBRNUndoObject>();
-    entry->EntryType = ueAdded;
+    entry->EntryType = type;
     entry->ObjectKind = quint8(okDiagram);
     entry->ObjectID = diagram->DiagramID;
     entry->DiagramID = diagram->DiagramID;
+    if (type != ueAdded)
+        entry->SavedText = diagram->SaveToText();
     m_items.front()->DiagramEntries.push_back(std::move(entry));
+    return m_items.front()->DiagramEntries.back().get();
+}
+
+void TBRNUndoList::RecordAdd(TBRNDiagram* diagram)
+{
+    if (canRecord() && diagram)
+        addDiagramEntry(ueAdded, diagram);
 }
 
 void TBRNUndoList::RecordChange(TBRNNamedObject* object, const QString& oldText)
@@ -172,15 +179,8 @@ void TBRNUndoList::RecordChange(TDGObject* object)
 
 void TBRNUndoList::RecordChange(TBRNDiagram* diagram)
 {
-    if (!canRecord() || !diagram)
-        return;
-    auto entry = std::make_unique<TBRNUndoObject>();
-    entry->EntryType = ueChanged;
-    entry->ObjectKind = quint8(okDiagram);
-    entry->ObjectID = diagram->DiagramID;
-    entry->DiagramID = diagram->DiagramID;
-    entry->SavedText = diagram->SaveToText();
-    m_items.front()->DiagramEntries.push_back(std::move(entry));
+    if (canRecord() && diagram)
+        addDiagramEntry(ueChanged, diagram);
 }
 
 void TBRNUndoList::RecordDelete(TBRNNamedObject* object)
@@ -208,15 +208,8 @@ void TBRNUndoList::RecordDelete(TDGObject* object)
 
 void TBRNUndoList::RecordDelete(TBRNDiagram* diagram)
 {
-    if (!canRecord() || !diagram)
-        return;
-    auto entry = std::make_unique<TBRNUndoObject>();
-    entry->EntryType = ueDeleted;
-    entry->ObjectKind = quint8(okDiagram);
-    entry->ObjectID = diagram->DiagramID;
-    entry->DiagramID = diagram->DiagramID;
-    entry->SavedText = diagram->SaveToText();
-    m_items.front()->DiagramEntries.push_back(std::move(entry));
+    if (canRecord() && diagram)
+        addDiagramEntry(ueDeleted, diagram);
 }
 
 void TBRNUndoList::RecordRename(TBRNNamedObject* object, const QString& oldName)

@@ -118,6 +118,7 @@ private:
     bool ownedByDictionary(const TBRNNamedObject* object) const;
     TBRNUndoObject* addModelEntry(quint8 type, const TBRNNamedObject* object);
     TBRNUndoObject* addDiagramEntry(quint8 type, const TDGObject* object);
+    TBRNUndoObject* addDiagramEntry(quint8 type, const TBRNDiagram* diagram);
     void undoModel(TBRNUndoAction& action);
     void undoDiagrams(TBRNUndoAction& action, TBRNProject& project);
     void undoControls(TBRNUndoAction& action, TBRNProject& project);

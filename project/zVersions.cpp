@@ -280,20 +280,10 @@ QString TBRNOldVersions::ArchiveFolder(const QString& projectFile)
 
 QString TBRNOldVersions::VersionFileName(const QString& folder, const QString& versionID)
 {
-    QString base = versionID;
-    for (QChar& c : base) {
-        const ushort u = c.unicode();
-        const bool safe = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' ||
-                          u == '_' || u == ' ';
-        if (!safe)
-            c = QLatin1Char('_');
-    }
-    if (base.trimmed().isEmpty())
-        base = QStringLiteral("_");
     QString f = folder;
     if (!f.endsWith(QLatin1Char('/')))
         f += QLatin1Char('/');
-    return f + base + QStringLiteral(".xml");
+    return f + SafeFileNamePart(versionID) + QStringLiteral(".xml");
 }
 
 void TBRNOldVersions::LoadFromFile(const QString& fileName)

@@ -95,13 +95,14 @@ void TBRNFileConverter::Convert(QString& fileName)
         QFile out(output);
         if (!out.open(QIODevice::WriteOnly))
             throw EBRNException(QStringLiteral("Cannot write the file \"%1\": %2").arg(output, out.errorString()));
-        for (const QByteArray& content : ReadVersionElements(input)) {
+        ForEachVersionElement(input, 0, [&](const QByteArray& content) {
             QString text;
             ConvertVersion(QString::fromLatin1(content), text);
             const QByteArray bytes = TaggedTextToBytes(text);
             if (out.write(bytes) != bytes.size())
                 throw EBRNException(QStringLiteral("Cannot write the file \"%1\": %2").arg(output, out.errorString()));
-        }
+            return true;
+        });
     } catch (...) {
         QFile::remove(output);
         throw;

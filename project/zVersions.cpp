@@ -97,8 +97,12 @@ QByteArray versions_Element(const QByteArray& content) { return "<VERSION>" + co
 // The content of the VERSION element of a version file; empty when none.
 QByteArray versions_FileContent(const QString& fileName)
 {
-    const QList<QByteArray> list = ReadVersionElements(fileName);
-    return list.isEmpty() ? QByteArray() : list.front();
+    QByteArray result;
+    ForEachVersionElement(fileName, 0, [&](const QByteArray& content) {
+        result = content;
+        return false;
+    });
+    return result;
 }
 
 void versions_ListXml(const QString& folder, QStringList& files)
@@ -221,11 +225,10 @@ QString CreatePrivateTempFile(const QString& base, const QString& ext)
     return name;
 }
 
-QList<QByteArray> ReadVersionElements(const QString& fileName, int skip)
+void ForEachVersionElement(const QString& fileName, int skip, const std::function<bool(const QByteArray&)>& visit)
 {
-    QList<QByteArray> result;
     if (!QFileInfo(fileName).isFile())
-        return result;
+        return;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EBRNException(QStringLiteral("Cannot read the file \"%1\": %2").arg(fileName, file.errorString()));
@@ -234,13 +237,23 @@ QList<QByteArray> ReadVersionElements(const QString& fileName, int skip)
         qint64 start = from;
         qint64 end = 0;
         if (!FindXMLElementInFile(fileName, start, end, QStringLiteral("VERSION")))
-            break;
+            return;
         if (index >= skip) {
             file.seek(start);
-            result.append(file.read(end - start + 1));
+            if (!visit(file.read(end - start + 1)))
+                return;
         }
         from = end + 1 + qint64(sizeof("</VERSION>") - 1);
     }
+}
+
+QList<QByteArray> ReadVersionElements(const QString& fileName, int skip)
+{
+    QList<QByteArray> result;
+    ForEachVersionElement(fileName, skip, [&](const QByteArray& content) {
+        result.append(content);
+        return true;
+    });
     return result;
 }
 
@@ -295,16 +308,18 @@ void TBRNOldVersions::LoadFromFile(const QString& fileName)
     SourceFile = fileName;
     if (!versions_IsFolderProject(fileName)) {
         newTempFile();
-        const QList<QByteArray> contents = ReadVersionElements(fileName, 1);
-        QByteArray all;
-        for (const QByteArray& content : contents) {
+        QFile out(TempFile);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Append))
+            throw EBRNException(QStringLiteral("Cannot write the file \"%1\": %2").arg(TempFile, out.errorString()));
+        ForEachVersionElement(fileName, 1, [&](const QByteArray& content) {
             auto info = std::make_unique<TBRNVersionInfo>();
             info->ReadFromText(versions_InfoText(content));
             m_items.push_back(std::move(info));
-            all += versions_Element(content) + "\r\n";
-        }
-        if (!all.isEmpty())
-            versions_Append(TempFile, all);
+            const QByteArray bytes = versions_Element(content) + "\r\n";
+            if (out.write(bytes) != bytes.size())
+                throw EBRNException(QStringLiteral("Cannot write the file \"%1\": %2").arg(TempFile, out.errorString()));
+            return true;
+        });
         return;
     }
     QStringList files;
@@ -346,12 +361,13 @@ void TBRNOldVersions::SaveTo(const QString& fileName, QIODevice* stream)
         }
     } else if (!fromFolder && toFolder) {
         if (!TempFile.isEmpty() && QFileInfo(newFolder).isDir()) {
-            for (const QByteArray& content : ReadVersionElements(TempFile)) {
+            ForEachVersionElement(TempFile, 0, [&](const QByteArray& content) {
                 TBRNVersionInfo scratch;
                 scratch.ReadFromText(versions_InfoText(content));
                 WriteXMLFile(QString::fromLatin1(versions_Element(content)),
                              VersionFileName(newFolder, scratch.VersionID));
-            }
+                return true;
+            });
         }
         if (!TempFile.isEmpty())
             QFile::remove(TempFile);
@@ -362,19 +378,20 @@ void TBRNOldVersions::SaveTo(const QString& fileName, QIODevice* stream)
     if (!toFolder) {
         if (!stream || TempFile.isEmpty())
             return;
-        for (const QByteArray& content : ReadVersionElements(TempFile)) {
+        ForEachVersionElement(TempFile, 0, [&](const QByteArray& content) {
             TBRNVersionInfo scratch;
             scratch.ReadFromText(versions_InfoText(content));
             const TBRNVersionInfo* version = FindVersion(scratch.VersionID);
             if (!version || version->FlaggedForDeletion)
-                continue;
+                return true;
             const QByteArray bytes =
                 versions_Element(version->Modified ? versions_ReplaceInfo(content, version->GetVersionInfoText())
                                                    : content) +
                 "\r\n";
             if (stream->write(bytes) != bytes.size())
                 throw EBRNException(QStringLiteral("Cannot write the archived versions: %1").arg(stream->errorString()));
-        }
+            return true;
+        });
         return;
     }
     QStringList files;
@@ -451,13 +468,16 @@ QString TBRNOldVersions::GetVersionText(const QString& versionID) const
         }
         return QString();
     }
-    for (const QByteArray& content : ReadVersionElements(TempFile)) {
+    QString text;
+    ForEachVersionElement(TempFile, 0, [&](const QByteArray& content) {
         TBRNVersionInfo scratch;
         scratch.ReadFromText(versions_InfoText(content));
-        if (scratch.VersionID == versionID)
-            return QString::fromLatin1(content);
-    }
-    return QString();
+        if (scratch.VersionID != versionID)
+            return true;
+        text = QString::fromLatin1(content);
+        return false;
+    });
+    return text;
 }
 
 TBRNVersionInfo* TBRNOldVersions::FindVersion(const QString& versionID) const

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -104,6 +105,9 @@ QString CreatePrivateTempFile(const QString& base, const QString& ext);
 // The contents (bytes between the tags) of every VERSION element of a file,
 // in order, nested elements counted.
 QList<QByteArray> ReadVersionElements(const QString& fileName, int skip = 0);
+// The same one element at a time, so that only one version is held in
+// memory; visit returns false to stop.
+void ForEachVersionElement(const QString& fileName, int skip, const std::function<bool(const QByteArray&)>& visit);
 
 // Readers of parts of a version text.
 QString GetIDFromText(const QString& text);

@@ -315,8 +315,8 @@ void TBRNOldVersions::LoadFromFile(const QString& fileName)
             auto info = std::make_unique<TBRNVersionInfo>();
             info->ReadFromText(versions_InfoText(content));
             m_items.push_back(std::move(info));
-            const QByteArray bytes = versions_Element(content) + "\r\n";
-            if (out.write(bytes) != bytes.size())
+            // Written in three parts: a large version is not copied once more.
+            if (out.write("<VERSION>") != 9 || out.write(content) != content.size() || out.write("</VERSION>\r\n") != 12)
                 throw EBRNException(QStringLiteral("Cannot write the file \"%1\": %2").arg(TempFile, out.errorString()));
             return true;
         });
@@ -384,11 +384,10 @@ void TBRNOldVersions::SaveTo(const QString& fileName, QIODevice* stream)
             const TBRNVersionInfo* version = FindVersion(scratch.VersionID);
             if (!version || version->FlaggedForDeletion)
                 return true;
-            const QByteArray bytes =
-                versions_Element(version->Modified ? versions_ReplaceInfo(content, version->GetVersionInfoText())
-                                                   : content) +
-                "\r\n";
-            if (stream->write(bytes) != bytes.size())
+            const QByteArray body =
+                version->Modified ? versions_ReplaceInfo(content, version->GetVersionInfoText()) : content;
+            if (stream->write("<VERSION>") != 9 || stream->write(body) != body.size() ||
+                stream->write("</VERSION>\r\n") != 12)
                 throw EBRNException(QStringLiteral("Cannot write the archived versions: %1").arg(stream->errorString()));
             return true;
         });

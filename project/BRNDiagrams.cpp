@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <limits>
 
 const std::vector<std::pair<QString, QString>>& DiagramControlGroups()
 {
@@ -618,8 +619,15 @@ void TBRNDiagrams::LoadFromFolder(const QString& folder, const QString& name, QS
     QStringList files;
     if (QFileInfo(diagramsFolder).isDir())
         ListFilesOnly(diagrams_Join(diagramsFolder, QString()), QStringLiteral("*.xml"), files);
+    // The diagrams take their places by their stored position, not by the
+    // order of their file names (IDs).
+    struct TDiagramFile {
+        QString File;
+        QString Element;
+        int Position = 0;
+    };
+    std::vector<TDiagramFile> diagramFiles;
     for (const QString& file : files) {
-        TBRNDiagram* d = nullptr;
         try {
             const QString text = LoadTextFileExact(file);
             CheckXMLIntact(text, file);
@@ -627,20 +635,33 @@ void TBRNDiagrams::LoadFromFolder(const QString& folder, const QString& name, QS
             QString element;
             if (!FindXMLTagValue(QStringLiteral("DIAGRAM"), position, text, element))
                 throw EBRNException(QStringLiteral("The file \"%1\" holds no diagram.").arg(file));
+            bool ok = false;
+            const int posnr = ReadXMLTag(QStringLiteral("POSNR"), element).trimmed().toInt(&ok);
+            diagramFiles.push_back({file, element, ok ? posnr : std::numeric_limits<int>::max()});
+        } catch (const std::exception&) {
+            if (failed)
+                failed->append(file);
+        }
+    }
+    std::stable_sort(diagramFiles.begin(), diagramFiles.end(),
+                     [](const TDiagramFile& a, const TDiagramFile& b) { return a.Position < b.Position; });
+    for (const TDiagramFile& entry : diagramFiles) {
+        TBRNDiagram* d = nullptr;
+        try {
             d = AddDiagram();
             m_loading = true;
             try {
-                d->LoadFromText(element);
+                d->LoadFromText(entry.Element);
             } catch (...) {
                 m_loading = false;
                 throw;
             }
             m_loading = false;
             if (loaded)
-                loaded->append(file);
+                loaded->append(entry.File);
         } catch (const std::exception&) {
             if (failed)
-                failed->append(file);
+                failed->append(entry.File);
             if (d) {
                 try {
                     d->Release();

@@ -218,3 +218,22 @@ TEST_F(ProjectTest, IDsFromFilesNeverLeadOutOfTheProjectFolder)
     back.OpenFile(file);
     EXPECT_TRUE(back.Diagrams->FindByID(QStringLiteral("../../escape")));
 }
+
+TEST_F(ProjectTest, FolderDiagramsKeepTheirOrderWhateverTheirIDs)
+{
+    const QString file = dir.file(QStringLiteral("shop/shop.tvkproj"));
+    {
+        TBRNProject p;
+        BuildSmallProject(p);
+        // File names sort the other way round.
+        p.Diagrams->GetMainDiagram()->DiagramID = QStringLiteral("Z-main");
+        p.Diagrams->FindByName(QStringLiteral("Orders"))->DiagramID = QStringLiteral("A-orders");
+        p.SetFileName(file);
+        p.Save();
+    }
+    TBRNProject p;
+    p.OpenFile(file);
+    QStringList names;
+    p.Diagrams->GetDiagramNames(names);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Main Diagram"), QStringLiteral("Orders")}));
+}

@@ -686,7 +686,10 @@ void TBRNDiagrams::LoadFromFolder(const QString& folder, const QString& name, QS
                 control = LoadDiagramObject(at >= 0 ? text.mid(at) : text, nullptr, false);
                 if (OnLoadProgress)
                     OnLoadProgress(1);
-                if (loaded)
+                // A control whose diagram or object was not read (its file
+                // failed) is not counted as read: the next save leaves its
+                // file alone instead of deleting it.
+                if (loaded && control)
                     loaded->append(file);
             } catch (const std::exception&) {
                 if (failed)

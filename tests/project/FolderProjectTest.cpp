@@ -178,8 +178,27 @@ TEST_F(ProjectTest, FilesThatFailToLoadAreReportedAndLeftOnDisk)
         EXPECT_TRUE(message.contains(broken));
         p.Save();
     }
-    // Neither the open nor the save removed it.
+    // Neither the open nor the save removed it, nor the file of its control.
     EXPECT_TRUE(testsupport::readBytes(broken) == bytes);
+    EXPECT_EQ(FilesIn(dir.file(QStringLiteral("shop/diagrams/diagramobjects/entitycontrols"))).size(), 3);
+
+    // A diagram that cannot be read keeps its controls' files too.
+    const QString diagrams = dir.file(QStringLiteral("shop/diagrams/"));
+    QString orders;
+    for (const QString& name : FilesIn(diagrams))
+        if (testsupport::readBytes(diagrams + name).contains("<NAME>Orders</NAME>"))
+            orders = diagrams + name;
+    ASSERT_FALSE(orders.isEmpty());
+    testsupport::writeBytes(orders, "<?xml version=\"1.0\"?>\r\n<DIAGRAM>\r\n<NAME>Orders");
+    {
+        TBRNProject p;
+        p.OnLoadMessage = [](TBRNProject*, const QString&) {};
+        p.OpenFile(file);
+        EXPECT_TRUE(p.FailedFiles.contains(orders));
+        EXPECT_EQ(p.Diagrams->Count(), 1);
+        p.Save();
+    }
+    EXPECT_EQ(FilesIn(dir.file(QStringLiteral("shop/diagrams/diagramobjects/entitycontrols"))).size(), 3);
 }
 
 TEST_F(ProjectTest, AnInterruptedSaveStillOpens)

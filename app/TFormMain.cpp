@@ -1,6 +1,12 @@
 #include "app/TFormMain.h"
 
+#include "app/TFormAbout.h"
+#include "app/TFormCheckForUpdates.h"
+#include "app/TFormSplash.h"
 #include "app/core/AppGuard.h"
+#include "app/core/AppOptions.h"
+#include "app/core/StartupSequence.h"
+#include "app/core/UpdateCheck.h"
 #include "diagram/DGPanelView.h"
 #include "diagram/core/zDiagram.h"
 #include "foundation/BRNException.h"
@@ -8,6 +14,8 @@
 #include "foundation/ObjectIds.h"
 #include "foundation/Services.h"
 #include "foundation/zTarvikGlobals.h"
+#include "foundation/RegistryStore.h"
+#include "model/TargetDatabases.h"
 #include "model/zDataDictionary.h"
 #include "project/BRNProject.h"
 #include "ui/BRNMRU.h"
@@ -18,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
@@ -32,6 +41,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 namespace {
 
@@ -67,7 +78,14 @@ void TFormMain::init(const TStartSettings& settings)
     m_settings = settings;
     setObjectName(QStringLiteral("FormMain"));
     SetAppMainForm(this);
+    SetHelpTopicHandler(&ShowHelpFileTopic);
 
+    // A damaged settings file is set aside before anything reads it.
+    const QString damaged = SetDamagedRegistryAside(AppOptions().Store());
+    if (!damaged.isEmpty())
+        ShowErrorMessage(damaged);
+    // The target list scans the folder "definitions" at once.
+    TargetDatabases().LoadDefinitions();
     m_projects = std::make_unique<TBRNProjects>();
     SetProjects(m_projects.get());
     m_projects->OnBeforeClose = [this](TBRNProjects*) { releaseViews(); };
@@ -79,13 +97,23 @@ void TFormMain::init(const TStartSettings& settings)
     buildProjectPage();
     buildMenus();
     buildToolBars();
+    buildDiagramBars();
     buildStatusBar();
 
-    m_mru = std::make_unique<TBRNMRU>(Menu(QStringLiteral("mnuReopen")), AppRegistryKey + QStringLiteral("\\MRU"));
+    m_mru = std::make_unique<TBRNMRU>(Menu(QStringLiteral("mnuReopen")), AppRegistryKey + QStringLiteral("\\MRU"),
+                                      &AppOptions().Store());
     m_mru->OnClick = [this](TBRNMRU*, const QString& fileName) { Guarded([&] { OpenProjectFile(fileName); }); };
+    // An entry whose file is gone is reported (the list itself stays silent).
+    connect(m_mru->MenuItem, &QMenu::triggered, this, [this](QAction* entry) {
+        const QString fileName = TBRNMRU::EntryFileName(entry);
+        if (!fileName.isEmpty() && !QFileInfo::exists(fileName))
+            Guarded([&] { throw EBRNException(QStringLiteral("Cannot find file \"%1\".").arg(fileName)); });
+    });
 
     resize(1200, 800);
     UpdateCaption();
+    if (m_settings.ShowSplash)
+        ShowSplash(this);
 }
 
 TFormMain::~TFormMain()
@@ -95,8 +123,10 @@ TFormMain::~TFormMain()
     if (GetProjects() == m_projects.get())
         SetProjects(nullptr);
     m_projects.reset();
-    if (AppMainForm() == this)
+    if (AppMainForm() == this) {
         SetAppMainForm(nullptr);
+        SetHelpTopicHandler({});
+    }
 }
 
 bool TFormMain::Guarded(const std::function<void()>& handler)
@@ -130,6 +160,13 @@ void TFormMain::buildStartPage()
     layout->addLayout(buttons);
     connect(bNewProject, &QPushButton::clicked, this, [this] { Guarded([this] { mnuNewProjectClick(); }); });
     connect(bOpenProject, &QPushButton::clicked, this, [this] { Guarded([this] { mnuOpenProjectClick(); }); });
+    // The import popup (one entry per importable target) opens below the button.
+    auto* importPopup = new QMenu(this);
+    importPopup->setObjectName(QStringLiteral("PopupImport"));
+    connect(bImportProject, &QPushButton::clicked, this, [this, importPopup] {
+        if (!importPopup->isEmpty())
+            importPopup->popup(bImportProject->mapToGlobal(QPoint(0, bImportProject->height())));
+    });
 
     auto makeBox = [this, layout](const QString& name, const QString& caption, TBRNThumbnailScrollBox*& box) {
         auto* title = new QLabel(caption, pStart);
@@ -199,42 +236,83 @@ void TFormMain::buildProjectPage()
     pContainer->setObjectName(QStringLiteral("pContainer"));
     layout->addWidget(pContainer, 1);
 
-    lObjectStatus = new QLabel(pDiagramWindow);
-    lObjectStatus->setObjectName(QStringLiteral("lObjectStatus"));
-    lObjectStatus->setContentsMargins(4, 2, 4, 2);
-    lObjectStatus->setAutoFillBackground(true);
-    QPalette white = lObjectStatus->palette();
+    // The bottom panel: the object status line and the zoom bar.
+    pBottom = new QWidget(pDiagramWindow);
+    pBottom->setObjectName(QStringLiteral("pBottom"));
+    pBottom->setAutoFillBackground(true);
+    QPalette white = pBottom->palette();
     white.setColor(QPalette::Window, Qt::white);
-    lObjectStatus->setPalette(white);
-    layout->addWidget(lObjectStatus);
+    pBottom->setPalette(white);
+    auto* bottomLayout = new QHBoxLayout(pBottom);
+    bottomLayout->setContentsMargins(4, 0, 4, 0);
+    bottomLayout->setSpacing(2);
+    lObjectStatus = new QLabel(pBottom);
+    lObjectStatus->setObjectName(QStringLiteral("lObjectStatus"));
+    lObjectStatus->setContentsMargins(0, 2, 0, 2);
+    bottomLayout->addWidget(lObjectStatus, 1);
+    layout->addWidget(pBottom);
 
     pProject->setCentralWidget(pDiagramWindow);
 
+    // The starting layout; the default layout of the panels replaces it.
     dockObjectBrowser = makeDock(pProject, QStringLiteral("dockObjectBrowser"), QStringLiteral("Object browser"),
                                  Qt::LeftDockWidgetArea);
     dockLabelBrowser = makeDock(pProject, QStringLiteral("dockLabelBrowser"), QStringLiteral("Label browser"),
                                 Qt::LeftDockWidgetArea);
-    dockPackageBrowser = makeDock(pProject, QStringLiteral("dockPackageBrowser"), QStringLiteral("Package browser"),
-                                  Qt::LeftDockWidgetArea);
     pProject->tabifyDockWidget(dockObjectBrowser, dockLabelBrowser);
-    pProject->tabifyDockWidget(dockLabelBrowser, dockPackageBrowser);
-    dockObjectBrowser->raise();
     dockPanAndZoom = makeDock(pProject, QStringLiteral("dockPanAndZoom"), QStringLiteral("Pan and zoom"),
                               Qt::RightDockWidgetArea);
+    dockPackageBrowser = makeDock(pProject, QStringLiteral("dockPackageBrowser"), QStringLiteral("Package browser"),
+                                  Qt::RightDockWidgetArea);
+    pProject->splitDockWidget(dockPanAndZoom, dockPackageBrowser, Qt::Vertical);
     dockMessages = makeDock(pProject, QStringLiteral("dockMessages"), QStringLiteral("Messages"),
                             Qt::BottomDockWidgetArea);
     dockCodeEditor = makeDock(pProject, QStringLiteral("dockCodeEditor"), QStringLiteral("Code editor"),
                               Qt::BottomDockWidgetArea);
     pProject->tabifyDockWidget(dockMessages, dockCodeEditor);
-    dockMessages->raise();
-    pProject->resizeDocks({dockObjectBrowser, dockPanAndZoom}, {260, 220}, Qt::Horizontal);
-    pProject->resizeDocks({dockMessages}, {160}, Qt::Vertical);
+    pProject->resizeDocks({dockObjectBrowser, dockPanAndZoom}, {240, 220}, Qt::Horizontal);
+    pProject->resizeDocks({dockPanAndZoom, dockMessages}, {180, 150}, Qt::Vertical);
     QList<QDockWidget*> docks = DockPanels();
     docks << dockCodeEditor;
     for (QDockWidget* dock : docks)
         connect(dock, &QDockWidget::visibilityChanged, this, [this] { Guarded([this] { UpdateCommandState(); }); });
 
     Pages->addWidget(pProject);
+}
+
+void TFormMain::buildDiagramBars()
+{
+    // The display-level and highlight-mode combos show the captions of their
+    // menus and run the same commands.
+    auto* nameLayout = static_cast<QHBoxLayout*>(pDiagramName->layout());
+    auto makeCombo = [this, nameLayout](const QString& name, const QString& menuName, const QString& tip) {
+        auto* combo = new QComboBox(pDiagramName);
+        combo->setObjectName(name);
+        combo->setToolTip(tip);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        for (QAction* a : Menu(menuName)->actions())
+            combo->addItem(a->text());
+        nameLayout->addWidget(combo);
+        return combo;
+    };
+    cbDisplayLevel = makeCombo(QStringLiteral("cbDisplayLevel"), QStringLiteral("mnuAttributeDisplayLevel"),
+                               QStringLiteral("Attribute display level"));
+    cbHighlightMode = makeCombo(QStringLiteral("cbHighlightMode"), QStringLiteral("mnuHighlightMode"),
+                                QStringLiteral("Highlight mode"));
+    connect(cbDisplayLevel, &QComboBox::activated, this,
+            [this](int index) { Guarded([this, index] { DisplayLevelClick(index); }); });
+    connect(cbHighlightMode, &QComboBox::activated, this,
+            [this](int index) { Guarded([this, index] { HighlightModeClick(index); }); });
+
+    // The zoom bar shares the actions of the View menu.
+    auto* bottomLayout = static_cast<QHBoxLayout*>(pBottom->layout());
+    for (const char* name : {"mnuZoomOutClick", "mnuZoomInClick", "mnuZoomTo100Click", "mnuFittoviewClick"}) {
+        auto* button = new QToolButton(pBottom);
+        button->setObjectName(QStringLiteral("zb") + QString::fromLatin1(name));
+        button->setDefaultAction(Action(QString::fromLatin1(name)));
+        button->setAutoRaise(true);
+        bottomLayout->addWidget(button);
+    }
 }
 
 QList<QDockWidget*> TFormMain::DockPanels() const
@@ -275,20 +353,91 @@ void TFormMain::showEvent(QShowEvent* event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    Guarded([this] { HidePanels(); });
+    Guarded([this] { DoShow(); });
+}
+
+void TFormMain::DoShow()
+{
+    HidePanels();
+    TAppOptions& options = AppOptions();
+    options.ReadOptionsFromRegistry(font().toString());
+    options.Publish();
+    if (options.UseAppFont && !options.AppFont.isEmpty()) {
+        QFont appFont;
+        if (appFont.fromString(options.AppFont))
+            setFont(appFont);
+    }
+    SetSessionsCounterStore(&options.Store());
+    try {
+        InitApplicationFolders();
+    } catch (const ERegistryError& e) {
+        ShowErrorMessage(e.message());
+    }
+    // Status bar: the window font, its height the font height + 20; the
+    // progress text in bold.
+    statusBar()->setFont(font());
+    statusBar()->setFixedHeight(QFontMetrics(font()).height() + 20);
+    QFont bold = font();
+    bold.setBold(true);
+    sbProgress->setFont(bold);
+    UpdateCommandState();
+    if (m_settings.RegisterFileTypes) {
+        try {
+            RegisterFileAssociation(QStringLiteral(".tvk"), QStringLiteral("Tarvik Project File"));
+            RegisterFileAssociation(QStringLiteral(".tvkproj"), QStringLiteral("Tarvik Folder Based Project"));
+        } catch (...) {
+            // the program works without the association
+        }
+    }
     if (m_settings.AutoStart)
         QTimer::singleShot(0, this, [this] { Guarded([this] { AfterShown(); }); });
 }
 
 void TFormMain::AfterShown()
 {
-    if (!QDir(GetAppFolder() + QStringLiteral("definitions")).exists()) {
-        ShowErrorMessage(QStringLiteral("Unable to find the required subdirectories. This executable must be placed "
-                                        "in Tarvik's application directory."));
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        return;
-    }
-    ProjectChanged();
+    TStartupHooks hooks;
+    hooks.LoadRepositorySettings = [this] { LoadRepositorySettings(); };
+    hooks.ShowNoProject = [this] { ProjectChanged(); };
+    hooks.OpenProject = [this](const QString& fileName) { OpenProjectFile(fileName); };
+    hooks.CheckForUpdates = [this] { Guarded([this] { RunUpdateCheck(false); }); };
+    hooks.ProcessCommandLine = [this](const QStringList& parameters) { ProcessCommandLine(parameters); };
+    hooks.NewestRecentFile = [this] {
+        const QStringList files = m_mru->Files();
+        return files.isEmpty() ? QString() : files.first();
+    };
+    hooks.Terminate = [this] {
+        Terminated = true;
+        hide();
+        if (m_settings.Terminate) {
+            m_settings.Terminate();
+        } else {
+            // Also on standard error: on a system without a display nobody sees the box.
+            fprintf(stderr, "%s\n", MissingDefinitionsMessage);
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
+        }
+    };
+    const QStringList parameters =
+        m_settings.Parameters ? *m_settings.Parameters : QCoreApplication::arguments().mid(1);
+    RunAfterShown(AppOptions(), parameters, hooks);
+    FillStartPage();
+}
+
+void TFormMain::ProcessCommandLine(const QStringList&) {}
+
+void TFormMain::LoadRepositorySettings() {}
+
+void TFormMain::RunUpdateCheck(bool fromMenu)
+{
+    TUpdateCheckContext context;
+    context.Store = &AppOptions().Store();
+    context.Fetcher = m_settings.UpdateFetcher;
+    context.FirstRunDate = AppOptions().FirstRunDate;
+    context.ShowDialog = [this](const QString& cacheFile) {
+        ShowCheckForUpdatesDialog(this, AppOptions().Store(), cacheFile);
+    };
+    context.ShowProgress = [](const QString& text) { UserServices().ShowProgress(text, -1); };
+    context.HideProgress = [] { UserServices().HideProgress(); };
+    CheckForUpdates(fromMenu, context);
 }
 
 bool TFormMain::FormCloseQuery()
@@ -296,10 +445,7 @@ bool TFormMain::FormCloseQuery()
     Closing = true;
     bool canClose = false;
     try {
-        if (CommandLineMode)
-            canClose = true;
-        else if (!Loading)
-            canClose = CloseProjectQuery();
+        canClose = CanCloseMainWindow(CommandLineMode, Loading, [this] { return CloseProjectQuery(); });
     } catch (...) {
         Closing = false;
         throw;
@@ -310,12 +456,21 @@ bool TFormMain::FormCloseQuery()
 
 void TFormMain::FormClose()
 {
+    // SaveSettingsOnClose; a start that found no definitions touches nothing.
+    if (!Terminated) {
+        AppOptions().LastDirectory = LastDirectory;
+        AppOptions().WriteOptionsToRegistry();
+    }
     if (!m_projects->GetActiveProject())
         HidePanels();
 }
 
 void TFormMain::closeEvent(QCloseEvent* event)
 {
+    if (Terminated) {
+        event->accept();
+        return;
+    }
     bool canClose = false;
     Guarded([&] { canClose = FormCloseQuery(); });
     if (!canClose) {
@@ -389,12 +544,14 @@ void TFormMain::ProjectChanged()
         ShowActiveDiagram();
         for (QDockWidget* dock : DockPanels())
             dock->show();
+        dockObjectBrowser->raise();
+        dockMessages->raise();
         pDiagramWindow->show();
     } else {
         releaseViews();
+        HidePanels();
         if (!Closing)
             Pages->setCurrentWidget(pStart);
-        HidePanels();
         FillStartPage();
     }
     UpdateCommandState();
@@ -414,9 +571,43 @@ void TFormMain::FillStartPage()
 
 void TFormMain::HidePanels()
 {
+    // The layout is kept (never read back) while the diagram window shows.
+    if (Pages->currentWidget() == pProject && pDiagramWindow->isVisible()) {
+        try {
+            AppOptions().Store().writeBinary(AppRegistryKey + QStringLiteral("\\Docking"), QStringLiteral("Docking"),
+                                             pProject->saveState());
+        } catch (const std::exception&) {
+            // the layout is not needed to go on
+        }
+    }
     for (QDockWidget* dock : DockPanels())
         dock->hide();
     dockCodeEditor->hide();
+}
+
+void TFormMain::ApplyOptions()
+{
+    const TAppOptions& options = AppOptions();
+    options.Publish();
+    if (TBRNProject* project = m_projects->GetActiveProject()) {
+        for (TBRNDiagram* diagram : project->Diagrams->Items()) {
+            diagram->SetSnapToGrid(options.SnapToGrid);
+            diagram->SetGridSize(options.GridSize);
+            diagram->GridColor = TColor(options.GridPointColor);
+            diagram->AutoSizeEntities = options.AutoSizeEntities;
+            diagram->DisplayShadows = options.DisplayShadows;
+            diagram->SetShowGrid(options.DisplayGrid);
+            diagram->SetShowPageBreaks(options.DisplayPageDividers);
+            diagram->ApplyDisplaySettings();
+            diagram->Repaint();
+        }
+    }
+    if (QAction* align = Action(QStringLiteral("mnuAlignToGridClick")))
+        align->setEnabled(options.DisplayGrid && !options.SnapToGrid);
+    QFont windowFont = QApplication::font();
+    if (options.UseAppFont && !options.AppFont.isEmpty())
+        windowFont.fromString(options.AppFont);
+    setFont(windowFont);
 }
 
 void TFormMain::toggleDock(QDockWidget* dock)

@@ -16,9 +16,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 class QAction;
+class QComboBox;
 class QActionGroup;
 class QDockWidget;
 class QLabel;
@@ -34,6 +36,11 @@ class TBRNProject;
 class TBRNProjects;
 class TBRNThumbnailScrollBox;
 class TDGPanelView;
+class TUpdateFetcher;
+
+// Shows a topic of the program's help: "help/<topic>.html" in the program
+// folder through the desktop; a missing page gives a notice.
+void ShowHelpFileTopic(const QString& topic);
 
 class TFormMain : public QMainWindow {
 public:
@@ -44,6 +51,16 @@ public:
         bool ShowSplash = true;
         // Run the after-shown step (message 2048) by itself once shown.
         bool AutoStart = true;
+        // The command-line parameters after the program's name; unset: the
+        // application's arguments.
+        std::optional<QStringList> Parameters;
+        // Fetches the update page (nullptr: over the network).
+        TUpdateFetcher* UpdateFetcher = nullptr;
+        // Associate the project file types with the program when shown.
+        bool RegisterFileTypes = true;
+        // Ends the program when the start finds no definitions (unset: the
+        // application exits with code 1).
+        std::function<void()> Terminate;
     };
 
     explicit TFormMain(QWidget* parent = nullptr);
@@ -71,6 +88,9 @@ public:
     QToolButton* bDiagram = nullptr;     // the diagram-name button
     QToolButton* bAddDiagram = nullptr;  // "+": "Add a diagram"
     QStackedWidget* pContainer = nullptr;    // the diagram views
+    QComboBox* cbDisplayLevel = nullptr;   // attribute display level of the active diagram
+    QComboBox* cbHighlightMode = nullptr;  // highlight mode of the active diagram
+    QWidget* pBottom = nullptr;          // under the diagram: status line and zoom bar
     QLabel* lObjectStatus = nullptr;     // object status line under the diagram
 
     QDockWidget* dockObjectBrowser = nullptr;
@@ -99,14 +119,25 @@ public:
     bool Closing = false;          // while FormCloseQuery runs
     bool CommandLineMode = false;  // set by the command-line run before it closes
     bool Loading = false;          // while a project file is opened
+    bool Terminated = false;       // the start ended the program
 
     TBRNProjects* Projects() const { return m_projects.get(); }
     TBRNMRU* MRU() const { return m_mru.get(); }
 
     // --- Start and close -----------------------------------------------------
+    // The show step (DoShow): panels hidden, options read, application
+    // folders and sessions counter, file types; then the after-shown step is
+    // posted.
+    void DoShow();
     // The after-shown step (message 2048): required folders, first run,
     // update check, command line, auto-open.
     void AfterShown();
+    // The command-line run of the given parameters.
+    void ProcessCommandLine(const QStringList& parameters);
+    // The repository connection settings (the repository is not built yet).
+    void LoadRepositorySettings();
+    // The update check: by the schedule at the start, at once from the menu.
+    void RunUpdateCheck(bool fromMenu);
     // FormCloseQuery: whether the window may close now.
     bool FormCloseQuery();
     // FormClose: options written, panels hidden without a project.
@@ -130,6 +161,9 @@ public:
     void HidePanels();
     void UpdateCommandState();
     void UpdateCaption();
+    // ApplyOptions: the changed options on every diagram of the active
+    // project, "Align to grid" and the window font.
+    void ApplyOptions();
     // Refills the start page's recent projects and samples.
     void FillStartPage();
 
@@ -312,6 +346,7 @@ private:
     void buildStatusBar();
     void buildMenus();
     void buildToolBars();
+    void buildDiagramBars();
     QAction* addAction(QMenu* menu, const QString& name, const QString& caption, void (TFormMain::*handler)(),
                        const QKeySequence& shortcut = QKeySequence());
     void addGroup(QMenu* menu, const QString& name, const QStringList& captions, void (TFormMain::*handler)(int),

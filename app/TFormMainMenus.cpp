@@ -1,6 +1,17 @@
 // The menu bar, the tool bars and the command handlers of the main window.
 #include "app/TFormMain.h"
 
+#include "app/TFormAbout.h"
+#include "foundation/FileUtils.h"
+#include "foundation/Services.h"
+#include "foundation/zTarvikGlobals.h"
+#include "ui/UIServices.h"
+#include "ui/frmDialog.h"
+#include "diagram/core/zDiagram.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
 #include "diagram/DGPanelView.h"
 #include "foundation/ObjectIds.h"
 #include "project/BRNProject.h"
@@ -11,7 +22,84 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
 #include <QToolBar>
+
+namespace {
+
+// The pictures of the drawing tools, painted so that the program carries no
+// image files: pointer, entity, identifying, non-identifying and many-to-many
+// relationship, subcategory, text area, group box and hand.
+QIcon drawingToolIcon(int tool)
+{
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(40, 40, 40);
+    p.setPen(QPen(ink, 1.5));
+    switch (tool) {
+    case 0: {  // pointer
+        const QPointF arrow[] = {{7, 3}, {7, 19}, {11, 15}, {14, 21}, {16, 20}, {13, 14}, {18, 14}};
+        p.setBrush(Qt::white);
+        p.drawPolygon(arrow, 7);
+        break;
+    }
+    case 1:  // entity
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(4, 5, 16, 14));
+        p.fillRect(QRectF(4.75, 5.75, 14.5, 3.5), QColor(40, 90, 160));
+        p.drawLine(QPointF(4, 10), QPointF(20, 10));
+        break;
+    case 2:  // identifying relationship
+    case 3:  // non-identifying relationship
+    case 4:  // many-to-many
+        p.setPen(QPen(ink, 1.5, tool == 3 ? Qt::DashLine : Qt::SolidLine));
+        p.drawLine(QPointF(4, 20), QPointF(19, 5));
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawEllipse(QPointF(19, 5), 2.5, 2.5);
+        if (tool == 4)
+            p.drawEllipse(QPointF(4, 20), 2.5, 2.5);
+        break;
+    case 5:  // subcategory
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(12, 10), 5, 5);
+        p.drawLine(QPointF(7, 13), QPointF(17, 13));
+        p.drawLine(QPointF(8, 15), QPointF(16, 15));
+        p.drawLine(QPointF(12, 16), QPointF(12, 21));
+        break;
+    case 6: {  // text area
+        p.setBrush(QColor(255, 255, 225));
+        p.drawRect(QRectF(4, 4, 16, 16));
+        QFont f;
+        f.setPixelSize(13);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRectF(4, 4, 16, 16), Qt::AlignCenter, QStringLiteral("T"));
+        break;
+    }
+    case 7:  // group box
+        p.setPen(QPen(ink, 1.2, Qt::DashLine));
+        p.drawRoundedRect(QRectF(3, 5, 18, 15), 2, 2);
+        p.setPen(QPen(ink, 1.2));
+        p.drawLine(QPointF(5, 8), QPointF(11, 8));
+        break;
+    default: {  // hand
+        p.setBrush(QColor(250, 220, 180));
+        QPainterPath hand;
+        hand.addRoundedRect(QRectF(6, 10, 12, 11), 3, 3);
+        for (int i = 0; i < 4; ++i)
+            hand.addRoundedRect(QRectF(6 + i * 3, 3 + (i == 0 || i == 3 ? 2 : 0), 3, 9), 1.5, 1.5);
+        p.drawPath(hand.simplified());
+        break;
+    }
+    }
+    return QIcon(pixmap);
+}
+
+} // namespace
 
 QMenu* TFormMain::addMenu(QMenuBar* bar, const QString& name, const QString& caption)
 {
@@ -228,11 +316,14 @@ void TFormMain::buildMenus()
           std::tuple{"mnuInsertGroupBoxClick", "Groupbox", &F::mnuInsertGroupBoxClick}}) {
         QAction* a = addAction(m, QString::fromLatin1(name), QString::fromLatin1(caption), handler);
         a->setCheckable(true);
+        a->setIcon(drawingToolIcon(DrawingTools->actions().size()));
         DrawingTools->addAction(a);
     }
+    DrawingTools->actions().first()->setChecked(true);
     QAction* hand = addAction(nullptr, QStringLiteral("sbToolHand1Click"), QStringLiteral("Hand"),
                               &F::sbToolHand1Click);
     hand->setCheckable(true);
+    hand->setIcon(drawingToolIcon(8));
     DrawingTools->addAction(hand);
     m->addSeparator();
     addAction(m, QStringLiteral("mnuAddStampClick"), QStringLiteral("Add &stamp"), &F::mnuAddStampClick);
@@ -455,7 +546,8 @@ void TFormMain::buildToolBars()
     tbDrawingTools->setObjectName(QStringLiteral("tbDrawingTools"));
     tbDrawingTools->setMovable(false);
     tbDrawingTools->setOrientation(Qt::Vertical);
-    tbDrawingTools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tbDrawingTools->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    tbDrawingTools->setIconSize(QSize(24, 24));
     for (QAction* a : DrawingTools->actions())
         tbDrawingTools->addAction(a);
     pProject->addToolBar(Qt::LeftToolBarArea, tbDrawingTools);
@@ -564,7 +656,23 @@ void TFormMain::mnuAutoLayOutClick() {}
 void TFormMain::mnuDiagramColorClick() {}
 void TFormMain::mnuShowHideRelationshipsClick() {}
 void TFormMain::mnuCreateSchemaDiagramsClick() {}
-void TFormMain::bAddDiagramClick() {}
+void TFormMain::bAddDiagramClick()
+{
+    TBRNDiagram* diagram = GetActiveDiagram();
+    if (!diagram || diagram->Selection.Count() == 0) {
+        mnuNewDiagramClick();
+        return;
+    }
+    const int answer = ShowMessageDialog(
+        QStringLiteral("mbYes,mbNo,mbCancel"), QStringLiteral("+&Create diagram from selection,Create &empty diagram,&Cancel"),
+        QStringLiteral("You have selected one or more objects. Do you want to create a new subdiagram with the "
+                       "selected objects or do you want to create an empty new diagram?"),
+        2);
+    if (answer == mrYes)
+        mnuNewDiagramFromSelectionClick();
+    else if (answer == mrNo)
+        mnuNewDiagramClick();
+}
 void TFormMain::bDiagramClick() {}
 
 void TFormMain::mnuFormatFontClick() {}
@@ -629,9 +737,36 @@ void TFormMain::mnuRepositoryCommitClick() {}
 void TFormMain::mnuRepositoryHistoryClick() {}
 void TFormMain::mnuRepositoryGetLatestClick() {}
 
-void TFormMain::mnuHelpIndexClick() {}
-void TFormMain::mnuCheckForUpdatesClick() {}
-void TFormMain::mnuAboutClick() {}
+void TFormMain::mnuHelpIndexClick()
+{
+    ShowHelpTopic(QStringLiteral("index"));
+}
+
+void TFormMain::mnuCheckForUpdatesClick()
+{
+    RunUpdateCheck(true);
+}
+
+void TFormMain::mnuAboutClick()
+{
+    ShowAbout(this, AppProductName, AppVersionText);
+}
+
+void ShowHelpFileTopic(const QString& topic)
+{
+    // The help pages are HTML files in the folder "help" of the program.
+    QString name = topic.trimmed();
+    name.remove(QLatin1Char('/'));
+    name.remove(QLatin1Char('\\'));
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
+        name = QStringLiteral("index");
+    const QString file = GetAppFolder() + QStringLiteral("help/") + name + QStringLiteral(".html");
+    if (!QFileInfo(file).isFile()) {
+        ShowInfoMessage(QStringLiteral("The help page \"%1\" is not installed.").arg(file));
+        return;
+    }
+    OpenLinkSafely(QUrl::fromLocalFile(file).toString());
+}
 
 void TFormMain::popupClearAllMessagesClick() {}
 void TFormMain::popupClearErrorsClick() {}

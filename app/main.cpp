@@ -1,14 +1,13 @@
 // The program: one application object, the start-up registrations and the
 // main window; the main window's after-shown step does the rest of the start.
 #include "app/TFormMain.h"
+#include "app/TarvikApplication.h"
 #include "app/core/AppStartup.h"
 #include "ui/UIServices.h"
 
-#include <QApplication>
-
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    TTarvikApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Brennholt"));
     QApplication::setApplicationName(QStringLiteral("Tarvik for Databases"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tarvik14"));

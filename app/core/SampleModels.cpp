@@ -66,27 +66,27 @@ void BuildOnlineShopModel(TBRNProject& project)
         main = project.Diagrams->AddMainDiagram();
     ShopBuilder b{project, main};
 
-    TBRNEntity* category = b.table(QStringLiteral("category"), 40, 40, QStringLiteral("Groups of products."));
+    TBRNEntity* category = b.table(QStringLiteral("category"), 30, 30, QStringLiteral("Groups of products."));
     b.column(category, QStringLiteral("category_id"), QStringLiteral("INTEGER"), {}, true);
     b.column(category, QStringLiteral("name"), QStringLiteral("VARCHAR"), QStringLiteral("60"), false, true);
 
-    TBRNEntity* product = b.table(QStringLiteral("product"), 40, 260, QStringLiteral("What the shop sells."));
+    TBRNEntity* product = b.table(QStringLiteral("product"), 30, 200, QStringLiteral("What the shop sells."));
     b.column(product, QStringLiteral("product_id"), QStringLiteral("INTEGER"), {}, true);
     b.column(product, QStringLiteral("name"), QStringLiteral("VARCHAR"), QStringLiteral("100"), false, true);
     b.column(product, QStringLiteral("price"), QStringLiteral("NUMERIC"), QStringLiteral("10,2"), false, true);
 
-    TBRNEntity* customer = b.table(QStringLiteral("customer"), 620, 40, QStringLiteral("People who order."));
+    TBRNEntity* customer = b.table(QStringLiteral("customer"), 330, 30, QStringLiteral("People who order."));
     b.column(customer, QStringLiteral("customer_id"), QStringLiteral("INTEGER"), {}, true);
     b.column(customer, QStringLiteral("name"), QStringLiteral("VARCHAR"), QStringLiteral("100"), false, true);
     b.column(customer, QStringLiteral("email"), QStringLiteral("VARCHAR"), QStringLiteral("120"), false, true);
 
-    TBRNEntity* order = b.table(QStringLiteral("customer_order"), 620, 260, QStringLiteral("One order of a customer."));
+    TBRNEntity* order = b.table(QStringLiteral("customer_order"), 330, 200, QStringLiteral("One order of a customer."));
     b.column(order, QStringLiteral("order_id"), QStringLiteral("INTEGER"), {}, true);
     TBRNAttribute* orderDate = b.column(order, QStringLiteral("order_date"), QStringLiteral("DATE"), {}, false, true);
     b.column(order, QStringLiteral("status"), QStringLiteral("VARCHAR"), QStringLiteral("10"), false, true)
         ->SetDefaultValue(QStringLiteral("'open'"));
 
-    TBRNEntity* line = b.table(QStringLiteral("order_line"), 330, 480, QStringLiteral("One product in an order."));
+    TBRNEntity* line = b.table(QStringLiteral("order_line"), 180, 370, QStringLiteral("One product in an order."));
     b.column(line, QStringLiteral("line_no"), QStringLiteral("INTEGER"), {}, true);
     b.column(line, QStringLiteral("quantity"), QStringLiteral("INTEGER"), {}, false, true)
         ->SetCheckExpression(QStringLiteral("quantity > 0"));
@@ -100,7 +100,7 @@ void BuildOnlineShopModel(TBRNProject& project)
     byDate->SetNameTemplate(QStringLiteral("ix_customer_order_date"));
     byDate->AddColumn(orderDate);
 
-    auto* open = static_cast<TBRNView*>(project.AddNewObject(ClassOf<TBRNView>(), main, 920, 480));
+    auto* open = static_cast<TBRNView*>(project.AddNewObject(ClassOf<TBRNView>(), main, 560, 200));
     open->SetName(QStringLiteral("open_orders"));
     open->Description = QStringLiteral("Orders not yet shipped, with their customer.");
     open->Code = QStringLiteral("SELECT o.order_id, o.order_date, c.name AS customer\r\n"
@@ -108,7 +108,11 @@ void BuildOnlineShopModel(TBRNProject& project)
                                 "JOIN customer c ON c.customer_id = o.customer_id\r\n"
                                 "WHERE o.status = 'open'");
 
-    project.GetCommonSettings().SetValue(QStringLiteral("Author"), QStringLiteral("Brennholt"));
+    TBRNSettingsList& common = project.GetCommonSettings();
+    common.SetValue(QStringLiteral("PROJECTNAME"), QStringLiteral("Online shop"));
+    common.SetValue(QStringLiteral("PROJECTDESCRIPTION"),
+                    QStringLiteral("A small online shop: customers order products of categories."));
+    common.SetValue(QStringLiteral("Author"), QStringLiteral("Brennholt"));
     project.Diagrams->SetActiveDiagram(main);
 }
 

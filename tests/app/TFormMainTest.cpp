@@ -1,35 +1,42 @@
 // The main window offscreen: menus and actions by handler name, the two
 // pages, the docked panels, the one open routine and the handler guard.
+#include "app/PickColor.h"
 #include "app/TFormMain.h"
+#include "app/core/AppOptions.h"
 #include "app/core/AppStartup.h"
 #include "diagram/DGPanelView.h"
 #include "foundation/BRNException.h"
 #include "foundation/FileUtils.h"
+#include "foundation/ObjectIds.h"
+#include "foundation/RegistryStore.h"
 #include "foundation/Services.h"
+#include "diagram/core/DiagramOptions.h"
+#include "diagram/core/zDiagram.h"
+#include "foundation/gfx/Colors.h"
+#include "foundation/zTarvikGlobals.h"
 #include "model/zAttribute.h"
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
 #include "project/BRNProject.h"
+#include "support/RecordingServices.h"
 #include "support/TestSupport.h"
+#include "ui/BRNMRU.h"
+#include "ui/DialogRunner.h"
 
 #include <QAction>
+#include <QColorDialog>
 #include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class RecordingServices : public TUserServices {
-public:
-    QStringList errors;
-    QStringList infos;
-    int ShowErrorMessage(const QString& text) override { errors << text; return 1; }
-    int ShowInfoMessage(const QString& text) override { infos << text; return 1; }
-};
+using testsupport::RecordingServices;
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -38,9 +45,13 @@ protected:
         SetAppFolder(testsupport::sourceDir());
         RegisterProgramClasses();
         SetUserServices(&services);
+        AppOptions() = TAppOptions(&store);
+        SetSessionsCounterStore(&store);
     }
     void TearDown() override
     {
+        SetSessionsCounterStore(nullptr);
+        AppOptions() = TAppOptions();
         SetUserServices(nullptr);
         SetAppFolder(QString());
     }
@@ -49,6 +60,7 @@ protected:
         TFormMain::TStartSettings s;
         s.ShowSplash = false;
         s.AutoStart = false;
+        s.RegisterFileTypes = false;
         return s;
     }
     QString saveSmallProject()
@@ -66,6 +78,7 @@ protected:
     }
     RecordingServices services;
     testsupport::TempDir dir;
+    RegistryStore store{dir.file(QStringLiteral("registry"))};
 };
 
 TEST_F(MainWindowTest, EveryHandlerIsOneNamedActionInTheMenus)
@@ -134,6 +147,113 @@ TEST_F(MainWindowTest, AFailedOpenClosesTheHalfLoadedProjectAndIsReported)
     EXPECT_EQ(GetActiveProject(), nullptr);
     EXPECT_FALSE(w.Loading);
     EXPECT_EQ(w.Pages->currentWidget(), w.pStart);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ARecentFileThatIsGoneIsReported)
+{
+    const QString gone = dir.file(QStringLiteral("gone.tvk"));
+    store.writeString(AppRegistryKey + QStringLiteral("\\MRU\\MRU\\Menu0"), QStringLiteral("FileName"), gone);
+    TFormMain w(quiet());
+    QAction* entry = w.MRU()->GetFirstItem();
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    EXPECT_EQ(services.errors, QStringList{QStringLiteral("Cannot find file \"") + gone + QStringLiteral("\".")});
+    EXPECT_EQ(GetActiveProject(), nullptr);
+}
+
+TEST_F(MainWindowTest, PickColorTakesTheChosenColourAndKeepsTheCustomColours)
+{
+    store.writeString(AppRegistryKey + QStringLiteral("\\CustomColors"), QStringLiteral("ColorB"),
+                      QStringLiteral("0000FF"));
+    {
+        TScopedDialogRunner cancel([](QDialog&) { return int(QDialog::Rejected); });
+        EXPECT_EQ(PickColor(RGBToColor(1, 2, 3)), RGBToColor(1, 2, 3));
+    }
+    QColor custom;
+    TScopedDialogRunner choose([&](QDialog& d) {
+        auto& dialog = static_cast<QColorDialog&>(d);
+        custom = QColorDialog::customColor(1);
+        dialog.setCurrentColor(QColor(10, 20, 30));
+        QColorDialog::setCustomColor(2, QColor(0, 128, 255));
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(PickColor(RGBToColor(1, 2, 3)), RGBToColor(10, 20, 30));
+    // The stored "0000FF" is a colour value: red.
+    EXPECT_EQ(custom, QColor(255, 0, 0));
+    EXPECT_EQ(store.readString(AppRegistryKey + QStringLiteral("\\CustomColors"), QStringLiteral("ColorC")),
+              QStringLiteral("FF8000"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ApplyOptionsReachesEveryDiagramAndAlignToGrid)
+{
+    TFormMain w(quiet());
+    w.OpenProjectFile(saveSmallProject());
+    TAppOptions& o = AppOptions();
+    o.DisplayGrid = true;
+    o.SnapToGrid = false;
+    o.GridSize = 40;
+    o.DisplayShadows = false;
+    w.ApplyOptions();
+    TBRNDiagram* d = GetActiveDiagram();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->ShowGrid);
+    EXPECT_EQ(d->GridSize(), 40);
+    EXPECT_FALSE(d->DisplayShadows);
+    EXPECT_TRUE(w.Action(QStringLiteral("mnuAlignToGridClick"))->isEnabled());
+    o.SnapToGrid = true;
+    w.ApplyOptions();
+    EXPECT_TRUE(d->SnapGrid);
+    EXPECT_FALSE(w.Action(QStringLiteral("mnuAlignToGridClick"))->isEnabled());
+    DiagramOptions() = TDiagramOptions();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ClosingTheLastProjectKeepsTheLayoutOnlyWhileTheDiagramShows)
+{
+    const QString docking = AppRegistryKey + QStringLiteral("\\Docking");
+    {
+        TFormMain w(quiet());
+        w.Action(QStringLiteral("mnuCloseProjectClick"))->trigger();  // nothing open, not shown
+        EXPECT_FALSE(store.valueExists(docking, QStringLiteral("Docking")));
+        w.show();
+        w.OpenProjectFile(saveSmallProject());
+        w.Action(QStringLiteral("mnuCloseProjectClick"))->trigger();
+        EXPECT_EQ(store.valueType(docking, QStringLiteral("Docking")), RegistryStore::ValueType::Binary);
+        for (QDockWidget* d : w.DockPanels())
+            EXPECT_FALSE(d->isVisible());
+    }
+}
+
+TEST_F(MainWindowTest, ThePlusButtonAsksOnlyWithASelection)
+{
+    TFormMain w(quiet());
+    w.show();
+    w.OpenProjectFile(saveSmallProject());
+    int asked = 0;
+    TScopedDialogRunner runner([&](QDialog&) {
+        ++asked;
+        return 2;  // Cancel
+    });
+    w.bAddDiagram->click();
+    EXPECT_EQ(asked, 0);
+    TBRNDiagram* d = GetActiveDiagram();
+    ASSERT_NE(d, nullptr);
+    ASSERT_GT(d->ControlCount(), 0);
+    d->Selection.Add(d->GetControl(0));
+    w.bAddDiagram->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(services.errors.isEmpty());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/RegistryStore.h"
 #include "foundation/Services.h"
+#include "support/RecordingServices.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +14,7 @@
 
 namespace {
 
-class RecordingServices : public TUserServices {
-public:
-    QStringList errors;
-    int ShowErrorMessage(const QString& text) override
-    {
-        errors << text;
-        return 1;
-    }
-};
+using testsupport::RecordingServices;
 
 struct GuardCase {
     std::function<void()> raise;

@@ -7,27 +7,14 @@
 #include "foundation/Services.h"
 #include "foundation/zTarvikGlobals.h"
 #include "model/ProgramOptions.h"
+#include "support/RecordingServices.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class RecordingServices : public TUserServices {
-public:
-    QStringList errors;
-    QStringList infos;
-    int ShowErrorMessage(const QString& text) override
-    {
-        errors << text;
-        return 1;
-    }
-    int ShowInfoMessage(const QString& text) override
-    {
-        infos << text;
-        return 1;
-    }
-};
+using testsupport::RecordingServices;
 
 class AppOptionsTest : public ::testing::Test {
 protected:

@@ -64,8 +64,12 @@ protected:
         QDir().mkpath(appFolder + QStringLiteral("dbmstemplates"));
         QDir().mkpath(appFolder + QStringLiteral("packages"));
         QFile::link(testsupport::sourceDir() + QStringLiteral("/definitions"), appFolder + QStringLiteral("definitions"));
-        QFile::link(testsupport::sourceDir() + QStringLiteral("/sample models"),
-                    appFolder + QStringLiteral("sample models"));
+        // A copy: closing an opened sample saves it (the save question's
+        // headless answer is Yes), which must never reach the source tree.
+        QDir().mkpath(appFolder + QStringLiteral("sample models"));
+        const QDir samples(testsupport::sourceDir() + QStringLiteral("/sample models"));
+        for (const QString& name : samples.entryList(QDir::Files))
+            QFile::copy(samples.filePath(name), appFolder + QStringLiteral("sample models/") + name);
         SetAppFolder(appFolder);
         AppOptions() = TAppOptions(&store);
         SetSessionsCounterStore(&store);

@@ -17,7 +17,7 @@ namespace {
 using panelstest::Child;
 using TNode = TBRNTreeOfObjects::TNode;
 
-class AnsweringServices : public TUserServices {
+class PanelsAnsweringServices : public TUserServices {
 public:
     bool Answer = true;
     QStringList Questions;
@@ -74,7 +74,7 @@ protected:
                 names << a->text();
         return names;
     }
-    AnsweringServices services;
+    PanelsAnsweringServices services;
     TFormNewObjectBrowser objects;
     TFormNewLabelBrowser labels;
     TFormNewPackageBrowser packages;

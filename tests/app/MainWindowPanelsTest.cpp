@@ -18,7 +18,7 @@
 
 namespace {
 
-class QuietServices : public TUserServices {
+class PanelsQuietServices : public TUserServices {
 public:
     int ShowErrorMessage(const QString&) override { return 1; }
     int ShowInfoMessage(const QString&) override { return 1; }
@@ -37,7 +37,7 @@ protected:
         SetUserServices(nullptr);
         PanelsTest::TearDown();
     }
-    QuietServices services;
+    PanelsQuietServices services;
 };
 
 TEST_F(MainWindowPanelsTest, OpeningAProjectFillsThePanelsAndClosingEmptiesThem)

@@ -21,7 +21,7 @@ using panelstest::Texts;
 using TNode = TBRNTreeOfObjects::TNode;
 
 // Notices are recorded instead of shown.
-class NoticeRecordingServices : public TUserServices {
+class PanelsNoticeServices : public TUserServices {
 public:
     QStringList Infos;
     int ShowInfoMessage(const QString& text) override
@@ -174,7 +174,7 @@ TEST_F(ObjectBrowserTest, ActiveDiagramModeKeepsOnlyWhatTheDiagramShows)
 
 TEST_F(ObjectBrowserTest, DiagramsAreReorderedByDragAndTheMainOneStaysFirst)
 {
-    NoticeRecordingServices services;
+    PanelsNoticeServices services;
     SetUserServices(&services);
     TBRNProject& p = Open();
     TBRNObjectBrowserTree& tree = *Browser(p).Tree();

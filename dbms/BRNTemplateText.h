@@ -19,6 +19,26 @@
 #include <QList>
 #include <QString>
 
+// How the code of a target writes its string literals, delimited names and
+// comments: what the scan of code must know to tell where a placeholder
+// stands. A placeholder inside a literal gets its value escaped for that
+// literal, inside a delimited name with the closing delimiter doubled.
+struct TBRNCodeQuoting {
+    // The delimiters of names ("\"", "`", "[" and "]"); none when null.
+    QChar NameOpen = u'"';
+    QChar NameClose = u'"';
+    // A backslash escapes the next character in every literal (MySQL).
+    bool BackslashEscapes = false;
+    // "..." is a string literal, not a name (MySQL).
+    bool DoubleQuotedStrings = false;
+    // E'...' literals have backslash escapes; $tag$ ... $tag$ bodies run to
+    // their closing tag whatever they hold (PostgreSQL).
+    bool EStrings = false;
+    bool DollarQuotes = false;
+    // "#" starts a line comment (MySQL).
+    bool HashComments = false;
+};
+
 class TBRNTemplateText {
 public:
     // Reads a template as PrepareTemplate gives it: braces are groups, a
@@ -33,7 +53,7 @@ public:
     static QChar MarkOf(QChar quote);
     // Reads user code: placeholders are found, braces are plain text, "%%"
     // is one literal "%".
-    static TBRNTemplateText FromCode(const QString& code);
+    static TBRNTemplateText FromCode(const QString& code, const TBRNCodeQuoting& quoting = TBRNCodeQuoting());
     // Code as a server gives it, in the form FromCode reads back literally:
     // every "%" doubled.
     static QString EscapeCodePercents(const QString& code);
@@ -48,6 +68,8 @@ public:
     // resolves the optional group around the first one: with an empty value
     // the group vanishes with everything in it, otherwise only its braces go.
     void Fill(const QString& placeholder, const QString& value);
+    // As Fill, leaving the optional groups as they are (a plain replacement).
+    void FillPlain(const QString& placeholder, const QString& value);
     // As Fill, with the pieces of `content` in place of each occurrence; its
     // remaining braces become plain text and its unfilled placeholders stay
     // open for the fills that follow.
@@ -70,6 +92,7 @@ private:
         bool alive = true;
         QChar quote; // a placeholder between quotes of this kind in the template
         QString text;        // literal text, placeholder as written (without mark), or value
+        bool backslashes = false; // between quotes where a backslash escapes
     };
     QList<Piece> m_pieces;
     // Unfilled placeholder pieces by their upper-case name, in text order.
@@ -77,9 +100,12 @@ private:
     // The brace pieces, in text order.
     QList<qsizetype> m_braces;
 
-    void Parse(const QString& text, bool groups);
+    void Parse(const QString& text);
+    void ParseCode(const QString& code, const TBRNCodeQuoting& quoting);
     void Reindex();
     // Resolves the group around the piece at `at`; true when it was removed.
     bool ResolveGroup(qsizetype at, bool empty);
     QList<qsizetype> TakeOccurrences(const QString& placeholder);
+    // Stores the value in the pieces of the occurrences.
+    void StoreValue(const QList<qsizetype>& occurrences, const QString& value);
 };

@@ -3,6 +3,7 @@
 #include "foundation/StringUtils.h"
 #include "model/BRNDatabaseSettings.h"
 #include "model/ModelPersistence.h"
+#include "model/NameChecks.h"
 #include "model/SLDatatypes.h"
 #include "model/zDataDictionary.h"
 
@@ -157,7 +158,20 @@ QString TBRNDatabaseObject::GetDisplayName() const
 bool TBRNDatabaseObject::IsReservedName(const QString& name) const
 {
     const TBRNDatabaseSettings* settings = GetDatabaseSettings();
-    return settings && !name.isEmpty() && IsReservedWord(name, settings->ReservedWords);
+    return settings && !name.isEmpty() && IsListedWord(name, settings->ReservedWords);
+}
+
+void CheckCommentCharacters(TBRNDatabaseObject* object, const TBRNModelMessageEvent& callback)
+{
+    const TBRNDatabaseSettings* settings = object->GetDatabaseSettings();
+    const QString& comment = object->Comment;
+    if (settings && settings->basicplanenames
+        && std::any_of(comment.cbegin(), comment.cend(), [](QChar ch) { return ch.isSurrogate(); }))
+        object->ReportMessage(mlWarning,
+                              QStringLiteral("The comment of \"%1\" contains a character that the target cannot "
+                                             "hold in a comment.")
+                                  .arg(object->GetName()),
+                              callback);
 }
 
 bool TBRNDatabaseObject::Check(int option, const TBRNModelMessageEvent& callback)

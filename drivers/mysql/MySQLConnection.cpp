@@ -151,6 +151,11 @@ QString TMySQLConnection::CleanTableComment(const QString& text)
 {
     if (text.trimmed().isEmpty())
         return text;
+    // Only a text that holds what the server adds to a comment is cut: a
+    // comment of the user's own may hold ";" and "`".
+    const QString whole = text.toUpper();
+    if (!whole.contains(QLatin1String("INNODB FREE")) && !whole.contains(QLatin1String(" REFER ")))
+        return text;
     for (const QString& piece : text.split(QLatin1Char(';'))) {
         const QString upper = piece.toUpper();
         if (!upper.contains(QLatin1String("INNODB FREE")) && !upper.contains(QLatin1String(" REFER "))

@@ -68,6 +68,9 @@ TEST_F(MySQLDriverTest, CatalogueTextsAreTidied)
         {"InnoDB free: 9216 kB; (`a`) REFER `db/t`(`b`)", ""},
         {"plain", "plain"},
         {"  ", "  "},
+        // The user's own text, without what the server adds, stays whole.
+        {"a''b;c", "a''b;c"},
+        {"`x`; it's", "`x`; it's"},
     };
     for (const auto& c : comments)
         EXPECT_EQ(TMySQLConnection::CleanTableComment(QString::fromUtf8(c.comment)), QString::fromUtf8(c.expected));

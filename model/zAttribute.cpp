@@ -950,6 +950,7 @@ bool TBRNAttribute::Check(int option, const TBRNModelMessageEvent& callback)
     ValidateName(GetName(), QStringLiteral("Attribute name"), true, false, callback,
                  s ? s->maxcolumnnamelength : -1, nullptr);
     CheckCommentCharacters(this, callback);
+    CheckTextCharacters(this, GetDefaultValue(), QStringLiteral("default value"), callback);
     // 2.
     if (s && s->pkalwaysnotnull && IsPrimaryKey() && !IsNotNull())
         ReportMessage(mlError, QStringLiteral("Primary key attribute must be not null (required)."), callback);

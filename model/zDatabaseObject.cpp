@@ -161,17 +161,21 @@ bool TBRNDatabaseObject::IsReservedName(const QString& name) const
     return settings && !name.isEmpty() && IsListedWord(name, settings->ReservedWords);
 }
 
-void CheckCommentCharacters(TBRNDatabaseObject* object, const TBRNModelMessageEvent& callback)
+void CheckTextCharacters(TBRNDatabaseObject* object, const QString& text, const QString& what,
+                         const TBRNModelMessageEvent& callback)
 {
     const TBRNDatabaseSettings* settings = object->GetDatabaseSettings();
-    const QString& comment = object->Comment;
     if (settings && settings->basicplanenames
-        && std::any_of(comment.cbegin(), comment.cend(), [](QChar ch) { return ch.isSurrogate(); }))
+        && std::any_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.isSurrogate(); }))
         object->ReportMessage(mlWarning,
-                              QStringLiteral("The comment of \"%1\" contains a character that the target cannot "
-                                             "hold in a comment.")
-                                  .arg(object->GetName()),
+                              QStringLiteral("The %1 of \"%2\" contains a character that the target cannot hold.")
+                                  .arg(what, object->GetName()),
                               callback);
+}
+
+void CheckCommentCharacters(TBRNDatabaseObject* object, const TBRNModelMessageEvent& callback)
+{
+    CheckTextCharacters(object, object->Comment, QStringLiteral("comment"), callback);
 }
 
 bool TBRNDatabaseObject::Check(int option, const TBRNModelMessageEvent& callback)

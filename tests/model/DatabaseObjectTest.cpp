@@ -157,8 +157,13 @@ TEST_F(DatabaseObject, NamesTheTargetCannotHold)
         return got;
     };
     EXPECT_EQ(commentMessages(QStringLiteral("party \U0001F389")),
-              QStringList{"The comment of \"Orders\" contains a character that the target cannot hold in a comment."});
+              QStringList{"The comment of \"Orders\" contains a character that the target cannot hold."});
     EXPECT_EQ(commentMessages(QStringLiteral("Gr\u00fc\u00dfe \u65e5\u672c")), QStringList());
+    QStringList defaults;
+    CheckTextCharacters(a, QStringLiteral("\U0001F389"), QStringLiteral("default value"),
+                        [&](TBRNPersistent*, int, TBRNNamedObject*, const QString& msg) { defaults << msg; });
+    EXPECT_EQ(defaults,
+              QStringList{"The default value of \"Orders\" contains a character that the target cannot hold."});
     m.dd.DatabaseSettings->basicplanenames = false;
     EXPECT_EQ(commentMessages(QStringLiteral("party \U0001F389")), QStringList());
 }

@@ -71,9 +71,9 @@ inline QString hostile_OneLine(const QString& text)
     return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).trimmed();
 }
 
-// Whether the target keeps the text: one that keeps comments in a character
-// set without the characters beyond the basic plane loses them (its model
-// check says so).
+// Whether the target keeps the text: one that keeps comments and defaults in
+// a character set without the characters beyond the basic plane loses them
+// (its model check warns of it).
 inline bool hostile_Keeps(const TBRNDatabaseSettings& s, const QString& text)
 {
     return !s.basicplanenames || std::none_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.isSurrogate(); });
@@ -108,7 +108,7 @@ inline void hostile_ExpectReadBack(const TBRNDataDictionary& model, const hostil
         ASSERT_NE(noteBack, nullptr) << note->GetName().toStdString();
         if (s.enablecolumncomments && hostile_Keeps(s, note->Comment))
             EXPECT_EQ(hostile_OneLine(noteBack->Comment), hostile_OneLine(note->Comment));
-        if (defaults)
+        if (defaults && hostile_Keeps(s, parts.Defaults.at(t)))
             EXPECT_EQ(noteBack->GetDefaultValue(), parts.Defaults.at(t));
         for (int i = 0; i < table->Indexes.Count(); ++i)
             EXPECT_TRUE(indexNames.contains(table->GetIndex(i)->GetName())) << table->GetIndex(i)->GetName().toStdString();

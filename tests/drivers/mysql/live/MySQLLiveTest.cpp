@@ -59,7 +59,8 @@ protected:
     QString newDatabase()
     {
         const QString name = QStringLiteral("tarvik_my_%1").arg(QRandomGenerator::global()->bounded(100000000));
-        admin(QStringLiteral("CREATE DATABASE ") + name);
+        // Texts of every plane: the server's default character set may lack them.
+        admin(QStringLiteral("CREATE DATABASE ") + name + QStringLiteral(" CHARACTER SET utf8mb4"));
         databases << name;
         return name;
     }

@@ -51,11 +51,13 @@ inline QStringList hostile_Names()
         QStringLiteral("\u03a9mega\u65e5\u672c"),
         QStringLiteral("party\U0001F389"),
         QStringLiteral("t */ ZQX x(i); /* u"),
+        // Reserved words among others: every name is delimited.
+        QStringLiteral("order by (select)"),
     };
 }
 
-// Texts for comments and defaults. Words that the targets reserve are left
-// out of names: the model check refuses them before generation.
+// Texts for comments and defaults. A name that is a reserved word as a whole
+// is left out: the model check refuses it before generation.
 inline QStringList hostile_Texts()
 {
     return {

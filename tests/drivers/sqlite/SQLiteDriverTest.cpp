@@ -390,6 +390,8 @@ TEST_F(SQLiteDriverTest, HostileNamesAndTextsAreReadBackIntact)
         hostile::hostile_Build(model, QStringLiteral("INTEGER"), QStringLiteral("VARCHAR"), QStringLiteral("200"));
     hostile::hostile_AddObjects(model, parts, QStringLiteral("INTEGER"));
     ASSERT_GE(parts.Tables.size(), 15) << "left out: " << parts.LeftOut.join(u' ').toStdString();
+    // Reserved words among other words make no name the target refuses.
+    EXPECT_FALSE(parts.LeftOut.contains(QStringLiteral("order by (select)")));
     ASSERT_TRUE(parts.View && parts.Trigger) << "left out: " << parts.LeftOut.join(u' ').toStdString();
     createDatabase(QString());
     TDBRestructure* rs = connection.Restructure.get();

@@ -392,6 +392,8 @@ TEST_F(MySQLLiveTest, HostileNamesAndTextsAreReadBackIntact)
         hostile::hostile_Build(model, QStringLiteral("INT"), QStringLiteral("VARCHAR"), QStringLiteral("200"));
     hostile::hostile_AddObjects(model, parts, QStringLiteral("INT"));
     ASSERT_GE(parts.Tables.size(), 15) << "left out: " << parts.LeftOut.join(u' ').toStdString();
+    // Reserved words among other words make no name the target refuses.
+    EXPECT_FALSE(parts.LeftOut.contains(QStringLiteral("order by (select)")));
     ASSERT_TRUE(parts.View && parts.Procedure && parts.Trigger)
         << "left out: " << parts.LeftOut.join(u' ').toStdString();
     TDBRestructure* rs = connection.Restructure.get();

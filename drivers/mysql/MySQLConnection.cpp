@@ -104,6 +104,32 @@ qsizetype mysql_AfterName(const QString& code, const QString& kind)
     return i;
 }
 
+// Which characters of MySQL code lie inside a literal ('...' or "...", a
+// backslash escaping the next character, a doubled quote standing for one)
+// or a `name` (a doubled back-quote standing for one): true inside; the
+// quotes themselves are code. An unclosed one runs to the end.
+QList<bool> mysql_QuotedPositions(const QString& code)
+{
+    QList<bool> quoted(code.size(), false);
+    QChar close;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar ch = code.at(i);
+        if (close.isNull()) {
+            if (ch == u'\'' || ch == u'"' || ch == u'`')
+                close = ch;
+            continue;
+        }
+        if (ch == close && (i + 1 >= code.size() || code.at(i + 1) != close)) {
+            close = QChar();
+            continue;
+        }
+        quoted[i] = true;
+        if ((ch == close || (ch == u'\\' && close != u'`')) && i + 1 < code.size())
+            quoted[++i] = true;
+    }
+    return quoted;
+}
+
 } // namespace
 
 // --- Connection -------------------------------------------------------------------------
@@ -216,11 +242,25 @@ QString TMySQLConnection::TidyViewCode(const QString& code)
         {" ON ", "\r\nON "},    {" ON(", "\r\nON("},      {" LEFT JOIN ", "\r\nLEFT JOIN "},
         {" RIGHT JOIN ", "\r\nRIGHT JOIN "},
     };
-    QStringList literals;
-    QString masked = ProtectLiterals(text, QLatin1Char('\''), literals);
-    for (const auto& pair : pairs)
-        masked.replace(QLatin1String(pair[0]), QLatin1String(pair[1]), Qt::CaseInsensitive);
-    return RestoreLiterals(masked, literals);
+    for (const auto& pair : pairs) {
+        const QLatin1String from(pair[0]);
+        const QList<bool> quoted = mysql_QuotedPositions(text);
+        QString result;
+        result.reserve(text.size() + 16);
+        qsizetype i = 0;
+        while (i < text.size()) {
+            if (!quoted.at(i) && QStringView(text).mid(i, from.size()).compare(from, Qt::CaseInsensitive) == 0
+                && std::none_of(quoted.cbegin() + i, quoted.cbegin() + i + from.size(), [](bool q) { return q; })) {
+                result += QLatin1String(pair[1]);
+                i += from.size();
+                continue;
+            }
+            result += text.at(i);
+            ++i;
+        }
+        text = result;
+    }
+    return text;
 }
 
 void TMySQLConnection::GetTableNames(QStringList& list, bool leaveOutSchema)

@@ -239,25 +239,9 @@ QString TBRNTemplateFiller::PrepareTemplate(const QString& templ) const
 
 TBRNCodeQuoting TBRNTemplateFiller::CodeQuoting() const
 {
-    TBRNCodeQuoting q;
     const TBRNDatabaseSettings* s = DatabaseSettings;
-    if (!s)
-        return q;
-    // Names: the target's DDL delimiters when each is one character.
-    if (s->DELIMITERDDLBEGIN.size() == 1 && s->DELIMITERDDLEND.size() == 1) {
-        q.NameOpen = s->DELIMITERDDLBEGIN.at(0);
-        q.NameClose = s->DELIMITERDDLEND.at(0);
-    }
-    q.BackslashEscapes = s->BACKSLASHESCAPES;
-    const QString driver = s->drivername.toLower();
-    if (driver == QLatin1String("mysql")) {
-        q.DoubleQuotedStrings = q.NameOpen != u'"';
-        q.HashComments = true;
-    } else if (driver == QLatin1String("postgresql")) {
-        q.EStrings = true;
-        q.DollarQuotes = true;
-    }
-    return q;
+    return s ? CodeQuotingOf(s->drivername, s->DELIMITERDDLBEGIN, s->DELIMITERDDLEND, s->BACKSLASHESCAPES)
+             : TBRNCodeQuoting();
 }
 
 QString TBRNTemplateFiller::DecodeTemplateText(const QString& text)

@@ -130,70 +130,49 @@ void TBRNTemplateText::Parse(const QString& text)
     Reindex();
 }
 
-void TBRNTemplateText::ParseCode(const QString& text, const TBRNCodeQuoting& q)
-{
-    m_pieces.clear();
-    QString literal;
-    auto flush = [&] {
-        if (!literal.isEmpty()) {
-            m_pieces.append(Piece{pkLiteral, true, QChar(), literal});
-            literal.clear();
-        }
-    };
-    // Where the scan stands: in code, a literal or a delimited name (closed
-    // by `close`), a line comment or a block comment. A dollar-quoted body
-    // is code of its own; the state outside it waits on the stack.
+namespace {
+
+// Where a scan of code stands: in code, a literal or a delimited name (closed
+// by `close`), a line comment or a block comment. A dollar-quoted body is
+// code of its own; the state outside it waits on the stack.
+class ttext_CodeScan {
+public:
     enum State { inCode, inLiteral, inName, inLine, inBlock };
-    struct Scan {
-        State state = inCode;
-        QChar close;
-        bool backslashes = false;
-    };
-    Scan scan;
-    QList<std::pair<QString, Scan>> dollars;
-    const auto identChar = [](QChar ch) { return ch.isLetterOrNumber() || ch == u'_' || ch == u'$'; };
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
+    explicit ttext_CodeScan(const TBRNCodeQuoting& quoting) : q(quoting) {}
+
+    State state() const { return scan.state; }
+    QChar close() const { return scan.close; }
+    bool backslashes() const { return scan.backslashes; }
+    // Inside anything but plain code.
+    bool quoted() const { return scan.state != inCode || !dollars.isEmpty(); }
+
+    // Passes over the characters at i that belong together (a quote, an
+    // escape, a doubled quote, a comment mark, a dollar tag); answers their
+    // count. A "%" after a backslash is left for the next step.
+    qsizetype step(const QString& text, qsizetype i)
+    {
+        const qsizetype n = text.size();
         const QChar ch = text.at(i);
         const QChar next = i + 1 < n ? text.at(i + 1) : QChar();
         // A dollar-quoted body ends at its tag, whatever it holds.
         if (ch == u'$' && !dollars.isEmpty() && QStringView(text).mid(i).startsWith(dollars.last().first)) {
-            literal += dollars.last().first;
-            i += dollars.last().first.size();
+            const qsizetype size = dollars.last().first.size();
             scan = dollars.takeLast().second;
-            continue;
+            return size;
         }
-        if (ch == u'%') {
-            const qsizetype j = ttext_NameEnd(text, i);
-            if (j > i + 1 && j < n && text.at(j) == u'%') {
-                flush();
-                Piece piece{pkPlaceholder, true, QChar(), text.mid(i, j - i + 1)};
-                if (scan.state == inLiteral || scan.state == inName) {
-                    piece.quote = scan.close;
-                    piece.backslashes = scan.backslashes;
-                }
-                m_pieces.append(piece);
-                i = j + 1;
-                continue;
-            }
-            literal += ch;
-            // "%%" is one literal "%".
-            i += j == i + 1 && next == u'%' ? 2 : 1;
-            continue;
-        }
-        qsizetype step = 1;
+        qsizetype size = 1;
         switch (scan.state) {
         case inCode:
             if (ch == u'\'' || (ch == u'"' && q.DoubleQuotedStrings)) {
-                const bool eString = q.EStrings && ch == u'\'' && i > 0 && (text.at(i - 1) == u'E' || text.at(i - 1) == u'e')
+                const bool eString = q.EStrings && ch == u'\'' && i > 0
+                                     && (text.at(i - 1) == u'E' || text.at(i - 1) == u'e')
                                      && !(i > 1 && identChar(text.at(i - 2)));
                 scan = Scan{inLiteral, ch, q.BackslashEscapes || eString};
             } else if (!q.NameOpen.isNull() && ch == q.NameOpen) {
                 scan = Scan{inName, q.NameClose, false};
             } else if ((ch == u'-' && next == u'-') || (ch == u'/' && next == u'*')) {
                 scan.state = ch == u'-' ? inLine : inBlock;
-                step = 2;
+                size = 2;
             } else if (ch == u'#' && q.HashComments) {
                 scan.state = inLine;
             } else if (ch == u'$' && q.DollarQuotes) {
@@ -201,16 +180,16 @@ void TBRNTemplateText::ParseCode(const QString& text, const TBRNCodeQuoting& q)
                 if (!tag.isEmpty()) {
                     dollars.append({tag, scan});
                     scan = Scan{};
-                    step = tag.size();
+                    size = tag.size();
                 }
             }
             break;
         case inLiteral:
         case inName:
             if (scan.backslashes && ch == u'\\')
-                step = 2;
+                size = next == u'%' ? 1 : 2;
             else if (ch == scan.close && next == scan.close)
-                step = 2;
+                size = 2;
             else if (ch == scan.close)
                 scan = Scan{};
             break;
@@ -221,19 +200,126 @@ void TBRNTemplateText::ParseCode(const QString& text, const TBRNCodeQuoting& q)
         case inBlock:
             if (ch == u'*' && next == u'/') {
                 scan.state = inCode;
-                step = 2;
+                size = 2;
             }
             break;
         }
-        // A "%" escaped by a backslash or doubled is looked at again.
-        step = std::min<qsizetype>(step, n - i);
-        if (step == 2 && text.at(i + 1) == u'%' && scan.state != inLine && scan.state != inBlock)
-            step = 1;
-        literal += text.mid(i, step);
+        return std::min<qsizetype>(size, n - i);
+    }
+
+private:
+    struct Scan {
+        State state = inCode;
+        QChar close;
+        bool backslashes = false;
+    };
+    static bool identChar(QChar ch) { return ch.isLetterOrNumber() || ch == u'_' || ch == u'$'; }
+    const TBRNCodeQuoting& q;
+    Scan scan;
+    QList<std::pair<QString, Scan>> dollars;
+};
+
+} // namespace
+
+void TBRNTemplateText::ParseCode(const QString& text, const TBRNCodeQuoting& q)
+{
+    m_pieces.clear();
+    QString literal;
+    auto flush = [&] {
+        if (!literal.isEmpty()) {
+            m_pieces.append(Piece{pkLiteral, true, QChar(), literal});
+            literal.clear();
+        }
+    };
+    ttext_CodeScan scan(q);
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (text.at(i) == u'%') {
+            const qsizetype j = ttext_NameEnd(text, i);
+            if (j > i + 1 && j < n && text.at(j) == u'%') {
+                flush();
+                Piece piece{pkPlaceholder, true, QChar(), text.mid(i, j - i + 1)};
+                if (scan.state() == ttext_CodeScan::inLiteral || scan.state() == ttext_CodeScan::inName) {
+                    piece.quote = scan.close();
+                    piece.backslashes = scan.backslashes();
+                }
+                m_pieces.append(piece);
+                i = j + 1;
+                continue;
+            }
+            literal += u'%';
+            // "%%" is one literal "%".
+            i += j == i + 1 && j < n && text.at(j) == u'%' ? 2 : 1;
+            continue;
+        }
+        const qsizetype step = scan.step(text, i);
+        literal += QStringView(text).mid(i, step);
         i += step;
     }
     flush();
     Reindex();
+}
+
+TBRNCodeQuoting CodeQuotingOf(const QString& driverName, const QString& nameBegin, const QString& nameEnd,
+                              bool backslashEscapes)
+{
+    TBRNCodeQuoting q;
+    if (nameBegin.size() == 1 && nameEnd.size() == 1) {
+        q.NameOpen = nameBegin.at(0);
+        q.NameClose = nameEnd.at(0);
+    }
+    q.BackslashEscapes = backslashEscapes;
+    const QString driver = driverName.toLower();
+    if (driver == QLatin1String("mysql")) {
+        q.DoubleQuotedStrings = q.NameOpen != u'"';
+        q.HashComments = true;
+    } else if (driver == QLatin1String("postgresql")) {
+        q.EStrings = true;
+        q.DollarQuotes = true;
+    }
+    return q;
+}
+
+QList<bool> CodeQuotedPositions(const QString& code, const TBRNCodeQuoting& quoting)
+{
+    QList<bool> quoted(code.size(), false);
+    ttext_CodeScan scan(quoting);
+    qsizetype i = 0;
+    while (i < code.size()) {
+        const bool before = scan.quoted();
+        const qsizetype step = scan.step(code, i);
+        if (before && scan.quoted())
+            std::fill(quoted.begin() + i, quoted.begin() + i + step, true);
+        i += step;
+    }
+    return quoted;
+}
+
+QString ReplaceInCode(const QString& code, const QList<std::pair<QString, QString>>& pairs,
+                      const TBRNCodeQuoting& quoting)
+{
+    QString text = code;
+    for (const auto& [from, to] : pairs) {
+        if (from.isEmpty())
+            continue;
+        const QList<bool> quoted = CodeQuotedPositions(text, quoting);
+        QString result;
+        result.reserve(text.size() + 16);
+        qsizetype i = 0;
+        while (i < text.size()) {
+            if (QStringView(text).mid(i, from.size()).compare(from, Qt::CaseInsensitive) == 0
+                && std::none_of(quoted.cbegin() + i, quoted.cbegin() + i + from.size(), [](bool q) { return q; })) {
+                result += to;
+                i += from.size();
+                continue;
+            }
+            result += text.at(i);
+            ++i;
+        }
+        text = result;
+    }
+    return text;
 }
 
 void TBRNTemplateText::Reindex()

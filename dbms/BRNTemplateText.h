@@ -39,6 +39,21 @@ struct TBRNCodeQuoting {
     bool HashComments = false;
 };
 
+// The quoting of a target's code from its driver name ("mysql",
+// "postgresql" ...), its DDL delimiters of names (used when each is one
+// character) and whether backslashes escape in its literals.
+TBRNCodeQuoting CodeQuotingOf(const QString& driverName, const QString& nameBegin, const QString& nameEnd,
+                              bool backslashEscapes);
+// Which characters of the code lie inside a literal, a delimited name, a
+// comment or a dollar-quoted body (true); the quotes and marks that open and
+// close them count as code.
+QList<bool> CodeQuotedPositions(const QString& code, const TBRNCodeQuoting& quoting);
+// Replaces, pair by pair in the given order, every occurrence of the first
+// text (letters compared without regard to case) by the second where the
+// whole occurrence lies in code: literals, names and comments keep their text.
+QString ReplaceInCode(const QString& code, const QList<std::pair<QString, QString>>& pairs,
+                      const TBRNCodeQuoting& quoting);
+
 class TBRNTemplateText {
 public:
     // Reads a template as PrepareTemplate gives it: braces are groups, a

@@ -104,32 +104,6 @@ qsizetype mysql_AfterName(const QString& code, const QString& kind)
     return i;
 }
 
-// Which characters of MySQL code lie inside a literal ('...' or "...", a
-// backslash escaping the next character, a doubled quote standing for one)
-// or a `name` (a doubled back-quote standing for one): true inside; the
-// quotes themselves are code. An unclosed one runs to the end.
-QList<bool> mysql_QuotedPositions(const QString& code)
-{
-    QList<bool> quoted(code.size(), false);
-    QChar close;
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar ch = code.at(i);
-        if (close.isNull()) {
-            if (ch == u'\'' || ch == u'"' || ch == u'`')
-                close = ch;
-            continue;
-        }
-        if (ch == close && (i + 1 >= code.size() || code.at(i + 1) != close)) {
-            close = QChar();
-            continue;
-        }
-        quoted[i] = true;
-        if ((ch == close || (ch == u'\\' && close != u'`')) && i + 1 < code.size())
-            quoted[++i] = true;
-    }
-    return quoted;
-}
-
 } // namespace
 
 // --- Connection -------------------------------------------------------------------------
@@ -236,31 +210,20 @@ QString TMySQLConnection::TidyViewCode(const QString& code)
             text = rest.mid(3).trimmed();
     }
     // One clause a line, outside quoted text.
-    static const char* const pairs[][2] = {
-        {",`", "\r\n,`"},       {" FROM ", "\r\nFROM "},   {" WHERE ", "\r\nWHERE "},
-        {" SELECT ", "\r\nSELECT "}, {" AND ", "\r\nAND "}, {" OR ", "\r\nOR "},
-        {" ON ", "\r\nON "},    {" ON(", "\r\nON("},      {" LEFT JOIN ", "\r\nLEFT JOIN "},
-        {" RIGHT JOIN ", "\r\nRIGHT JOIN "},
+    static const QList<std::pair<QString, QString>> pairs = {
+        {QStringLiteral(",`"), QStringLiteral("\r\n,`")},
+        {QStringLiteral(" FROM "), QStringLiteral("\r\nFROM ")},
+        {QStringLiteral(" WHERE "), QStringLiteral("\r\nWHERE ")},
+        {QStringLiteral(" SELECT "), QStringLiteral("\r\nSELECT ")},
+        {QStringLiteral(" AND "), QStringLiteral("\r\nAND ")},
+        {QStringLiteral(" OR "), QStringLiteral("\r\nOR ")},
+        {QStringLiteral(" ON "), QStringLiteral("\r\nON ")},
+        {QStringLiteral(" ON("), QStringLiteral("\r\nON(")},
+        {QStringLiteral(" LEFT JOIN "), QStringLiteral("\r\nLEFT JOIN ")},
+        {QStringLiteral(" RIGHT JOIN "), QStringLiteral("\r\nRIGHT JOIN ")},
     };
-    for (const auto& pair : pairs) {
-        const QLatin1String from(pair[0]);
-        const QList<bool> quoted = mysql_QuotedPositions(text);
-        QString result;
-        result.reserve(text.size() + 16);
-        qsizetype i = 0;
-        while (i < text.size()) {
-            if (!quoted.at(i) && QStringView(text).mid(i, from.size()).compare(from, Qt::CaseInsensitive) == 0
-                && std::none_of(quoted.cbegin() + i, quoted.cbegin() + i + from.size(), [](bool q) { return q; })) {
-                result += QLatin1String(pair[1]);
-                i += from.size();
-                continue;
-            }
-            result += text.at(i);
-            ++i;
-        }
-        text = result;
-    }
-    return text;
+    return ReplaceInCode(text, pairs,
+                         CodeQuotingOf(QStringLiteral("mysql"), QStringLiteral("`"), QStringLiteral("`"), true));
 }
 
 void TMySQLConnection::GetTableNames(QStringList& list, bool leaveOutSchema)

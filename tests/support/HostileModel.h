@@ -187,8 +187,12 @@ inline hostile_Model hostile_Build(TBRNDataDictionary& dd, const QString& intTyp
         if (s.enableviews) {
             m.View = static_cast<TBRNView*>(dd.AddNew(ClassOf<TBRNView>()));
             m.View->SetName(QStringLiteral("v */%viewname%'"));
+            // A literal holding a quote and a clause word: the code read back
+            // keeps it as it is.
             m.View->Code = QStringLiteral("SELECT ") + s.QuoteDDLIdentifier(last->GetAttribute(0)->GetName())
-                           + QStringLiteral(" FROM ") + last->GetQuotedQualifiedName();
+                           + QStringLiteral(" FROM ") + last->GetQuotedQualifiedName() + QStringLiteral(" WHERE ")
+                           + s.QuoteDDLIdentifier(last->GetAttribute(1)->GetName())
+                           + QStringLiteral(" <> 'it''s AND x'");
             m.View->Comment = texts.at(1);
             m.View->Selected = true;
         }

@@ -95,6 +95,16 @@ inline void hostile_ExpectReadBack(const TBRNDataDictionary& model, const hostil
     QSet<QString> indexNames;
     for (const TBRNNamedObject* index : indexes)
         indexNames.insert(index->GetName());
+    if (parts.View) {
+        QList<TBRNNamedObject*> views;
+        loaded.GetViews(views);
+        for (const TBRNNamedObject* view : views)
+            if (view->GetName() == parts.View->GetName()) {
+                // The literal of its code, in the target's own spelling of the quote.
+                const QString code = static_cast<const TBRNView*>(view)->Code;
+                EXPECT_TRUE(code.contains(QStringLiteral("s AND x'"))) << code.toStdString();
+            }
+    }
     const TBRNDatabaseSettings& s = *model.DatabaseSettings;
     for (int t = 0; t < parts.Tables.size(); ++t) {
         const TBRNEntity* table = parts.Tables.at(t);

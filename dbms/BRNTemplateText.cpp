@@ -88,16 +88,19 @@ qsizetype ttext_NameEnd(const QString& text, qsizetype i)
 
 } // namespace
 
+void TBRNTemplateText::FlushLiteral(QString& literal)
+{
+    if (!literal.isEmpty()) {
+        m_pieces.append(Piece{pkLiteral, true, QChar(), literal});
+        literal.clear();
+    }
+}
+
 void TBRNTemplateText::Parse(const QString& text)
 {
     m_pieces.clear();
     QString literal;
-    auto flush = [&] {
-        if (!literal.isEmpty()) {
-            m_pieces.append(Piece{pkLiteral, true, QChar(), literal});
-            literal.clear();
-        }
-    };
+    auto flush = [&] { FlushLiteral(literal); };
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
@@ -225,12 +228,7 @@ void TBRNTemplateText::ParseCode(const QString& text, const TBRNCodeQuoting& q)
 {
     m_pieces.clear();
     QString literal;
-    auto flush = [&] {
-        if (!literal.isEmpty()) {
-            m_pieces.append(Piece{pkLiteral, true, QChar(), literal});
-            literal.clear();
-        }
-    };
+    auto flush = [&] { FlushLiteral(literal); };
     ttext_CodeScan scan(q);
     const qsizetype n = text.size();
     qsizetype i = 0;

@@ -117,6 +117,8 @@ private:
 
     void Parse(const QString& text);
     void ParseCode(const QString& code, const TBRNCodeQuoting& quoting);
+    // Appends the gathered literal text as a piece and empties it.
+    void FlushLiteral(QString& literal);
     void Reindex();
     // Resolves the group around the piece at `at`; true when it was removed.
     bool ResolveGroup(qsizetype at, bool empty);

@@ -10,9 +10,9 @@
 // index's options are templates of the user: they are spliced in as pieces,
 // so the placeholders they hold are filled by the fills that follow, while
 // their braces stay plain text. In code "%%" stands for one literal "%"
-// (code read from a server holds it so: see EscapeCodePercents), and a
-// placeholder the code writes inside a '...' literal gets its value with
-// single quotes doubled.
+// (code read from a server holds it so: see EscapeCodePercents); the scan of
+// code follows the target's quoting (TBRNCodeQuoting), so a placeholder the
+// code writes inside a literal gets its value escaped for that literal.
 #pragma once
 
 #include <QHash>
@@ -67,7 +67,7 @@ public:
     // other character.
     static QChar MarkOf(QChar quote);
     // Reads user code: placeholders are found, braces are plain text, "%%"
-    // is one literal "%".
+    // is one literal "%"; literals, names and comments as the quoting says.
     static TBRNTemplateText FromCode(const QString& code, const TBRNCodeQuoting& quoting = TBRNCodeQuoting());
     // Code as a server gives it, in the form FromCode reads back literally:
     // every "%" doubled.

@@ -1,5 +1,8 @@
 #include "app/TFormMain.h"
 
+#include "app/MainWindowRoad.h"
+#include "editors/zCodePanel.h"
+
 #include "app/TFormAbout.h"
 #include "app/TFormCheckForUpdates.h"
 #include "app/TFormSplash.h"
@@ -80,6 +83,10 @@ void TFormMain::init(const TStartSettings& settings)
     SetAppMainForm(this);
     SetHelpTopicHandler(&ShowHelpFileTopic);
 
+    // A damaged settings file is set aside before anything reads it.
+    const QString damaged = SetDamagedRegistryAside(AppOptions().Store());
+    if (!damaged.isEmpty())
+        ShowErrorMessage(damaged);
     // The target list scans the folder "definitions" at once.
     TargetDatabases().LoadDefinitions();
     m_projects = std::make_unique<TBRNProjects>();
@@ -99,6 +106,11 @@ void TFormMain::init(const TStartSettings& settings)
     m_mru = std::make_unique<TBRNMRU>(Menu(QStringLiteral("mnuReopen")), AppRegistryKey + QStringLiteral("\\MRU"),
                                       &AppOptions().Store());
     m_mru->OnClick = [this](TBRNMRU*, const QString& fileName) { Guarded([&] { OpenProjectFile(fileName); }); };
+    m_roadHost = std::make_unique<TMainWindowRoadHost>(*this);
+    m_road = std::make_unique<TProjectRoad>(*m_projects, *m_roadHost);
+    m_roadHost->Road = m_road.get();
+    dockCodeEditor->setWidget(new TCodePanel(dockCodeEditor));
+    BuildDataTypesMenu(*this);
     // An entry whose file is gone is reported (the list itself stays silent).
     connect(m_mru->MenuItem, &QMenu::triggered, this, [this](QAction* entry) {
         const QString fileName = TBRNMRU::EntryFileName(entry);
@@ -114,6 +126,10 @@ void TFormMain::init(const TStartSettings& settings)
 
 TFormMain::~TFormMain()
 {
+    // Docks hidden while the window goes must not reach the command state.
+    for (QDockWidget* dock : findChildren<QDockWidget*>())
+        disconnect(dock, nullptr, this, nullptr);
+    m_road.reset();
     releaseViews();
     m_mru.reset();
     if (GetProjects() == m_projects.get())
@@ -418,8 +434,6 @@ void TFormMain::AfterShown()
     FillStartPage();
 }
 
-void TFormMain::ProcessCommandLine(const QStringList&) {}
-
 void TFormMain::LoadRepositorySettings() {}
 
 void TFormMain::RunUpdateCheck(bool fromMenu)
@@ -481,29 +495,18 @@ void TFormMain::closeEvent(QCloseEvent* event)
 
 bool TFormMain::CloseProjectQuery()
 {
-    if (m_projects->GetActiveProject())
-        m_projects->CloseActiveProject();
-    return true;
+    return m_road->CloseProjectQuery();
 }
 
 void TFormMain::OpenProjectFile(const QString& fileName)
 {
-    if (!CloseProjectQuery())
-        return;
-    Loading = true;
-    UpdateCommandState();
     try {
-        TBRNProject* project = m_projects->NewProject();
-        project->OpenFile(fileName);
+        m_road->OpenProject(fileName);
     } catch (...) {
         Loading = false;
-        if (m_projects->GetActiveProject())
-            m_projects->CloseActiveProject();
         ProjectChanged();
         throw;
     }
-    Loading = false;
-    m_mru->AddFile(fileName);
     ProjectChanged();
 }
 
@@ -613,35 +616,14 @@ void TFormMain::toggleDock(QDockWidget* dock)
 
 void TFormMain::UpdateCommandState()
 {
-    const bool hasProject = m_projects && m_projects->GetActiveProject() && !Loading;
-    if (QAction* a = Action(QStringLiteral("mnuObjectBrowserClick")))
-        a->setChecked(dockObjectBrowser->isVisible());
-    if (QAction* a = Action(QStringLiteral("mnuLabelBrowserClick")))
-        a->setChecked(dockLabelBrowser->isVisible());
-    if (QAction* a = Action(QStringLiteral("mnuPackageBrowserClick")))
-        a->setChecked(dockPackageBrowser->isVisible());
-    if (QAction* a = Action(QStringLiteral("mnuMessageListClick")))
-        a->setChecked(dockMessages->isVisible());
-    if (QAction* a = Action(QStringLiteral("mnuPanAndZoomClick")))
-        a->setChecked(dockPanAndZoom->isVisible());
+    if (!m_road)
+        return;
+    ApplyCommandState(*this, ComputeCommandState(GatherCommandStateInput(*this)));
     if (QAction* a = Action(QStringLiteral("mnuCodeEditorClick")))
         a->setChecked(dockCodeEditor->isVisible());
-    for (const char* name : {"mnuSaveProjectClick", "mnuSaveProjectAsClick", "mnuCloseProjectClick"})
-        if (QAction* a = Action(QString::fromLatin1(name)))
-            a->setEnabled(hasProject);
-    if (TDGPanelView* view = m_activeView)
-        sbZoom->setText(QString::number(view->Panel()->Zoom()) + QStringLiteral("%"));
-    else
-        sbZoom->clear();
-    UpdateCaption();
 }
 
 void TFormMain::UpdateCaption()
 {
-    QString caption = AppProductName + QStringLiteral(" ") + AppVersionText + QStringLiteral(" - ");
-    TBRNProject* project = m_projects ? m_projects->GetActiveProject() : nullptr;
-    if (project)
-        caption += project->FileName();
-    caption += QStringLiteral(" -");
-    setWindowTitle(caption);
+    setWindowTitle(MakeMainCaption(GatherCommandStateInput(*this)));
 }

@@ -20,6 +20,8 @@
 #include <memory>
 
 class QAction;
+enum class TGenerationResult;
+struct TModelCheckHost;
 class QComboBox;
 class QActionGroup;
 class QDockWidget;
@@ -36,6 +38,8 @@ class TBRNProject;
 class TBRNProjects;
 class TBRNThumbnailScrollBox;
 class TDGPanelView;
+class TMainWindowRoadHost;
+class TProjectRoad;
 class TUpdateFetcher;
 
 // Shows a topic of the program's help: "help/<topic>.html" in the program
@@ -123,6 +127,8 @@ public:
 
     TBRNProjects* Projects() const { return m_projects.get(); }
     TBRNMRU* MRU() const { return m_mru.get(); }
+    // The road of opening, saving and closing projects.
+    TProjectRoad* Road() const { return m_road.get(); }
 
     // --- Start and close -----------------------------------------------------
     // The show step (DoShow): panels hidden, options read, application
@@ -169,6 +175,13 @@ public:
 
     // Runs a handler through the guard (for handlers wired by other units).
     bool Guarded(const std::function<void()>& handler);
+
+    // --- Generation and model check (TFormMainGeneration.cpp, with
+    // ProcessCommandLine) ---------------------------------------------------------
+    // The generation run on the active project.
+    TGenerationResult GenerateDatabase(bool fromCommandLine);
+    // The messages pane, the panel and the check window lent to a model check.
+    TModelCheckHost ModelCheckHost(bool fromCommandLine);
 
     // --- Command handlers ------------------------------------------------------
     // File
@@ -360,5 +373,7 @@ private:
     bool m_shownOnce = false;
     std::unique_ptr<TBRNProjects> m_projects;
     std::unique_ptr<TBRNMRU> m_mru;
+    std::unique_ptr<TMainWindowRoadHost> m_roadHost;
+    std::unique_ptr<TProjectRoad> m_road;
     TDGPanelView* m_activeView = nullptr;
 };

@@ -1,6 +1,9 @@
 // The menu bar, the tool bars and the command handlers of the main window.
 #include "app/TFormMain.h"
 
+#include "app/MainWindowRoad.h"
+#include "app/frmGeneratedFiles.h"
+#include "editors/frmCreateNewTarget.h"
 #include "app/TFormAbout.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Services.h"
@@ -556,19 +559,23 @@ void TFormMain::buildToolBars()
 // --- Handlers ----------------------------------------------------------------------
 // Handlers without a body here are filled by the units that own their commands.
 
-void TFormMain::mnuNewProjectClick() {}
+void TFormMain::mnuNewProjectClick()
+{
+    m_road->NewProjectClick();
+    ProjectChanged();
+}
 
 void TFormMain::mnuOpenProjectClick()
 {
-    const QString fileName = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Open project"), GetLastFolder(),
-        QStringLiteral("Tarvik project file (*.tvk);;Tarvik folder based project (*.tvkproj);;All files (*)"));
-    if (!fileName.isEmpty())
-        OpenProjectFile(fileName);
+    const QString fileName = m_roadHost->SelectProjectFile(GetLastFolder());
+    if (fileName.isEmpty())
+        return;
+    LastDirectory = QFileInfo(fileName).absolutePath() + QLatin1Char('/');
+    OpenProjectFile(fileName);
 }
 
-void TFormMain::mnuSaveProjectClick() {}
-void TFormMain::mnuSaveProjectAsClick() {}
+void TFormMain::mnuSaveProjectClick() { m_road->SaveProject(false); }
+void TFormMain::mnuSaveProjectAsClick() { m_road->SaveProject(true); }
 
 void TFormMain::mnuCloseProjectClick()
 {
@@ -708,22 +715,26 @@ void TFormMain::mnuToDoListClick() {}
 void TFormMain::mnuApplyNameTemplateClick(int) {}
 void TFormMain::mnuSearchreplacenamesClick() {}
 void TFormMain::mnuSmartrelationshipfinderClick() {}
-void TFormMain::mnuCheckModelClick() {}
 void TFormMain::mnuModelValidationClick() {}
 void TFormMain::mnuProjectOptionsClick() {}
 
-void TFormMain::mnuGenerateDatabaseClick() {}
-void TFormMain::mnuPrePostScriptsClick() {}
-void TFormMain::mnuViewLastGeneratedClick() {}
 void TFormMain::mnuUpdateModelFromSQLFileClick() {}
 void TFormMain::mnuUpdateModelFromDatabaseClick() {}
 void TFormMain::mnuUpdateDatabaseFromSQLFileClick() {}
 void TFormMain::mnuUpdateDatabaseFromDatabaseClick() {}
 void TFormMain::mnuCompareArchivedModelsClick() {}
 void TFormMain::mnuCompareAndMergeProjectsClick() {}
-void TFormMain::mnuSwitchTargetDatabaseClick() {}
+void TFormMain::mnuSwitchTargetDatabaseClick()
+{
+    m_road->SwitchTargetDBMS();
+    UpdateCommandState();
+}
 void TFormMain::mnuEditConversionRulesClick() {}
-void TFormMain::mnuCreateNewDatabaseDefinitionFileClick() {}
+void TFormMain::mnuCreateNewDatabaseDefinitionFileClick()
+{
+    if (ShowCreateNewTarget())
+        RebuildTargetMenus(*this);
+}
 
 void TFormMain::mnuOptionsClick() {}
 void TFormMain::mnuQueryBuilderClick() {}

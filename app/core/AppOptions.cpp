@@ -7,6 +7,8 @@
 #include "foundation/zTarvikGlobals.h"
 #include "model/ProgramOptions.h"
 
+#include <QDir>
+
 #include <optional>
 
 namespace {
@@ -68,7 +70,12 @@ QString WithTrailingSlash(const QString& folder)
 
 QString TAppOptions::DefaultDataDirectory() { return GetAppFolder() + QStringLiteral("dbmstemplates/"); }
 QString TAppOptions::DefaultPackagesDirectory() { return GetAppFolder() + QStringLiteral("packages/"); }
-QString TAppOptions::DefaultLogFilesDirectory() { return WithTrailingSlash(GetMyDocumentsFolder()); }
+QString TAppOptions::DefaultLogFilesDirectory()
+{
+    // The documents folder; the home folder on a system that has none.
+    const QString documents = GetMyDocumentsFolder();
+    return WithTrailingSlash(documents.isEmpty() ? QDir::homePath() : documents);
+}
 
 QDate DecodeFirstRunDate(const QString& text, const QDate& today)
 {

@@ -108,7 +108,11 @@ void BuildOnlineShopModel(TBRNProject& project)
                                 "JOIN customer c ON c.customer_id = o.customer_id\r\n"
                                 "WHERE o.status = 'open'");
 
-    project.GetCommonSettings().SetValue(QStringLiteral("Author"), QStringLiteral("Brennholt"));
+    TBRNSettingsList& common = project.GetCommonSettings();
+    common.SetValue(QStringLiteral("PROJECTNAME"), QStringLiteral("Online shop"));
+    common.SetValue(QStringLiteral("PROJECTDESCRIPTION"),
+                    QStringLiteral("A small online shop: customers order products of categories."));
+    common.SetValue(QStringLiteral("Author"), QStringLiteral("Brennholt"));
     project.Diagrams->SetActiveDiagram(main);
 }
 

@@ -3,6 +3,8 @@
 #include "app/core/AppOptions.h"
 #include "foundation/FileUtils.h"
 #include "foundation/ObjectIds.h"
+#include "foundation/RegistryStore.h"
+#include "foundation/zTarvikGlobals.h"
 #include "foundation/Services.h"
 
 #include <QDir>
@@ -19,30 +21,20 @@ bool folderExists(const QString& folder)
 
 void CheckConfiguredDirectories(TAppOptions& options)
 {
-    if (!folderExists(options.DataDirectory)) {
-        const QString def = TAppOptions::DefaultDataDirectory();
-        ShowInfoMessage(QStringLiteral("Your data directory \"") + options.DataDirectory
-                        + QStringLiteral("\" does not exist. The data directory will be set to the default data "
-                                         "dictionary \"")
-                        + def + QStringLiteral("\"."));
-        options.DataDirectory = def;
-    }
-    if (!folderExists(options.PackagesDirectory)) {
-        const QString def = TAppOptions::DefaultPackagesDirectory();
-        ShowInfoMessage(QStringLiteral("Your packages directory \"") + options.PackagesDirectory
-                        + QStringLiteral("\" does not exist. The packages directory will be set to the default "
-                                         "packages directory \"")
-                        + def + QStringLiteral("\"."));
-        options.PackagesDirectory = def;
-    }
-    if (!folderExists(options.LogFilesDirectory)) {
-        const QString def = TAppOptions::DefaultLogFilesDirectory();
-        ShowInfoMessage(QStringLiteral("Your log files directory \"") + options.LogFilesDirectory
-                        + QStringLiteral("\" does not exist. The log files directory will be set to the default log "
-                                         "files directory \"")
-                        + def + QStringLiteral("\"."));
-        options.LogFilesDirectory = def;
-    }
+    // "Your <what> "<folder>" does not exist. The <what> will be set to the
+    // default <default what> "<default>"."
+    auto check = [](QString& folder, const char* what, const char* defaultWhat, const QString& def) {
+        if (folderExists(folder))
+            return;
+        ShowInfoMessage(QStringLiteral("Your %1 \"%2\" does not exist. The %1 will be set to the default %3 \"%4\".")
+                            .arg(QLatin1String(what), folder, QLatin1String(defaultWhat), def));
+        folder = def;
+    };
+    check(options.DataDirectory, "data directory", "data dictionary", TAppOptions::DefaultDataDirectory());
+    check(options.PackagesDirectory, "packages directory", "packages directory",
+          TAppOptions::DefaultPackagesDirectory());
+    check(options.LogFilesDirectory, "log files directory", "log files directory",
+          TAppOptions::DefaultLogFilesDirectory());
 }
 
 TStartupResult RunAfterShown(TAppOptions& options, const QStringList& parameters, const TStartupHooks& hooks)
@@ -97,4 +89,20 @@ bool CanCloseMainWindow(bool commandLineMode, bool loading, const std::function<
     if (loading)
         return false;
     return settleProject ? settleProject() : true;
+}
+
+QString SetDamagedRegistryAside(RegistryStore& store)
+{
+    try {
+        store.keyExists(AppRegistryKey);
+        return QString();
+    } catch (const ERegistryError& damaged) {
+        try {
+            const QString aside = store.setDamagedFileAside();
+            return damaged.message() + QStringLiteral("\nThe damaged settings file was kept as \"") + aside +
+                   QStringLiteral("\". The program starts with its default settings.");
+        } catch (const ERegistryError& error) {
+            return damaged.message() + QLatin1Char('\n') + error.message();
+        }
+    }
 }

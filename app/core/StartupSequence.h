@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class RegistryStore;
 class TAppOptions;
 
 // What the after-shown step calls back into the window for.
@@ -48,6 +49,11 @@ TStartupResult RunAfterShown(TAppOptions& options, const QStringList& parameters
 // Tests the three configured directories in the order data, packages, log
 // files; a missing one is reported and reset to its default.
 void CheckConfiguredDirectories(TAppOptions& options);
+
+// A settings store that cannot be read would fail every access of the run:
+// it is renamed aside (kept, never overwritten) and the run starts with the
+// default settings. Returns the message for the user, "" when the store is sound.
+QString SetDamagedRegistryAside(RegistryStore& store);
 
 // Whether the window may close: in a command-line run at once; otherwise only
 // when no project is loading and settleProject (the save question) agrees.

@@ -20,41 +20,58 @@ namespace {
 
 class NetworkUpdateFetcher : public TUpdateFetcher {
 public:
+    explicit NetworkUpdateFetcher(QNetworkAccessManager* manager) : m_manager(manager) {}
     QByteArray Fetch(const QString& address, int timeoutMs, qint64 maxBytes) override
     {
         const QUrl url(address);
         if (!url.isValid() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
             throw EBRNException(QStringLiteral("Updates are only fetched over https."));
-        QNetworkAccessManager manager;
+        std::unique_ptr<QNetworkAccessManager> own;
+        QNetworkAccessManager* manager = m_manager;
+        if (!manager) {
+            own = std::make_unique<QNetworkAccessManager>();
+            manager = own.get();
+        }
         QNetworkRequest request(url);
         request.setHeader(QNetworkRequest::UserAgentHeader,
                           QStringLiteral("Mozilla/4.0 (compatible; Clever Internet Suite 6.0)"));
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
         request.setMaximumRedirectsAllowed(5);
         request.setTransferTimeout(timeoutMs);
-        QNetworkReply* reply = manager.get(request);
+        QNetworkReply* reply = manager->get(request);
         QByteArray body;
         bool tooLarge = false;
+        bool timedOut = false;
         QEventLoop loop;
         QTimer deadline;
         deadline.setSingleShot(true);
-        QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+        QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+            timedOut = true;
+            reply->abort();
+            loop.quit();
+        });
         QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
             body += reply->readAll();
-            if (body.size() > maxBytes) {
+            if (body.size() > maxBytes && !tooLarge) {
                 tooLarge = true;
                 reply->abort();
+                loop.quit();
             }
         });
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        deadline.start(timeoutMs);
-        loop.exec();
-        if (!tooLarge)
+        if (!reply->isFinished()) {
+            deadline.start(timeoutMs);
+            loop.exec();
+        }
+        if (!tooLarge && !timedOut)
             body += reply->readAll();
         const QNetworkReply::NetworkError error = reply->error();
         const QString errorText = reply->errorString();
         const QUrl finalUrl = reply->url();
+        reply->disconnect(&loop);
         reply->deleteLater();
+        if (timedOut)
+            throw EBRNException(QStringLiteral("The update server did not answer in time."));
         if (tooLarge || body.size() > maxBytes)
             throw EBRNException(QStringLiteral("The update page is too large."));
         if (error != QNetworkReply::NoError)
@@ -63,6 +80,9 @@ public:
             throw EBRNException(QStringLiteral("Updates are only fetched over https."));
         return body;
     }
+
+private:
+    QNetworkAccessManager* m_manager;
 };
 
 bool writeText(const QString& fileName, const QString& text)
@@ -76,9 +96,9 @@ bool writeText(const QString& fileName, const QString& text)
 
 } // namespace
 
-std::unique_ptr<TUpdateFetcher> CreateNetworkUpdateFetcher()
+std::unique_ptr<TUpdateFetcher> CreateNetworkUpdateFetcher(QNetworkAccessManager* manager)
 {
-    return std::make_unique<NetworkUpdateFetcher>();
+    return std::make_unique<NetworkUpdateFetcher>(manager);
 }
 
 QString UpdatePageAddress()

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class QNetworkAccessManager;
 class RegistryStore;
 
 // Settings of the maker's update site.
@@ -36,9 +37,10 @@ public:
     virtual QByteArray Fetch(const QString& address, int timeoutMs, qint64 maxBytes) = 0;
 };
 
-// The fetcher of the program over the network (QNetworkAccessManager). Only
-// https addresses; redirects only to https.
-std::unique_ptr<TUpdateFetcher> CreateNetworkUpdateFetcher();
+// The fetcher of the program over the network. Only https addresses;
+// redirects only to https. Tests may hand in their own access manager (not
+// owned); nullptr makes one per fetch.
+std::unique_ptr<TUpdateFetcher> CreateNetworkUpdateFetcher(QNetworkAccessManager* manager = nullptr);
 
 // The address of the update page (https).
 QString UpdatePageAddress();

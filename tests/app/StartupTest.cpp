@@ -19,6 +19,7 @@
 #include "project/BRNProject.h"
 #include "support/RecordingServices.h"
 #include "support/TestSupport.h"
+#include "ui/BRNMRU.h"
 #include "ui/BRNThumbnailScrollBox.h"
 #include "ui/DialogRunner.h"
 #include "ui/UIServices.h"
@@ -63,8 +64,12 @@ protected:
         QDir().mkpath(appFolder + QStringLiteral("dbmstemplates"));
         QDir().mkpath(appFolder + QStringLiteral("packages"));
         QFile::link(testsupport::sourceDir() + QStringLiteral("/definitions"), appFolder + QStringLiteral("definitions"));
-        QFile::link(testsupport::sourceDir() + QStringLiteral("/sample models"),
-                    appFolder + QStringLiteral("sample models"));
+        // A copy: closing an opened sample saves it (the save question's
+        // headless answer is Yes), which must never reach the source tree.
+        QDir().mkpath(appFolder + QStringLiteral("sample models"));
+        const QDir samples(testsupport::sourceDir() + QStringLiteral("/sample models"));
+        for (const QString& name : samples.entryList(QDir::Files))
+            QFile::copy(samples.filePath(name), appFolder + QStringLiteral("sample models/") + name);
         SetAppFolder(appFolder);
         AppOptions() = TAppOptions(&store);
         SetSessionsCounterStore(&store);
@@ -213,6 +218,24 @@ TEST_F(StartupTest, TheStartPageListsRecentProjectsAndSamples)
     w.SamplesBox->OnFileClick(w.SamplesBox, sample);
     ASSERT_NE(GetActiveProject(), nullptr);
     EXPECT_EQ(w.Pages->currentWidget(), w.pProject);
+    EXPECT_TRUE(w.close());
+}
+
+TEST_F(StartupTest, ADamagedSettingsFileOrARecentEntryOfAnotherTypeDoNotStopTheStart)
+{
+    store.writeInteger(AppRegistryKey + QStringLiteral("\\MRU\\MRU\\Menu0"), QStringLiteral("FileName"), 7);
+    {
+        TFormMain w(settings());
+        EXPECT_EQ(w.MRU()->Files(), QStringList());
+    }
+    testsupport::writeBytes(store.fileName(), "not a settings file\n");
+    store.reload();
+    TFormMain w(settings());
+    ASSERT_EQ(services.errors.size(), 1);
+    EXPECT_TRUE(services.errors.first().contains(QStringLiteral("default settings")));
+    start(w);
+    // The first run of the fresh store opened the sample.
+    ASSERT_NE(GetActiveProject(), nullptr);
     EXPECT_TRUE(w.close());
 }
 

@@ -7,6 +7,9 @@
 //   --gtest_filter='SampleModels*'
 #include "app/core/AppStartup.h"
 #include "app/core/SampleModels.h"
+#include "dbms/ConnectionFactory.h"
+#include "dbms/DBConnection.h"
+#include "dbms/DBRestructure.h"
 #include "foundation/FileUtils.h"
 #include "model/zAttribute.h"
 #include "model/zDataDictionary.h"
@@ -114,6 +117,20 @@ TEST_F(SampleModelsTest, TheShippedSampleIsTheModelThisCodeBuilds)
     TBRNProject read;
     read.OpenFile(shipped);
     EXPECT_EQ(outline(read), outline(fresh));
+}
+
+TEST_F(SampleModelsTest, TheShippedSampleGeneratesItsPostgreSQLScript)
+{
+    TBRNProject p;
+    p.OpenFile(testsupport::sourceDir() + QStringLiteral("/sample models/online-shop.tvk"));
+    std::unique_ptr<TDBConnection> connection = CreateDBConnection(QStringLiteral("postgresql"));
+    connection->SetDBID(p.DataDictionary->GetDBID());
+    TDBRestructure* rs = connection->Restructure.get();
+    ASSERT_TRUE(rs->GenerateCreateScript(p.DataDictionary.get(), true)) << rs->Messages.join(QLatin1Char('\n')).toStdString();
+    const QString script = rs->Script.join(QLatin1Char('\n'));
+    for (const char* part : {"CREATE TABLE", "customer_order", "order_line", "REFERENCES", "CREATE INDEX",
+                             "ix_customer_order_date", "CREATE VIEW", "open_orders", "quantity > 0"})
+        EXPECT_TRUE(script.contains(QLatin1String(part), Qt::CaseInsensitive)) << part;
 }
 
 } // namespace

@@ -87,6 +87,22 @@ TEST_F(StartupSequenceTest, AMissingDataDirectoryIsReportedOnceAndReset)
                   appFolder + QStringLiteral("dbmstemplates/\"."));
     EXPECT_EQ(o.DataDirectory, appFolder + QStringLiteral("dbmstemplates/"));
     EXPECT_EQ(calls, (QStringList{QStringLiteral("repository"), QStringLiteral("noproject"), QStringLiteral("updates")}));
+
+    // All three, in the order data, packages, log files.
+    services.infos.clear();
+    o.DataDirectory = QStringLiteral("/gone/1/");
+    o.PackagesDirectory = QStringLiteral("/gone/2/");
+    o.LogFilesDirectory = QString();
+    CheckConfiguredDirectories(o);
+    ASSERT_EQ(services.infos.size(), 3);
+    EXPECT_TRUE(services.infos[1].startsWith(
+        QStringLiteral("Your packages directory \"/gone/2/\" does not exist. The packages directory will be set to "
+                       "the default packages directory \"")));
+    EXPECT_TRUE(services.infos[2].startsWith(
+        QStringLiteral("Your log files directory \"\" does not exist. The log files directory will be set to the "
+                       "default log files directory \"")));
+    EXPECT_EQ(o.PackagesDirectory, appFolder + QStringLiteral("packages/"));
+    EXPECT_EQ(o.LogFilesDirectory, TAppOptions::DefaultLogFilesDirectory());
 }
 
 TEST_F(StartupSequenceTest, AFirstRunOpensTheSampleModelAndSkipsCommandLineAndUpdates)
@@ -152,6 +168,27 @@ TEST_F(StartupSequenceTest, CloseRules)
     EXPECT_FALSE(CanCloseMainWindow(false, false, settle(false)));
     EXPECT_TRUE(CanCloseMainWindow(false, false, settle(true)));
     EXPECT_EQ(asked, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartupSequenceTest, ADamagedSettingsFileIsKeptAsideAndTheRunStartsWithDefaults)
+{
+    EXPECT_EQ(SetDamagedRegistryAside(store), QString());
+    const QString file = dir.file(QStringLiteral("damaged-registry"));
+    testsupport::writeBytes(file, "not a settings file\n");
+    RegistryStore damaged(file);
+    const QString message = SetDamagedRegistryAside(damaged);
+    EXPECT_TRUE(message.contains(file)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("The program starts with its default settings.")));
+    const QString aside = message.section(QLatin1Char('"'), -2, -2);
+    EXPECT_EQ(testsupport::readBytes(aside), QByteArray("not a settings file\n"));
+    TAppOptions o(&damaged);
+    o.ReadOptionsFromRegistry();
+    EXPECT_TRUE(o.FirstRun);
+    EXPECT_EQ(o.GridSize, 30);
 }
 
 } // namespace

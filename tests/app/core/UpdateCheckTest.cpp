@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
 
 namespace {
 
@@ -173,6 +176,104 @@ TEST_F(UpdateCheckTest, TheNetworkFetcherRefusesPlainHttp)
     std::unique_ptr<TUpdateFetcher> net = CreateNetworkUpdateFetcher();
     EXPECT_THROW(net->Fetch(QStringLiteral("http://127.0.0.1:9/page.html"), 1000, 1024), EBRNException);
     EXPECT_THROW(net->Fetch(QStringLiteral("file:///etc/passwd"), 1000, 1024), EBRNException);
+}
+
+} // namespace
+
+namespace {
+
+// A reply that hands out its body in pieces, or never ends.
+class FakeReply : public QNetworkReply {
+public:
+    FakeReply(const QNetworkRequest& request, QByteArray body, bool hang, QObject* parent)
+        : QNetworkReply(parent), m_body(std::move(body))
+    {
+        setRequest(request);
+        setUrl(request.url());
+        setOperation(QNetworkAccessManager::GetOperation);
+        open(QIODevice::ReadOnly);
+        if (!hang)
+            QTimer::singleShot(0, this, [this] { step(); });
+    }
+    void abort() override
+    {
+        if (isFinished())
+            return;
+        setError(OperationCanceledError, QStringLiteral("Operation canceled"));
+        setFinished(true);
+        Q_EMIT finished();
+    }
+    qint64 bytesAvailable() const override { return m_ready.size() + QIODevice::bytesAvailable(); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = qMin<qint64>(maxSize, m_ready.size());
+        memcpy(data, m_ready.constData(), size_t(n));
+        m_ready.remove(0, int(n));
+        return n;
+    }
+
+private:
+    void step()
+    {
+        if (isFinished())
+            return;
+        if (m_pos < m_body.size()) {
+            m_ready += m_body.mid(m_pos, 64 * 1024);
+            m_pos += 64 * 1024;
+            Q_EMIT readyRead();
+            QTimer::singleShot(0, this, [this] { step(); });
+            return;
+        }
+        setFinished(true);
+        Q_EMIT finished();
+    }
+    QByteArray m_body;
+    QByteArray m_ready;
+    int m_pos = 0;
+};
+
+class FakeManager : public QNetworkAccessManager {
+public:
+    QByteArray body;
+    bool hang = false;
+    QByteArray userAgent;
+
+protected:
+    QNetworkReply* createRequest(Operation, const QNetworkRequest& request, QIODevice*) override
+    {
+        userAgent = request.header(QNetworkRequest::UserAgentHeader).toByteArray();
+        return new FakeReply(request, body, hang, this);
+    }
+};
+
+TEST(UpdateFetcherTest, TheNetworkFetcherKeepsToItsSizeCapAndTimeout)
+{
+    FakeManager manager;
+    std::unique_ptr<TUpdateFetcher> fetcher = CreateNetworkUpdateFetcher(&manager);
+    const QString address = QStringLiteral("https://updates.example/page.html");
+
+    manager.body = QByteArray("<html>TARVIK-UPDATE-PAGE</html>");
+    EXPECT_EQ(fetcher->Fetch(address, 5000, 1024), manager.body);
+    EXPECT_EQ(manager.userAgent, QByteArray("Mozilla/4.0 (compatible; Clever Internet Suite 6.0)"));
+
+    manager.body = QByteArray(2 * 1024 * 1024, 'x');
+    try {
+        fetcher->Fetch(address, 5000, 1024 * 1024);
+        ADD_FAILURE() << "a page above the cap was taken";
+    } catch (const EBRNException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("The update page is too large."));
+    }
+
+    manager.hang = true;
+    try {
+        fetcher->Fetch(address, 50, 1024);
+        ADD_FAILURE() << "a server that never answers was waited for";
+    } catch (const EBRNException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("The update server did not answer in time."));
+    }
 }
 
 } // namespace

@@ -70,10 +70,16 @@ bool alter_ViewNamesTable(const TBRNNamedObject* view, const TBRNEntity* table)
     const auto* code = dynamic_cast<const TBRNCodeObject*>(view);
     if (!code || table->Name.isEmpty())
         return false;
+    // Code read from a server holds each "%" doubled; a name holding a quote
+    // stands in the code delimited, the quote doubled.
+    const QString text = TBRNTemplateText::UnescapeCodePercents(code->GetCode());
+    const QString quoted = table->GetQuotedName();
+    if (quoted != table->Name && text.contains(quoted, Qt::CaseInsensitive))
+        return true;
     const QRegularExpression word(QStringLiteral("(^|[^A-Za-z0-9_$#])") + QRegularExpression::escape(table->Name) +
                                       QStringLiteral("($|[^A-Za-z0-9_$#])"),
                                   QRegularExpression::CaseInsensitiveOption);
-    return code->GetCode().contains(word);
+    return text.contains(word);
 }
 
 // The tables of a dictionary, in list order.
@@ -859,9 +865,11 @@ void TDBRestructure::CopyTableData(TBRNEntity* newTable, TBRNEntity* oldTable)
     const bool wrap = WrapDataCopy(newTable, oldTable);
     if (wrap)
         BeforeInsertData(newTable);
-    QString copy = Filler->FillTableTemplate(newTable, settings->SQLCopyData);
-    copy = alter_ReplaceAllNoCase(copy, QStringLiteral("%intofields%"), intoFields.join(QLatin1Char(',')));
-    copy = alter_ReplaceAllNoCase(copy, QStringLiteral("%selectfields%"), selectFields.join(QLatin1Char(',')));
+    // In one pass with the table's placeholders: a name holding
+    // "%selectfields%" stays a name.
+    const QString copy = Filler->FillTableTemplate(newTable, settings->SQLCopyData,
+                                                   {{QStringLiteral("%intofields%"), intoFields.join(QLatin1Char(','))},
+                                                    {QStringLiteral("%selectfields%"), selectFields.join(QLatin1Char(','))}});
     EmitStatement(copy, newTable);
     if (wrap)
         AfterInsertData(newTable);
@@ -888,9 +896,9 @@ void TDBRestructure::CopyTableData(TBRNEntity* newTable, TBRNEntity* oldTable)
         oldTable->SchemaName = newTable->SchemaName;
         if (wrap)
             BeforeInsertData(newTable);
-        QString back = Filler->FillTableTemplate(newTable, settings->SQLCopyData);
-        back = alter_ReplaceAllNoCase(back, QStringLiteral("%intofields%"), fields.join(QLatin1Char(',')));
-        back = alter_ReplaceAllNoCase(back, QStringLiteral("%selectfields%"), fields.join(QLatin1Char(',')));
+        const QString back = Filler->FillTableTemplate(newTable, settings->SQLCopyData,
+                                                       {{QStringLiteral("%intofields%"), fields.join(QLatin1Char(','))},
+                                                        {QStringLiteral("%selectfields%"), fields.join(QLatin1Char(','))}});
         EmitStatement(back, newTable);
         if (wrap)
             AfterInsertData(newTable);

@@ -237,6 +237,13 @@ QString TBRNTemplateFiller::PrepareTemplate(const QString& templ) const
     return tfill_MarkQuotedPlaceholders(text);
 }
 
+TBRNCodeQuoting TBRNTemplateFiller::CodeQuoting() const
+{
+    const TBRNDatabaseSettings* s = DatabaseSettings;
+    return s ? CodeQuotingOf(s->drivername, s->DELIMITERDDLBEGIN, s->DELIMITERDDLEND, s->BACKSLASHESCAPES)
+             : TBRNCodeQuoting();
+}
+
 QString TBRNTemplateFiller::DecodeTemplateText(const QString& text)
 {
     QString result = text;
@@ -367,7 +374,7 @@ QString TBRNTemplateFiller::FillViewTemplate(TBRNView* view, const QString& temp
     }
     // The code may name its view through a placeholder; braces in it (ODBC
     // escapes, array literals) are plain text.
-    t.Splice(QStringLiteral("%viewcode%"), TBRNTemplateText::FromCode(view->GetCode()));
+    t.Splice(QStringLiteral("%viewcode%"), TBRNTemplateText::FromCode(view->GetCode(), CodeQuoting()));
     FillNameForms(t, QStringLiteral("view"), view);
     return Finish(t);
 }
@@ -391,7 +398,7 @@ QString TBRNTemplateFiller::FillProcedureTemplate(TBRNProcedure* procedure, cons
         const QString params = close > open ? code.mid(open + 1, close - open - 1) : QString();
         t.Fill(QStringLiteral("%procparams%"), params);
     }
-    t.Splice(QStringLiteral("%proccode%"), TBRNTemplateText::FromCode(code));
+    t.Splice(QStringLiteral("%proccode%"), TBRNTemplateText::FromCode(code, CodeQuoting()));
     FillNameForms(t, QStringLiteral("proc"), procedure);
     FillTerminator(t);
 
@@ -428,7 +435,7 @@ QString TBRNTemplateFiller::FillTriggerTemplate(TBRNTrigger* trigger, const QStr
         return Finish(t);
     const TBRNObjectWithConnections* table = trigger->GetEntity();
     // The code names its trigger and table through placeholders.
-    t.Splice(QStringLiteral("%triggercode%"), TBRNTemplateText::FromCode(trigger->GetCode()));
+    t.Splice(QStringLiteral("%triggercode%"), TBRNTemplateText::FromCode(trigger->GetCode(), CodeQuoting()));
     t.Fill(QStringLiteral("%quotedqualifiedtriggername%"), trigger->GetQuotedQualifiedName());
     t.Fill(QStringLiteral("%nonquotedqualifiedtriggername%"), trigger->GetUnquotedQualifiedName());
     t.Fill(QStringLiteral("%quotedsimpletriggername%"), trigger->GetQuotedName());
@@ -611,10 +618,18 @@ void TBRNTemplateFiller::DoFillTable(TBRNEntity* table, TBRNTemplateText& t)
 
 QString TBRNTemplateFiller::FillTableTemplate(TBRNEntity* table, const QString& templ)
 {
+    return FillTableTemplate(table, templ, {});
+}
+
+QString TBRNTemplateFiller::FillTableTemplate(TBRNEntity* table, const QString& templ,
+                                              const QList<std::pair<QString, QString>>& plainValues)
+{
     const QString prepared = PrepareTemplate(templ);
     if (prepared.isEmpty())
         return QString();
     TBRNTemplateText t(prepared);
+    for (const auto& [placeholder, value] : plainValues)
+        t.FillPlain(placeholder, value);
     if (table)
         DoFillTable(table, t);
     return Finish(t);
@@ -879,7 +894,7 @@ void TBRNTemplateFiller::DoFillIndex(TBRNIndex* index, TBRNTemplateText& t)
     t.Fill(QStringLiteral("%ibfbidxprefix%"),
            index->HasExpressionColumn() ? QStringLiteral("COMPUTED BY") : QString());
     t.Fill(QStringLiteral("%indexcolumns%"), BuildIndexColumns(index));
-    t.Splice(QStringLiteral("%indexoptions%"), TBRNTemplateText::FromCode(index->IndexOptions));
+    t.Splice(QStringLiteral("%indexoptions%"), TBRNTemplateText::FromCode(index->IndexOptions, CodeQuoting()));
     // Options may bring "%indexcolumns%" in again: they get the plain list.
     const QString begin = SubTemplate(&TBRNDatabaseSettings::DELIMITERDDLBEGIN);
     const QString end = SubTemplate(&TBRNDatabaseSettings::DELIMITERDDLEND);

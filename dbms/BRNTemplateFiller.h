@@ -28,6 +28,8 @@
 // that nothing is written twice in one run.
 #pragma once
 
+#include "dbms/BRNTemplateText.h"
+
 #include <QList>
 #include <QString>
 
@@ -65,6 +67,10 @@ public:
     // --- Object kinds ----------------------------------------------------------------
     // Table statements (create, drop, rename, comment, temporary table, copy ...).
     QString FillTableTemplate(TBRNEntity* table, const QString& templ);
+    // As above, with further placeholders and their values replaced plainly
+    // (no optional groups) in the same pass: a value is never read again.
+    QString FillTableTemplate(TBRNEntity* table, const QString& templ,
+                              const QList<std::pair<QString, QString>>& plainValues);
     // The five table name forms and "%tablename_nonfixed%" only; no disabled
     // check, no decoding (a table's options and begin and end scripts).
     QString FillTableNameTemplate(const TBRNEntity* table, const QString& text) const;
@@ -104,6 +110,9 @@ public:
     QString PrepareTemplate(const QString& templ) const;
     // "#13#10" to CR LF, then "<#" to "{" and "#>" to "}".
     static QString DecodeTemplateText(const QString& text);
+    // How the target's code writes literals, names and comments: the scan
+    // of user code (views, procedures, triggers, index options) follows it.
+    TBRNCodeQuoting CodeQuoting() const;
 
     // Replaces every occurrence of the placeholder (letters a-z compared
     // without regard to case) and resolves the optional group around the

@@ -1,5 +1,6 @@
 #include "dbms/BRNTemplateText.h"
 
+#include "dbms/SplitSQLScript.h"
 #include "foundation/StringUtils.h"
 
 #include <algorithm>
@@ -50,13 +51,13 @@ QChar ttext_QuoteOfMark(QChar mark)
 
 TBRNTemplateText::TBRNTemplateText(const QString& prepared)
 {
-    Parse(prepared, true);
+    Parse(prepared);
 }
 
-TBRNTemplateText TBRNTemplateText::FromCode(const QString& code)
+TBRNTemplateText TBRNTemplateText::FromCode(const QString& code, const TBRNCodeQuoting& quoting)
 {
     TBRNTemplateText result;
-    result.Parse(code, false);
+    result.ParseCode(code, quoting);
     return result;
 }
 
@@ -74,75 +75,55 @@ QString TBRNTemplateText::UnescapeCodePercents(const QString& code)
     return result;
 }
 
-void TBRNTemplateText::Parse(const QString& text, bool groups)
+namespace {
+
+// The end of the placeholder name that starts after the "%" at i.
+qsizetype ttext_NameEnd(const QString& text, qsizetype i)
+{
+    qsizetype j = i + 1;
+    while (j < text.size() && ttext_IsNameChar(text.at(j)))
+        ++j;
+    return j;
+}
+
+} // namespace
+
+void TBRNTemplateText::FlushLiteral(QString& literal)
+{
+    if (!literal.isEmpty()) {
+        m_pieces.append(Piece{pkLiteral, true, QChar(), literal});
+        literal.clear();
+    }
+}
+
+void TBRNTemplateText::Parse(const QString& text)
 {
     m_pieces.clear();
     QString literal;
-    auto flush = [&] {
-        if (!literal.isEmpty()) {
-            m_pieces.append(Piece{pkLiteral, true, QChar(), literal});
-            literal.clear();
-        }
-    };
+    auto flush = [&] { FlushLiteral(literal); };
     const qsizetype n = text.size();
     qsizetype i = 0;
-    // Code only: the single-quoted literal, line comment or block comment
-    // the scan stands in.
-    enum { inCode, inLiteral, inLine, inBlock } state = inCode;
     while (i < n) {
         const QChar ch = text.at(i);
-        if (!groups && ch != u'%') {
-            const QChar next = i + 1 < n ? text.at(i + 1) : QChar();
-            if (state == inCode) {
-                if (ch == u'\'')
-                    state = inLiteral;
-                else if (ch == u'-' && next == u'-')
-                    state = inLine;
-                else if (ch == u'/' && next == u'*')
-                    state = inBlock;
-                if (state == inLine || state == inBlock) {
-                    literal += ch;
-                    literal += next;
-                    i += 2;
-                    continue;
-                }
-            } else if ((state == inLiteral && ch == u'\'') || (state == inLine && (ch == u'\n' || ch == u'\r'))) {
-                state = inCode;
-            } else if (state == inBlock && ch == u'*' && next == u'/') {
-                literal += ch;
-                literal += next;
-                i += 2;
-                state = inCode;
-                continue;
-            }
-        }
-        if (groups && (ch == u'{' || ch == u'}')) {
+        if (ch == u'{' || ch == u'}') {
             flush();
             m_pieces.append(Piece{ch == u'{' ? pkOpen : pkClose, true, QChar(), QString()});
             ++i;
             continue;
         }
         if (ch == u'%') {
-            qsizetype j = i + 1;
-            while (j < n && ttext_IsNameChar(text.at(j)))
-                ++j;
+            const qsizetype j = ttext_NameEnd(text, i);
             if (j > i + 1) {
                 qsizetype k = j;
-                QChar quote = groups && k < n ? ttext_QuoteOfMark(text.at(k)) : QChar();
+                const QChar quote = k < n ? ttext_QuoteOfMark(text.at(k)) : QChar();
                 if (!quote.isNull())
                     ++k;
-                else if (state == inLiteral)
-                    quote = u'\'';
                 if (k < n && text.at(k) == u'%') {
                     flush();
                     m_pieces.append(Piece{pkPlaceholder, true, quote, text.mid(i, j - i) + u'%'});
                     i = k + 1;
                     continue;
                 }
-            } else if (!groups && j < n && text.at(j) == u'%') {
-                literal += ch;
-                i += 2;
-                continue;
             }
         }
         literal += ch;
@@ -150,6 +131,193 @@ void TBRNTemplateText::Parse(const QString& text, bool groups)
     }
     flush();
     Reindex();
+}
+
+namespace {
+
+// Where a scan of code stands: in code, a literal or a delimited name (closed
+// by `close`), a line comment or a block comment. A dollar-quoted body is
+// code of its own; the state outside it waits on the stack.
+class ttext_CodeScan {
+public:
+    enum State { inCode, inLiteral, inName, inLine, inBlock };
+    explicit ttext_CodeScan(const TBRNCodeQuoting& quoting) : q(quoting) {}
+
+    State state() const { return scan.state; }
+    QChar close() const { return scan.close; }
+    bool backslashes() const { return scan.backslashes; }
+    // Inside anything but plain code.
+    bool quoted() const { return scan.state != inCode || !dollars.isEmpty(); }
+
+    // Passes over the characters at i that belong together (a quote, an
+    // escape, a doubled quote, a comment mark, a dollar tag); answers their
+    // count. A "%" after a backslash is left for the next step.
+    qsizetype step(const QString& text, qsizetype i)
+    {
+        const qsizetype n = text.size();
+        const QChar ch = text.at(i);
+        const QChar next = i + 1 < n ? text.at(i + 1) : QChar();
+        // A dollar-quoted body ends at its tag, whatever it holds.
+        if (ch == u'$' && !dollars.isEmpty() && QStringView(text).mid(i).startsWith(dollars.last().first)) {
+            const qsizetype size = dollars.last().first.size();
+            scan = dollars.takeLast().second;
+            return size;
+        }
+        qsizetype size = 1;
+        switch (scan.state) {
+        case inCode:
+            if (ch == u'\'' || (ch == u'"' && q.DoubleQuotedStrings)) {
+                const bool eString = q.EStrings && ch == u'\'' && i > 0
+                                     && (text.at(i - 1) == u'E' || text.at(i - 1) == u'e')
+                                     && !(i > 1 && identChar(text.at(i - 2)));
+                scan = Scan{inLiteral, ch, q.BackslashEscapes || eString};
+            } else if (!q.NameOpen.isNull() && ch == q.NameOpen) {
+                scan = Scan{inName, q.NameClose, false};
+            } else if ((ch == u'-' && next == u'-') || (ch == u'/' && next == u'*')) {
+                scan.state = ch == u'-' ? inLine : inBlock;
+                size = 2;
+            } else if (ch == u'#' && q.HashComments) {
+                scan.state = inLine;
+            } else if (ch == u'$' && q.DollarQuotes) {
+                const QString tag = SQLDollarQuoteTag(text, i);
+                if (!tag.isEmpty()) {
+                    dollars.append({tag, scan});
+                    scan = Scan{};
+                    size = tag.size();
+                }
+            }
+            break;
+        case inLiteral:
+        case inName:
+            if (scan.backslashes && ch == u'\\')
+                size = next == u'%' ? 1 : 2;
+            else if (ch == scan.close && next == scan.close)
+                size = 2;
+            else if (ch == scan.close)
+                scan = Scan{};
+            break;
+        case inLine:
+            if (ch == u'\n' || ch == u'\r')
+                scan.state = inCode;
+            break;
+        case inBlock:
+            if (ch == u'*' && next == u'/') {
+                scan.state = inCode;
+                size = 2;
+            }
+            break;
+        }
+        return std::min<qsizetype>(size, n - i);
+    }
+
+private:
+    struct Scan {
+        State state = inCode;
+        QChar close;
+        bool backslashes = false;
+    };
+    static bool identChar(QChar ch) { return ch.isLetterOrNumber() || ch == u'_' || ch == u'$'; }
+    const TBRNCodeQuoting& q;
+    Scan scan;
+    QList<std::pair<QString, Scan>> dollars;
+};
+
+} // namespace
+
+void TBRNTemplateText::ParseCode(const QString& text, const TBRNCodeQuoting& q)
+{
+    m_pieces.clear();
+    QString literal;
+    auto flush = [&] { FlushLiteral(literal); };
+    ttext_CodeScan scan(q);
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (text.at(i) == u'%') {
+            const qsizetype j = ttext_NameEnd(text, i);
+            if (j > i + 1 && j < n && text.at(j) == u'%') {
+                flush();
+                Piece piece{pkPlaceholder, true, QChar(), text.mid(i, j - i + 1)};
+                if (scan.state() == ttext_CodeScan::inLiteral || scan.state() == ttext_CodeScan::inName) {
+                    piece.quote = scan.close();
+                    piece.backslashes = scan.backslashes();
+                }
+                m_pieces.append(piece);
+                i = j + 1;
+                continue;
+            }
+            literal += u'%';
+            // "%%" is one literal "%".
+            i += j == i + 1 && j < n && text.at(j) == u'%' ? 2 : 1;
+            continue;
+        }
+        const qsizetype step = scan.step(text, i);
+        literal += QStringView(text).mid(i, step);
+        i += step;
+    }
+    flush();
+    Reindex();
+}
+
+TBRNCodeQuoting CodeQuotingOf(const QString& driverName, const QString& nameBegin, const QString& nameEnd,
+                              bool backslashEscapes)
+{
+    TBRNCodeQuoting q;
+    if (nameBegin.size() == 1 && nameEnd.size() == 1) {
+        q.NameOpen = nameBegin.at(0);
+        q.NameClose = nameEnd.at(0);
+    }
+    q.BackslashEscapes = backslashEscapes;
+    const QString driver = driverName.toLower();
+    if (driver == QLatin1String("mysql")) {
+        q.DoubleQuotedStrings = q.NameOpen != u'"';
+        q.HashComments = true;
+    } else if (driver == QLatin1String("postgresql")) {
+        q.EStrings = true;
+        q.DollarQuotes = true;
+    }
+    return q;
+}
+
+QList<bool> CodeQuotedPositions(const QString& code, const TBRNCodeQuoting& quoting)
+{
+    QList<bool> quoted(code.size(), false);
+    ttext_CodeScan scan(quoting);
+    qsizetype i = 0;
+    while (i < code.size()) {
+        const bool before = scan.quoted();
+        const qsizetype step = scan.step(code, i);
+        if (before && scan.quoted())
+            std::fill(quoted.begin() + i, quoted.begin() + i + step, true);
+        i += step;
+    }
+    return quoted;
+}
+
+QString ReplaceInCode(const QString& code, const QList<std::pair<QString, QString>>& pairs,
+                      const TBRNCodeQuoting& quoting)
+{
+    QString text = code;
+    for (const auto& [from, to] : pairs) {
+        if (from.isEmpty())
+            continue;
+        const QList<bool> quoted = CodeQuotedPositions(text, quoting);
+        QString result;
+        result.reserve(text.size() + 16);
+        qsizetype i = 0;
+        while (i < text.size()) {
+            if (QStringView(text).mid(i, from.size()).compare(from, Qt::CaseInsensitive) == 0
+                && std::none_of(quoted.cbegin() + i, quoted.cbegin() + i + from.size(), [](bool q) { return q; })) {
+                result += to;
+                i += from.size();
+                continue;
+            }
+            result += text.at(i);
+            ++i;
+        }
+        text = result;
+    }
+    return text;
 }
 
 void TBRNTemplateText::Reindex()
@@ -247,7 +415,19 @@ void TBRNTemplateText::Fill(const QString& placeholder, const QString& value)
     const QList<qsizetype> occurrences = TakeOccurrences(placeholder);
     if (occurrences.isEmpty())
         return;
+    StoreValue(occurrences, value);
+    ResolveGroup(occurrences.first(), value.isEmpty());
+}
+
+void TBRNTemplateText::FillPlain(const QString& placeholder, const QString& value)
+{
+    StoreValue(TakeOccurrences(placeholder), value);
+}
+
+void TBRNTemplateText::StoreValue(const QList<qsizetype>& occurrences, const QString& value)
+{
     QChar quotedFor;
+    bool backslashesFor = false;
     QString quotedValue;
     for (qsizetype at : occurrences) {
         Piece& piece = m_pieces[at];
@@ -256,14 +436,16 @@ void TBRNTemplateText::Fill(const QString& placeholder, const QString& value)
             piece.text = value;
             continue;
         }
-        if (quotedFor != piece.quote) {
+        if (quotedFor != piece.quote || backslashesFor != piece.backslashes) {
             quotedFor = piece.quote;
+            backslashesFor = piece.backslashes;
             quotedValue = value;
+            if (backslashesFor)
+                quotedValue.replace(u'\\', QLatin1String("\\\\"));
             quotedValue.replace(quotedFor, QString(2, quotedFor));
         }
         piece.text = quotedValue;
     }
-    ResolveGroup(occurrences.first(), value.isEmpty());
 }
 
 void TBRNTemplateText::Splice(const QString& placeholder, const TBRNTemplateText& content)
@@ -355,7 +537,7 @@ QString TBRNTemplateText::RenderRaw() const
         case pkOpen: result += u'{'; break;
         case pkClose: result += u'}'; break;
         case pkPlaceholder:
-            result += piece.quote.isNull() ? piece.text : piece.text.chopped(1) + MarkOf(piece.quote) + u'%';
+            result += MarkOf(piece.quote).isNull() ? piece.text : piece.text.chopped(1) + MarkOf(piece.quote) + u'%';
             break;
         default: result += piece.text; break;
         }

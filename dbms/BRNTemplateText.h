@@ -10,14 +10,49 @@
 // index's options are templates of the user: they are spliced in as pieces,
 // so the placeholders they hold are filled by the fills that follow, while
 // their braces stay plain text. In code "%%" stands for one literal "%"
-// (code read from a server holds it so: see EscapeCodePercents), and a
-// placeholder the code writes inside a '...' literal gets its value with
-// single quotes doubled.
+// (code read from a server holds it so: see EscapeCodePercents); the scan of
+// code follows the target's quoting (TBRNCodeQuoting), so a placeholder the
+// code writes inside a literal gets its value escaped for that literal.
 #pragma once
 
 #include <QHash>
 #include <QList>
 #include <QString>
+
+// How the code of a target writes its string literals, delimited names and
+// comments: what the scan of code must know to tell where a placeholder
+// stands. A placeholder inside a literal gets its value escaped for that
+// literal, inside a delimited name with the closing delimiter doubled.
+struct TBRNCodeQuoting {
+    // The delimiters of names ("\"", "`", "[" and "]"); none when null.
+    QChar NameOpen = u'"';
+    QChar NameClose = u'"';
+    // A backslash escapes the next character in every literal (MySQL).
+    bool BackslashEscapes = false;
+    // "..." is a string literal, not a name (MySQL).
+    bool DoubleQuotedStrings = false;
+    // E'...' literals have backslash escapes; $tag$ ... $tag$ bodies run to
+    // their closing tag whatever they hold (PostgreSQL).
+    bool EStrings = false;
+    bool DollarQuotes = false;
+    // "#" starts a line comment (MySQL).
+    bool HashComments = false;
+};
+
+// The quoting of a target's code from its driver name ("mysql",
+// "postgresql" ...), its DDL delimiters of names (used when each is one
+// character) and whether backslashes escape in its literals.
+TBRNCodeQuoting CodeQuotingOf(const QString& driverName, const QString& nameBegin, const QString& nameEnd,
+                              bool backslashEscapes);
+// Which characters of the code lie inside a literal, a delimited name, a
+// comment or a dollar-quoted body (true); the quotes and marks that open and
+// close them count as code.
+QList<bool> CodeQuotedPositions(const QString& code, const TBRNCodeQuoting& quoting);
+// Replaces, pair by pair in the given order, every occurrence of the first
+// text (letters compared without regard to case) by the second where the
+// whole occurrence lies in code: literals, names and comments keep their text.
+QString ReplaceInCode(const QString& code, const QList<std::pair<QString, QString>>& pairs,
+                      const TBRNCodeQuoting& quoting);
 
 class TBRNTemplateText {
 public:
@@ -32,8 +67,8 @@ public:
     // other character.
     static QChar MarkOf(QChar quote);
     // Reads user code: placeholders are found, braces are plain text, "%%"
-    // is one literal "%".
-    static TBRNTemplateText FromCode(const QString& code);
+    // is one literal "%"; literals, names and comments as the quoting says.
+    static TBRNTemplateText FromCode(const QString& code, const TBRNCodeQuoting& quoting = TBRNCodeQuoting());
     // Code as a server gives it, in the form FromCode reads back literally:
     // every "%" doubled.
     static QString EscapeCodePercents(const QString& code);
@@ -48,6 +83,8 @@ public:
     // resolves the optional group around the first one: with an empty value
     // the group vanishes with everything in it, otherwise only its braces go.
     void Fill(const QString& placeholder, const QString& value);
+    // As Fill, leaving the optional groups as they are (a plain replacement).
+    void FillPlain(const QString& placeholder, const QString& value);
     // As Fill, with the pieces of `content` in place of each occurrence; its
     // remaining braces become plain text and its unfilled placeholders stay
     // open for the fills that follow.
@@ -70,6 +107,7 @@ private:
         bool alive = true;
         QChar quote; // a placeholder between quotes of this kind in the template
         QString text;        // literal text, placeholder as written (without mark), or value
+        bool backslashes = false; // between quotes where a backslash escapes
     };
     QList<Piece> m_pieces;
     // Unfilled placeholder pieces by their upper-case name, in text order.
@@ -77,9 +115,14 @@ private:
     // The brace pieces, in text order.
     QList<qsizetype> m_braces;
 
-    void Parse(const QString& text, bool groups);
+    void Parse(const QString& text);
+    void ParseCode(const QString& code, const TBRNCodeQuoting& quoting);
+    // Appends the gathered literal text as a piece and empties it.
+    void FlushLiteral(QString& literal);
     void Reindex();
     // Resolves the group around the piece at `at`; true when it was removed.
     bool ResolveGroup(qsizetype at, bool empty);
     QList<qsizetype> TakeOccurrences(const QString& placeholder);
+    // Stores the value in the pieces of the occurrences.
+    void StoreValue(const QList<qsizetype>& occurrences, const QString& value);
 };

@@ -14,8 +14,9 @@ bool splitscr_IsIdentChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
 
-// The dollar-quote tag that starts at position i ("$$" or "$name$"), or "".
-QString splitscr_DollarTag(const QString& text, qsizetype i)
+} // namespace
+
+QString SQLDollarQuoteTag(const QString& text, qsizetype i)
 {
     if (i > 0 && splitscr_IsIdentChar(text.at(i - 1)))
         return QString();
@@ -28,6 +29,8 @@ QString splitscr_DollarTag(const QString& text, qsizetype i)
         return text.mid(i, j - i + 1);
     return QString();
 }
+
+namespace {
 
 // Statements of a PostgreSQL script: ";" ends a statement outside quoted
 // text (with E'' escapes), comments (nested block comments) and dollar bodies.
@@ -79,7 +82,7 @@ QStringList splitscr_PostgreSQL(const QString& text)
                 }
             }
         } else if (c == QLatin1Char('$')) {
-            const QString tag = splitscr_DollarTag(text, i);
+            const QString tag = SQLDollarQuoteTag(text, i);
             if (tag.isEmpty()) {
                 ++i;
             } else {

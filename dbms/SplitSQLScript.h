@@ -20,3 +20,7 @@
 // the end of the script.
 void SplitSQLScript(const QString& text, const QString& dialect, const QString& terminator,
                     QList<QStringList>& statements);
+
+// The PostgreSQL dollar-quote tag that starts at position i of the text ("$$"
+// or "$name$"), or "" when none starts there.
+QString SQLDollarQuoteTag(const QString& text, qsizetype i);

@@ -1,4 +1,5 @@
 #include "model/BRNDatabaseSettings.h"
+#include "model/NameChecks.h"
 
 #include <QSet>
 
@@ -618,6 +619,11 @@ const QSet<QString>& dbset_FoldedWords(const QStringList& list)
 }
 
 } // namespace
+
+bool IsListedWord(const QString& text, const QStringList& list)
+{
+    return !text.trimmed().isEmpty() && !list.isEmpty() && dbset_FoldedWords(list).contains(text.toCaseFolded());
+}
 
 bool IsReservedWord(const QString& text, const QStringList& list)
 {

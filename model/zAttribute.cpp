@@ -1,4 +1,5 @@
 #include "model/zAttribute.h"
+#include "model/NameChecks.h"
 
 #include "model/BRNDatabaseSettings.h"
 #include "model/ModelPersistence.h"
@@ -948,6 +949,8 @@ bool TBRNAttribute::Check(int option, const TBRNModelMessageEvent& callback)
     // 1.
     ValidateName(GetName(), QStringLiteral("Attribute name"), true, false, callback,
                  s ? s->maxcolumnnamelength : -1, nullptr);
+    CheckCommentCharacters(this, callback);
+    CheckTextCharacters(this, GetDefaultValue(), QStringLiteral("default value"), callback);
     // 2.
     if (s && s->pkalwaysnotnull && IsPrimaryKey() && !IsNotNull())
         ReportMessage(mlError, QStringLiteral("Primary key attribute must be not null (required)."), callback);

@@ -3,6 +3,7 @@
 #include "foundation/StringUtils.h"
 #include "model/BRNDatabaseSettings.h"
 #include "model/ModelPersistence.h"
+#include "model/NameChecks.h"
 #include "model/SLDatatypes.h"
 #include "model/zDataDictionary.h"
 
@@ -157,7 +158,24 @@ QString TBRNDatabaseObject::GetDisplayName() const
 bool TBRNDatabaseObject::IsReservedName(const QString& name) const
 {
     const TBRNDatabaseSettings* settings = GetDatabaseSettings();
-    return settings && !name.isEmpty() && IsReservedWord(name, settings->ReservedWords);
+    return settings && !name.isEmpty() && IsListedWord(name, settings->ReservedWords);
+}
+
+void CheckTextCharacters(TBRNDatabaseObject* object, const QString& text, const QString& what,
+                         const TBRNModelMessageEvent& callback)
+{
+    const TBRNDatabaseSettings* settings = object->GetDatabaseSettings();
+    if (settings && settings->basicplanenames
+        && std::any_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.isSurrogate(); }))
+        object->ReportMessage(mlWarning,
+                              QStringLiteral("The %1 of \"%2\" contains a character that the target cannot hold.")
+                                  .arg(what, object->GetName()),
+                              callback);
+}
+
+void CheckCommentCharacters(TBRNDatabaseObject* object, const TBRNModelMessageEvent& callback)
+{
+    CheckTextCharacters(object, object->Comment, QStringLiteral("comment"), callback);
 }
 
 bool TBRNDatabaseObject::Check(int option, const TBRNModelMessageEvent& callback)

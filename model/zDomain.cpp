@@ -1,4 +1,5 @@
 #include "model/zDomain.h"
+#include "model/NameChecks.h"
 
 #include "foundation/BRNException.h"
 #include "model/BRNDatabaseSettings.h"
@@ -135,6 +136,7 @@ bool TBRNDomain::Check(int option, const TBRNModelMessageEvent& callback)
     const TBRNDatabaseSettings* s = GetDatabaseSettings();
     if (s && s->enabledomains)
         ValidateName(GetName(), QStringLiteral("Domain name"), true, false, callback, s->maxdomainnamelength, nullptr);
+    CheckCommentCharacters(this, callback);
     if (DataType->GetTypeGroup() == 5 && !GetDefault().isEmpty())
         ReportMessage(mlError,
                       QStringLiteral("Binary data type \"%1\" does not allow a default value.").arg(DataType->ListName),

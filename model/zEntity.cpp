@@ -1,4 +1,5 @@
 #include "model/zEntity.h"
+#include "model/NameChecks.h"
 
 #include "model/BRNDatabaseSettings.h"
 #include "foundation/ObjectIds.h"
@@ -894,6 +895,7 @@ bool TBRNEntity::Check(int option, const TBRNModelMessageEvent& callback)
     // 2.
     ValidateQualifiedName(GetUnquotedQualifiedName(), QStringLiteral("Entity name"), true, false, callback,
                           s ? s->maxtablenamelength : -1, nullptr);
+    CheckCommentCharacters(this, callback);
     // 3.
     Attributes.CheckUniqueQualifiedNames(QStringLiteral("Attribute name"), callback);
     // 4.

@@ -1,4 +1,5 @@
 #include "model/zProcedure.h"
+#include "model/NameChecks.h"
 
 #include "model/BRNDatabaseSettings.h"
 #include "model/zDataDictionary.h"
@@ -33,5 +34,6 @@ bool TBRNProcedure::Check(int, const TBRNModelMessageEvent& callback)
     const TBRNDatabaseSettings* settings = GetDatabaseSettings();
     ValidateQualifiedName(GetUnquotedQualifiedName(), QStringLiteral("Procedure name"), true, false, callback,
                           settings ? settings->maxprocedurenamelength : -1, nullptr);
+    CheckCommentCharacters(this, callback);
     return true;
 }

@@ -1,4 +1,5 @@
 #include "model/zSequence.h"
+#include "model/NameChecks.h"
 
 #include "foundation/BRNException.h"
 #include "model/BRNDatabaseSettings.h"
@@ -122,6 +123,7 @@ bool TBRNSequence::Check(int, const TBRNModelMessageEvent& callback)
     const QString label = s && !s->seqlabel.isEmpty() ? s->seqlabel : QStringLiteral("Sequence");
     ValidateQualifiedName(GetUnquotedQualifiedName(), label + QStringLiteral(" name"), false, false, callback,
                           s ? s->maxsequencenamelength : -1, dynamic_cast<const TBRNDataDictionary*>(GetRootOwner()));
+    CheckCommentCharacters(this, callback);
     if (!s)
         return true;
     if (s->seqcyclecodes.isEmpty() && !Cycle.isEmpty()) {

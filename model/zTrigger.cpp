@@ -1,4 +1,5 @@
 #include "model/zTrigger.h"
+#include "model/NameChecks.h"
 
 #include "foundation/BRNException.h"
 #include "model/BRNDatabaseSettings.h"
@@ -73,6 +74,7 @@ void TBRNTrigger::ValidatePropertyValue(const QString& propertyName, const QStri
 bool TBRNTrigger::Check(int, const TBRNModelMessageEvent& callback)
 {
     ValidateTriggerName(GetName(), callback);
+    CheckCommentCharacters(this, callback);
     if (GetCode().trimmed().isEmpty())
         ReportMessage(mlError, QStringLiteral("Trigger contains no code."), callback);
     return true;

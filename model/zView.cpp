@@ -1,4 +1,5 @@
 #include "model/zView.h"
+#include "model/NameChecks.h"
 
 #include "model/BRNDatabaseSettings.h"
 #include "model/zDataDictionary.h"
@@ -156,5 +157,6 @@ bool TBRNView::Check(int, const TBRNModelMessageEvent& callback)
     const TBRNDatabaseSettings* settings = GetDatabaseSettings();
     ValidateQualifiedName(GetUnquotedQualifiedName(), QStringLiteral("View name"), true, false, callback,
                           settings ? settings->maxviewnamelength : -1, nullptr);
+    CheckCommentCharacters(this, callback);
     return true;
 }

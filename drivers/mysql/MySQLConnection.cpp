@@ -151,6 +151,11 @@ QString TMySQLConnection::CleanTableComment(const QString& text)
 {
     if (text.trimmed().isEmpty())
         return text;
+    // Only a text that holds what the server adds to a comment is cut: a
+    // comment of the user's own may hold ";" and "`".
+    const QString whole = text.toUpper();
+    if (!whole.contains(QLatin1String("INNODB FREE")) && !whole.contains(QLatin1String(" REFER ")))
+        return text;
     for (const QString& piece : text.split(QLatin1Char(';'))) {
         const QString upper = piece.toUpper();
         if (!upper.contains(QLatin1String("INNODB FREE")) && !upper.contains(QLatin1String(" REFER "))
@@ -205,17 +210,20 @@ QString TMySQLConnection::TidyViewCode(const QString& code)
             text = rest.mid(3).trimmed();
     }
     // One clause a line, outside quoted text.
-    static const char* const pairs[][2] = {
-        {",`", "\r\n,`"},       {" FROM ", "\r\nFROM "},   {" WHERE ", "\r\nWHERE "},
-        {" SELECT ", "\r\nSELECT "}, {" AND ", "\r\nAND "}, {" OR ", "\r\nOR "},
-        {" ON ", "\r\nON "},    {" ON(", "\r\nON("},      {" LEFT JOIN ", "\r\nLEFT JOIN "},
-        {" RIGHT JOIN ", "\r\nRIGHT JOIN "},
+    static const QList<std::pair<QString, QString>> pairs = {
+        {QStringLiteral(",`"), QStringLiteral("\r\n,`")},
+        {QStringLiteral(" FROM "), QStringLiteral("\r\nFROM ")},
+        {QStringLiteral(" WHERE "), QStringLiteral("\r\nWHERE ")},
+        {QStringLiteral(" SELECT "), QStringLiteral("\r\nSELECT ")},
+        {QStringLiteral(" AND "), QStringLiteral("\r\nAND ")},
+        {QStringLiteral(" OR "), QStringLiteral("\r\nOR ")},
+        {QStringLiteral(" ON "), QStringLiteral("\r\nON ")},
+        {QStringLiteral(" ON("), QStringLiteral("\r\nON(")},
+        {QStringLiteral(" LEFT JOIN "), QStringLiteral("\r\nLEFT JOIN ")},
+        {QStringLiteral(" RIGHT JOIN "), QStringLiteral("\r\nRIGHT JOIN ")},
     };
-    QStringList literals;
-    QString masked = ProtectLiterals(text, QLatin1Char('\''), literals);
-    for (const auto& pair : pairs)
-        masked.replace(QLatin1String(pair[0]), QLatin1String(pair[1]), Qt::CaseInsensitive);
-    return RestoreLiterals(masked, literals);
+    return ReplaceInCode(text, pairs,
+                         CodeQuotingOf(QStringLiteral("mysql"), QStringLiteral("`"), QStringLiteral("`"), true));
 }
 
 void TMySQLConnection::GetTableNames(QStringList& list, bool leaveOutSchema)

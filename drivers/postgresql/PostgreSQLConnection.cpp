@@ -1157,14 +1157,20 @@ void TPostgreSQLConnection::LoadRelationships(TBRNDataDictionary* dictionary)
 QString TPostgreSQLConnection::LayoutViewCode(const QString& code, bool withHead)
 {
     QString text = withHead ? QStringLiteral("CREATE OR REPLACE VIEW %viewname%\r\nAS\r\n") + code : code;
-    const char* const pairs[][2] = {
-        {", ", "\r\n, "},           {" FROM", "\r\nFROM"},   {" WHERE", "\r\nWHERE"},
-        {" SELECT", "\r\nSELECT"},  {" AND ", "\r\nAND "},   {" ON ", "\r\nON "},
-        {" ON(", "\r\nON("},        {" LEFT JOIN ", "\r\nLEFT JOIN "}, {" RIGHT JOIN ", "\r\nRIGHT JOIN "},
+    static const QList<std::pair<QString, QString>> pairs = {
+        {QStringLiteral(", "), QStringLiteral("\r\n, ")},
+        {QStringLiteral(" FROM"), QStringLiteral("\r\nFROM")},
+        {QStringLiteral(" WHERE"), QStringLiteral("\r\nWHERE")},
+        {QStringLiteral(" SELECT"), QStringLiteral("\r\nSELECT")},
+        {QStringLiteral(" AND "), QStringLiteral("\r\nAND ")},
+        {QStringLiteral(" ON "), QStringLiteral("\r\nON ")},
+        {QStringLiteral(" ON("), QStringLiteral("\r\nON(")},
+        {QStringLiteral(" LEFT JOIN "), QStringLiteral("\r\nLEFT JOIN ")},
+        {QStringLiteral(" RIGHT JOIN "), QStringLiteral("\r\nRIGHT JOIN ")},
     };
-    for (const auto& pair : pairs)
-        text.replace(QLatin1String(pair[0]), QLatin1String(pair[1]), Qt::CaseInsensitive);
-    return text;
+    // Literals and names keep their text.
+    return ReplaceInCode(text, pairs,
+                         CodeQuotingOf(QStringLiteral("postgresql"), QStringLiteral("\""), QStringLiteral("\""), false));
 }
 
 void TPostgreSQLConnection::LoadViews(TBRNDataDictionary* dictionary)

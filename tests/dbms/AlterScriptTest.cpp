@@ -247,6 +247,32 @@ TEST_F(AlterScriptTest, RecreatedTableWithoutRenameGetsItsRowsBackFromTheCopy)
     EXPECT_EQ(dynamic_cast<TBRNEntity*>(db.FindCounterpart(orders))->GetName(), QStringLiteral("orders"));
 }
 
+// A table whose name holds "%", quotes and a placeholder: the view that
+// reads it (its code as a server gives it, every "%" doubled) is found and
+// goes before the table, and the copy statement keeps the name as it is.
+TEST_F(AlterScriptTest, RecreatedTableWithPercentAndQuotesInItsName)
+{
+    const QString name = QStringLiteral("100% \"off\" %selectfields%");
+    const QString code = QStringLiteral("SELECT order_id FROM \"100%% \"\"off\"\" %%selectfields%%\"");
+    for (TBRNDataDictionary* dictionary : {&dd, &db}) {
+        dynamic_cast<TBRNEntity*>(dictionary->FindByQualifiedName(QStringLiteral("orders")))->SetName(name);
+        dynamic_cast<TBRNView*>(dictionary->FindByQualifiedName(QStringLiteral("open_orders")))->Code = code;
+    }
+    TBRNAttribute* status = orders->FindAttributeByName(QStringLiteral("status"));
+    orders->Attributes.Move(orders->Attributes.IndexOf(status), 1);
+    settings->restructureoptions = QStringLiteral("rc_col_moved=1");
+    Run();
+    const QString all = alter_Join(rs->Script);
+    const QString quoted = QStringLiteral("\"100% \"\"off\"\" %selectfields%\"");
+    const qsizetype dropView = all.indexOf(QStringLiteral("DROP VIEW \"open_orders\""));
+    EXPECT_GE(dropView, 0) << all.toStdString();
+    EXPECT_LT(dropView, all.indexOf(QStringLiteral("DROP TABLE ") + quoted)) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("INSERT INTO \"100% \"\"off\"\" %selectfields%_TMP\" (\"order_id\",\"status\","
+                                            "\"ordered_on\",\"customer_id\") SELECT \"order_id\",\"status\",\"ordered_on\","
+                                            "\"customer_id\" FROM ") + quoted + u';'))
+        << all.toStdString();
+}
+
 TEST_F(AlterScriptTest, RenamedTableWithRuleIsRecreatedUnderTheNewName)
 {
     products->SetName(QStringLiteral("articles"));

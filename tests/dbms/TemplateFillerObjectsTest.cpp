@@ -196,6 +196,46 @@ TEST_F(TemplateFillerObjects, CodeReadBackStaysLiteralAndPlaceholdersInLiteralsG
     }
 }
 
+// The scan of code follows the target's own quoting: a placeholder in a
+// literal gets its value escaped for that literal (backslashes too where they
+// escape), in a delimited name the delimiter doubled, and quotes inside
+// names, comments and dollar-quoted bodies open no literal.
+TEST_F(TemplateFillerObjects, CodeScanFollowsTheTargetsQuoting)
+{
+    auto* proc = add<TBRNProcedure>(QStringLiteral("it's \"q\" \\ z"));
+    TBRNDatabaseSettings& s = *dd.DatabaseSettings;
+    enum Dialect { standard, mysql, postgresql };
+    const auto use = [&](Dialect d) {
+        s.drivername = d == mysql ? QStringLiteral("mysql") : d == postgresql ? QStringLiteral("postgresql") : QString();
+        s.BACKSLASHESCAPES = d == mysql;
+        s.DELIMITERDDLBEGIN = s.DELIMITERDDLEND = d == mysql ? QStringLiteral("`") : QStringLiteral("\"");
+    };
+    const struct {
+        Dialect dialect;
+        const char* code;
+        const char* expected;
+    } cases[] = {
+        {mysql, R"(SELECT 'it\'s %procname%', %procname%)", R"(SELECT 'it\'s `it''s "q" \\ z`', `it's "q" \ z`;)"},
+        {mysql, R"(SELECT "%procname%", '\\', %procname%)", R"(SELECT "`it's ""q"" \\ z`", '\\', `it's "q" \ z`;)"},
+        {mysql, "# it's\nSELECT `it's`, %procname%", "# it's\nSELECT `it's`, `it's \"q\" \\ z`;"},
+        {mysql, "SELECT `%nonquotedsimpleprocname%`", "SELECT `it's \"q\" \\ z`;"},
+        {postgresql, R"(SELECT E'it\'s %procname%', 'a\', %procname%)",
+         R"(SELECT E'it\'s "it''s ""q"" \\ z"', 'a\', "it's ""q"" \ z";)"},
+        {postgresql, "SELECT $q$it's$q$ || %procname%", R"(SELECT $q$it's$q$ || "it's ""q"" \ z";)"},
+        {postgresql, "AS $BODY$ BEGIN RAISE NOTICE '%procname%'; PERFORM %procname%; END $BODY$",
+         R"(AS $BODY$ BEGIN RAISE NOTICE '"it''s ""q"" \ z"'; PERFORM "it's ""q"" \ z"; END $BODY$;)"},
+        {standard, R"(SELECT "it's" || %procname%)", R"(SELECT "it's" || "it's ""q"" \ z";)"},
+        {standard, "SELECT \"%nonquotedsimpleprocname%\"", R"(SELECT "it's ""q"" \ z";)"},
+    };
+    for (const auto& c : cases) {
+        use(c.dialect);
+        proc->Code = QString::fromUtf8(c.code);
+        EXPECT_EQ(filler.FillProcedureTemplate(proc, QStringLiteral("%proccode%%terminator%")),
+                  QString::fromUtf8(c.expected))
+            << c.code;
+    }
+}
+
 TEST_F(TemplateFillerObjects, TriggerNamesTableFormsAndAutoNumberSequence)
 {
     TFillTestTable table(&dd);

@@ -13,7 +13,7 @@
 #include "drivers/sqlite/SQLiteRestructure.h"
 #include "foundation/BRNException.h"
 #include "foundation/FileUtils.h"
-#include "support/HostileModel.h"
+#include "support/HostileReadBack.h"
 #include "support/TestSupport.h"
 
 #include <QProcess>
@@ -502,13 +502,10 @@ TEST_P(LiveGeneration, HostileNamesAndTextsComeBackExactly)
                 column(QString::fromLatin1(catalogue.TableComment).replace(QLatin1String("%t"), tableLiteral));
             // A comment is written on one line. MariaDB and Firebird keep
             // comments in a character set without the characters beyond the
-            // basic plane (emoji): such a comment is not compared there.
-            QString expected = model.Comments.at(t);
-            expected.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-            const bool holdable =
-                !s.basicplanenames || std::none_of(expected.cbegin(), expected.cend(), [](QChar ch) { return ch.isSurrogate(); });
-            if (holdable)
-                EXPECT_EQ(comment.value(0).trimmed(), expected.trimmed());
+            // basic plane (emoji): such a comment is not compared there (the
+            // model check warns of it).
+            if (hostile::hostile_Keeps(s, model.Comments.at(t)))
+                EXPECT_EQ(comment.value(0).trimmed(), hostile::hostile_OneLine(model.Comments.at(t)));
         }
         // The default comes back as the text of the model. (No arg() here:
         // the names hold "%1%".)

@@ -2,6 +2,7 @@
 
 #include "foundation/StringUtils.h"
 #include "model/BRNDatabaseSettings.h"
+#include "model/NameChecks.h"
 
 namespace {
 
@@ -80,6 +81,10 @@ TEST_F(DatabaseObject, ValidateName)
         {"sales.abcdefghijklmnop", false, 15, {"Table name \"sales.abcdefghijklmnop\" is too long. Max length is 15."}},
         {"abcdefghijklmnop", false, -1, {}},
         {"select", false, 30, {"Table name \"select\" contains a reserved word."}},
+        {"SELECT", false, 30, {"Table name \"SELECT\" contains a reserved word."}},
+        // Names are written delimited: a reserved word among other words is fine.
+        {"select from", false, 30, {}},
+        {"order (select)", false, 30, {}},
     };
     for (const Case& c : cases) {
         QStringList got;
@@ -140,6 +145,27 @@ TEST_F(DatabaseObject, NamesTheTargetCannotHold)
                                  nullptr);
         EXPECT_EQ(got, c.messages) << c.name;
     }
+    // A comment the target keeps in a character set without such characters
+    // is reported too, as a warning: the server would store it changed.
+    const auto commentMessages = [&](const QString& comment) {
+        a->Comment = comment;
+        QStringList got;
+        CheckCommentCharacters(a, [&](TBRNPersistent*, int level, TBRNNamedObject*, const QString& msg) {
+            EXPECT_EQ(level, mlWarning);
+            got << msg;
+        });
+        return got;
+    };
+    EXPECT_EQ(commentMessages(QStringLiteral("party \U0001F389")),
+              QStringList{"The comment of \"Orders\" contains a character that the target cannot hold."});
+    EXPECT_EQ(commentMessages(QStringLiteral("Gr\u00fc\u00dfe \u65e5\u672c")), QStringList());
+    QStringList defaults;
+    CheckTextCharacters(a, QStringLiteral("\U0001F389"), QStringLiteral("default value"),
+                        [&](TBRNPersistent*, int, TBRNNamedObject*, const QString& msg) { defaults << msg; });
+    EXPECT_EQ(defaults,
+              QStringList{"The default value of \"Orders\" contains a character that the target cannot hold."});
+    m.dd.DatabaseSettings->basicplanenames = false;
+    EXPECT_EQ(commentMessages(QStringLiteral("party \U0001F389")), QStringList());
 }
 
 TEST_F(DatabaseObject, CheckWarnsOfReservedWords)

@@ -51,11 +51,13 @@ inline QStringList hostile_Names()
         QStringLiteral("\u03a9mega\u65e5\u672c"),
         QStringLiteral("party\U0001F389"),
         QStringLiteral("t */ ZQX x(i); /* u"),
+        // Reserved words among others: every name is delimited.
+        QStringLiteral("order by (select)"),
     };
 }
 
-// Texts for comments and defaults. Words that the targets reserve are left
-// out of names: the model check refuses them before generation.
+// Texts for comments and defaults. A name that is a reserved word as a whole
+// is left out: the model check refuses it before generation.
 inline QStringList hostile_Texts()
 {
     return {
@@ -185,8 +187,12 @@ inline hostile_Model hostile_Build(TBRNDataDictionary& dd, const QString& intTyp
         if (s.enableviews) {
             m.View = static_cast<TBRNView*>(dd.AddNew(ClassOf<TBRNView>()));
             m.View->SetName(QStringLiteral("v */%viewname%'"));
+            // A literal holding a quote and a clause word: the code read back
+            // keeps it as it is.
             m.View->Code = QStringLiteral("SELECT ") + s.QuoteDDLIdentifier(last->GetAttribute(0)->GetName())
-                           + QStringLiteral(" FROM ") + last->GetQuotedQualifiedName();
+                           + QStringLiteral(" FROM ") + last->GetQuotedQualifiedName() + QStringLiteral(" WHERE ")
+                           + s.QuoteDDLIdentifier(last->GetAttribute(1)->GetName())
+                           + QStringLiteral(" <> 'it''s AND x'");
             m.View->Comment = texts.at(1);
             m.View->Selected = true;
         }

@@ -68,6 +68,9 @@ TEST_F(MySQLDriverTest, CatalogueTextsAreTidied)
         {"InnoDB free: 9216 kB; (`a`) REFER `db/t`(`b`)", ""},
         {"plain", "plain"},
         {"  ", "  "},
+        // The user's own text, without what the server adds, stays whole.
+        {"a''b;c", "a''b;c"},
+        {"`x`; it's", "`x`; it's"},
     };
     for (const auto& c : comments)
         EXPECT_EQ(TMySQLConnection::CleanTableComment(QString::fromUtf8(c.comment)), QString::fromUtf8(c.expected));
@@ -99,6 +102,12 @@ TEST_F(MySQLDriverTest, CatalogueTextsAreTidied)
                   "`a`.`x` AS `x`,`a`.`y` AS `y` from `a` where `a`.`x` = ' from ' and `a`.`y` > 1")),
               QStringLiteral("select `a`.`x` AS `x`\r\n,`a`.`y` AS `y`\r\nFROM `a`\r\nWHERE `a`.`x` = ' from '"
                              "\r\nAND `a`.`y` > 1"));
+    // Literals with escaped quotes and names holding clause words stay as they are.
+    EXPECT_EQ(TMySQLConnection::TidyViewCode(QStringLiteral(
+                  "CREATE VIEW `v` AS select `a FROM b` AS `x, y` from `a` where `x` = 'it\\'s AND y' or "
+                  "`y` = \"x\\\" OR \"")),
+              QStringLiteral("select `a FROM b` AS `x, y`\r\nFROM `a`\r\nWHERE `x` = 'it\\'s AND y'\r\nOR "
+                             "`y` = \"x\\\" OR \""));
     EXPECT_EQ(TMySQLConnection::StringLiteral(QStringLiteral("a'b\\c")), QStringLiteral("'a''b\\\\c'"));
     EXPECT_EQ(TMySQLConnection::QuoteName(QStringLiteral("a`b")), QStringLiteral("`a``b`"));
     TMySQLConnection connection;

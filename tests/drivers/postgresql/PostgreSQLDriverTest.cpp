@@ -116,6 +116,11 @@ TEST_F(PostgreSQLDriverTest, CastsRulesAndViewLayout)
     EXPECT_EQ(TPostgreSQLConnection::LayoutViewCode(QStringLiteral(" SELECT a, b FROM t WHERE x = 1 AND y = 2;")),
               QStringLiteral("CREATE OR REPLACE VIEW %viewname%\r\nAS\r\n\r\nSELECT a\r\n, b\r\nFROM t\r\nWHERE x = 1"
                              "\r\nAND y = 2;"));
+    // Literals and names keep their text.
+    EXPECT_EQ(TPostgreSQLConnection::LayoutViewCode(
+                  QStringLiteral("SELECT \"a, b FROM\" FROM t WHERE x = 'it''s AND y' AND z = E'\\' AND '"),
+                  false),
+              QStringLiteral("SELECT \"a, b FROM\"\r\nFROM t\r\nWHERE x = 'it''s AND y'\r\nAND z = E'\\' AND '"));
 }
 
 TEST_F(PostgreSQLDriverTest, SequenceBoundsLetTheStartValueBeCreated)

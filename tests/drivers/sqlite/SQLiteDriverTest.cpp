@@ -10,6 +10,7 @@
 #include "foundation/FileUtils.h"
 #include "live/LiveRoundTrip.h"
 #include "model/zTrigger.h"
+#include "support/HostileReadBack.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -375,5 +376,42 @@ TEST_F(SQLiteDriverTest, BracesInDefaultsRoundTrip)
         << connection.Restructure->Messages.join(QLatin1Char('\n')).toStdString();
     TBRNDataDictionary again;
     readBack(again);
+    EXPECT_EQ(scriptOf(&again).toStdString(), first.toStdString());
+}
+
+// The hostile model created through the driver and read back by its reverse
+// engineering: every name, comment and default arrives intact, and the create
+// script of what was read makes, in a new file, the same objects again.
+TEST_F(SQLiteDriverTest, HostileNamesAndTextsAreReadBackIntact)
+{
+    TBRNDataDictionary model;
+    model.SetDBID(QStringLiteral("sqlite"));
+    hostile::hostile_Model parts =
+        hostile::hostile_Build(model, QStringLiteral("INTEGER"), QStringLiteral("VARCHAR"), QStringLiteral("200"));
+    hostile::hostile_AddObjects(model, parts, QStringLiteral("INTEGER"));
+    ASSERT_GE(parts.Tables.size(), 15) << "left out: " << parts.LeftOut.join(u' ').toStdString();
+    // Reserved words among other words make no name the target refuses.
+    EXPECT_FALSE(parts.LeftOut.contains(QStringLiteral("order by (select)")));
+    ASSERT_TRUE(parts.View && parts.Trigger) << "left out: " << parts.LeftOut.join(u' ').toStdString();
+    createDatabase(QString());
+    TDBRestructure* rs = connection.Restructure.get();
+    rs->Clear();
+    ASSERT_TRUE(rs->GenerateCreateScript(&model, false)) << rs->Messages.join(QLatin1Char('\n')).toStdString();
+
+    TBRNDataDictionary loaded;
+    readBack(loaded);
+    hostile::hostile_ExpectReadBack(model, parts, loaded, true);
+    const QString first = scriptOf(&loaded);
+
+    connection.Disconnect();
+    file = dir.file(QStringLiteral("copy.db"));
+    testsupport::writeBytes(file, QByteArray());
+    connection.ConnectionParameters.SetValue(QStringLiteral("databasefile"), file);
+    rs->Clear();
+    rs->Script.clear();
+    ASSERT_TRUE(rs->GenerateCreateScript(&loaded, false)) << rs->Messages.join(QLatin1Char('\n')).toStdString();
+    TBRNDataDictionary again;
+    readBack(again);
+    EXPECT_EQ(hostile::hostile_NamesOf(again), hostile::hostile_NamesOf(loaded));
     EXPECT_EQ(scriptOf(&again).toStdString(), first.toStdString());
 }

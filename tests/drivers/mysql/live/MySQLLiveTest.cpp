@@ -8,6 +8,7 @@
 #include "live/LiveRoundTrip.h"
 #include "model/zProcedure.h"
 #include "model/zTrigger.h"
+#include "support/HostileReadBack.h"
 #include "support/TestSupport.h"
 
 #include <QRandomGenerator>
@@ -58,7 +59,8 @@ protected:
     QString newDatabase()
     {
         const QString name = QStringLiteral("tarvik_my_%1").arg(QRandomGenerator::global()->bounded(100000000));
-        admin(QStringLiteral("CREATE DATABASE ") + name);
+        // Texts of every plane: the server's default character set may lack them.
+        admin(QStringLiteral("CREATE DATABASE ") + name + QStringLiteral(" CHARACTER SET utf8mb4"));
         databases << name;
         return name;
     }
@@ -375,4 +377,43 @@ TEST_F(MySQLLiveTest, BracesBackslashesAndBackQuotesRoundTrip)
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->GetAttribute(0)->Name, QStringLiteral("a`b"));
     EXPECT_EQ(t->GetAttribute(0)->GetDefaultValue(), QStringLiteral("{x} \\ }{"));
+}
+
+// The hostile model created through the driver and read back by its reverse
+// engineering: every name, comment and default arrives intact (comments with
+// characters the server's comment character set lacks excepted: the model
+// check warns of them), and the create script of what was read makes, in an
+// empty database, the same objects again.
+TEST_F(MySQLLiveTest, HostileNamesAndTextsAreReadBackIntact)
+{
+    TBRNDataDictionary model;
+    model.SetDBID(QStringLiteral("mysql8"));
+    hostile::hostile_Model parts =
+        hostile::hostile_Build(model, QStringLiteral("INT"), QStringLiteral("VARCHAR"), QStringLiteral("200"));
+    hostile::hostile_AddObjects(model, parts, QStringLiteral("INT"));
+    ASSERT_GE(parts.Tables.size(), 15) << "left out: " << parts.LeftOut.join(u' ').toStdString();
+    // Reserved words among other words make no name the target refuses.
+    EXPECT_FALSE(parts.LeftOut.contains(QStringLiteral("order by (select)")));
+    ASSERT_TRUE(parts.View && parts.Procedure && parts.Trigger)
+        << "left out: " << parts.LeftOut.join(u' ').toStdString();
+    TDBRestructure* rs = connection.Restructure.get();
+    rs->Clear();
+    ASSERT_TRUE(rs->GenerateCreateScript(&model, false)) << rs->Messages.join(QLatin1Char('\n')).toStdString();
+
+    TBRNDataDictionary loaded;
+    readBack(connection, loaded);
+    hostile::hostile_ExpectReadBack(model, parts, loaded, true);
+    const QString first = scriptOf(&loaded);
+
+    TMySQLConnection copy;
+    mylive_Parameters(copy, newDatabase());
+    copy.SetDBID(QStringLiteral("mysql8"));
+    copy.Restructure->HeaderProductName = connection.Restructure->HeaderProductName;
+    copy.Connect();
+    ASSERT_TRUE(copy.Restructure->GenerateCreateScript(&loaded, false))
+        << copy.Restructure->Messages.join(QLatin1Char('\n')).toStdString();
+    TBRNDataDictionary again;
+    readBack(copy, again);
+    EXPECT_EQ(hostile::hostile_NamesOf(again), hostile::hostile_NamesOf(loaded));
+    EXPECT_EQ(scriptOf(&again).toStdString(), first.toStdString());
 }

@@ -18,7 +18,7 @@
 #include "model/zView.h"
 #include "live/LiveFixtureModel.h"
 #include "PgLiveParameters.h"
-#include "support/HostileModel.h"
+#include "support/HostileReadBack.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -637,45 +637,6 @@ TEST_F(PostgreSQLLiveTest, IndexSortOrdersReadBackGiveTheSameCreateScriptAfterSa
     EXPECT_EQ(script(reloaded).toStdString(), before.toStdString());
 }
 
-namespace {
-
-// The names of every kind of object of a dictionary; columns and triggers
-// as "table / name".
-QMap<QString, QSet<QString>> pglive_Names(const TBRNDataDictionary& dd)
-{
-    QMap<QString, QSet<QString>> result;
-    const auto add = [&](const QString& kind, const QList<TBRNNamedObject*>& list, bool owned) {
-        QSet<QString>& names = result[kind];
-        for (const TBRNNamedObject* object : list) {
-            const TBRNNamedObject* table = nullptr;
-            if (const auto* column = dynamic_cast<const TBRNAttribute*>(object))
-                table = column->GetEntity();
-            else if (const auto* trigger = dynamic_cast<const TBRNTrigger*>(object))
-                table = trigger->GetEntity();
-            names.insert(owned && table ? table->GetName() + QStringLiteral(" / ") + object->GetName()
-                                        : object->GetName());
-        }
-    };
-    using Getter = void (TBRNDataDictionary::*)(QList<TBRNNamedObject*>&) const;
-    const std::tuple<const char*, Getter, bool> kinds[] = {
-        {"table", &TBRNDataDictionary::GetEntities, false},
-        {"column", &TBRNDataDictionary::GetAllAttributes, true},
-        {"view", &TBRNDataDictionary::GetViews, false},
-        {"sequence", &TBRNDataDictionary::GetSequences, false},
-        {"domain", &TBRNDataDictionary::GetDomains, false},
-        {"procedure", &TBRNDataDictionary::GetProcedures, false},
-        {"trigger", &TBRNDataDictionary::GetAllTriggers, true},
-    };
-    for (const auto& [kind, getter, owned] : kinds) {
-        QList<TBRNNamedObject*> list;
-        (dd.*getter)(list);
-        add(QLatin1String(kind), list, owned);
-    }
-    return result;
-}
-
-} // namespace
-
 // The hostile model created through the driver and read back by its reverse
 // engineering: every name and comment arrives intact, and the create script
 // of what was read makes, on an empty database, the same objects again.
@@ -702,34 +663,9 @@ TEST_F(PostgreSQLLiveTest, HostileNamesAndTextsAreReadBackIntact)
     };
     TBRNDataDictionary loaded;
     readBack(connection, loaded);
-    const QMap<QString, QSet<QString>> expected = pglive_Names(model);
-    const QMap<QString, QSet<QString>> got = pglive_Names(loaded);
-    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
-        EXPECT_EQ(got.value(it.key()), it.value()) << it.key().toStdString();
-    QList<TBRNNamedObject*> indexes;
-    loaded.GetAllIndexes(indexes);
-    QSet<QString> indexNames;
-    for (const TBRNNamedObject* index : indexes)
-        indexNames.insert(index->GetName());
-    // By the whole name: a name holding quotes or dots is no name to parse.
-    const auto tableOf = [&loaded](const QString& name) -> TBRNEntity* {
-        QList<TBRNNamedObject*> list;
-        loaded.GetEntities(list);
-        for (TBRNNamedObject* object : list)
-            if (object->GetName() == name)
-                return static_cast<TBRNEntity*>(object);
-        return nullptr;
-    };
-    for (TBRNEntity* table : parts.Tables) {
-        SCOPED_TRACE(table->GetName().toStdString());
-        TBRNEntity* back = tableOf(table->GetName());
-        ASSERT_NE(back, nullptr);
-        QString comment = table->Comment;
-        comment.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        EXPECT_EQ(back->Comment.trimmed(), comment.trimmed());
-        for (int i = 0; i < table->Indexes.Count(); ++i)
-            EXPECT_TRUE(indexNames.contains(table->GetIndex(i)->GetName())) << table->GetIndex(i)->GetName().toStdString();
-    }
+    hostile::hostile_ExpectReadBack(model, parts, loaded, false);
+    const QMap<QString, QSet<QString>> got = hostile::hostile_NamesOf(loaded);
+    const auto tableOf = [&loaded](const QString& name) { return hostile::hostile_TableNamed(loaded, name); };
     // The numbered column's default still names the sequence.
     TBRNEntity* firstTable = tableOf(parts.Tables.first()->GetName());
     ASSERT_NE(firstTable, nullptr);
@@ -758,7 +694,7 @@ TEST_F(PostgreSQLLiveTest, HostileNamesAndTextsAreReadBackIntact)
             << copy.Restructure->Messages.join(QLatin1Char('\n')).toStdString();
         TBRNDataDictionary twice;
         readBack(copy, twice);
-        EXPECT_EQ(pglive_Names(twice), got);
+        EXPECT_EQ(hostile::hostile_NamesOf(twice), got);
         copy.Restructure->Clear();
         copy.Restructure->Script.clear();
         copy.Restructure->GenerateCreateScript(&twice, true);

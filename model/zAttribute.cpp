@@ -86,19 +86,20 @@ QString attr_FirstConstraintID(int type)
     }
 }
 
-// True when the column constraint holds nothing beyond what `made` (as the
-// column makes it) holds: then the column need not keep it.
-bool attr_HoldsNothingOwn(const TBRNConstraint& c, const TBRNConstraint& made)
+// True when the column constraint holds nothing beyond what the column
+// makes it with (`id`, the column's `attributeID`, level and type): then the
+// column need not keep it.
+bool attr_HoldsNothingOwn(const TBRNConstraint& c, const QString& id, const QString& attributeID, int type)
 {
     return c.Name.isEmpty() && c.NameTemplate.isEmpty() && c.Description.isEmpty() && c.ToDo.isEmpty()
            && c.AOID.isEmpty() && c.PosNR == -1 && c.ExtraProperties.GetCount() == 0
            && c.UserDefinedProperties.GetCount() == 0 && c.Labels.isEmpty() && c.SchemaName.isEmpty()
            && c.Comment.isEmpty() && c.Note.isEmpty() && c.Value.isEmpty() && c.ConstraintOptions.isEmpty()
-           && c.PKClustering.isEmpty() && c.ID == made.ID && c.Level == made.Level
-           && c.ConstraintType == made.ConstraintType && c.CommentState == csNone
+           && c.PKClustering.isEmpty() && c.ID == id && c.Level == clColumn && c.ConstraintType == type
+           && c.CommentState == csNone
            && c.GenerationState == gsNone && !c.Marked && !c.Selected && !c.DiffChanged && !c.DiffOnlyInArgument
            && !c.DiffOnlyInReceiver && !c.DiffMoved && !c.DiffInserted
-           && static_cast<const QStringList&>(c.AttributeIDs) == static_cast<const QStringList&>(made.AttributeIDs);
+           && c.AttributeIDs.size() == 1 && c.AttributeIDs.at(0) == attributeID;
 }
 
 } // namespace
@@ -1235,7 +1236,9 @@ bool TBRNAttribute::ReadProperties(const QString& text)
     SetID(ID);
     for (int which = 0; which < 3; ++which) {
         std::unique_ptr<TBRNConstraint>& slot = attr_ConstraintSlot(types[which]);
-        if (readNew[which] && attr_HoldsNothingOwn(*slot, *MakeColumnConstraint(types[which])))
+        // A read gives the column its ID: its constraints are named after it.
+        if (readNew[which]
+            && attr_HoldsNothingOwn(*slot, ID + attr_ConstraintSuffix(types[which]), ID, types[which]))
             slot.reset();
     }
     return result;

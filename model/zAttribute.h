@@ -30,8 +30,6 @@ class TBRNAttribute : public TBRNDatabaseObject, public IBRNAutoNumberColumn, pu
     QString DomainID;
     QString SequenceID;
     QString AutoNumberTriggerID;
-    bool AutoNumberTriggerOn = false;
-    bool AutoNumberDefaultOn = false;
     // Owned column constraints; their IDs are the attribute's ID + "-CC",
     // "-NN", "-DEF". Most columns never give theirs a value, a name or a
     // comment, so each is made on first use: until then the column answers,
@@ -57,6 +55,8 @@ class TBRNAttribute : public TBRNDatabaseObject, public IBRNAutoNumberColumn, pu
     int PackageItem = -1;
     // Kept from older project files; stored and copied only.
     bool SimulateAutoNumber = false;
+    bool AutoNumberTriggerOn = false;
+    bool AutoNumberDefaultOn = false;
 
     void Assign(const TBRNPersistent* source) override;
     void SetID(const QString& id) override;

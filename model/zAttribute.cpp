@@ -62,28 +62,23 @@ namespace {
 
 // The ID suffix of a column constraint, and the ID it has before the column
 // was given an ID of its own.
-QLatin1String attr_ConstraintSuffix(int type)
+struct attr_ConstraintIDs {
+    QLatin1String Suffix;
+    QLatin1String FirstID;
+};
+
+attr_ConstraintIDs attr_IDsOf(int type)
 {
-    switch (type) {
-    case ctNotNull:
-        return QLatin1String("-NN");
-    case ctDefault:
-        return QLatin1String("-DEF");
-    default:
-        return QLatin1String("-CC");
-    }
+    if (type == ctNotNull)
+        return {QLatin1String("-NN"), QLatin1String("1")};
+    if (type == ctDefault)
+        return {QLatin1String("-DEF"), QLatin1String("2")};
+    return {QLatin1String("-CC"), QLatin1String("3")};
 }
 
-QString attr_FirstConstraintID(int type)
+QLatin1String attr_ConstraintSuffix(int type)
 {
-    switch (type) {
-    case ctNotNull:
-        return QStringLiteral("1");
-    case ctDefault:
-        return QStringLiteral("2");
-    default:
-        return QStringLiteral("3");
-    }
+    return attr_IDsOf(type).Suffix;
 }
 
 // True when the column constraint holds nothing beyond what the column
@@ -107,7 +102,7 @@ bool attr_HoldsNothingOwn(const TBRNConstraint& c, const QString& id, const QStr
 std::unique_ptr<TBRNConstraint> TBRNAttribute::MakeColumnConstraint(int type) const
 {
     auto constraint = std::make_unique<TBRNConstraint>(const_cast<TBRNAttribute*>(this));
-    constraint->ID = m_constraintIDsSet ? ID + attr_ConstraintSuffix(type) : attr_FirstConstraintID(type);
+    constraint->ID = m_constraintIDsSet ? ID + attr_ConstraintSuffix(type) : QString(attr_IDsOf(type).FirstID);
     constraint->Level = clColumn;
     constraint->ConstraintType = static_cast<quint8>(type);
     constraint->AttributeIDs.append(m_constraintIDsSet ? ID : QString());

@@ -1,12 +1,24 @@
-#include <QApplication>
-#include <QLabel>
+// The program: one application object, the start-up registrations and the
+// main window; the main window's after-shown step does the rest of the start.
+#include "app/TFormMain.h"
+#include "app/TarvikApplication.h"
+#include "app/core/AppStartup.h"
+#include "ui/UIServices.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    TTarvikApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Brennholt"));
     QApplication::setApplicationName(QStringLiteral("Tarvik for Databases"));
-    QLabel window(QStringLiteral("Tarvik for Databases"));
-    window.resize(800, 600);
-    window.show();
-    return app.exec();
+    QApplication::setApplicationDisplayName(QStringLiteral("Tarvik14"));
+    RegisterProgramClasses();
+    RegisterUIServices();
+    int result = 0;
+    {
+        TFormMain window;
+        window.show();
+        result = QApplication::exec();
+    }
+    UnregisterUIServices();
+    return result;
 }

@@ -240,14 +240,12 @@ void ReplaceSchemaInCode(TBRNDataDictionary& dd, const QString& oldName, const Q
         auto* codeObject = dynamic_cast<TBRNCodeObject*>(object);
         if (!codeObject)
             continue;
-        const QString original = codeObject->Code;
+        // The code field is rewritten in place: no change events fire.
         for (const auto& p : patterns) {
             const QString before = QString::fromLatin1(p[0]);
             const QString after = QString::fromLatin1(p[1]);
             codeObject->Code.replace(before + oldName + after, before + newName + after, Qt::CaseInsensitive);
         }
-        if (codeObject->Code != original)
-            codeObject->DoChange();
     }
 }
 
@@ -796,13 +794,13 @@ void ConvertDataTypes(TBRNDataDictionary& dd, const QString& sourceID)
         const bool haveSourceDef = rules.sourceLoaded
                                        ? modelconv_SourceDefinition(rules, dataType->ListName, sourceDef)
                                        : dataType->GetDefinition(sourceDef);
-        // An autonumber type the current target holds itself stays as it is:
-        // only a foreign one becomes the target's autonumber type.
-        TDefRec currentDef;
-        const int currentIndex = dd.DataTypes->IndexOfListName(dataType->ListName);
-        if (currentIndex >= 0)
-            dd.DataTypes->GetDefinitionAt(currentIndex, currentDef);
-        const bool ownAutoNumber = currentIndex >= 0 && currentDef.IsAutoNumber;
+        // Converting from another target, every autonumber type becomes the
+        // target's own autonumber type, also one the target holds under the
+        // same name. A plain match against the current target (adapting on
+        // every open) keeps the target's own autonumber types: switching them
+        // there would change a saved model each time it is opened.
+        const bool converting = rules.sourceLoaded;
+        const bool ownAutoNumber = !converting && dd.DataTypes->IndexOfListName(dataType->ListName) >= 0;
         if (haveSourceDef && sourceDef.IsAutoNumber && !autoNumberType.isEmpty() && !ownAutoNumber)
             dataType->SetDataType(autoNumberType);
         const bool converted = modelconv_ApplyTypeRules(rules, dataType);

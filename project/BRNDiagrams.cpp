@@ -3,6 +3,7 @@
 #include "diagram/core/DGEntityControl.h"
 #include "foundation/gfx/Colors.h"
 #include "foundation/BRNException.h"
+#include "foundation/FileUtils.h"
 #include "foundation/ObjectIds.h"
 #include "foundation/TaggedText.h"
 #include "model/zConnection.h"
@@ -10,7 +11,11 @@
 #include "model/zGroupbox.h"
 #include "model/zTextArea.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
+#include <limits>
 
 const std::vector<std::pair<QString, QString>>& DiagramControlGroups()
 {
@@ -24,6 +29,35 @@ const std::vector<std::pair<QString, QString>>& DiagramControlGroups()
         {QStringLiteral("RELATIONSHIPCONNECTORS"), QStringLiteral("RELC")},
         {QStringLiteral("SUBCATEGORYCONNECTORS"), QStringLiteral("SUBCATEGORYCONNECTOR")}};
     return groups;
+}
+
+const std::vector<TDiagramObjectFolder>& DiagramObjectFolders()
+{
+    static const std::vector<TDiagramObjectFolder> folders{
+        {QStringLiteral("ENTC"), QStringLiteral("entitycontrols"), QStringLiteral("entc")},
+        {QStringLiteral("SUBCATC"), QStringLiteral("subcategorycontrols"), QStringLiteral("subcatc")},
+        {QStringLiteral("TEXTC"), QStringLiteral("textareacontrols"), QStringLiteral("textareac")},
+        {QStringLiteral("STAMPC"), QStringLiteral("stampcontrols"), QStringLiteral("stampc")},
+        {QStringLiteral("GROUPBOXC"), QStringLiteral("groupboxcontrols"), QStringLiteral("groupboxc")},
+        {QStringLiteral("RELC"), QStringLiteral("relationshipconnectors"), QStringLiteral("relc")},
+        {QStringLiteral("SUBCATEGORYCONNECTOR"), QStringLiteral("subcategoryconnectors"),
+         QStringLiteral("subcatconn")}};
+    return folders;
+}
+
+QString SafeFileNamePart(const QString& id)
+{
+    QString base = id;
+    for (QChar& c : base) {
+        const ushort u = c.unicode();
+        const bool safe = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' ||
+                          u == '_' || u == ' ';
+        if (!safe)
+            c = QLatin1Char('_');
+    }
+    if (base.trimmed().isEmpty())
+        base = QStringLiteral("_");
+    return base;
 }
 
 TBRNDiagrams::TBRNDiagrams() = default;
@@ -529,4 +563,145 @@ TDGObject* TBRNDiagrams::LoadDiagramObject(const QString& element, TBRNDiagram* 
         diagram->SelectObject(control, true);
     }
     return control;
+}
+
+namespace {
+QString diagrams_Join(const QString& folder, const QString& name)
+{
+    if (folder.endsWith(QLatin1Char('/')))
+        return QString(folder + name);
+    return QString(folder + QLatin1Char('/') + name);
+}
+} // namespace
+
+void TBRNDiagrams::SaveToFolder(const QString& folder, const QString& name, QStringList* written)
+{
+    WriteXMLFile(DisplayPreferences.GetAsXML(QStringLiteral("DisplayPreferences")),
+                 diagrams_Join(folder, name + QStringLiteral(".ddp")), true, written);
+    const QString diagramsFolder = diagrams_Join(folder, QStringLiteral("diagrams"));
+    QDir().mkpath(diagramsFolder);
+    for (TBRNDiagram* d : m_items)
+        WriteXMLFile(WriteXMLBlock(QStringLiteral("DIAGRAM"), d->SaveToText()),
+                     diagrams_Join(diagramsFolder, SafeFileNamePart(d->DiagramID) + QStringLiteral(".xml")), true,
+                     written);
+    for (const TDiagramObjectFolder& kind : DiagramObjectFolders()) {
+        const QString objectsFolder = diagrams_Join(diagramsFolder, QStringLiteral("diagramobjects/") + kind.Folder);
+        QDir().mkpath(objectsFolder);
+        for (TBRNDiagram* d : m_items) {
+            std::vector<TDGObject*> list;
+            d->GetAllObjects(list);
+            for (TDGObject* o : list) {
+                if (o->TypeTag != kind.TypeTag)
+                    continue;
+                const QString file = kind.Prefix + QLatin1Char('-') + SafeFileNamePart(d->DiagramID) +
+                                     QLatin1Char('-') + SafeFileNamePart(o->GetObjectID()) + QStringLiteral(".xml");
+                WriteXMLFile(o->SaveToText(), diagrams_Join(objectsFolder, file), true, written);
+                if (OnSaveProgress)
+                    OnSaveProgress(1);
+            }
+        }
+    }
+}
+
+void TBRNDiagrams::LoadFromFolder(const QString& folder, const QString& name, QStringList* failed,
+                                  QStringList* loaded)
+{
+    const QString ddp = diagrams_Join(folder, name + QStringLiteral(".ddp"));
+    if (QFileInfo(ddp).isFile()) {
+        const QString text = LoadTextFileExact(ddp);
+        int position = 1;
+        if (text.contains(QLatin1String("<DisplayPreferences>"), Qt::CaseInsensitive))
+            DisplayPreferences.LoadFromXML(GetXMLTagValue(QStringLiteral("DisplayPreferences"), position, text));
+    }
+    if (loaded)
+        loaded->append(ddp);
+    const QString diagramsFolder = diagrams_Join(folder, QStringLiteral("diagrams"));
+    QStringList files;
+    if (QFileInfo(diagramsFolder).isDir())
+        ListFilesOnly(diagrams_Join(diagramsFolder, QString()), QStringLiteral("*.xml"), files);
+    // The diagrams take their places by their stored position, not by the
+    // order of their file names (IDs).
+    struct TDiagramFile {
+        QString File;
+        QString Element;
+        int Position = 0;
+    };
+    std::vector<TDiagramFile> diagramFiles;
+    for (const QString& file : files) {
+        try {
+            const QString text = LoadTextFileExact(file);
+            CheckXMLIntact(text, file);
+            int position = 1;
+            QString element;
+            if (!FindXMLTagValue(QStringLiteral("DIAGRAM"), position, text, element))
+                throw EBRNException(QStringLiteral("The file \"%1\" holds no diagram.").arg(file));
+            bool ok = false;
+            const int posnr = ReadXMLTag(QStringLiteral("POSNR"), element).trimmed().toInt(&ok);
+            diagramFiles.push_back({file, element, ok ? posnr : std::numeric_limits<int>::max()});
+        } catch (const std::exception&) {
+            if (failed)
+                failed->append(file);
+        }
+    }
+    std::stable_sort(diagramFiles.begin(), diagramFiles.end(),
+                     [](const TDiagramFile& a, const TDiagramFile& b) { return a.Position < b.Position; });
+    for (const TDiagramFile& entry : diagramFiles) {
+        TBRNDiagram* d = nullptr;
+        try {
+            d = AddDiagram();
+            m_loading = true;
+            try {
+                d->LoadFromText(entry.Element);
+            } catch (...) {
+                m_loading = false;
+                throw;
+            }
+            m_loading = false;
+            if (loaded)
+                loaded->append(entry.File);
+        } catch (const std::exception&) {
+            if (failed)
+                failed->append(entry.File);
+            if (d) {
+                try {
+                    d->Release();
+                } catch (...) {
+                }
+            }
+        }
+    }
+    for (const TDiagramObjectFolder& kind : DiagramObjectFolders()) {
+        QStringList objectFiles;
+        const QString objectsFolder =
+            diagrams_Join(diagramsFolder, QStringLiteral("diagramobjects/") + kind.Folder + QLatin1Char('/'));
+        if (QFileInfo(objectsFolder).isDir())
+            ListFilesOnly(objectsFolder, QStringLiteral("*.xml"), objectFiles);
+        for (const QString& file : objectFiles) {
+            TDGObject* control = nullptr;
+            try {
+                const QString text = LoadTextFileExact(file);
+                CheckXMLIntact(text, file);
+                const QString open = QLatin1Char('<') + kind.TypeTag + QLatin1Char('>');
+                const qsizetype at = text.indexOf(open);
+                control = LoadDiagramObject(at >= 0 ? text.mid(at) : text, nullptr, false);
+                if (OnLoadProgress)
+                    OnLoadProgress(1);
+                // A control whose diagram or object was not read (its file
+                // failed) is not counted as read: the next save leaves its
+                // file alone instead of deleting it.
+                if (loaded && control)
+                    loaded->append(file);
+            } catch (const std::exception&) {
+                if (failed)
+                    failed->append(file);
+                if (control) {
+                    try {
+                        control->Delete();
+                    } catch (...) {
+                    }
+                }
+            }
+        }
+    }
+    ApplyDisplayPreferences();
 }

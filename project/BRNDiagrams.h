@@ -78,6 +78,13 @@ public:
     void LoadFromText(const QString& text);
     void LoadDiagramObjects(const QString& text, TBRNDiagram* diagram, bool select);
     TDGObject* LoadDiagramObject(const QString& element, TBRNDiagram* diagram, bool select);
+    // The folder form: "<name>.ddp", "diagrams/<diagram ID>.xml" and one file
+    // per drawn object under "diagrams/diagramobjects". Every file written
+    // goes into written; a file that cannot be read goes into failed and the
+    // load goes on.
+    void SaveToFolder(const QString& folder, const QString& name, QStringList* written = nullptr);
+    void LoadFromFolder(const QString& folder, const QString& name, QStringList* failed = nullptr,
+                        QStringList* loaded = nullptr);
 
 private:
     void released(TBRNDiagram* diagram);
@@ -88,3 +95,14 @@ private:
 
 // The tags of the control groups of the DIAGRAMS element, in order.
 const std::vector<std::pair<QString, QString>>& DiagramControlGroups();
+// The folder (under "diagrams/diagramobjects") and file prefix of the drawn
+// objects of a type tag, in the order of DiagramControlGroups.
+struct TDiagramObjectFolder {
+    QString TypeTag;
+    QString Folder;
+    QString Prefix;
+};
+const std::vector<TDiagramObjectFolder>& DiagramObjectFolders();
+// An ID as part of a file name: every character other than letters, digits,
+// "-", "_" and blanks becomes "_", so that no ID leads out of its folder.
+QString SafeFileNamePart(const QString& id);

@@ -16,8 +16,13 @@
 #include "model/zLabel.h"
 #include "model/zRelationship.h"
 #include "model/zTextArea.h"
+#include "model/ObjectKinds.h"
+#include "foundation/FileUtils.h"
+#include "project/BRNFileConverter.h"
 
 #include <QDate>
+#include <QDir>
+#include <QSet>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -34,7 +39,8 @@
 
 TBRNProject::TBRNProject()
     : ProjectSettings(std::make_unique<TBRNProjectSettings>()), Labels(std::make_unique<TBRNLabels>()),
-      DataDictionary(std::make_unique<TBRNDataDictionary>()), Diagrams(std::make_unique<TBRNDiagrams>())
+      DataDictionary(std::make_unique<TBRNDataDictionary>()), Diagrams(std::make_unique<TBRNDiagrams>()),
+      OldVersions(std::make_unique<TBRNOldVersions>())
 {
     TBRNDataDictionary& dd = *DataDictionary;
     dd.OnObjectNameChange = [this](TBRNNamedObject* o) {
@@ -427,7 +433,7 @@ QString TBRNProject::GetBackupSuffix() const
     return QString();
 }
 
-void TBRNProject::LoadFromText(const QString& text, bool applyMandatoryParents)
+void TBRNProject::LoadFromText(const QString& text, bool applyMandatoryParents, bool fromFolder)
 {
     // The diagrams go first: their controls refer to the model objects.
     Diagrams->Clear();
@@ -442,7 +448,10 @@ void TBRNProject::LoadFromText(const QString& text, bool applyMandatoryParents)
         ProgressMax = text.size();
         TRestore<bool> reading(m_readingFile);
         m_readingFile = true;
-        ReadVersionText(text, ProjectSettings.get(), Labels.get(), Diagrams.get(), DataDictionary.get());
+        if (fromFolder)
+            LoadFromFolder(GetProjectFolder());
+        else
+            ReadVersionText(text, ProjectSettings.get(), Labels.get(), Diagrams.get(), DataDictionary.get());
         if (applyMandatoryParents)
             DataDictionary->ApplyMandatoryParents();
     }
@@ -461,20 +470,11 @@ void TBRNProject::LoadFromText(const QString& text, bool applyMandatoryParents)
         OnLoaded(this);
 }
 
-namespace {
-// Folder-based projects are not read or written here yet: saying so beats
-// writing a single file under the folder project's name.
-void project_RefuseFolderProject(const QString& fileName)
-{
-    if (fileName.endsWith(QLatin1String(".tvkproj"), Qt::CaseInsensitive))
-        throw EBRNException(QStringLiteral("Folder-based projects (\"%1\") cannot be opened or saved yet.").arg(fileName));
-}
-} // namespace
-
 void TBRNProject::OpenFile(const QString& fileName)
 {
-    project_RefuseFolderProject(fileName);
     FileList.clear();
+    FailedFiles.clear();
+    QString source = fileName;
     ConflictFiles.clear();
     SetFileName(fileName);
     FileFormatVersion = DetectFileFormatVersion(fileName);
@@ -500,14 +500,34 @@ void TBRNProject::OpenFile(const QString& fileName)
                 OnConfirmConversion(this, question);
             else if (!AskYesNo(question))
                 throw EBRNException(QStringLiteral("User pressed cancel. Project not opened or converted."));
-            // Converting older formats is not available in this build.
-            throw EBRNException(QStringLiteral("Project files of %1 cannot be converted by this program.")
-                                    .arg(GetFileVersionDescription()));
+            if (OnConversionStart)
+                OnConversionStart(this);
+            try {
+                TBRNFileConverter converter(this);
+                converter.OnSelectOldFormatTarget = OnSelectOldFormatTarget;
+                converter.Convert(source);
+            } catch (...) {
+                if (OnConversionEnd)
+                    OnConversionEnd(this);
+                throw;
+            }
+            if (OnConversionEnd)
+                OnConversionEnd(this);
         }
     }
+    // The converted file is ours alone: removed however the open ends.
+    struct TRemoveConverted {
+        QString Name;
+        QString Original;
+        ~TRemoveConverted()
+        {
+            if (Name != Original && QFileInfo::exists(Name))
+                QFile::remove(Name);
+        }
+    } removeConverted{source, fileName};
     ProjectSettings->CommonSettings.SetValue(QStringLiteral("PROJECTFILENAME"), fileName);
-    const QString current = ReadCurrentVersionText(fileName);
-    m_archivedVersions = ReadArchivedVersionBytes(fileName);
+    const bool folder = IsFolderProject();
+    const QString current = folder ? QString() : ReadCurrentVersionText(source);
     {
         TProgressWiring wiring([this](bool on) {
             wireProgress(on);
@@ -515,18 +535,22 @@ void TBRNProject::OpenFile(const QString& fileName)
                 UserServices().HideProgress();
         });
         LastPercent = -1;
-        LoadFromText(current, false);
+        LoadFromText(current, false, folder);
+        OldVersions->LoadFromFile(source);
     }
     ProjectSettings->RepositorySettings.Delete(QStringLiteral("REPOSITORYPROJECTCHANGED"));
     TDGRelationsScope relations(DataDictionary.get());
     Diagrams->SynchronizeWithMainDiagram(*DataDictionary);
+    if (FileFormatVersion != QLatin1String(CurrentFileFormatVersion) && source != fileName) {
+        if (OnConverted)
+            OnConverted(this);
+    }
     QStringList ids;
     AddUnplacedObjectsToDiagram(Diagrams->GetMainDiagram(), ids);
 }
 
 void TBRNProject::Save()
 {
-    project_RefuseFolderProject(m_fileName);
     TBRNSettingsList& common = ProjectSettings->CommonSettings;
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     common.SetValue(QStringLiteral("Modified"), today);
@@ -547,6 +571,14 @@ void TBRNProject::Save()
             UserServices().HideProgress();
     });
     FileFormatVersion = QLatin1String(CurrentFileFormatVersion);
+    if (IsFolderProject()) {
+        SaveToFolder(GetProjectFolder());
+        try {
+            SaveDiagramThumbnail(GetActiveDiagram(), m_fileName + QStringLiteral(".bmp"));
+        } catch (...) {
+        }
+        return;
+    }
     // Written beside the file and then put in its place: a failed save
     // leaves the previous file whole. Each part of the VERSION element is
     // written as soon as it is made, so a large model's text is never
@@ -565,7 +597,7 @@ void TBRNProject::Save()
     write(TaggedTextToBytes(Diagrams->SaveToText()));
     write(TaggedTextToBytes(Labels->SaveToText()));
     write("\r\n</VERSION>");
-    write(m_archivedVersions);
+    OldVersions->SaveTo(m_fileName, &file);
     write("\r\n</tarvik>");
     if (!file.commit())
         throw EBRNException(QStringLiteral("Cannot write the file \"%1\": %2").arg(m_fileName, file.errorString()));
@@ -827,4 +859,161 @@ QByteArray BuildProjectFileBytes(const QString& versionText, const QByteArray& a
     bytes += archivedVersions;
     bytes += "\r\n</tarvik>";
     return bytes;
+}
+
+// ---------------------------------------------------------------------------
+// Folder-based project
+
+namespace {
+QString project_Join(const QString& folder, const QString& name)
+{
+    if (folder.endsWith(QLatin1Char('/')))
+        return QString(folder + name);
+    return QString(folder + QLatin1Char('/') + name);
+}
+
+// The files a merge can leave markers in; pictures and other files are not
+// searched (a thumbnail's grey pixels can spell the marker).
+bool project_IsProjectTextFile(const QString& fileName)
+{
+    static const char* const exts[] = {".tvkproj", ".dds", ".ddp", ".xml"};
+    for (const char* ext : exts)
+        if (fileName.endsWith(QLatin1String(ext), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool project_FileHoldsConflict(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    static const QByteArray marker("<<<<<<<");
+    QByteArray tail;
+    while (!file.atEnd()) {
+        const QByteArray block = tail + file.read(1 << 16);
+        if (block.contains(marker))
+            return true;
+        tail = block.right(marker.size() - 1);
+    }
+    return false;
+}
+} // namespace
+
+bool TBRNProject::IsFolderProject() const { return m_fileName.endsWith(QLatin1String(".tvkproj"), Qt::CaseInsensitive); }
+
+QString TBRNProject::GetProjectFolder() const { return QFileInfo(m_fileName).absolutePath() + QLatin1Char('/'); }
+
+void TBRNProject::EnsureProjectFolders(const QString& folder)
+{
+    if (!QDir().mkpath(folder))
+        throw EBRNException(QStringLiteral("Cannot create the folder \"%1\".").arg(folder));
+    QStringList folders;
+    GetProjectFolderList(folders);
+    for (const QString& sub : folders) {
+        const QString path = project_Join(folder, sub);
+        if (!QFileInfo(path).isDir() && !QDir().mkpath(path))
+            throw EBRNException(QStringLiteral("Cannot create the folder \"%1\".").arg(path));
+    }
+}
+
+int TBRNProject::CountMergeConflicts(const QString& folder)
+{
+    ConflictFiles.clear();
+    QStringList files;
+    ListFilesRecursive(project_Join(folder, QString()), QStringLiteral("*.*"), files);
+    ProgressMax += files.size() / 3;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (i % 3 == 0)
+            DoLoadProgress(1);
+        if (project_IsProjectTextFile(files.at(i)) && project_FileHoldsConflict(files.at(i)))
+            ConflictFiles.append(files.at(i));
+    }
+    return int(ConflictFiles.size());
+}
+
+void TBRNProject::LoadFromFolder(const QString& folderName)
+{
+    const QString folder = project_Join(folderName, QString());
+    EnsureProjectFolders(folder);
+    ProgressMax = CountFilesRecursive(folder, QStringLiteral("*.xml"));
+    const int conflicts = CountMergeConflicts(folder);
+    if (conflicts > 0)
+        throw ELoadFileMergeConflicts(conflicts);
+    QStringList loaded;
+    QStringList failed;
+    const QString name = GetProjectName();
+    const QString settingsFile = project_Join(folder, name + QStringLiteral(".tvkproj"));
+    const QString settingsText = QFileInfo(settingsFile).isFile() ? LoadTextFileExact(settingsFile) : QString();
+    ProjectSettings->LoadFromText(settingsText);
+    loaded.append(settingsFile);
+    DataDictionary->LoadFromFolderProject(folder, name, &failed, &loaded);
+    DataDictionary->RepairDuplicateAttributeIDs();
+    DataDictionary->ConvertOldGroupboxes();
+    DataDictionary->RefreshRelationships();
+    DataDictionary->UpdateUserDefinedPropertyCounts();
+    {
+        TDGRelationsScope relations(DataDictionary.get());
+        Diagrams->LoadFromFolder(folder, name, &failed, &loaded);
+    }
+    Labels->LoadFromFolder(okLabel, project_Join(folder, ObjectKindProjectFolder(okLabel)), &failed, &loaded);
+    loaded.sort(Qt::CaseInsensitive);
+    FileList = loaded;
+    FailedFiles = failed;
+    if (!failed.isEmpty()) {
+        // The files stay where they are: the user can mend and reopen them.
+        const QString message =
+            QStringLiteral("%1 file(s) of the project could not be read and were left out:\r\n%2")
+                .arg(failed.size())
+                .arg(failed.join(QStringLiteral("\r\n")));
+        if (OnLoadMessage)
+            OnLoadMessage(this, message);
+        else
+            ShowInfoMessage(message);
+    }
+}
+
+void TBRNProject::SaveToFolder(const QString& folderName)
+{
+    const QString folder = project_Join(folderName, QString());
+    EnsureProjectFolders(folder);
+    QStringList written;
+    const QString name = GetProjectName();
+    WriteXMLFile(ProjectSettings->SaveToText(), project_Join(folder, name + QStringLiteral(".tvkproj")), true,
+                 &written);
+    DataDictionary->SaveToFolderProject(folder, name, &written);
+    Diagrams->SaveToFolder(folder, name, &written);
+    const qint64 b = (ProgressMax - qint64(std::nearbyint(double(ProgressMax) / 1.05))) / 5;
+    DoSaveProgress(b);
+    Labels->SaveToFolder(okLabel, project_Join(folder, ObjectKindProjectFolder(okLabel)), &written);
+    DoSaveProgress(b);
+    // Only now, with every new file in place, do the files of objects that
+    // are gone leave; and only files of this folder (after a save under a new
+    // name the previous folder keeps all of its files).
+    const QString root = QDir(folder).absolutePath() + QLatin1Char('/');
+    QSet<QString> kept;
+    for (const QString& file : written)
+        kept.insert(QFileInfo(file).absoluteFilePath());
+    QStringList stale;
+    for (const QString& file : FileList) {
+        const QString path = QFileInfo(file).absoluteFilePath();
+        if (kept.contains(path) || !path.startsWith(root))
+            continue;
+        stale.append(file);
+    }
+    DeleteFiles(stale);
+    DoSaveProgress(b);
+    written.sort(Qt::CaseInsensitive);
+    FileList = written;
+    OldVersions->SaveTo(m_fileName, nullptr);
+}
+
+void TBRNProject::LoadVersionDataDictionary(const QString& versionID, TBRNDataDictionary& dictionary)
+{
+    if (versionID.isEmpty()) {
+        dictionary.Clear();
+        dictionary.LoadFromText(DataDictionary->SaveToText());
+        return;
+    }
+    ReadVersionText(OldVersions->GetVersionText(versionID), nullptr, nullptr, nullptr, &dictionary);
 }

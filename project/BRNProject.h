@@ -5,6 +5,8 @@
 
 #include "project/BRNDiagrams.h"
 #include "project/BRNProjectSettings.h"
+#include "project/zVersions.h"
+#include "foundation/BRNException.h"
 #include "model/zNamedObject.h"
 
 #include <QString>
@@ -23,6 +25,16 @@ inline constexpr const char* CurrentFileFormatVersion = "140";
 // The file name of a project that was never saved.
 inline constexpr const char* NewProjectFileName = "New project";
 
+// Raised by the open of a folder-based project that holds unresolved merge
+// conflicts; nothing has been read.
+class ELoadFileMergeConflicts : public EBRNException {
+public:
+    explicit ELoadFileMergeConflicts(int count)
+        : EBRNException(QStringLiteral("We found %1 merge conflicts that need to be resolved before you can open the "
+                                       "project.")
+                            .arg(count)) {}
+};
+
 class TBRNProject {
 public:
     TBRNProject();
@@ -40,11 +52,23 @@ public:
     std::unique_ptr<TBRNLabels> Labels;
     std::unique_ptr<TBRNDataDictionary> DataDictionary;
     std::unique_ptr<TBRNDiagrams> Diagrams;
+    std::unique_ptr<TBRNOldVersions> OldVersions;
     QString FileFormatVersion;
+    // Files of a folder-based project that could not be read by the last
+    // open; they stay on disk untouched.
+    QStringList FailedFiles;
 
     // A handler refuses the conversion by raising.
     std::function<void(TBRNProject*, const QString& message)> OnConfirmConversion;
     std::function<void(TBRNProject*)> OnConverted;
+    std::function<void(TBRNProject*)> OnConversionStart;
+    std::function<void(TBRNProject*)> OnConversionEnd;
+    // Asks for the target DBMS id of a version-2 file; an empty id stops the
+    // conversion.
+    std::function<void(TBRNProject*, QString& dbid)> OnSelectOldFormatTarget;
+    // A message of an open for the user (files that could not be read ...);
+    // without a handler it is shown as an information message.
+    std::function<void(TBRNProject*, const QString& message)> OnLoadMessage;
     std::function<void(TBRNProject*)> OnNewerFileVersion;
     std::function<void(TBRNProject*)> OnFileNameChange;
     std::function<void(TBRNDiagram*)> OnActiveDiagramChange;
@@ -95,7 +119,18 @@ public:
     // File.
     void OpenFile(const QString& fileName);
     void Save();
-    void LoadFromText(const QString& text, bool applyMandatoryParents);
+    void LoadFromText(const QString& text, bool applyMandatoryParents, bool fromFolder = false);
+    // Folder-based projects (".tvkproj").
+    bool IsFolderProject() const;
+    // The folder of the project file with a trailing "/".
+    QString GetProjectFolder() const;
+    void EnsureProjectFolders(const QString& folder);
+    // Lists the text files of the folder tree holding "<<<<<<<" in ConflictFiles.
+    int CountMergeConflicts(const QString& folder);
+    void LoadFromFolder(const QString& folder);
+    void SaveToFolder(const QString& folder);
+    // A version's data dictionary, or a copy of the current one for "".
+    void LoadVersionDataDictionary(const QString& versionID, TBRNDataDictionary& dictionary);
     QString GetFileVersionDescription() const;
     QString GetBackupSuffix() const;
 
@@ -112,9 +147,6 @@ private:
     void stepProgress(qint64 step, const std::function<void(TBRNProject*, int)>& event, const QString& caption);
     QString m_fileName;
     bool m_readingFile = false;
-    // The archived VERSION elements of the opened file, as they stand there:
-    // written back unchanged behind the current version on every save.
-    QByteArray m_archivedVersions;
 };
 
 class TBRNProjects {

@@ -111,8 +111,12 @@ void TBRNMRU::LoadFromRegistry()
 {
     const QString base = RegistryKey + QStringLiteral("\\MRU\\Menu");
     for (int n = MaxCount - 1; n >= 0; --n) {
-        const QString name =
-            m_store->tryReadString(base + QString::number(n), QStringLiteral("FileName")).value_or(QString());
+        QString name;
+        try {
+            name = m_store->tryReadString(base + QString::number(n), QStringLiteral("FileName")).value_or(QString());
+        } catch (const std::exception&) {
+            // an entry of another type or an unreadable store: no entry
+        }
         if (!name.trimmed().isEmpty())
             AddFile(name);
         if (n == 0)

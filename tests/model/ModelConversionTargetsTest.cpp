@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QSet>
 
 #include <array>
@@ -290,6 +292,33 @@ TEST_F(ConversionTargets, AdaptKeepsTheTargetsOwnAutonumberTypes)
     ConvertFromDBMS(lite, "dbindependent");
     for (const TBRNAttribute* column : Columns(lite))
         EXPECT_GE(lite.DataTypes->IndexOfListName(column->DataType->ListName), 0);
+}
+
+TEST_F(ConversionTargets, ConvertingMakesEveryAutonumberTypeTheTargetsOwn)
+{
+    // A second target copied from PostgreSQL holds the same autonumber types:
+    // a conversion still gives every one the target's autonumber type.
+    testsupport::TempDir dir;
+    QDir().mkpath(dir.file("definitions"));
+    const QString from = testsupport::sourceDir() + "/definitions/";
+    for (const char* ext : {".def", ".typ"}) {
+        ASSERT_TRUE(QFile::copy(from + "postgresql15" + ext, dir.file("definitions/postgresql15") + ext));
+        ASSERT_TRUE(QFile::copy(from + "postgresql15" + ext, dir.file("definitions/pgtwin") + ext));
+    }
+    SetAppFolder(dir.path());
+    TBRNDataDictionary pg;
+    pg.SetDBID("postgresql15");
+    TBRNEntity* table = AddTable(pg, "T");
+    TBRNAttribute* small = AddColumn(table, "Small", "SMALLSERIAL", QString(), true);
+    TBRNAttribute* plain = AddColumn(table, "Plain", "INTEGER");
+    AdaptToTargetDBMS(pg);
+    EXPECT_EQ(small->DataType->ListName, "SMALLSERIAL") << "adapting keeps the target's own types";
+
+    pg.SetDBID("pgtwin");
+    ConvertFromDBMS(pg, "postgresql15");
+    EXPECT_EQ(small->DataType->ListName, pg.DataTypes->GetAutoNumberTypeName());
+    EXPECT_EQ(small->DataType->ListName, "BIGSERIAL");
+    EXPECT_EQ(plain->DataType->ListName, "INTEGER");
 }
 
 TEST_F(ConversionTargets, PrepareFreezesGeneratedNamesBeforePrefixAndCase)

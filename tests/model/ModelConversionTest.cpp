@@ -82,7 +82,10 @@ TEST_F(ModelConversion, SchemaRenamesAndCode)
     auto* other = modelconv_test_Add<TDDTestEntity>(dd, "E", "e1");
     other->SchemaName = "Dbo";
 
+    int changes = 0;
+    view->OnChange = [&changes](TBRNNamedObject*) { ++changes; };
     ReplaceSchemaInCode(dd, "dbo", "sales");
+    EXPECT_EQ(changes, 0) << "the code is rewritten without change events";
     EXPECT_EQ(view->Code, "select * from sales.A join [sales].B on (sales.A.x = \"dbo\".C.y)\r\nsales.D, x.dbo.E,(\"sales.F");
     ReplaceSchemaInCode(dd, "", "sales");
     EXPECT_EQ(view->Code, "select * from sales.A join [sales].B on (sales.A.x = \"dbo\".C.y)\r\nsales.D, x.dbo.E,(\"sales.F");

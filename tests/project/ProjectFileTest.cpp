@@ -78,12 +78,6 @@ TEST_F(ProjectTest, BackupNamesAndOlderVersionQuestion)
     // The original is untouched.
     EXPECT_EQ(testsupport::readBytes(file), QByteArray("<FILEFORMATVERSION>60</FILEFORMATVERSION>"));
 
-    // Folder-based projects are refused, not written as a single file.
-    TBRNProject folder;
-    folder.SetFileName(dir.file(QStringLiteral("shop.TVKPROJ")));
-    EXPECT_THROW(folder.Save(), EBRNException);
-    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("shop.TVKPROJ"))));
-
     testsupport::writeBytes(file, "nothing");
     try {
         project.OpenFile(file);
@@ -93,39 +87,6 @@ TEST_F(ProjectTest, BackupNamesAndOlderVersionQuestion)
     }
 }
 
-namespace {
-
-// A small project: two tables with keys, a relationship, a view, a text area,
-// two diagrams and two labels.
-void BuildSmallProject(TBRNProject& p)
-{
-    p.DataDictionary->SetDBID(QStringLiteral("dbindependent"));
-    TBRNDiagram* main = p.Diagrams->AddMainDiagram();
-    auto* customer = static_cast<TBRNEntity*>(p.AddNewObject(ClassOf<TBRNEntity>(), main, 40, 40));
-    customer->SetName(QStringLiteral("CUSTOMER"));
-    auto* order = static_cast<TBRNEntity*>(p.AddNewObject(ClassOf<TBRNEntity>(), main, 300, 40));
-    order->SetName(QStringLiteral("ORDERS"));
-    for (TBRNEntity* e : {customer, order}) {
-        TBRNAttribute* key = e->AddAttribute();
-        key->SetName(QStringLiteral("ID"));
-        key->SetPrimaryKey(true);
-    }
-    static_cast<TBRNRelationship*>(p.AddNewObject(ClassOf<TBRNRelationship>(), main, 0, 0, customer->ID, order->ID))
-        ->MigrateParentKey();
-    p.AddNewObject(ClassOf<TBRNView>(), main, 40, 300);
-    p.AddNewObject(ClassOf<TBRNTextArea>(), main, 300, 300);
-    TBRNDiagram* second = p.Diagrams->AddDiagram();
-    second->SetDiagramName(QStringLiteral("Orders"));
-    p.Diagrams->CopyControlToDiagram(main->FindObjectByID(order->ID), second);
-    auto* label = static_cast<TBRNLabel*>(p.Labels->AddNew(ClassOf<TBRNLabel>()));
-    label->SetName(QStringLiteral("Core"));
-    auto* other = static_cast<TBRNLabel*>(p.Labels->AddNew(ClassOf<TBRNLabel>()));
-    other->SetName(QStringLiteral("Sales"));
-    customer->Labels << QStringLiteral("Core");
-    p.Diagrams->SetActiveDiagram(main);
-}
-
-} // namespace
 
 TEST_F(ProjectTest, DiagramsDrawLabelTagsInTheProjectsLabelColours)
 {
@@ -201,9 +162,11 @@ TEST_F(ProjectTest, ArchivedVersionsAreWrittenBackUnchanged)
     placed.replace("<PROJECTFILENAME>small.tvk</PROJECTFILENAME>",
                    QByteArray("<PROJECTFILENAME>" + file.toLatin1() + "</PROJECTFILENAME>"));
     placed.replace("<MODIFIED>2026-12-17</MODIFIED>", QByteArray("<MODIFIED>" + today().toLatin1() + "</MODIFIED>"));
-    // An older version of the model archived behind the current one.
-    const QByteArray archived = "\r\n<VERSION>\r\n<VERSIONINFO>\r\n<VERSIONNO>1</VERSIONNO>\r\n</VERSIONINFO>"
-                                "\r\n<DATADICT>\r\n</DATADICT>\r\n</VERSION>";
+    // An older version of the model archived behind the current one, as a
+    // save lays it out: right behind the current version, a line break after
+    // each. Its VERSIONINFO is kept as it stands while nobody changes it.
+    const QByteArray archived = "<VERSION>\r\n<VERSIONINFO>\r\n<VERSIONNO>1</VERSIONNO>\r\n</VERSIONINFO>"
+                                "\r\n<DATADICT>\r\n</DATADICT>\r\n</VERSION>\r\n";
     const qsizetype close = placed.lastIndexOf("\r\n</tarvik>");
     ASSERT_GT(close, 0);
     placed.insert(close, archived);

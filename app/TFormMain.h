@@ -1,0 +1,379 @@
+// The main window of the program: the start page and the project page (the
+// diagram window in the centre with the docked panels around it), the menu
+// bar and tool bars, the global objects of a run and its start and close.
+//
+// Every menu item and tool button is one QAction whose objectName is the name
+// of its handler ("mnuOpenProjectClick"); a menu item and its tool-button twin
+// share the action. Items of a group that share one handler (display level,
+// highlight mode ...) are named handler + "_" + position ("DisplayLevelClick_2")
+// and the handler gets the position. Every handler runs through RunGuarded, so
+// an exception is reported and never crosses the event loop.
+#pragma once
+
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <memory>
+
+class QAction;
+enum class TGenerationResult;
+struct TModelCheckHost;
+class QComboBox;
+class QActionGroup;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QStackedWidget;
+class QToolBar;
+class QToolButton;
+class TBRNDiagram;
+class TBRNMRU;
+class TBRNProject;
+class TBRNProjects;
+class TBRNThumbnailScrollBox;
+class TDGPanelView;
+class TMainWindowRoadHost;
+class TProjectRoad;
+class TUpdateFetcher;
+
+// Shows a topic of the program's help: "help/<topic>.html" in the program
+// folder through the desktop; a missing page gives a notice.
+void ShowHelpFileTopic(const QString& topic);
+
+class TFormMain : public QMainWindow {
+public:
+    // Settings of a start that tests and the program set before the window
+    // is built.
+    struct TStartSettings {
+        // Show the splash window from the constructor.
+        bool ShowSplash = true;
+        // Run the after-shown step (message 2048) by itself once shown.
+        bool AutoStart = true;
+        // The command-line parameters after the program's name; unset: the
+        // application's arguments.
+        std::optional<QStringList> Parameters;
+        // Fetches the update page (nullptr: over the network).
+        TUpdateFetcher* UpdateFetcher = nullptr;
+        // Associate the project file types with the program when shown.
+        bool RegisterFileTypes = true;
+        // Ends the program when the start finds no definitions (unset: the
+        // application exits with code 1).
+        std::function<void()> Terminate;
+    };
+
+    explicit TFormMain(QWidget* parent = nullptr);
+    TFormMain(const TStartSettings& settings, QWidget* parent = nullptr);
+    ~TFormMain() override;
+
+    // The action of a handler name (nullptr when there is none).
+    QAction* Action(const QString& handlerName) const;
+    QMenu* Menu(const QString& objectName) const;
+
+    // --- Pages and panels ----------------------------------------------------
+    QStackedWidget* Pages = nullptr;     // holds pStart and pProject
+    QWidget* pStart = nullptr;           // start page
+    QWidget* pRecent = nullptr;          // start page: recent projects
+    QWidget* pSamples = nullptr;         // start page: sample models
+    QPushButton* bNewProject = nullptr;      // "Create a new (empty) project..."
+    QPushButton* bOpenProject = nullptr;     // "Browse and open project..."
+    QPushButton* bImportProject = nullptr;   // "Connect to a database and create a new project..."
+    TBRNThumbnailScrollBox* RecentBox = nullptr;
+    TBRNThumbnailScrollBox* SamplesBox = nullptr;
+
+    QMainWindow* pProject = nullptr;     // project page: docks around the diagram window
+    QWidget* pDiagramWindow = nullptr;   // the diagram window (the sixth docking control)
+    QWidget* pDiagramName = nullptr;     // the diagram-name bar
+    QToolButton* bDiagram = nullptr;     // the diagram-name button
+    QToolButton* bAddDiagram = nullptr;  // "+": "Add a diagram"
+    QStackedWidget* pContainer = nullptr;    // the diagram views
+    QComboBox* cbDisplayLevel = nullptr;   // attribute display level of the active diagram
+    QComboBox* cbHighlightMode = nullptr;  // highlight mode of the active diagram
+    QWidget* pBottom = nullptr;          // under the diagram: status line and zoom bar
+    QLabel* lObjectStatus = nullptr;     // object status line under the diagram
+
+    QDockWidget* dockObjectBrowser = nullptr;
+    QDockWidget* dockLabelBrowser = nullptr;
+    QDockWidget* dockPackageBrowser = nullptr;
+    QDockWidget* dockMessages = nullptr;
+    QDockWidget* dockPanAndZoom = nullptr;
+    QDockWidget* dockCodeEditor = nullptr;
+    // The five browsing panels, in the order HidePanels hides them.
+    QList<QDockWidget*> DockPanels() const;
+
+    QToolBar* tbMain = nullptr;
+    QToolBar* tbDrawingTools = nullptr;
+    QToolBar* tbDatabase = nullptr;
+    QActionGroup* DrawingTools = nullptr;
+
+    QLabel* sbProgress = nullptr;        // status bar: progress text
+    QLabel* sbDBMS = nullptr;            // status bar: target DBMS name
+    QLabel* sbRepository = nullptr;      // status bar: repository status
+    QLabel* sbZoom = nullptr;            // status bar: zoom percentage
+
+    // The diagram view of the active diagram (nullptr without a project).
+    TDGPanelView* ActiveView() const { return m_activeView; }
+
+    // --- State ---------------------------------------------------------------
+    bool Closing = false;          // while FormCloseQuery runs
+    bool CommandLineMode = false;  // set by the command-line run before it closes
+    bool Loading = false;          // while a project file is opened
+    bool Terminated = false;       // the start ended the program
+
+    TBRNProjects* Projects() const { return m_projects.get(); }
+    TBRNMRU* MRU() const { return m_mru.get(); }
+    // The road of opening, saving and closing projects.
+    TProjectRoad* Road() const { return m_road.get(); }
+
+    // --- Start and close -----------------------------------------------------
+    // The show step (DoShow): panels hidden, options read, application
+    // folders and sessions counter, file types; then the after-shown step is
+    // posted.
+    void DoShow();
+    // The after-shown step (message 2048): required folders, first run,
+    // update check, command line, auto-open.
+    void AfterShown();
+    // The command-line run of the given parameters.
+    void ProcessCommandLine(const QStringList& parameters);
+    // The repository connection settings (the repository is not built yet).
+    void LoadRepositorySettings();
+    // The update check: by the schedule at the start, at once from the menu.
+    void RunUpdateCheck(bool fromMenu);
+    // FormCloseQuery: whether the window may close now.
+    bool FormCloseQuery();
+    // FormClose: options written, panels hidden without a project.
+    void FormClose();
+
+    // --- Projects ------------------------------------------------------------
+    // The one open routine: settles and closes the active project, then
+    // loads the file and shows the project page. Raises on failure (the
+    // half-loaded project is closed first).
+    void OpenProjectFile(const QString& fileName);
+    // The active project is settled (save question) and closed; false when
+    // the user kept it open.
+    bool CloseProjectQuery();
+    // Runs after a project was created, opened or closed: pages, panels,
+    // diagram view, command state.
+    void ProjectChanged();
+    // Shows the active diagram of the active project in the diagram window.
+    void ShowActiveDiagram();
+
+    // --- Panels and command state ----------------------------------------------
+    void HidePanels();
+    void UpdateCommandState();
+    void UpdateCaption();
+    // ApplyOptions: the changed options on every diagram of the active
+    // project, "Align to grid" and the window font.
+    void ApplyOptions();
+    // Refills the start page's recent projects and samples.
+    void FillStartPage();
+
+    // Runs a handler through the guard (for handlers wired by other units).
+    bool Guarded(const std::function<void()>& handler);
+
+    // --- Generation and model check (TFormMainGeneration.cpp, with
+    // ProcessCommandLine) ---------------------------------------------------------
+    // The generation run on the active project.
+    TGenerationResult GenerateDatabase(bool fromCommandLine);
+    // The messages pane, the panel and the check window lent to a model check.
+    TModelCheckHost ModelCheckHost(bool fromCommandLine);
+
+    // --- Command handlers ------------------------------------------------------
+    // File
+    void mnuNewProjectClick();
+    void mnuOpenProjectClick();
+    void mnuSaveProjectClick();
+    void mnuSaveProjectAsClick();
+    void mnuCloseProjectClick();
+    void mnuVersionsClick();
+    void mnuArchiveCurrentVersionClick();
+    void mnuPrintClick();
+    void mnuPageSetupClick();
+    void mnuExportImageClick();
+    void mnuReportsClick();
+    void mnuExportCSVClick();
+    void mnuExitClick();
+    // Edit
+    void mnuUndoClick();
+    void mnuCopyClick();
+    void mnuPasteClick();
+    void mnuDeleteClick();
+    void mnuDuplicateClick();
+    void mnuSelectAllClick();
+    void mnuSelectHighlightedClick();
+    void mnuSelectTransitiveClick();
+    void mnuSelectParentsClick();
+    void mnuSelectChildrenClick();
+    void mnuSelectParentsAndChildrenClick();
+    void mnuSelectUsingFilterClick();
+    void mnuSelectByLabelsClick();
+    void mnuHighlightTransitiveClick();
+    void mnuHighlightParentsClick();
+    void mnuHighlightChildrenClick();
+    void mnuHighlightParentsAndChildrenClick();
+    void mnuHighlightSelectedClick();
+    void mnuHighlightUsingFilterClick();
+    void mnuAlignToGridClick();
+    void mnuAlignClick();
+    void mnuSearchClick();
+    void mnuSearchAndReplaceClick();
+    void mnuSearchReplaceDataTypesClick();
+    // View
+    void mnuObjectBrowserClick();
+    void mnuLabelBrowserClick();
+    void mnuPackageBrowserClick();
+    void mnuMessageListClick();
+    void mnuPanAndZoomClick();
+    void mnuCodeEditorClick();
+    void mnuRestoreDockableWindowsClick();
+    void mnuZoomInClick();
+    void mnuZoomOutClick();
+    void mnuZoomTo100Click();
+    void mnuFittoviewClick();
+    void DisplayLevelClick(int position);
+    void IndexesToDisplayClick(int position);
+    void VisibleAttributesClick(int position);
+    void EntityCaptionStyleClick(int position);
+    void CaptionStyleClick(int position);
+    void LabelDisplayStyleClick(int position);
+    void HighlightModeClick(int position);
+    void mnuNotationClick(int position);
+    void mnuShowPrimaryKeyIndicatorClick();
+    void mnuShowForeignKeyIndicatorClick();
+    void mnuShowNotNullIndicatorClick();
+    void mnuShowIndexIndicatorClick();
+    void mnuDisplayPreferencesClick();
+    // Insert (drawing tools)
+    void mnuInsertPointerClick();
+    void mnuInsertEntityClick();
+    void mnuInsertIdentifyingRelationshipClick();
+    void mnuInsertNonIdentifyingRelationshipClick();
+    void mnuInsertManyToManyClick();
+    void mnuInsertSubCategoryClick();
+    void mnuInsertTextAreaClick();
+    void mnuInsertGroupBoxClick();
+    void sbToolHand1Click();
+    void mnuAddStampClick();
+    // Diagram
+    void mnuDiagramClick();
+    void mnuAddRemoveobjectsClick();
+    void mnuNewDiagramClick();
+    void mnuNewDiagramFromSelectionClick();
+    void mnuDiagramsClick();
+    void mnuDeleteDiagramClick();
+    void mnuAutoLayOutClick();
+    void mnuDiagramColorClick();
+    void mnuShowHideRelationshipsClick();
+    void mnuCreateSchemaDiagramsClick();
+    void bAddDiagramClick();
+    void bDiagramClick();
+    // Format
+    void mnuFormatFontClick();
+    void mnuFormatColorClick();
+    void mnuFormatLineColorClick();
+    void mnuFormatLineWidthClick(int position);
+    void mnuFormatSolidClick();
+    void mnuFormatDashClick();
+    void mnuFormatDotClick();
+    void mnuFormatDashDotClick();
+    void mnuFormatStraightenAllClick();
+    void mnuTransparencyOnClick();
+    void mnuTransparencyOffClick();
+    // Model
+    void mnuNewEntityClick();
+    void mnuEntitiesClick();
+    void mnuDeleteentityClick();
+    void mnuNewRelationshipClick();
+    void mnuRelationshipsClick();
+    void mnuDeleterelationshipClick();
+    void mnuDomainsClick();
+    void mnuViewSequencesClick();
+    void mnuViewProceduresClick();
+    void mnuViewViewsClick();
+    void mnuViewUserDefinedPropertiesClick();
+    void mnuAttributePackagesClick();
+    void mnuManageSchemasownersClick();
+    void mnuUpdateIndexesClick();
+    void mnuSortAttributesClick();
+    void mnuGloballyHiddenAttributesClick();
+    void mnuManageLabelsClick();
+    void mnuToDoListClick();
+    void mnuApplyNameTemplateClick(int position);
+    void mnuSearchreplacenamesClick();
+    void mnuSmartrelationshipfinderClick();
+    void mnuCheckModelClick();
+    void mnuModelValidationClick();
+    void mnuProjectOptionsClick();
+    // Database
+    void mnuGenerateDatabaseClick();
+    void mnuPrePostScriptsClick();
+    void mnuViewLastGeneratedClick();
+    void mnuUpdateModelFromSQLFileClick();
+    void mnuUpdateModelFromDatabaseClick();
+    void mnuUpdateDatabaseFromSQLFileClick();
+    void mnuUpdateDatabaseFromDatabaseClick();
+    void mnuCompareArchivedModelsClick();
+    void mnuCompareAndMergeProjectsClick();
+    void mnuSwitchTargetDatabaseClick();
+    void mnuEditConversionRulesClick();
+    void mnuCreateNewDatabaseDefinitionFileClick();
+    // Tools
+    void mnuOptionsClick();
+    void mnuQueryBuilderClick();
+    // Repository
+    void mnuRepositorySetupClick();
+    void mnuRepositoryOpenProjectClick();
+    void mnuRepositoryProjectsClick();
+    void mnuRepositoryChangePasswordClick();
+    void mnuRepositoryAddProjectClick();
+    void mnuRepositoryCommitClick();
+    void mnuRepositoryHistoryClick();
+    void mnuRepositoryGetLatestClick();
+    // Help
+    void mnuHelpIndexClick();
+    void mnuCheckForUpdatesClick();
+    void mnuAboutClick();
+    // Messages pane popup
+    void popupClearAllMessagesClick();
+    void popupClearErrorsClick();
+    void popupClearwarningsClick();
+    void popupClearhintsClick();
+    void popupClearSearchResultsClick();
+    void popupViewObjectClick();
+    void popupMesPrint1Click();
+    void popupMesSaveToFileClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void init(const TStartSettings& settings);
+    void buildStartPage();
+    void buildProjectPage();
+    void buildStatusBar();
+    void buildMenus();
+    void buildToolBars();
+    void buildDiagramBars();
+    QAction* addAction(QMenu* menu, const QString& name, const QString& caption, void (TFormMain::*handler)(),
+                       const QKeySequence& shortcut = QKeySequence());
+    void addGroup(QMenu* menu, const QString& name, const QStringList& captions, void (TFormMain::*handler)(int),
+                  bool exclusive = true);
+    QMenu* addMenu(QMenuBar* bar, const QString& name, const QString& caption);
+    QMenu* addMenu(QMenu* parent, const QString& name, const QString& caption);
+    void toggleDock(QDockWidget* dock);
+    void releaseViews();
+
+    TStartSettings m_settings;
+    bool m_shownOnce = false;
+    std::unique_ptr<TBRNProjects> m_projects;
+    std::unique_ptr<TBRNMRU> m_mru;
+    std::unique_ptr<TMainWindowRoadHost> m_roadHost;
+    std::unique_ptr<TProjectRoad> m_road;
+    TDGPanelView* m_activeView = nullptr;
+};

@@ -1,0 +1,92 @@
+// The main window's generation commands: "Generate database...", "Check
+// model...", "Pre/post generation scripts...", "View last generated files..."
+// and the command line of the start, over the headless run of app/core.
+#include "app/TFormMain.h"
+
+#include "app/core/AppGuard.h"
+#include "app/core/AppOptions.h"
+#include "app/core/CommandLine.h"
+#include "app/core/GenerationRun.h"
+#include "app/core/ModelCheck.h"
+#include "app/frmGeneratedFiles.h"
+#include "app/frmGenerationScripts.h"
+#include "app/frmModelCheck.h"
+#include "foundation/BRNLogger.h"
+#include "model/zDataDictionary.h"
+#include "project/BRNProject.h"
+#include "ui/frmDialog.h"
+
+#include <QApplication>
+#include <QDockWidget>
+
+TModelCheckHost TFormMain::ModelCheckHost(bool fromCommandLine)
+{
+    TModelCheckHost host;
+    host.ShowMessages = [this] {
+        if (dockMessages && !dockMessages->isVisible())
+            dockMessages->show();
+    };
+    // Nobody watches the window without a display.
+    if (!fromCommandLine || !IsPlatformWithoutDisplay())
+        host.RunWindow = RunModelCheckWindow;
+    // The findings of a command-line run also go to standard error.
+    if (fromCommandLine)
+        host.EchoMessage = [](int level, const QString& text) {
+            TCommandLineServices::Echo(TBRNLogger::LevelName(level) + QStringLiteral(": ") + text);
+        };
+    return host;
+}
+
+TGenerationResult TFormMain::GenerateDatabase(bool fromCommandLine)
+{
+    TGenerationRun run(GetActiveProject());
+    run.LogFilesDirectory = AppOptions().LogFilesDirectory.isEmpty() ? TAppOptions::DefaultLogFilesDirectory()
+                                                                     : AppOptions().LogFilesDirectory;
+    run.ConfirmCreateDirectory = ::ConfirmCreateDirectory;
+    run.PrepareOutputFile = ::PrepareOutputFile;
+    run.ShowGeneratedFiles = [](const QStringList& files, const QString& versionID) {
+        ShowGeneratedFiles(files, versionID, TArchivedVersionAccess());
+    };
+    run.UpdateCommandState = [this] { UpdateCommandState(); };
+    run.CheckHost = ModelCheckHost(fromCommandLine);
+    return run.GenerateDatabase(fromCommandLine);
+}
+
+void TFormMain::ProcessCommandLine(const QStringList& parameters)
+{
+    TCommandLineRun run(parameters);
+    run.ReportError = [](const QString& message) { AppException(message); };
+    run.ExitProgram = [](int exitCode) { QCoreApplication::exit(exitCode); };
+    // An unattended run ends with its own exit code, not with the one of the
+    // last window closing.
+    if (run.IsGenerationRun() && run.WithoutDisplay())
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+    TCommandLineHost host;
+    host.OpenProject = [this](const QString& fileName) { OpenProjectFile(fileName); };
+    host.Generate = [this] { return GenerateDatabase(true); };
+    host.CloseMainWindow = [this] {
+        CommandLineMode = true;
+        close();
+    };
+    run.Run(host);
+}
+
+void TFormMain::mnuGenerateDatabaseClick() { GenerateDatabase(false); }
+
+void TFormMain::mnuCheckModelClick()
+{
+    CheckModelCommand(GetActiveDataDictionary(), ModelCheckHost(false), {});
+    UpdateCommandState();
+}
+
+void TFormMain::mnuPrePostScriptsClick() { ShowGenerationScripts(); }
+
+void TFormMain::mnuViewLastGeneratedClick()
+{
+    TBRNProject* project = GetActiveProject();
+    if (!project)
+        return;
+    const QString files = project->GetCommonSettings().GetValue(QStringLiteral("LastGeneratedFiles"));
+    if (!files.isEmpty())
+        ShowLastGeneratedFiles(files.split(QLatin1Char(';'), Qt::SkipEmptyParts));
+}

@@ -1,0 +1,16 @@
+#include "app/core/AppStartup.h"
+
+#include "dbms/DbmsStartup.h"
+#include "diagram/core/DiagramOptions.h"
+#include "drivers/mysql/MySQLConnection.h"
+#include "drivers/postgresql/PostgreSQLConnection.h"
+#include "drivers/sqlite/SQLiteConnection.h"
+
+void RegisterProgramClasses()
+{
+    InitializeDbms();
+    RegisterDiagramFontSubstitutes();
+    RegisterPostgreSQLDriver();
+    RegisterMySQLDriver();
+    RegisterSQLiteDriver();
+}

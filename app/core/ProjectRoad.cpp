@@ -1,0 +1,294 @@
+#include "app/core/ProjectRoad.h"
+
+#include "foundation/BRNException.h"
+#include "foundation/FileUtils.h"
+#include "foundation/ObjectIds.h"
+#include "foundation/Services.h"
+#include "foundation/zTarvikGlobals.h"
+#include "model/ModelConversion.h"
+#include "model/TargetDatabases.h"
+#include "model/zDataDictionary.h"
+#include "model/zPackages.h"
+#include "project/BRNProject.h"
+
+#include <QFileInfo>
+
+namespace {
+
+constexpr int road_Yes = 6;
+constexpr int road_Cancel = 2;
+
+// Runs the cleanup when the scope ends, also when it is left by an exception.
+template <class F>
+class road_Finally {
+public:
+    explicit road_Finally(F f) : m_f(std::move(f)) {}
+    ~road_Finally() { m_f(); }
+    road_Finally(const road_Finally&) = delete;
+    road_Finally& operator=(const road_Finally&) = delete;
+private:
+    F m_f;
+};
+
+// The folder of a chosen project file as the option "lastdirectory" keeps it.
+QString road_FolderOf(const QString& fileName)
+{
+    return QFileInfo(fileName).absolutePath() + QLatin1Char('/');
+}
+
+} // namespace
+
+bool TProjectRoadHost::AskYesNo(const QString& question)
+{
+    return ::AskYesNo(question);
+}
+
+int TProjectRoadHost::AskYesNoCancel(const QString& question)
+{
+    return ::AskYesNoCancel(question);
+}
+
+void TProjectRoadHost::ShowInfoMessage(const QString& text)
+{
+    ::ShowInfoMessage(text);
+}
+
+bool TProjectRoadHost::ConfirmOverwriteFile(const QString& fileName)
+{
+    if (!QFileInfo::exists(fileName))
+        return true;
+    return AskYesNo(QStringLiteral("File \"%1\" already exists. Overwrite?").arg(fileName));
+}
+
+void TProjectRoadHost::ShowProgress(const QString& text)
+{
+    UserServices().ShowProgress(text, -1);
+}
+
+void TProjectRoadHost::HideProgress()
+{
+    UserServices().HideProgress();
+}
+
+QString SaveProgressText(const QString& fileName, int percent)
+{
+    if (HasFileExt(fileName, QStringLiteral(".tvkproj")))
+        return QStringLiteral("Saving project to folder \"%1\" : %2%")
+            .arg(QFileInfo(fileName).absolutePath())
+            .arg(percent);
+    return QStringLiteral("Saving project to file \"%1\" : %2%").arg(fileName).arg(percent);
+}
+
+QString SaveChangesQuestion(const QString& fileName)
+{
+    return QStringLiteral("Save changes to project \"") + fileName + QStringLiteral("\" ?");
+}
+
+TProjectRoad::TProjectRoad(TBRNProjects& projects, TProjectRoadHost& host) : m_projects(projects), m_host(host)
+{
+    LoadFile = [](TBRNProject* project, const QString& fileName) { project->OpenFile(fileName); };
+}
+
+TBRNProject* TProjectRoad::ActiveProject() const
+{
+    return m_projects.GetActiveProject();
+}
+
+bool TProjectRoad::CloseProjectQuery()
+{
+    TBRNProject* project = ActiveProject();
+    if (!project)
+        return true;
+    bool result = true;
+    if (project->IsNewProject()) {
+        if (m_host.AskYesNo(QStringLiteral("This is a new project. Do you want to save this project?")))
+            result = SaveProject(true);
+    } else {
+        // There is no change tracking: the question comes every time.
+        const int answer = m_host.AskYesNoCancel(SaveChangesQuestion(project->FileName()));
+        if (answer == road_Cancel)
+            result = false;
+        else if (answer == road_Yes)
+            result = SaveProject(false);
+    }
+    if (result)
+        m_projects.CloseActiveProject();
+    return result;
+}
+
+bool TProjectRoad::SaveProject(bool saveAs)
+{
+    TBRNProject* project = ActiveProject();
+    if (!project)
+        return false;
+    if (saveAs || project->IsNewProject()) {
+        QString fileName = project->FileName();
+        if (!m_host.ShowSaveProjectAs(fileName))
+            return false;
+        LastDirectory = road_FolderOf(fileName);
+        if (!m_host.ConfirmOverwriteFile(fileName))
+            return false;
+        if (project->IsRepositoryProject()) {
+            if (!m_host.AskYesNo(QStringLiteral("This is a repository project. Save as will save the project as a "
+                                                "stand-alone project. Do you wish to continue?")))
+                return false;
+            project->ProjectSettings->RepositorySettings.SetValue(QStringLiteral("REPOSITORYVERSIONNUMBER"), QString());
+        }
+        project->SetFileName(fileName);
+    }
+    {
+        m_host.ShowProgress(QStringLiteral("Saving project..."));
+        auto savedEvent = project->OnSaveProgress;
+        road_Finally hide([this, project, &savedEvent] {
+            project->OnSaveProgress = savedEvent;
+            m_host.HideProgress();
+        });
+        project->OnSaveProgress = [this](TBRNProject* p, int percent) {
+            m_host.ShowProgress(SaveProgressText(p->FileName(), percent));
+        };
+        project->Save();
+    }
+    m_host.AddRecentFile(project->FileName());
+    m_host.UpdateCommandState();
+    return true;
+}
+
+void TProjectRoad::OpenProject(const QString& fileName)
+{
+    if (!CloseProjectQuery())
+        return;
+    m_host.ProcessMessages();
+    if (fileName.isEmpty()) {
+        const QString dbid = m_host.SelectTargetDatabase(QStringLiteral("Select target DBMS"), false);
+        if (dbid.isEmpty())
+            return;
+        createNewProject(dbid);
+        return;
+    }
+
+    bool loaded = false;
+    {
+        m_loading = true;
+        m_host.UpdateCommandState();
+        m_host.ShowProgress(QStringLiteral("Opening project..."));
+        road_Finally done([this] {
+            m_host.HideProgress();
+            m_loading = false;
+            m_host.UpdateCommandState();
+        });
+        TBRNProject* project = m_projects.NewProject();
+        project->OnLoadProgress = [this](TBRNProject*, int percent) {
+            m_host.ShowProgress(QStringLiteral("Opening project: %1%").arg(percent));
+        };
+        m_host.AddRecentFile(fileName);
+        try {
+            LoadFile(project, fileName);
+            loaded = true;
+        } catch (...) {
+            m_host.HideProgress();
+            const QStringList conflicts = project->ConflictFiles;
+            if (m_projects.GetActiveProject() == project)
+                m_projects.CloseActiveProject();
+            if (conflicts.isEmpty())
+                throw;
+            // A folder-based project with files in conflict: their list
+            // instead of an error.
+            m_host.ShowMergeConflicts(conflicts);
+        }
+    }
+    if (loaded)
+        AfterLoad(ActiveProject());
+}
+
+void TProjectRoad::AfterLoad(TBRNProject* project)
+{
+    if (!project)
+        return;
+    m_host.ProcessMessages();
+    m_host.ProjectAfterLoad(project);
+    TBRNDataDictionary& dd = *project->DataDictionary;
+    {
+        // Columns linked to packages or items that are gone: the user decides.
+        TBRNPackages* store = TBRNPackages::ForDataDictionary(&dd);
+        TBRNPackages::TConfirmEvent savedConfirm = store ? store->OnConfirmDelete : nullptr;
+        road_Finally restoreConfirm([store, &savedConfirm] {
+            if (store)
+                store->OnConfirmDelete = savedConfirm;
+        });
+        if (store)
+            store->OnConfirmDelete = [this](TBRNPackages*, bool& confirm) {
+                confirm = m_host.AskYesNo(
+                    QStringLiteral("The project contains attributes linked to non existing packages or non existing "
+                                   "package items. Would you like to delete these attributes?"));
+            };
+        auto saved = dd.OnMessage;
+        road_Finally restore([&dd, &saved] { dd.OnMessage = saved; });
+        dd.OnMessage = [this](TBRNPersistent*, int level, TBRNNamedObject* object, const QString& text) {
+            m_host.ReportModelMessage(level, object, text);
+        };
+        AdaptToTargetDBMS(dd);
+    }
+    project->RefreshAllDiagrams();
+    m_host.UpdateCommandState();
+}
+
+void TProjectRoad::createNewProject(const QString& dbid)
+{
+    TBRNProject* project = m_projects.NewProject();
+    project->DataDictionary->SetDBID(dbid);
+    project->Diagrams->SetActiveDiagram(project->Diagrams->AddMainDiagram());
+    AfterLoad(project);
+    m_host.ShowInfoMessage(
+        QStringLiteral("Your project has been created. When you save your project you can specify the project name "
+                       "and the project format: Single file project or Folder-based project (to store project "
+                       "files in Version Control Systems such as Git)."));
+}
+
+void TProjectRoad::OpenProjectClick()
+{
+    const QString fileName = m_host.SelectProjectFile(GetLastFolder());
+    if (fileName.isEmpty())
+        return;
+    LastDirectory = road_FolderOf(fileName);
+    OpenProject(fileName);
+}
+
+void TProjectRoad::ReloadFromVersionText(const QString& versionText)
+{
+    TBRNProject* project = ActiveProject();
+    if (!project)
+        return;
+    road_Finally done([this] { m_host.HideProgress(); });
+    m_host.ClearBrowsers();
+    project->LoadFromText(versionText, false);
+    AfterLoad(project);
+}
+
+void TProjectRoad::SwitchTargetDBMS()
+{
+    TBRNProject* project = ActiveProject();
+    if (!project)
+        return;
+    const QString newID = m_host.SelectTargetDatabase(QStringLiteral("Select new target DBMS"), false);
+    if (newID.isEmpty())
+        return;
+    TBRNDataDictionary& dd = *project->DataDictionary;
+    const QString oldID = dd.GetDBID();
+    if (newID == oldID)
+        throw EBRNException(QStringLiteral("Selected target DBMS is already the current target DBMS."));
+    m_host.ProcessMessages();
+    const QString oldName = TargetDatabases().GetNameById(oldID);
+    dd.SetDBID(newID);
+    m_host.ClearBrowsers();
+    ConvertFromDBMS(dd, oldID);
+    try {
+        m_host.RunModelCheck(dd);
+    } catch (...) {
+        // Its findings stay in the messages pane.
+    }
+    m_host.UpdateCommandState();
+    project->RefreshAllDiagrams();
+    m_host.BindBrowsers();
+    m_host.ShowInfoMessage(QStringLiteral("Project converted from target DBMS \"%1\" to target DBMS \"%2\".")
+                               .arg(oldName, TargetDatabases().GetNameById(newID)));
+}

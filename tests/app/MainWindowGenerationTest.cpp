@@ -1,0 +1,102 @@
+// The generation commands of the main window, offscreen: the menu runs the
+// generation with the questions and the file list of an interactive run, and
+// "Check model..." shows the check window and the messages panel.
+#include "app/core/ShopProject.h"
+
+#include "app/TFormMain.h"
+#include "app/core/AppOptions.h"
+#include "app/frmGeneratedFiles.h"
+#include "app/frmModelCheck.h"
+#include "ui/DialogRunner.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QLabel>
+#include <QListWidget>
+
+namespace {
+
+class MainWindowGenerationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetAppFolder(testsupport::sourceDir());
+        RegisterProgramClasses();
+        savedLogFolder = AppOptions().LogFilesDirectory;
+        AppOptions().LogFilesDirectory = dir.file(QStringLiteral("logs"));
+        QDir().mkpath(AppOptions().LogFilesDirectory);
+        TFormMain::TStartSettings quiet;
+        quiet.ShowSplash = false;
+        quiet.AutoStart = false;
+        window = std::make_unique<TFormMain>(quiet);
+        shopfix::shopfix_CopyShop(dir.file(QStringLiteral("shop.tvk")));
+        window->OpenProjectFile(dir.file(QStringLiteral("shop.tvk")));
+        project = GetActiveProject();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        AppOptions().LogFilesDirectory = savedLogFolder;
+        SetAppFolder(QString());
+    }
+
+    testsupport::TempDir dir;
+    QString savedLogFolder;
+    std::unique_ptr<TFormMain> window;
+    TBRNProject* project = nullptr;
+};
+
+QStringList gentest_Lines(const QListWidget& list)
+{
+    QStringList lines;
+    for (int i = 0; i < list.count(); ++i)
+        lines << list.item(i)->text();
+    return lines;
+}
+
+} // namespace
+
+TEST_F(MainWindowGenerationTest, GenerateDatabaseListsTheFilesAndViewLastShowsThemAgain)
+{
+    ASSERT_NE(project, nullptr);
+    const QString createFile = dir.file(QStringLiteral("shop_create.sql"));
+    const QString dropFile = dir.file(QStringLiteral("shop_drop.sql"));
+    shopfix::shopfix_SetScriptFiles(*project, createFile, dropFile);
+    QList<QStringList> shown;
+    TScopedDialogRunner runner([&](QDialog& dialog) {
+        auto* files = dynamic_cast<TFormGeneratedFiles*>(&dialog);
+        EXPECT_NE(files, nullptr) << dialog.objectName().toStdString();
+        if (files)
+            shown << gentest_Lines(*files->lbFiles);
+        return int(QDialog::Accepted);
+    });
+    window->Action(QStringLiteral("mnuGenerateDatabaseClick"))->trigger();
+    ASSERT_EQ(shown.size(), 1);
+    ASSERT_EQ(shown[0].size(), 3);
+    EXPECT_EQ(shown[0].mid(0, 2), (QStringList{createFile, dropFile}));
+    EXPECT_TRUE(shown[0][2].startsWith(dir.file(QStringLiteral("logs/CreateDBLog_"))));
+    EXPECT_TRUE(testsupport::readBytes(createFile).contains("CREATE TABLE \"customer\""));
+    EXPECT_TRUE(testsupport::readBytes(dropFile).contains("DROP TABLE \"customer\""));
+
+    window->Action(QStringLiteral("mnuViewLastGeneratedClick"))->trigger();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1], shown[0]);
+}
+
+TEST_F(MainWindowGenerationTest, CheckModelShowsTheWindowAndTheMessagesPanel)
+{
+    ASSERT_NE(project, nullptr);
+    window->dockMessages->hide();
+    QString errors;
+    TScopedDialogRunner runner([&](QDialog& dialog) {
+        auto* check = dynamic_cast<TFormModelCheck*>(&dialog);
+        EXPECT_NE(check, nullptr) << dialog.objectName().toStdString();
+        if (check)
+            errors = check->pE->text();
+        return int(QDialog::Accepted);
+    });
+    // The shop model names a table "order", a reserved word: an error of the check.
+    EXPECT_TRUE(window->Guarded([&] { window->Action(QStringLiteral("mnuCheckModelClick"))->trigger(); }));
+    EXPECT_EQ(errors, QStringLiteral("1"));
+    EXPECT_FALSE(window->dockMessages->isHidden());
+}

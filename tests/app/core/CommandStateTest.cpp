@@ -1,0 +1,222 @@
+#include "app/core/CommandState.h"
+#include "model/BRNDatabaseSettings.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TCommandStateInput cmdtest_Input()
+{
+    TCommandStateInput input;
+    input.ProductName = QStringLiteral("Tarvik for Databases");
+    input.ProductVersion = QStringLiteral("14.4.1");
+    input.RepositorySettingsText = QStringLiteral("DBID=evalrepository");
+    return input;
+}
+
+// A target with everything switched on unless a test turns it off.
+void cmdtest_FullTarget(TBRNDatabaseSettings& t)
+{
+    t.dbmsname = QStringLiteral("PostgreSQL 15");
+    t.targettype = QStringLiteral("SQL");
+    t.enablesequences = t.enableprocedures = t.enableviews = t.enableschemas = true;
+    t.enableupdatemodel = t.enableupdatedatabase = t.renativeimporteravailable = true;
+    t.enablepkconstraintnames = t.enablefkconstraintnames = t.enablenotnullconstraintnames = true;
+    t.enabledefaultconstraintnames = t.enableuniqueconstraintnames = true;
+    t.enablechecktableconstraintnames = t.enablecheckcolumnconstraintnames = true;
+}
+
+const QStringList& cmdtest_ProjectCommands()
+{
+    static const QStringList names{
+        QStringLiteral("mnuSaveProjectClick"),   QStringLiteral("mnuSaveProjectAsClick"),
+        QStringLiteral("mnuCloseProjectClick"),  QStringLiteral("mnuGenerateDatabaseClick"),
+        QStringLiteral("mnuCopyClick"),          QStringLiteral("mnuNewEntityClick"),
+        QStringLiteral("mnuSwitchTargetDatabaseClick"), QStringLiteral("mnuUpdateModelFromSQLFileClick"),
+        QStringLiteral("mnuViewLastGeneratedClick"), QStringLiteral("mnuRepositoryCommitClick")};
+    return names;
+}
+
+} // namespace
+
+TEST(CommandState, WithoutProjectOrWhileLoadingOnlyTheStartCommandsAreEnabled)
+{
+    TBRNDatabaseSettings target;
+    cmdtest_FullTarget(target);
+    target.enablesequences = false;
+    for (bool loading : {false, true}) {
+        TCommandStateInput input = cmdtest_Input();
+        if (loading) {
+            input.HasProject = true;
+            input.Loading = true;
+            input.Target = &target;
+            input.ProjectFileName = QStringLiteral("/data/shop.tvk");
+        }
+        const TCommandState state = ComputeCommandState(input);
+        EXPECT_FALSE(state.AllEnabled);
+        for (const QString& name : NoProjectCommands())
+            EXPECT_TRUE(state.IsEnabled(name)) << name.toStdString();
+        for (const QString& name : cmdtest_ProjectCommands())
+            EXPECT_FALSE(state.IsEnabled(name)) << name.toStdString() << " loading " << loading;
+        EXPECT_EQ(state.EnabledMenus, NoProjectMenus());
+        EXPECT_EQ(state.StatusDBMS, QString());
+        EXPECT_EQ(state.StatusZoom, QString());
+        // While loading, the new project's target already decides what shows.
+        EXPECT_EQ(state.IsVisible(QStringLiteral("mnuViewSequencesClick")), !loading);
+    }
+}
+
+TEST(CommandState, CaptionTitleAndRepositoryStatus)
+{
+    TCommandStateInput input = cmdtest_Input();
+    EXPECT_EQ(ComputeCommandState(input).Caption, QStringLiteral("Tarvik for Databases 14.4.1 -  -"));
+    EXPECT_EQ(ComputeCommandState(input).ApplicationTitle, QStringLiteral("Tarvik for Databases"));
+    EXPECT_EQ(ComputeCommandState(input).DiagramButtonText, QStringLiteral("No active diagram"));
+
+    TBRNDatabaseSettings target;
+    cmdtest_FullTarget(target);
+    input.HasProject = true;
+    input.Target = &target;
+    input.ProjectFileName = QStringLiteral("/home/u/Documents/shop.tvk");
+    TCommandState state = ComputeCommandState(input);
+    EXPECT_EQ(state.Caption, QStringLiteral("Tarvik for Databases 14.4.1 - /home/u/Documents/shop.tvk -"));
+    EXPECT_EQ(state.ApplicationTitle, QStringLiteral("shop.tvk - Tarvik for Databases"));
+    EXPECT_EQ(state.StatusDBMS, QStringLiteral("PostgreSQL 15"));
+    EXPECT_EQ(state.StatusRepository, QString());
+
+    input.RepositoryVersion = 7;
+    input.RepositoryPermission = QStringLiteral(" Read only ");
+    state = ComputeCommandState(input);
+    EXPECT_EQ(state.Caption, QStringLiteral("Tarvik for Databases 14.4.1 - /home/u/Documents/shop.tvk - [Version: 7]"));
+    EXPECT_EQ(state.StatusRepository,
+              QStringLiteral("  *Repository project* [Version: 7] - [Permission(s): Read only]"));
+}
+
+TEST(CommandState, RepositoryPermissionDecidesSaving)
+{
+    TBRNDatabaseSettings target;
+    cmdtest_FullTarget(target);
+    struct Case {
+        int version;
+        const char* permission;
+        bool save;
+        bool versions;
+        bool commit;
+    };
+    const Case cases[] = {{-1, "", true, true, false},
+                          {3, "Read and update", true, false, true},
+                          {3, " READ AND UPDATE ", true, false, true},
+                          {3, "Read", false, false, true},
+                          {0, "", false, false, true}};
+    for (const Case& c : cases) {
+        TCommandStateInput input = cmdtest_Input();
+        input.HasProject = true;
+        input.Target = &target;
+        input.RepositoryVersion = c.version;
+        input.RepositoryPermission = QString::fromLatin1(c.permission);
+        const TCommandState state = ComputeCommandState(input);
+        EXPECT_EQ(state.IsEnabled(QStringLiteral("mnuSaveProjectClick")), c.save) << c.permission;
+        EXPECT_EQ(state.IsEnabled(QStringLiteral("mnuSaveProjectAsClick")), c.save) << c.permission;
+        EXPECT_EQ(state.IsEnabled(QStringLiteral("mnuVersionsClick")), c.versions);
+        EXPECT_EQ(state.IsEnabled(QStringLiteral("mnuRepositoryCommitClick")), c.commit);
+        EXPECT_EQ(state.IsEnabled(QStringLiteral("mnuRepositoryAddProjectClick")), c.version < 0);
+    }
+    // Without repository settings none of its project commands.
+    TCommandStateInput input = cmdtest_Input();
+    input.HasProject = true;
+    input.Target = &target;
+    input.RepositoryVersion = 3;
+    input.RepositorySettingsText = QStringLiteral("  ");
+    const TCommandState state = ComputeCommandState(input);
+    EXPECT_FALSE(state.IsEnabled(QStringLiteral("mnuRepositoryCommitClick")));
+    EXPECT_FALSE(state.IsEnabled(QStringLiteral("mnuRepositoryOpenProjectClick")));
+}
+
+TEST(CommandState, TargetFeaturesHideAndEnableTheirCommands)
+{
+    TBRNDatabaseSettings target;
+    cmdtest_FullTarget(target);
+    TCommandStateInput input = cmdtest_Input();
+    input.HasProject = true;
+    input.Target = &target;
+
+    target.seqslabel = QStringLiteral("Generators");
+    TCommandState state = ComputeCommandState(input);
+    EXPECT_TRUE(state.IsVisible(QStringLiteral("mnuViewSequencesClick")));
+    EXPECT_EQ(*state.Actions.value(QStringLiteral("mnuViewSequencesClick")).Caption, QStringLiteral("Generators..."));
+
+    target.enablesequences = target.enableprocedures = target.enableviews = target.enableschemas = false;
+    target.enablefkconstraintnames = false;
+    target.seqslabel.clear();
+    state = ComputeCommandState(input);
+    for (const char* name : {"mnuViewSequencesClick", "mnuViewProceduresClick", "mnuViewViewsClick",
+                             "mnuManageSchemasownersClick", "mnuCreateSchemaDiagramsClick", "sepUpdateIndexes",
+                             "mnuApplyNameTemplateClick_1", "mnuModelValidationClick"})
+        EXPECT_FALSE(state.IsVisible(QString::fromLatin1(name))) << name;
+    EXPECT_TRUE(state.IsVisible(QStringLiteral("mnuApplyNameTemplateClick_0")));
+    EXPECT_TRUE(state.IsVisible(QStringLiteral("mnuApplyNameTemplateClick_7")));
+    EXPECT_EQ(*state.Actions.value(QStringLiteral("mnuViewSequencesClick")).Caption, QStringLiteral("Sequences..."));
+
+    // Updates from a script need a script target; from a database a native
+    // importer, except for a database-independent model.
+    struct Case {
+        const char* type;
+        bool importer;
+        bool fromFile;
+        bool fromDatabase;
+    };
+    for (const Case c : {Case{"SQL", false, true, false}, Case{"SQL", true, true, true},
+                         Case{"Database Independent", false, true, true}, Case{"dBase", true, false, true}}) {
+        target.targettype = QString::fromLatin1(c.type);
+        target.renativeimporteravailable = c.importer;
+        state = ComputeCommandState(input);
+        EXPECT_EQ(state.IsEnabled(QStringLiteral("mnuUpdateModelFromSQLFileClick")), c.fromFile) << c.type;
+        EXPECT_EQ(state.IsEnabled(QStringLiteral("mnuUpdateModelFromDatabaseClick")), c.fromDatabase) << c.type;
+        EXPECT_EQ(state.IsEnabled(QStringLiteral("mnuUpdateDatabaseFromSQLFileClick")), c.fromFile) << c.type;
+    }
+    target.enableupdatemodel = false;
+    state = ComputeCommandState(input);
+    EXPECT_FALSE(state.IsEnabled(QStringLiteral("mnuUpdateModel")));
+    EXPECT_FALSE(state.IsEnabled(QStringLiteral("mnuUpdateModelFromDatabaseClick")));
+}
+
+TEST(CommandState, DiagramToolsUndoAndLastGeneratedFiles)
+{
+    TBRNDatabaseSettings target;
+    cmdtest_FullTarget(target);
+    TCommandStateInput input = cmdtest_Input();
+    input.HasProject = true;
+    input.Target = &target;
+    input.HasDiagram = true;
+    input.DiagramName = QStringLiteral("Main Diagram");
+    input.IsMainDiagram = true;
+    input.HighlightMode = 3;
+    input.AttributeDisplayLevel = 2;
+    input.Zoom = 80;
+    input.Notation = 1;
+    input.ShowFKIndicator = true;
+    input.ToolsDown = {QStringLiteral("mnuInsertEntityClick")};
+    TCommandState state = ComputeCommandState(input);
+    EXPECT_EQ(state.DiagramButtonText, QStringLiteral("Main Diagram"));
+    EXPECT_EQ(state.CheckedPosition.value(QStringLiteral("mnuHighlightMode")), 3);
+    EXPECT_EQ(state.CheckedPosition.value(QStringLiteral("mnuAttributeDisplayLevel")), 2);
+    EXPECT_EQ(state.CheckedPosition.value(QStringLiteral("mnuNotation")), 1);
+    EXPECT_EQ(state.StatusZoom, QStringLiteral("80%"));
+    EXPECT_FALSE(state.IsEnabled(QStringLiteral("mnuIndicators")));
+    EXPECT_FALSE(state.IsEnabled(QStringLiteral("mnuAddRemoveobjectsClick")));
+    EXPECT_EQ(state.CheckedOf(QStringLiteral("mnuShowForeignKeyIndicatorClick")), true);
+    EXPECT_EQ(state.CheckedOf(QStringLiteral("mnuInsertEntityClick")), true);
+    EXPECT_EQ(state.CheckedOf(QStringLiteral("mnuInsertPointerClick")), false);
+    EXPECT_FALSE(state.IsEnabled(QStringLiteral("mnuUndoClick")));
+    EXPECT_FALSE(state.IsEnabled(QStringLiteral("mnuViewLastGeneratedClick")));
+
+    input.UndoCount = 1;
+    input.LastGeneratedFiles = QStringLiteral("/tmp/a.sql");
+    input.IsMainDiagram = false;
+    state = ComputeCommandState(input);
+    EXPECT_TRUE(state.IsEnabled(QStringLiteral("mnuUndoClick")));
+    EXPECT_TRUE(state.IsEnabled(QStringLiteral("mnuViewLastGeneratedClick")));
+    EXPECT_TRUE(state.IsEnabled(QStringLiteral("mnuAddRemoveobjectsClick")));
+}

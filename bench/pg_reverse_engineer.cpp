@@ -1,11 +1,20 @@
-// Reverse engineering of a PostgreSQL database of many tables, timed beside
-// "pg_dump --schema-only" of the same database in the same run.
+// Reverse engineering of PostgreSQL databases of many tables (21 columns, a
+// primary key, a foreign key to the table before and two indexes each),
+// timed beside "pg_dump --schema-only" of the same database in the same run.
+// The reverse-engineering figure is the whole run with the connection:
+// connecting, listing the tables, reading them into a data dictionary and
+// disconnecting. pg_dump is timed as its whole process (median of three).
+//
+// The tables are created in transactions of a few hundred, so that a large
+// database does not run out of the server's lock table.
 //
 // Needs the server of scripts/live-servers.sh (TARVIK_PG_HOST, TARVIK_PG_PORT,
-// TARVIK_PG_USER, TARVIK_PG_PASSWORD) and pg_dump (PATH or $PGBIN). The
-// application folder with "definitions" is given as the first argument
-// (default: the folder "app" of the build); the
-// number of tables as the second (default 1000).
+// TARVIK_PG_USER, TARVIK_PG_PASSWORD) and pg_dump (PATH or $PGBIN).
+//
+//   pg_reverse_engineer [app folder] [tables ...]
+//
+// The application folder with "definitions" defaults to the folder "app" of
+// the build; the sizes default to 200, 1000 and 5000 tables.
 #include "dbms/DBQuery.h"
 #include "drivers/postgresql/PostgreSQLConnection.h"
 #include "foundation/FileUtils.h"
@@ -19,9 +28,14 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
+
+// Tables created in one transaction: each holds locks on its table, its key,
+// its indexes and the table it refers to.
+constexpr int bench_TablesPerTransaction = 250;
 
 void bench_Parameters(TDBConnection& connection, const QString& database)
 {
@@ -40,6 +54,130 @@ QString bench_PgDump()
     return QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
 }
 
+// The statement of table i: 21 columns of mixed types, with defaults, checks
+// and nullability, its key and the foreign key to the table before.
+QString bench_CreateTable(int i)
+{
+    QString sql = QStringLiteral("CREATE TABLE t%1 (id integer NOT NULL, code varchar(20) NOT NULL,"
+                                 " amount numeric(12,2) DEFAULT 0, note text, parent_id integer")
+                      .arg(i);
+    static const char* const types[] = {"integer", "varchar(40)", "numeric(10,3)", "date",
+                                        "timestamp", "boolean", "bigint", "text"};
+    for (int c = 0; c < 16; ++c) {
+        sql += QStringLiteral(", c%1 %2").arg(c).arg(QLatin1String(types[c % 8]));
+        if (c % 4 == 0)
+            sql += QStringLiteral(" NOT NULL");
+        if (c % 8 == 0)
+            sql += QStringLiteral(" DEFAULT 1");
+        if (c == 5)
+            sql += QStringLiteral(" DEFAULT false");
+    }
+    sql += QStringLiteral(", CONSTRAINT pk_t%1 PRIMARY KEY (id), CONSTRAINT ck_t%1 CHECK (amount >= 0)").arg(i);
+    if (i > 0)
+        sql += QStringLiteral(", CONSTRAINT fk_t%1 FOREIGN KEY (parent_id) REFERENCES t%2 (id)").arg(i).arg(i - 1);
+    sql += QLatin1Char(')');
+    return sql;
+}
+
+void bench_CreateTables(TDBConnection& connection, int tableCount)
+{
+    for (int first = 0; first < tableCount; first += bench_TablesPerTransaction) {
+        connection.StartTransaction();
+        for (int i = first; i < std::min(tableCount, first + bench_TablesPerTransaction); ++i) {
+            connection.ExecuteSQL(bench_CreateTable(i));
+            connection.ExecuteSQL(QStringLiteral("CREATE UNIQUE INDEX ix_t%1_code ON t%1 (code)").arg(i));
+            connection.ExecuteSQL(QStringLiteral("CREATE INDEX ix_t%1_parent ON t%1 (parent_id)").arg(i));
+        }
+        connection.Commit();
+    }
+}
+
+// Seconds of one pg_dump --schema-only of the database; -1 when it failed.
+double bench_DumpOnce(const QString& pgDump, const QString& database)
+{
+    QProcess dump;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PGPASSWORD"), qEnvironmentVariable("TARVIK_PG_PASSWORD"));
+    dump.setProcessEnvironment(environment);
+    dump.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    dump.start(pgDump, {QStringLiteral("--schema-only"), QStringLiteral("-h"), qEnvironmentVariable("TARVIK_PG_HOST"),
+                        QStringLiteral("-p"), qEnvironmentVariable("TARVIK_PG_PORT"), QStringLiteral("-U"),
+                        qEnvironmentVariable("TARVIK_PG_USER"), database});
+    if (!dump.waitForFinished(-1) || dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0)
+        return -1;
+    return timer.nsecsElapsed() / 1e9;
+}
+
+double bench_DumpMedian(const QString& pgDump, const QString& database)
+{
+    if (pgDump.isEmpty())
+        return -1;
+    QList<double> runs;
+    for (int i = 0; i < 3; ++i) {
+        const double seconds = bench_DumpOnce(pgDump, database);
+        if (seconds < 0)
+            return -1;
+        runs.append(seconds);
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs.at(1);
+}
+
+struct bench_Figures {
+    int tables = 0;
+    long long read = 0;
+    int errors = 0;
+    double reverseSeconds = -1;
+    double dumpSeconds = -1;
+    double Ratio() const { return dumpSeconds > 0 ? reverseSeconds / dumpSeconds : -1; }
+};
+
+bench_Figures bench_RunSize(TDBConnection& admin, int tableCount, const QString& pgDump)
+{
+    bench_Figures figures;
+    figures.tables = tableCount;
+    const QString database = QStringLiteral("tarvik_bench_%1").arg(QRandomGenerator::global()->bounded(1000000));
+    admin.ExecuteSQL(QStringLiteral("CREATE DATABASE ") + database);
+    try {
+        {
+            TPostgreSQLConnection creator;
+            bench_Parameters(creator, database);
+            creator.SetDBID(QStringLiteral("postgresql15"));
+            creator.Connect();
+            bench_CreateTables(creator, tableCount);
+            creator.Disconnect();
+        }
+        TBRNDataDictionary dictionary;
+        dictionary.SetDBID(QStringLiteral("postgresql15"));
+        QElapsedTimer timer;
+        timer.start();
+        {
+            TPostgreSQLConnection connection;
+            bench_Parameters(connection, database);
+            connection.SetDBID(QStringLiteral("postgresql15"));
+            connection.Connect();
+            QStringList tables;
+            connection.GetTableNames(tables, false);
+            connection.TablesToLoad = tables;
+            connection.ReverseEngineer(&dictionary, QString());
+            figures.errors = connection.ErrorCount;
+            connection.Disconnect();
+        }
+        figures.reverseSeconds = timer.nsecsElapsed() / 1e9;
+        QList<TBRNNamedObject*> entities;
+        dictionary.GetEntities(entities);
+        figures.read = entities.size();
+        figures.dumpSeconds = bench_DumpMedian(pgDump, database);
+    } catch (...) {
+        admin.ExecuteSQL(QStringLiteral("DROP DATABASE IF EXISTS ") + database);
+        throw;
+    }
+    admin.ExecuteSQL(QStringLiteral("DROP DATABASE IF EXISTS ") + database);
+    return figures;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -49,80 +187,54 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "TARVIK_PG_HOST is not set: start the test server first (scripts/live-servers.sh).\n");
         return 2;
     }
-    const QString appFolder = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                       : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../app"));
-    const int tableCount = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 1000;
+    QString appFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../app"));
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i) {
+        bool number = false;
+        const int size = QString::fromLocal8Bit(argv[i]).toInt(&number);
+        if (number && size > 0)
+            sizes.append(size);
+        else if (i == 1)
+            appFolder = QString::fromLocal8Bit(argv[i]);
+    }
+    if (sizes.isEmpty())
+        sizes = {200, 1000, 5000};
     SetAppFolder(appFolder);
-    const QString database = QStringLiteral("tarvik_bench_%1").arg(QRandomGenerator::global()->bounded(1000000));
+    const QString pgDump = bench_PgDump();
 
     TPostgreSQLConnection admin;
     bench_Parameters(admin, QStringLiteral("postgres"));
-    admin.Connect();
-    admin.ExecuteSQL(QStringLiteral("CREATE DATABASE ") + database);
-
     int result = 0;
+    QList<bench_Figures> runs;
     try {
-        TPostgreSQLConnection connection;
-        bench_Parameters(connection, database);
-        connection.SetDBID(QStringLiteral("postgresql15"));
-        connection.Connect();
-        std::printf("Creating %d tables with keys, foreign keys and indexes...\n", tableCount);
-        connection.StartTransaction();
-        for (int i = 0; i < tableCount; ++i) {
-            QString sql = QStringLiteral("CREATE TABLE t%1 (id integer NOT NULL, code varchar(20) NOT NULL,"
-                                         " amount numeric(12,2) DEFAULT 0, note text, parent_id integer,"
-                                         " CONSTRAINT pk_t%1 PRIMARY KEY (id)")
-                              .arg(i);
-            if (i > 0)
-                sql += QStringLiteral(", CONSTRAINT fk_t%1 FOREIGN KEY (parent_id) REFERENCES t%2 (id)").arg(i).arg(i - 1);
-            sql += QLatin1Char(')');
-            connection.ExecuteSQL(sql);
-            connection.ExecuteSQL(QStringLiteral("CREATE UNIQUE INDEX ix_t%1_code ON t%1 (code)").arg(i));
-            connection.ExecuteSQL(QStringLiteral("CREATE INDEX ix_t%1_parent ON t%1 (parent_id)").arg(i));
+        admin.Connect();
+        std::printf("%8s %8s %7s %14s %14s %7s\n", "tables", "read", "errors", "reverse eng. s", "pg_dump s",
+                    "ratio");
+        std::fflush(stdout);
+        for (int size : sizes) {
+            const bench_Figures f = bench_RunSize(admin, size, pgDump);
+            runs.append(f);
+            std::printf("%8d %8lld %7d %14.3f %14.3f %7.2f\n", f.tables, f.read, f.errors, f.reverseSeconds,
+                        f.dumpSeconds, f.Ratio());
+            std::fflush(stdout);
+            if (f.read != f.tables || f.errors != 0)
+                result = 1;
         }
-        connection.Commit();
-
-        QStringList tables;
-        connection.GetTableNames(tables, false);
-        connection.TablesToLoad = tables;
-        TBRNDataDictionary dictionary;
-        dictionary.SetDBID(QStringLiteral("postgresql15"));
-        QElapsedTimer timer;
-        timer.start();
-        connection.ReverseEngineer(&dictionary, QString());
-        const double reverseSeconds = timer.nsecsElapsed() / 1e9;
-
-        const QString pgDump = bench_PgDump();
-        double dumpSeconds = -1;
-        if (!pgDump.isEmpty()) {
-            QProcess dump;
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("PGPASSWORD"), qEnvironmentVariable("TARVIK_PG_PASSWORD"));
-            dump.setProcessEnvironment(environment);
-            dump.setStandardOutputFile(QProcess::nullDevice());
-            timer.restart();
-            dump.start(pgDump, {QStringLiteral("--schema-only"), QStringLiteral("-h"), qEnvironmentVariable("TARVIK_PG_HOST"),
-                                QStringLiteral("-p"), qEnvironmentVariable("TARVIK_PG_PORT"), QStringLiteral("-U"),
-                                qEnvironmentVariable("TARVIK_PG_USER"), database});
-            if (dump.waitForFinished(-1) && dump.exitCode() == 0)
-                dumpSeconds = timer.nsecsElapsed() / 1e9;
-        }
-        QList<TBRNNamedObject*> entities;
-        dictionary.GetEntities(entities);
-        std::printf("tables read: %lld, errors logged: %d\n", static_cast<long long>(entities.size()),
-                    connection.ErrorCount);
-        std::printf("reverse engineering: %.3f s\n", reverseSeconds);
-        if (dumpSeconds > 0) {
-            std::printf("pg_dump --schema-only: %.3f s\n", dumpSeconds);
-            std::printf("ratio reverse engineering / pg_dump: %.2f\n", reverseSeconds / dumpSeconds);
-        } else {
-            std::printf("pg_dump --schema-only: not available\n");
-        }
-        connection.Disconnect();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
-        result = 1;
+        return 1;
     }
-    admin.ExecuteSQL(QStringLiteral("DROP DATABASE IF EXISTS ") + database);
+    if (pgDump.isEmpty())
+        std::printf("pg_dump --schema-only: not available, no ratios\n");
+    std::printf("Aim: reverse engineering at most 1.5 times pg_dump --schema-only at every size, and linear.\n");
+    for (qsizetype i = 1; i < runs.size(); ++i) {
+        const bench_Figures& a = runs.at(i - 1);
+        const bench_Figures& b = runs.at(i);
+        if (a.reverseSeconds <= 0 || a.dumpSeconds <= 0)
+            continue;
+        std::printf("From %d to %d tables (%.1fx the tables): reverse engineering %.2fx, pg_dump %.2fx\n", a.tables,
+                    b.tables, double(b.tables) / a.tables, b.reverseSeconds / a.reverseSeconds,
+                    b.dumpSeconds / a.dumpSeconds);
+    }
     return result;
 }

@@ -212,9 +212,9 @@ public:
         keep(table);
         for (TBRNAttribute* column : alter_Columns(table)) {
             keep(column);
-            keep(column->NotNullCon.get());
-            keep(column->DefaultCon.get());
-            keep(column->CheckCon.get());
+            keep(column->NotNullConIfMade());
+            keep(column->DefaultConIfMade());
+            keep(column->CheckConIfMade());
         }
         keep(table->PrimaryKey.get());
         for (int i = 0; i < table->TableConstraints.Count(); ++i)
@@ -718,9 +718,9 @@ bool TDBRestructure::AlterTable(TBRNEntity* oldTable)
             continue;
         if (oldColumn->IsNotNull() != newColumn->IsNotNull()) {
             if (oldColumn->IsNotNull())
-                DropColumnNotNull(newColumn->NotNullCon.get());
-            else if (SetColumnNotNull(newColumn->NotNullCon.get()))
-                newColumn->NotNullCon->GenerationState = gsGenerated; // not added again below
+                DropColumnNotNull(newColumn->NotNullCon());
+            else if (SetColumnNotNull(newColumn->NotNullCon()))
+                newColumn->NotNullCon()->GenerationState = gsGenerated; // not added again below
         }
         if (oldColumn->GetDataTypeText() != newColumn->GetDataTypeText()) {
             const bool before = m_alterErrorsAsInfo;
@@ -737,9 +737,9 @@ bool TDBRestructure::AlterTable(TBRNEntity* oldTable)
         const QString newDefault = newColumn->GetDefaultValue();
         if (oldDefault != newDefault) {
             if (!oldDefault.isEmpty())
-                DropColumnDefault(newColumn->DefaultCon.get());
-            if (!newDefault.isEmpty() && SetColumnDefault(newColumn->DefaultCon.get()))
-                newColumn->DefaultCon->GenerationState = gsGenerated; // not added again below
+                DropColumnDefault(newColumn->DefaultCon());
+            if (!newDefault.isEmpty() && SetColumnDefault(newColumn->DefaultCon()))
+                newColumn->DefaultCon()->GenerationState = gsGenerated; // not added again below
         }
     }
 

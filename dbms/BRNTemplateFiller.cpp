@@ -728,17 +728,23 @@ void TBRNTemplateFiller::DoFillColumn(TBRNAttribute* column, TBRNTemplateText& t
     DoFillDataType(t, column->GetDataType());
     t.Fill(QStringLiteral("%datatype%"), column->GetDataTypeText());
     FillNameForms(t, QStringLiteral("domain"), column->GetDomain());
+    // A column constraint not made holds no value and is not in use: it
+    // fills nothing and needs no generation state.
+    TBRNConstraint* defaultCon = column->DefaultConIfMade();
+    TBRNConstraint* checkCon = column->CheckConIfMade();
+    TBRNConstraint* notNullCon = column->NotNullConIfMade();
     if (t.Has(QStringLiteral("%defaultvalue%"))) {
-        t.Fill(QStringLiteral("%defaultvalue%"), column->DefaultCon->GetTargetExpression());
-        column->DefaultCon->GenerationState = gsGenerated;
+        t.Fill(QStringLiteral("%defaultvalue%"), defaultCon ? defaultCon->GetTargetExpression() : QString());
+        if (defaultCon)
+            defaultCon->GenerationState = gsGenerated;
     }
     if (t.Has(QStringLiteral("%check%"))) {
-        t.Fill(QStringLiteral("%check%"),
-           column->CheckCon->GetTargetExpression());
-        column->CheckCon->GenerationState = gsGenerated;
+        t.Fill(QStringLiteral("%check%"), checkCon ? checkCon->GetTargetExpression() : QString());
+        if (checkCon)
+            checkCon->GenerationState = gsGenerated;
     }
-    if (t.Has(QStringLiteral("%notnull%")))
-        column->NotNullCon->GenerationState = gsGenerated;
+    if (t.Has(QStringLiteral("%notnull%")) && notNullCon)
+        notNullCon->GenerationState = gsGenerated;
     t.Fill(QStringLiteral("%notnull%"),
            column->IsNotNull() ? QStringLiteral("NOT NULL") : column->NullText);
     if (t.Has(QStringLiteral("%sqliteautoincpk%"))) {
@@ -760,9 +766,9 @@ void TBRNTemplateFiller::DoFillColumn(TBRNAttribute* column, TBRNTemplateText& t
         TBRNConstraint* constraint;
         QString TBRNDatabaseSettings::*templ;
     } inlineConstraints[] = {
-        {"%defaultconstraint%", column->DefaultCon.get(), &TBRNDatabaseSettings::SQLCreateDefaultConstraint},
-        {"%notnullconstraint%", column->NotNullCon.get(), &TBRNDatabaseSettings::SQLCreateNotNullConstraint},
-        {"%checkconstraint%", column->CheckCon.get(), &TBRNDatabaseSettings::SQLCreateCheckConstraint},
+        {"%defaultconstraint%", defaultCon, &TBRNDatabaseSettings::SQLCreateDefaultConstraint},
+        {"%notnullconstraint%", notNullCon, &TBRNDatabaseSettings::SQLCreateNotNullConstraint},
+        {"%checkconstraint%", checkCon, &TBRNDatabaseSettings::SQLCreateCheckConstraint},
     };
     // A column's own constraint is among its table's constraints in use when
     // it is in use itself; it names its column as the table's gathering does.
@@ -770,7 +776,7 @@ void TBRNTemplateFiller::DoFillColumn(TBRNAttribute* column, TBRNTemplateText& t
     // statement quadratic.)
     for (const auto& c : inlineConstraints) {
         const QString placeholder = QString::fromLatin1(c.placeholder);
-        const bool inUse = table && c.constraint->IsInUse();
+        const bool inUse = table && c.constraint && c.constraint->IsInUse();
         if (inUse) {
             c.constraint->AttributeIDs.clear();
             c.constraint->AttributeIDs.append(column->ID);

@@ -269,10 +269,10 @@ TBRNAttribute* TDBConnection::LoadColumn(TBRNEntity* entity, TDBQuery* query)
         attribute->SetName(name);
         attribute->SetNotNull(required);
         if (attribute->IsNotNull())
-            attribute->NotNullCon->SetNameTemplate(notNullName);
+            attribute->NotNullCon()->SetNameTemplate(notNullName);
         attribute->SetDefaultValue(TrimTrailingBlanks(defaultValue));
         if (!attribute->GetDefaultValue().isEmpty())
-            attribute->DefaultCon->SetNameTemplate(defaultName);
+            attribute->DefaultCon()->SetNameTemplate(defaultName);
         attribute->Comment = ConvertComment(comment);
         attribute->Collation = collation;
         attribute->Options = options;

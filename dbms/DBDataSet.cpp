@@ -113,8 +113,13 @@ void TDBParams::SetNames(const QStringList& names)
 
 TDBField* TDBDataSet::FindField(const QString& name) const
 {
-    for (const auto& f : m_fields)
-        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+    // Case folding keeps the length of a name: one of another length is
+    // passed over without comparing (a read of a wide catalogue row asks for
+    // every field by name).
+    for (const auto& f : m_fields) {
+        const QString& fieldName = f->FieldName();
+        if (fieldName.size() == name.size() && fieldName.compare(name, Qt::CaseInsensitive) == 0)
             return f.get();
+    }
     return nullptr;
 }

@@ -156,15 +156,20 @@ QString TBRNModelSQLTextBuilder::ColumnDefinitionSQL(TBRNAttribute* column)
     TBRNDatabaseSettings* settings = column ? column->GetDatabaseSettings() : nullptr;
     if (!settings)
         return QString();
-    const quint8 notNull = column->NotNullCon->GenerationState;
-    const quint8 defaultState = column->DefaultCon->GenerationState;
-    const quint8 check = column->CheckCon->GenerationState;
+    // The filler marks the column's constraints generated; their states are
+    // put back. One not made is not marked.
+    TBRNConstraint* constraints[] = {column->NotNullConIfMade(), column->DefaultConIfMade(),
+                                     column->CheckConIfMade()};
+    quint8 states[3] = {gsNone, gsNone, gsNone};
+    for (int i = 0; i < 3; ++i)
+        if (constraints[i])
+            states[i] = constraints[i]->GenerationState;
     TBRNTemplateFiller filler;
     filler.DatabaseSettings = settings;
     const QString result = filler.FillColumnTemplate(column, settings->SQLCreateColumn);
-    column->NotNullCon->GenerationState = notNull;
-    column->DefaultCon->GenerationState = defaultState;
-    column->CheckCon->GenerationState = check;
+    for (int i = 0; i < 3; ++i)
+        if (constraints[i])
+            constraints[i]->GenerationState = states[i];
     return result;
 }
 

@@ -204,13 +204,13 @@ void PostProcessImportedCode(TBRNDataDictionary* dictionary, const TBRNSettingsL
             revpost_NormaliseType(attribute->DataType.get(), attribute->GetDataTypes());
             const QString read = attribute->GetDefaultValue();
             QString value = revpost_Unquote(read);
-            if (value != read && !revpost_BareWord(value) && attribute->DefaultCon) {
+            if (value != read && !revpost_BareWord(value) && attribute->DefaultConIfMade()) {
                 // A value that is no number or word keeps its quotes unless the
                 // script writes them again (a JSON text default on a JSONB
                 // column would otherwise be written bare).
-                const QString written = attribute->DefaultCon->GetTargetExpression();
+                const QString written = attribute->DefaultCon()->GetTargetExpression();
                 attribute->SetDefaultValue(value);
-                if (attribute->DefaultCon->GetTargetExpression() != written)
+                if (attribute->DefaultCon()->GetTargetExpression() != written)
                     value = read;
             }
             if (!value.isEmpty() && value.trimmed().isEmpty())
@@ -244,9 +244,11 @@ void ApplyConditionalBlocksToModel(TBRNDataDictionary* dictionary, const QString
                         attribute->SetPropertyValue(name, processed);
                 }
                 apply(attribute->Options);
-                apply(attribute->NotNullCon->ConstraintOptions);
-                apply(attribute->DefaultCon->ConstraintOptions);
-                apply(attribute->CheckCon->ConstraintOptions);
+                // A constraint not made has no options.
+                for (TBRNConstraint* constraint :
+                     {attribute->NotNullConIfMade(), attribute->DefaultConIfMade(), attribute->CheckConIfMade()})
+                    if (constraint)
+                        apply(constraint->ConstraintOptions);
             }
             for (int i = 0; i < entity->TableConstraints.Count(); ++i) {
                 TBRNConstraint* constraint = entity->GetTableConstraint(i);

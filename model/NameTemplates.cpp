@@ -284,9 +284,21 @@ void ApplyDefaultNameTemplates(TBRNNamedObject* object, const TBRNSettingsList& 
     if (auto* table = dynamic_cast<TBRNEntity*>(object)) {
         table->PrimaryKey->SetNameTemplate(get("PKCONNAMETEMPLATE"));
     } else if (auto* column = dynamic_cast<TBRNAttribute*>(object)) {
-        column->CheckCon->SetNameTemplate(get("CCONNAMETEMPLATE"));
-        column->NotNullCon->SetNameTemplate(get("NOTNULLCONNAMETEMPLATE"));
-        column->DefaultCon->SetNameTemplate(get("DEFAULTCONNAMETEMPLATE"));
+        // An empty template leaves a constraint not made as it is.
+        using TOf = TBRNConstraint* (TBRNAttribute::*)() const;
+        const struct {
+            TOf make;
+            TOf ifMade;
+            const char* key;
+        } constraints[] = {
+            {&TBRNAttribute::CheckCon, &TBRNAttribute::CheckConIfMade, "CCONNAMETEMPLATE"},
+            {&TBRNAttribute::NotNullCon, &TBRNAttribute::NotNullConIfMade, "NOTNULLCONNAMETEMPLATE"},
+            {&TBRNAttribute::DefaultCon, &TBRNAttribute::DefaultConIfMade, "DEFAULTCONNAMETEMPLATE"}};
+        for (const auto& c : constraints) {
+            const QString text = get(c.key);
+            if (!text.trimmed().isEmpty() || (column->*c.ifMade)())
+                (column->*c.make)()->SetNameTemplate(text);
+        }
     } else if (auto* index = dynamic_cast<TBRNIndex*>(object)) {
         index->SetNameTemplate(get("INDEXNAMETEMPLATE"));
     } else if (auto* relationship = dynamic_cast<TBRNRelationship*>(object)) {

@@ -55,20 +55,80 @@ TBRNAttribute::TBRNAttribute(TBRNPersistent* owner) : TBRNDatabaseObject(owner)
 {
     Kind = okAttribute;
     DataType = std::make_unique<TBRNDataType>(this);
-    auto makeConstraint = [this](const QString& id, int type) {
-        auto constraint = std::make_unique<TBRNConstraint>(this);
-        constraint->ID = id;
-        constraint->Level = clColumn;
-        constraint->ConstraintType = static_cast<quint8>(type);
-        constraint->AttributeIDs.append(ID);
-        return constraint;
-    };
-    NotNullCon = makeConstraint(QStringLiteral("1"), ctNotNull);
-    DefaultCon = makeConstraint(QStringLiteral("2"), ctDefault);
-    CheckCon = makeConstraint(QStringLiteral("3"), ctCheck);
 }
 
 TBRNAttribute::~TBRNAttribute() = default;
+
+namespace {
+
+// The ID suffix of a column constraint, and the ID it has before the column
+// was given an ID of its own.
+struct attr_ConstraintIDs {
+    QLatin1String Suffix;
+    QLatin1String FirstID;
+};
+
+attr_ConstraintIDs attr_IDsOf(int type)
+{
+    if (type == ctNotNull)
+        return {QLatin1String("-NN"), QLatin1String("1")};
+    if (type == ctDefault)
+        return {QLatin1String("-DEF"), QLatin1String("2")};
+    return {QLatin1String("-CC"), QLatin1String("3")};
+}
+
+QLatin1String attr_ConstraintSuffix(int type)
+{
+    return attr_IDsOf(type).Suffix;
+}
+
+// True when the column constraint holds nothing beyond what the column
+// makes it with (`id`, the column's `attributeID`, level and type): then the
+// column need not keep it.
+bool attr_HoldsNothingOwn(const TBRNConstraint& c, const QString& id, const QString& attributeID, int type)
+{
+    return c.Name.isEmpty() && c.NameTemplate.isEmpty() && c.Description.isEmpty() && c.ToDo.isEmpty()
+           && c.AOID.isEmpty() && c.PosNR == -1 && c.ExtraProperties.GetCount() == 0
+           && c.UserDefinedProperties.GetCount() == 0 && c.Labels.isEmpty() && c.SchemaName.isEmpty()
+           && c.Comment.isEmpty() && c.Note.isEmpty() && c.Value.isEmpty() && c.ConstraintOptions.isEmpty()
+           && c.PKClustering.isEmpty() && c.ID == id && c.Level == clColumn && c.ConstraintType == type
+           && c.CommentState == csNone
+           && c.GenerationState == gsNone && !c.Marked && !c.Selected && !c.DiffChanged && !c.DiffOnlyInArgument
+           && !c.DiffOnlyInReceiver && !c.DiffMoved && !c.DiffInserted
+           && c.AttributeIDs.size() == 1 && c.AttributeIDs.at(0) == attributeID;
+}
+
+} // namespace
+
+std::unique_ptr<TBRNConstraint> TBRNAttribute::MakeColumnConstraint(int type) const
+{
+    auto constraint = std::make_unique<TBRNConstraint>(const_cast<TBRNAttribute*>(this));
+    constraint->ID = m_constraintIDsSet ? ID + attr_ConstraintSuffix(type) : QString(attr_IDsOf(type).FirstID);
+    constraint->Level = clColumn;
+    constraint->ConstraintType = static_cast<quint8>(type);
+    constraint->AttributeIDs.append(m_constraintIDsSet ? ID : QString());
+    return constraint;
+}
+
+std::unique_ptr<TBRNConstraint>& TBRNAttribute::attr_ConstraintSlot(int type) const
+{
+    switch (type) {
+    case ctNotNull:
+        return m_notNullCon;
+    case ctDefault:
+        return m_defaultCon;
+    default:
+        return m_checkCon;
+    }
+}
+
+TBRNConstraint* TBRNAttribute::attr_ColumnConstraint(int type) const
+{
+    std::unique_ptr<TBRNConstraint>& slot = attr_ConstraintSlot(type);
+    if (!slot)
+        slot = MakeColumnConstraint(type);
+    return slot.get();
+}
 
 TBRNEntity* TBRNAttribute::GetEntity() const
 {
@@ -84,13 +144,15 @@ TBRNDataDictionary* TBRNAttribute::GetDataDictionary() const
 void TBRNAttribute::SetID(const QString& id)
 {
     TBRNDatabaseObject::SetID(id);
-    if (!NotNullCon || !DefaultCon || !CheckCon)
-        return;
+    m_constraintIDsSet = true;
     // A read sets the ID several times over: what already holds is kept.
-    const std::pair<TBRNConstraint*, QLatin1String> constraints[] = {{NotNullCon.get(), QLatin1String("-NN")},
-                                                                      {DefaultCon.get(), QLatin1String("-DEF")},
-                                                                      {CheckCon.get(), QLatin1String("-CC")}};
+    const std::pair<TBRNConstraint*, QLatin1String> constraints[] = {
+        {m_notNullCon.get(), attr_ConstraintSuffix(ctNotNull)},
+        {m_defaultCon.get(), attr_ConstraintSuffix(ctDefault)},
+        {m_checkCon.get(), attr_ConstraintSuffix(ctCheck)}};
     for (const auto& [constraint, suffix] : constraints) {
+        if (!constraint)
+            continue;
         const QString& current = constraint->ID;
         if (current.size() != ID.size() + suffix.size() || !current.startsWith(ID) || !current.endsWith(suffix))
             constraint->ID = ID + suffix;
@@ -109,9 +171,15 @@ void TBRNAttribute::Assign(const TBRNPersistent* source)
         return;
     DataType->Assign(other->DataType.get());
     DomainID = other->DomainID;
-    NotNullCon->Assign(other->NotNullCon.get());
-    CheckCon->Assign(other->CheckCon.get());
-    DefaultCon->Assign(other->DefaultCon.get());
+    m_constraintIDsSet = other->m_constraintIDsSet;
+    for (int type : {ctNotNull, ctCheck, ctDefault}) {
+        const std::unique_ptr<TBRNConstraint>& theirs = other->attr_ConstraintSlot(type);
+        std::unique_ptr<TBRNConstraint>& ours = attr_ConstraintSlot(type);
+        if (theirs)
+            attr_ColumnConstraint(type)->Assign(theirs.get());
+        else if (ours)
+            ours->Assign(other->MakeColumnConstraint(type).get());
+    }
     SequenceID = other->SequenceID;
     AutoNumberTriggerID = other->AutoNumberTriggerID;
     AutoNumberTriggerOn = other->HasAutoNumberTrigger();
@@ -126,9 +194,10 @@ void TBRNAttribute::Assign(const TBRNPersistent* source)
 
 void TBRNAttribute::GetNameTemplateObjects(QList<TBRNNamedObject*>& list) const
 {
-    list.append(NotNullCon.get());
-    list.append(CheckCon.get());
-    list.append(DefaultCon.get());
+    // One not made has neither name nor template to follow the letter case.
+    for (TBRNConstraint* constraint : {NotNullConIfMade(), CheckConIfMade(), DefaultConIfMade()})
+        if (constraint)
+            list.append(constraint);
 }
 
 // --- Keys and nullability -------------------------------------------------------
@@ -156,12 +225,15 @@ void TBRNAttribute::SetPrimaryKey(bool on)
 
 bool TBRNAttribute::IsNotNull() const
 {
-    return NotNullCon->Value == QLatin1String("1");
+    return m_notNullCon && m_notNullCon->Value == QLatin1String("1");
 }
 
 void TBRNAttribute::SetNotNull(bool on)
 {
-    NotNullCon->Value = on ? QStringLiteral("1") : QString();
+    if (on)
+        NotNullCon()->Value = QStringLiteral("1");
+    else if (m_notNullCon)
+        m_notNullCon->Value.clear();
 }
 
 namespace {
@@ -242,22 +314,24 @@ bool TBRNAttribute::IsKey() const
 
 QString TBRNAttribute::GetDefaultValue() const
 {
-    return DefaultCon->Value;
+    return m_defaultCon ? m_defaultCon->Value : QString();
 }
 
 void TBRNAttribute::SetDefaultValue(const QString& text)
 {
-    DefaultCon->Value = text;
+    if (m_defaultCon || !text.isEmpty())
+        DefaultCon()->Value = text;
 }
 
 QString TBRNAttribute::GetCheckExpression() const
 {
-    return CheckCon->Value;
+    return m_checkCon ? m_checkCon->Value : QString();
 }
 
 void TBRNAttribute::SetCheckExpression(const QString& text)
 {
-    CheckCon->Value = text;
+    if (m_checkCon || !text.isEmpty())
+        CheckCon()->Value = text;
 }
 
 const IBRNAttributeDomain* TBRNAttribute::attr_DomainLink() const
@@ -715,7 +789,16 @@ QString TBRNAttribute::GetPropertyValue(const QString& propertyName) const
     if (result.isEmpty())
         result = DataType->GetPropertyValue(propertyName);
 
-    auto constraintRow = [&](const TBRNConstraint* constraint, const QString& prefix) -> bool {
+    auto constraintRow = [&](int type, const QString& prefix) -> bool {
+        if (!name.startsWith(prefix + QStringLiteral("CONSTRAINT")))
+            return false;
+        // One not made answers as it would be made.
+        std::unique_ptr<TBRNConstraint> unmade;
+        const TBRNConstraint* constraint = attr_ConstraintSlot(type).get();
+        if (!constraint) {
+            unmade = MakeColumnConstraint(type);
+            constraint = unmade.get();
+        }
         if (name == prefix + QStringLiteral("CONSTRAINTNAME")) {
             result = constraint->GetName();
             return true;
@@ -732,7 +815,7 @@ QString TBRNAttribute::GetPropertyValue(const QString& propertyName) const
     };
     if (name == QLatin1String("NOTNULL"))
         result = attr_YesNo(IsNotNull());
-    else if (constraintRow(NotNullCon.get(), QStringLiteral("NOTNULL")))
+    else if (constraintRow(ctNotNull, QStringLiteral("NOTNULL")))
         ;
     else if (name == QLatin1String("COLLATE"))
         result = Collation;
@@ -740,13 +823,13 @@ QString TBRNAttribute::GetPropertyValue(const QString& propertyName) const
         result = GetCheckExpression();
     else if (name == QLatin1String("CHECKORDOMAINCHECK"))
         result = GetEffectiveCheckExpression();
-    else if (constraintRow(CheckCon.get(), QStringLiteral("CHECK")))
+    else if (constraintRow(ctCheck, QStringLiteral("CHECK")))
         ;
     else if (name == QLatin1String("DEFAULTVALUE"))
         result = GetDefaultValue();
     else if (name == QLatin1String("DEFAULTVALUEORDOMAINDEFAULT"))
         result = GetEffectiveDefaultValue();
-    else if (constraintRow(DefaultCon.get(), QStringLiteral("DEFAULT")))
+    else if (constraintRow(ctDefault, QStringLiteral("DEFAULT")))
         ;
     else if (name == QLatin1String("REFERSTO"))
         result = GetReferencedAttributesText();
@@ -773,7 +856,10 @@ QString TBRNAttribute::GetPropertyValue(const QString& propertyName) const
 void TBRNAttribute::SetPropertyValue(const QString& propertyName, const QString& value)
 {
     const QString name = DbObjUpperAscii(propertyName);
-    auto constraintRow = [&](TBRNConstraint* constraint, const QString& prefix) -> bool {
+    auto constraintRow = [&](TBRNConstraint* (TBRNAttribute::*constraintOf)() const, const QString& prefix) -> bool {
+        if (!name.startsWith(prefix + QStringLiteral("CONSTRAINT")))
+            return false;
+        TBRNConstraint* constraint = (this->*constraintOf)();
         if (name == prefix + QStringLiteral("CONSTRAINTNAME")) {
             constraint->SetName(value);
             return true;
@@ -801,7 +887,7 @@ void TBRNAttribute::SetPropertyValue(const QString& propertyName, const QString&
         }
     } else if (name == QLatin1String("NOTNULL")) {
         SetNotNull(attr_IsYes(value));
-    } else if (constraintRow(NotNullCon.get(), QStringLiteral("NOTNULL"))) {
+    } else if (constraintRow(&TBRNAttribute::NotNullCon, QStringLiteral("NOTNULL"))) {
     } else if (name == QLatin1String("COLLATE")) {
         Collation = value;
     } else if (name == QLatin1String("CHECKCONSTRAINT")) {
@@ -809,13 +895,13 @@ void TBRNAttribute::SetPropertyValue(const QString& propertyName, const QString&
     } else if (name == QLatin1String("CHECKORDOMAINCHECK")) {
         if (GetPropertyAccess(propertyName) == 0)
             SetCheckExpression(value);
-    } else if (constraintRow(CheckCon.get(), QStringLiteral("CHECK"))) {
+    } else if (constraintRow(&TBRNAttribute::CheckCon, QStringLiteral("CHECK"))) {
     } else if (name == QLatin1String("DEFAULTVALUE")) {
         SetDefaultValue(value);
     } else if (name == QLatin1String("DEFAULTVALUEORDOMAINDEFAULT")) {
         if (GetPropertyAccess(propertyName) == 0)
             SetDefaultValue(value);
-    } else if (constraintRow(DefaultCon.get(), QStringLiteral("DEFAULT"))) {
+    } else if (constraintRow(&TBRNAttribute::DefaultCon, QStringLiteral("DEFAULT"))) {
     } else if (name == QLatin1String("ATTRIBUTESEQUENCE")) {
         SetSequenceByName(value);
     } else if (name == QLatin1String("AUTONUMBERTRIGGER")) {
@@ -993,11 +1079,11 @@ bool TBRNAttribute::Check(int option, const TBRNModelMessageEvent& callback)
         DataType->Check(option, callback);
     // 9.
     if (IsNotNull())
-        NotNullCon->Check(option, callback);
+        NotNullCon()->Check(option, callback);
     if (!GetDefaultValue().trimmed().isEmpty())
-        DefaultCon->Check(option, callback);
+        DefaultCon()->Check(option, callback);
     if (!GetCheckExpression().trimmed().isEmpty())
-        CheckCon->Check(option, callback);
+        CheckCon()->Check(option, callback);
     // 10.
     if (const IBRNAttributeDomain* domain = attr_DomainLink()) {
         if (!domain->GetDomainCheckExpression().isEmpty())
@@ -1062,9 +1148,15 @@ void TBRNAttribute::attr_AppendProperties(QString& result) const
         result += WriteFieldValue(QStringLiteral("COLLATE"), Collation);
     if (!Options.isEmpty())
         result += WriteFieldValue(QStringLiteral("ATTROPT"), Options);
-    NotNullCon->AppendElementAs(result, QStringLiteral("NNCON"));
-    CheckCon->AppendElementAs(result, QStringLiteral("CCON"));
-    DefaultCon->AppendElementAs(result, QStringLiteral("DEFCON"));
+    const std::pair<int, QString> constraints[] = {{ctNotNull, QStringLiteral("NNCON")},
+                                                   {ctCheck, QStringLiteral("CCON")},
+                                                   {ctDefault, QStringLiteral("DEFCON")}};
+    for (const auto& [type, tag] : constraints) {
+        if (const TBRNConstraint* constraint = attr_ConstraintSlot(type).get())
+            constraint->AppendElementAs(result, tag);
+        else
+            MakeColumnConstraint(type)->AppendElementAs(result, tag);
+    }
 }
 
 bool TBRNAttribute::ReadProperties(const QString& text)
@@ -1123,16 +1215,29 @@ bool TBRNAttribute::ReadProperties(const QString& text)
     // is the first element of its tag, as a read from the start finds it.
     const QList<XMLFirstElement> constraints = FindFirstXMLElements(
         {QStringLiteral("NNCON"), QStringLiteral("CCON"), QStringLiteral("DEFCON")}, text);
-    auto readConstraint = [&text, &constraints](int which, TBRNConstraint* constraint, int type) {
+    // A constraint element that holds nothing of its own leaves the
+    // constraint unmade (a column read again keeps the one it has made).
+    const int types[] = {ctNotNull, ctCheck, ctDefault};
+    bool readNew[3] = {false, false, false};
+    for (int which = 0; which < 3; ++which) {
         const XMLFirstElement& found = constraints.at(which);
+        std::unique_ptr<TBRNConstraint>& slot = attr_ConstraintSlot(types[which]);
+        if (!found.Found && !slot)
+            continue;
+        readNew[which] = !slot;
+        TBRNConstraint* constraint = attr_ColumnConstraint(types[which]);
         constraint->ReadProperties(found.Found ? text.mid(found.Begin, found.End - found.Begin) : QString());
         constraint->Level = clColumn;
-        constraint->ConstraintType = static_cast<quint8>(type);
-    };
-    readConstraint(0, NotNullCon.get(), ctNotNull);
-    readConstraint(1, CheckCon.get(), ctCheck);
-    readConstraint(2, DefaultCon.get(), ctDefault);
+        constraint->ConstraintType = static_cast<quint8>(types[which]);
+    }
 
     SetID(ID);
+    for (int which = 0; which < 3; ++which) {
+        std::unique_ptr<TBRNConstraint>& slot = attr_ConstraintSlot(types[which]);
+        // A read gives the column its ID: its constraints are named after it.
+        if (readNew[which]
+            && attr_HoldsNothingOwn(*slot, ID + attr_ConstraintSuffix(types[which]), ID, types[which]))
+            slot.reset();
+    }
     return result;
 }

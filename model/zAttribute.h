@@ -30,13 +30,23 @@ class TBRNAttribute : public TBRNDatabaseObject, public IBRNAutoNumberColumn, pu
     QString DomainID;
     QString SequenceID;
     QString AutoNumberTriggerID;
-    bool AutoNumberTriggerOn = false;
-    bool AutoNumberDefaultOn = false;
     // Owned column constraints; their IDs are the attribute's ID + "-CC",
-    // "-NN", "-DEF".
-    std::unique_ptr<TBRNConstraint> CheckCon;
-    std::unique_ptr<TBRNConstraint> NotNullCon;
-    std::unique_ptr<TBRNConstraint> DefaultCon;
+    // "-NN", "-DEF". Most columns never give theirs a value, a name or a
+    // comment, so each is made on first use: until then the column answers,
+    // writes and compares it as a constraint holding nothing of its own.
+    TBRNConstraint* CheckCon() const { return attr_ColumnConstraint(ctCheck); }
+    TBRNConstraint* NotNullCon() const { return attr_ColumnConstraint(ctNotNull); }
+    TBRNConstraint* DefaultCon() const { return attr_ColumnConstraint(ctDefault); }
+    // The constraint when it has been made; nullptr while it holds nothing
+    // (then it is not in use, and a check or generation state set on it
+    // would change nothing).
+    TBRNConstraint* CheckConIfMade() const { return m_checkCon.get(); }
+    TBRNConstraint* NotNullConIfMade() const { return m_notNullCon.get(); }
+    TBRNConstraint* DefaultConIfMade() const { return m_defaultCon.get(); }
+    // A new column constraint of the type (ctNotNull, ctCheck, ctDefault)
+    // as this column makes it, not attached: for reading and writing the
+    // state of one not made.
+    std::unique_ptr<TBRNConstraint> MakeColumnConstraint(int type) const;
     QString Collation;
     QString Options;
     // "NULL" or ""; set on generation copies only, not stored.
@@ -45,6 +55,8 @@ class TBRNAttribute : public TBRNDatabaseObject, public IBRNAutoNumberColumn, pu
     int PackageItem = -1;
     // Kept from older project files; stored and copied only.
     bool SimulateAutoNumber = false;
+    bool AutoNumberTriggerOn = false;
+    bool AutoNumberDefaultOn = false;
 
     void Assign(const TBRNPersistent* source) override;
     void SetID(const QString& id) override;
@@ -136,7 +148,15 @@ class TBRNAttribute : public TBRNDatabaseObject, public IBRNAutoNumberColumn, pu
     int GetTypeGroup() const;
 
 private:
+    TBRNConstraint* attr_ColumnConstraint(int type) const;
+    std::unique_ptr<TBRNConstraint>& attr_ConstraintSlot(int type) const;
     void attr_AppendProperties(QString& out) const;
+    mutable std::unique_ptr<TBRNConstraint> m_checkCon;
+    mutable std::unique_ptr<TBRNConstraint> m_notNullCon;
+    mutable std::unique_ptr<TBRNConstraint> m_defaultCon;
+    // Set once the column was given an ID (SetID): its constraints are named
+    // after it from then on.
+    bool m_constraintIDsSet = false;
     // The domain's interface for columns; nullptr without a domain.
     const IBRNAttributeDomain* attr_DomainLink() const;
 };

@@ -5,6 +5,10 @@
 #include "foundation/TaggedText.h"
 #include "model/ModelPersistence.h"
 
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
+
 #include <limits>
 #include <typeinfo>
 
@@ -275,11 +279,39 @@ void TBRNDataType::MatchPhysicalText()
     }
 }
 
+namespace {
+
+// One copy of each physical type text ("INTEGER", "VARCHAR(50)") for all the
+// data types of the models: a large model holds few different ones. The
+// store stops taking new texts past a bound.
+QString datatype_Shared(const QString& text)
+{
+    static QMutex mutex;
+    static QSet<QString> texts;
+    if (text.isEmpty() || text.size() > 64)
+        return text;
+    const QMutexLocker lock(&mutex);
+    const auto found = texts.constFind(text);
+    if (found != texts.cend())
+        return *found;
+    if (texts.size() < 4096)
+        texts.insert(text);
+    return text;
+}
+
+} // namespace
+
 void TBRNDataType::DoChange()
 {
     TDefRec def;
-    PhysNameCache = GetDefinition(def) ? TSLDatatypes::FillDataTypeTemplate(def.PhysName, GetValues(), false)
-                                       : QString();
+    if (!GetDefinition(def)) {
+        PhysNameCache.clear();
+        return;
+    }
+    // The name shares the definition's text rather than keeping one read apart.
+    if (ListName == def.ListName)
+        ListName = def.ListName;
+    PhysNameCache = datatype_Shared(TSLDatatypes::FillDataTypeTemplate(def.PhysName, GetValues(), false));
 }
 
 // ---------------------------------------------------------------------------

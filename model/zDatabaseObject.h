@@ -31,9 +31,9 @@ class TBRNDatabaseObject : public TBRNNamedObject {
     QString SchemaName;
     // The comment, which is the object's description (element DESC).
     QString Comment;
-    quint8 CommentState = csNone;
     // A free note (element NOTE).
     QString Note;
+    quint8 CommentState = csNone;
     quint8 GenerationState = gsNone;
     // Difference flags of a comparison and of the alter script.
     bool DiffChanged = false;

@@ -452,8 +452,9 @@ void TBRNEntity::GetConstraintsWithoutForeignKeys(TBRNConstraintsList& list)
     list.Clear();
     for (int i = 0; i < Attributes.Count(); ++i) {
         TBRNAttribute* attribute = GetAttribute(i);
-        for (TBRNConstraint* constraint : {attribute->NotNullCon.get(), attribute->DefaultCon.get()}) {
-            if (constraint->IsInUse()) {
+        // A constraint not made is not in use.
+        for (TBRNConstraint* constraint : {attribute->NotNullConIfMade(), attribute->DefaultConIfMade()}) {
+            if (constraint && constraint->IsInUse()) {
                 constraint->AttributeIDs.clear();
                 constraint->AttributeIDs.append(attribute->ID);
                 list.Add(constraint);
@@ -467,10 +468,10 @@ void TBRNEntity::GetConstraintsWithoutForeignKeys(TBRNConstraintsList& list)
         sorted.Add(constraint);
     for (int i = 0; i < Attributes.Count(); ++i) {
         TBRNAttribute* attribute = GetAttribute(i);
-        if (attribute->CheckCon->IsInUse()) {
-            attribute->CheckCon->AttributeIDs.clear();
-            attribute->CheckCon->AttributeIDs.append(attribute->ID);
-            sorted.Add(attribute->CheckCon.get());
+        if (TBRNConstraint* check = attribute->CheckConIfMade(); check && check->IsInUse()) {
+            check->AttributeIDs.clear();
+            check->AttributeIDs.append(attribute->ID);
+            sorted.Add(check);
         }
     }
     sorted.SelectionSortByName();

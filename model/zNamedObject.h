@@ -97,10 +97,11 @@ public:
 
     // When on, the name is the expansion of NameTemplate. Not stored.
     bool UseNameTemplate = false;
-    // Not owned.
-    TBRNPersistent* Owner = nullptr;
+    // (The small fields stand together: a model holds millions of objects.)
     // -1: unset.
     int PosNR = -1;
+    // Not owned.
+    TBRNPersistent* Owner = nullptr;
     QString Name;
     QString NameTemplate;
     QString Description;
@@ -117,16 +118,16 @@ public:
     bool OwnsAttachedObjects = false;
     // Set when the deletion of the object has begun.
     bool Deleting = false;
-    // The ID the object had when it was last read.
-    QString LoadedID;
-    QString ToDo;
     bool Marked = false;
     bool Selected = false;
-    // The ID of the object this one is attached to; "" when not attached.
-    QString AOID;
     // Deleted as soon as no connection has the object as its parent (child) end.
     bool RequiresConnectionAsParent = false;
     bool RequiresConnectionAsChild = false;
+    // The ID the object had when it was last read.
+    QString LoadedID;
+    QString ToDo;
+    // The ID of the object this one is attached to; "" when not attached.
+    QString AOID;
 
     // Kept behind a pointer: most objects of a model (the constraints and
     // data types of columns) never get a handler.

@@ -292,22 +292,22 @@ void TBRNFileConverter::ConvertObject(TBRNNamedObject* object, const QString& el
                 if (!attribute)
                     continue;
                 attribute->SimulateAutoNumber = converter_IsYes(ReadXMLTag(QStringLiteral("SIMULATEAUTONUMBER"), element));
-                if (converter_IsYes(ReadXMLTag(QStringLiteral("REQ"), element)) && attribute->NotNullCon) {
-                    attribute->NotNullCon->Value = QStringLiteral("1");
-                    attribute->NotNullCon->NameTemplate = QStringLiteral("NN_%table%_%column%");
+                if (converter_IsYes(ReadXMLTag(QStringLiteral("REQ"), element))) {
+                    attribute->NotNullCon()->Value = QStringLiteral("1");
+                    attribute->NotNullCon()->NameTemplate = QStringLiteral("NN_%table%_%column%");
                 }
                 const QString check = ReadXMLTag(QStringLiteral("CCON"), element);
-                if (!check.trimmed().isEmpty() && attribute->CheckCon) {
-                    attribute->CheckCon->Value = check;
-                    attribute->CheckCon->NameTemplate =
+                if (!check.trimmed().isEmpty()) {
+                    attribute->CheckCon()->Value = check;
+                    attribute->CheckCon()->NameTemplate =
                         converter_IsYes(ReadXMLTag(QStringLiteral("USRDEFCCON"), element))
                             ? ReadXMLTag(QStringLiteral("CCONNAME"), element)
                             : QStringLiteral("CC_%table%_%column%");
                 }
                 const QString def = ReadXMLTag(QStringLiteral("DEFVAL"), element);
-                if (!def.trimmed().isEmpty() && attribute->DefaultCon) {
-                    attribute->DefaultCon->Value = def;
-                    attribute->DefaultCon->NameTemplate = QStringLiteral("DEF_%table%_%column%");
+                if (!def.trimmed().isEmpty()) {
+                    attribute->DefaultCon()->Value = def;
+                    attribute->DefaultCon()->NameTemplate = QStringLiteral("DEF_%table%_%column%");
                 }
                 attribute->SetPrimaryKey(converter_IsYes(ReadXMLTag(QStringLiteral("PK"), element)));
             }

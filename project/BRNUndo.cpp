@@ -363,11 +363,11 @@ void TBRNUndoList::undoModel(TBRNUndoAction& action)
                             auto* attribute = dynamic_cast<TBRNAttribute*>(entity->Attributes.FindByID(e.AttributeID));
                             if (attribute) {
                                 if (e.ConstraintType == ctCheck)
-                                    constraint = attribute->CheckCon.get();
+                                    constraint = attribute->CheckCon();
                                 else if (e.ConstraintType == ctNotNull)
-                                    constraint = attribute->NotNullCon.get();
+                                    constraint = attribute->NotNullCon();
                                 else if (e.ConstraintType == ctDefault)
-                                    constraint = attribute->DefaultCon.get();
+                                    constraint = attribute->DefaultCon();
                             }
                         } else if (entity->PrimaryKey && entity->PrimaryKey->ID == e.ObjectID) {
                             constraint = entity->PrimaryKey.get();

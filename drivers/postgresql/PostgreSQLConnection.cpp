@@ -604,7 +604,7 @@ TBRNAttribute* TPostgreSQLConnection::LoadColumn(TBRNEntity* entity, TDBQuery* q
     if (!catalogueDefault.isEmpty() && catalogueDefault.trimmed().compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0) {
         const QString own = ModelDefault(catalogueDefault, scriptType, [attribute](const QString& value) {
             attribute->SetDefaultValue(value);
-            return attribute->DefaultCon->GetTargetExpression();
+            return attribute->DefaultCon()->GetTargetExpression();
         });
         attribute->SetDefaultValue(own);
     }

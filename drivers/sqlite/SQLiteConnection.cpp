@@ -120,7 +120,7 @@ TBRNEntity* TSQLiteConnection::ParseStoredCreateTable(TBRNDataDictionary* dictio
         attribute->Collation = c.Collation;
         if (!c.Check.isEmpty()) {
             attribute->SetCheckExpression(c.Check);
-            attribute->CheckCon->SetNameTemplate(c.CheckName);
+            attribute->CheckCon()->SetNameTemplate(c.CheckName);
         }
         if (c.PrimaryKey) {
             keyColumns.append(attribute);

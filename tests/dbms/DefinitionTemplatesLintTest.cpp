@@ -141,8 +141,8 @@ protected:
         o.Constraints[ctUnique] = unique;
         o.Constraints[ctPrimaryKey] = o.Table->PrimaryKey.get();
         o.Constraints[ctForeignKey] = rel->ForeignKeyConstraint.get();
-        o.Constraints[ctNotNull] = o.Column->NotNullCon.get();
-        o.Constraints[ctDefault] = o.Column->DefaultCon.get();
+        o.Constraints[ctNotNull] = o.Column->NotNullCon();
+        o.Constraints[ctDefault] = o.Column->DefaultCon();
 
         o.Index = o.Table->AddIndex();
         o.Index->SetNameTemplate(p + QStringLiteral("ix"));

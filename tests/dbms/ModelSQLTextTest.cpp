@@ -110,8 +110,8 @@ TEST_F(ModelSQLText, CreateTableTextAddsConstraintsIndexesAndTriggersAndKeepsThe
     // call every constraint and index carries the mark it had before.
     EXPECT_EQ(orders->PrimaryKey->GenerationState, gsNone);
     EXPECT_EQ(unique->GenerationState, gsNone);
-    EXPECT_EQ(id->NotNullCon->GenerationState, gsNone);
-    EXPECT_EQ(code->DefaultCon->GenerationState, gsNone);
+    EXPECT_EQ(id->NotNullCon()->GenerationState, gsNone);
+    EXPECT_EQ(code->DefaultCon()->GenerationState, gsNone);
     for (int i = 0; i < orders->Indexes.Count(); ++i) {
         auto* index = static_cast<TBRNIndex*>(orders->Indexes.GetObject(i));
         EXPECT_EQ(index->GenerationState, index == done ? gsGenerated : gsNone) << index->GetName().toStdString();
@@ -159,9 +159,9 @@ TEST_F(ModelSQLText, CreateScriptAddsSelectedForeignKeysAndComments)
 TEST_F(ModelSQLText, ColumnConstraintIndexDomainAndSequenceStatements)
 {
     EXPECT_EQ(id->GetColumnDefinitionSQL(), QStringLiteral("\r\n  \"id\" INTEGER NOT NULL"));
-    EXPECT_EQ(id->NotNullCon->GenerationState, gsNone);
+    EXPECT_EQ(id->NotNullCon()->GenerationState, gsNone);
     EXPECT_EQ(code->GetColumnDefinitionSQL(), QStringLiteral("\r\n  \"code\" INTEGER DEFAULT 0"));
-    EXPECT_EQ(code->DefaultCon->GenerationState, gsNone);
+    EXPECT_EQ(code->DefaultCon()->GenerationState, gsNone);
 
     EXPECT_EQ(orders->PrimaryKey->GetAddSQL(),
               QStringLiteral("ALTER TABLE \"orders\" ADD CONSTRAINT \"pk_orders\" PRIMARY KEY (\"id\");"));

@@ -189,7 +189,7 @@ protected:
         AddColumn(items, QStringLiteral("line_no"), QStringLiteral("INTEGER"), true);
         TBRNAttribute* qty = AddColumn(items, QStringLiteral("qty"), QStringLiteral("INTEGER"));
         qty->SetCheckExpression(QStringLiteral("qty > 0"));
-        qty->CheckCon->SetNameTemplate(QStringLiteral("ck_qty"));
+        qty->CheckCon()->SetNameTemplate(QStringLiteral("ck_qty"));
         items->PrimaryKey->SetNameTemplate(QStringLiteral("pk_order_items"));
 
         // Children are added before their parents so that only the dependency

@@ -111,7 +111,7 @@ protected:
         orders->PrimaryKey->SetNameTemplate(QStringLiteral("pk_orders"));
         note->SetDefaultValue(QStringLiteral("none"));
         qty->SetCheckExpression(QStringLiteral("VALUE > 0"));
-        qty->CheckCon->SetNameTemplate(QStringLiteral("ck_qty"));
+        qty->CheckCon()->SetNameTemplate(QStringLiteral("ck_qty"));
     }
     void TearDown() override { SetAppFolder(QString()); }
 
@@ -156,11 +156,18 @@ TEST_F(TemplateFillerTable, CreateTableWritesColumnsKeyAndChecksOnceAndMarksThem
                              ");"));
     // The marks the script generators read: nothing written inline is added again.
     EXPECT_EQ(orders->PrimaryKey->GenerationState, gsGenerated);
-    EXPECT_EQ(qty->CheckCon->GenerationState, gsGenerated);
+    EXPECT_EQ(qty->CheckCon()->GenerationState, gsGenerated);
+    // Each column constraint that exists is marked; one never made holds no
+    // value, is not in use and stays unmade.
     for (TBRNAttribute* column : {id, note, qty}) {
-        EXPECT_EQ(column->DefaultCon->GenerationState, gsGenerated) << column->Name.toStdString();
-        EXPECT_EQ(column->NotNullCon->GenerationState, gsGenerated) << column->Name.toStdString();
+        for (TBRNConstraint* constraint : {column->DefaultConIfMade(), column->NotNullConIfMade()})
+            if (constraint)
+                EXPECT_EQ(constraint->GenerationState, gsGenerated) << column->Name.toStdString();
     }
+    EXPECT_EQ(id->DefaultConIfMade(), nullptr);
+    EXPECT_EQ(qty->NotNullConIfMade(), nullptr);
+    EXPECT_EQ(id->NotNullConIfMade()->GenerationState, gsGenerated);
+    EXPECT_EQ(note->DefaultConIfMade()->GenerationState, gsGenerated);
     // A second fill in the same run writes the key and the check no more.
     EXPECT_EQ(filler.FillTableTemplate(orders, templ),
               QStringLiteral("CREATE TABLE \"orders\" (\r\n"
@@ -205,7 +212,7 @@ TEST_F(TemplateFillerTable, TableConstraintsForeignKeysAndRules)
     notSelected->AttributeIDs.append(qty->ID);
 
     // Already written: adds neither text nor a separator.
-    qty->CheckCon->GenerationState = gsGenerated;
+    qty->CheckCon()->GenerationState = gsGenerated;
     unique->GenerationState = gsGenerated;
     EXPECT_EQ(filler.BuildTableConstraints(orders),
               QStringLiteral(" CONSTRAINT \"ck_limit\" CHECK (qty < {limit}),\r\n  CONSTRAINT \"fk_cust\" FOREIGN KEY "
@@ -238,11 +245,11 @@ TEST_F(TemplateFillerTable, TableConstraintsForeignKeysAndRules)
 TEST_F(TemplateFillerTable, ConstraintValuesAndUnnamedConstraints)
 {
     TBRNDatabaseSettings& s = *dd.DatabaseSettings;
-    EXPECT_EQ(filler.FillConstraintTemplate(qty->CheckCon.get(),
+    EXPECT_EQ(filler.FillConstraintTemplate(qty->CheckCon(),
                                             QStringLiteral("%constraintname%|%constraint%|%columndatatype%|%tablename%")),
               QStringLiteral("\"ck_qty\"|qty > 0|INTEGER|\"orders\""));
     EXPECT_EQ(filler.FillConstraintTemplate(
-                  note->DefaultCon.get(), QStringLiteral("{CONSTRAINT %constraintname% }DEFAULT %defaultvalue% FOR %constraintcolumn%")),
+                  note->DefaultCon(), QStringLiteral("{CONSTRAINT %constraintname% }DEFAULT %defaultvalue% FOR %constraintcolumn%")),
               QStringLiteral("DEFAULT 'none' FOR \"note\""));
     // A constraint whose type the target does not name loses its name group;
     // a named one only the braces.
@@ -259,8 +266,8 @@ TEST_F(TemplateFillerTable, ConstraintValuesAndUnnamedConstraints)
     EXPECT_EQ(filler.FillConstraintTemplateOnce(orders->PrimaryKey.get(), QStringLiteral("PK %constraintcolumns%")),
               QString());
     // An empty template marks nothing.
-    EXPECT_EQ(filler.FillConstraintTemplateOnce(qty->CheckCon.get(), QString()), QString());
-    EXPECT_EQ(qty->CheckCon->GenerationState, gsNone);
+    EXPECT_EQ(filler.FillConstraintTemplateOnce(qty->CheckCon(), QString()), QString());
+    EXPECT_EQ(qty->CheckCon()->GenerationState, gsNone);
 }
 
 TEST_F(TemplateFillerTable, ColumnPlaceholders)
@@ -301,10 +308,15 @@ TEST_F(TemplateFillerTable, ColumnPlaceholders)
 
 TEST_F(TemplateFillerTable, DefaultPlaceholderMarksEvenWhenEmpty)
 {
+    // An empty default constraint is marked once it exists (here through its
+    // name template); one never made is left unmade.
     EXPECT_EQ(filler.FillColumnTemplate(id, QStringLiteral("%columnname%{ DEFAULT %defaultvalue%}")), QStringLiteral("\"id\""));
-    EXPECT_EQ(id->DefaultCon->GenerationState, gsGenerated);
-    EXPECT_EQ(id->CheckCon->GenerationState, gsNone);
-    EXPECT_EQ(id->NotNullCon->GenerationState, gsNone);
+    EXPECT_EQ(id->DefaultConIfMade(), nullptr);
+    id->DefaultCon()->SetNameTemplate(QStringLiteral("df_%column%"));
+    EXPECT_EQ(filler.FillColumnTemplate(id, QStringLiteral("%columnname%{ DEFAULT %defaultvalue%}")), QStringLiteral("\"id\""));
+    EXPECT_EQ(id->DefaultCon()->GenerationState, gsGenerated);
+    EXPECT_EQ(id->CheckCon()->GenerationState, gsNone);
+    EXPECT_EQ(id->NotNullCon()->GenerationState, gsNone);
 }
 
 TEST_F(TemplateFillerTable, SqliteAutoincrementOnASingleColumnKey)

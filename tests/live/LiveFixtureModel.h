@@ -149,7 +149,7 @@ inline livefix_Model livefix_Build(TBRNDataDictionary& dd)
     status->SetNotNull(true);
     status->SetDefaultValue(QStringLiteral("A"));
     status->SetCheckExpression(QStringLiteral("status IN ('A', 'I')"));
-    status->CheckCon->SetNameTemplate(QStringLiteral("ck_customer_status"));
+    status->CheckCon()->SetNameTemplate(QStringLiteral("ck_customer_status"));
 
     m.Product = livefix_AddTable(dd, QStringLiteral("product"));
     livefix_AddKey(m.Product, QStringLiteral("product_code"), QStringLiteral("VARCHAR"), QStringLiteral("20"));
@@ -192,7 +192,7 @@ inline livefix_Model livefix_Build(TBRNDataDictionary& dd)
     quantity->SetNotNull(true);
     quantity->SetDefaultValue(QStringLiteral("1"));
     quantity->SetCheckExpression(QStringLiteral("quantity > 0"));
-    quantity->CheckCon->SetNameTemplate(QStringLiteral("ck_order_line_quantity"));
+    quantity->CheckCon()->SetNameTemplate(QStringLiteral("ck_order_line_quantity"));
     for (TBRNAttribute* column : {m.Order->FindAttributeByName(livefix_N(QStringLiteral("customer_id"))),
                                   m.OrderLine->FindAttributeByName(livefix_N(QStringLiteral("product_code"))),
                                   m.OrderLine->FindAttributeByName(livefix_N(QStringLiteral("product_variant")))}) {

@@ -3,6 +3,8 @@
 #include "foundation/BRNException.h"
 #include "support/HostileModel.h"
 
+#include <functional>
+
 namespace {
 
 class AttributeTest : public TableModelTest {
@@ -37,7 +39,7 @@ TEST_F(AttributeTest, ColumnConstraintIdsFollowTheColumn)
 {
     TBRNAttribute* a = addColumns(table, {"a"}).first();
     const std::pair<TBRNConstraint*, const char*> expected[] = {
-        {a->NotNullCon.get(), "-NN"}, {a->DefaultCon.get(), "-DEF"}, {a->CheckCon.get(), "-CC"}};
+        {a->NotNullCon(), "-NN"}, {a->DefaultCon(), "-DEF"}, {a->CheckCon(), "-CC"}};
     for (const QString& id : {a->ID, QString("X9")}) {
         a->SetID(id);
         for (const auto& [constraint, suffix] : expected) {
@@ -46,9 +48,9 @@ TEST_F(AttributeTest, ColumnConstraintIdsFollowTheColumn)
             EXPECT_EQ(constraint->Level, clColumn);
         }
     }
-    EXPECT_EQ(a->NotNullCon->ConstraintType, ctNotNull);
-    EXPECT_EQ(a->DefaultCon->ConstraintType, ctDefault);
-    EXPECT_EQ(a->CheckCon->ConstraintType, ctCheck);
+    EXPECT_EQ(a->NotNullCon()->ConstraintType, ctNotNull);
+    EXPECT_EQ(a->DefaultCon()->ConstraintType, ctDefault);
+    EXPECT_EQ(a->CheckCon()->ConstraintType, ctCheck);
 }
 
 TEST_F(AttributeTest, DomainDefaultHidesTheOwnOne)
@@ -64,12 +66,12 @@ TEST_F(AttributeTest, DomainDefaultHidesTheOwnOne)
     EXPECT_EQ(a->DataType->Length, "20");
     // Taking the domain over emptied the own default already; a stored one
     // stays until the check.
-    a->DefaultCon->Value = "1";
+    a->DefaultCon()->Value = "1";
     EXPECT_EQ(a->GetPropertyValue("DefaultValue"), "1");
     EXPECT_EQ(a->GetPropertyAccess("DefaultValue"), 1);
     EXPECT_EQ(a->GetPropertyValue("DefaultValueOrDomainDefault"), "0");
     EXPECT_EQ(a->GetPropertyAccess("Length"), 1);
-    EXPECT_FALSE(a->DefaultCon->IsInUse());
+    EXPECT_FALSE(a->DefaultCon()->IsInUse());
     a->Check(0, collect);
     EXPECT_TRUE(a->GetDefaultValue().isEmpty());
 }
@@ -359,4 +361,74 @@ TEST_F(AttributeTest, TypeTextsWithAndWithoutDomain)
     a->SetPropertyValue("DataType", "INTEGER");
     EXPECT_TRUE(a->DomainID.isEmpty());
     EXPECT_EQ(a->DataType->ListName, "INTEGER");
+}
+
+// Column constraints are made on first use: one holding nothing of its own is
+// written as if it were there, read back without being made, and made again
+// (with the same text) when a value, a name template or a comment comes.
+TEST_F(AttributeTest, ColumnConstraintsAreMadeOnlyWhenTheyHoldSomething)
+{
+    TBRNAttribute* a = addColumns(table, {"a"}).first();
+    const QString bare = a->WriteProperties();
+    EXPECT_EQ(a->NotNullConIfMade(), nullptr);
+    EXPECT_EQ(a->CheckConIfMade(), nullptr);
+    EXPECT_EQ(a->DefaultConIfMade(), nullptr);
+    EXPECT_FALSE(a->IsNotNull());
+    EXPECT_TRUE(a->GetDefaultValue().isEmpty());
+    EXPECT_EQ(a->GetPropertyValue("NotNullConstraintName"), "");
+    a->SetNotNull(false);
+    a->SetDefaultValue("");
+    EXPECT_EQ(a->DefaultConIfMade(), nullptr);
+    // Making one changes nothing in the text.
+    a->CheckCon();
+    EXPECT_EQ(a->WriteProperties(), bare);
+    EXPECT_TRUE(bare.contains("<ID>" + a->ID + "-NN</ID>"));
+
+    const struct {
+        const char* what;
+        std::function<void(TBRNAttribute*)> set;
+        TBRNConstraint* (TBRNAttribute::*ifMade)() const;
+    } cases[] = {
+        {"not null", [](TBRNAttribute* c) { c->SetNotNull(true); }, &TBRNAttribute::NotNullConIfMade},
+        {"default", [](TBRNAttribute* c) { c->SetDefaultValue("0"); }, &TBRNAttribute::DefaultConIfMade},
+        {"check template",
+         [](TBRNAttribute* c) { c->SetPropertyValue("CheckConstraintNameTemplate", "CC_%column%"); },
+         &TBRNAttribute::CheckConIfMade},
+        {"comment", [](TBRNAttribute* c) { c->NotNullCon()->Comment = "why"; }, &TBRNAttribute::NotNullConIfMade},
+        {"options", [](TBRNAttribute* c) { c->DefaultCon()->ConstraintOptions = "x"; },
+         &TBRNAttribute::DefaultConIfMade},
+    };
+    for (const auto& c : cases) {
+        TBRNAttribute* source = addColumns(table, {"s"}).first();
+        c.set(source);
+        const QString text = source->WriteProperties();
+        TBRNAttribute* read = addColumns(table, {"r"}).first();
+        read->SetID(source->ID);
+        read->ReadProperties(text);
+        EXPECT_NE((read->*c.ifMade)(), nullptr) << c.what;
+        EXPECT_EQ(read->WriteProperties(), text) << c.what;
+        // The others stay unmade.
+        int made = 0;
+        for (TBRNConstraint* constraint : {read->NotNullConIfMade(), read->CheckConIfMade(), read->DefaultConIfMade()})
+            made += constraint != nullptr;
+        EXPECT_EQ(made, 1) << c.what;
+    }
+
+    // A bare column read back makes none; a copy of a column with a made
+    // constraint takes it over, and a copy of a bare one empties the made one.
+    TBRNAttribute* b = addColumns(table, {"b"}).first();
+    b->SetID(a->ID);
+    b->ReadProperties(bare);
+    EXPECT_EQ(b->NotNullConIfMade(), nullptr);
+    EXPECT_EQ(b->WriteProperties(), bare);
+    b->SetDefaultValue("7");
+    TBRNAttribute* copy = addColumns(table, {"c"}).first();
+    copy->Assign(b);
+    EXPECT_EQ(copy->GetDefaultValue(), "7");
+    EXPECT_EQ(copy->DefaultConIfMade()->ID, b->ID + "-DEF");
+    TBRNAttribute* plain = addColumns(table, {"p"}).first();
+    copy->Assign(plain);
+    EXPECT_TRUE(copy->GetDefaultValue().isEmpty());
+    EXPECT_EQ(copy->DefaultConIfMade()->ID, plain->ID + "-DEF");
+    EXPECT_EQ(copy->WriteProperties(), plain->WriteProperties());
 }

@@ -41,7 +41,7 @@ TEST_F(ConstraintTest, ColumnCheckBecomesTargetText)
         target().QUOTE = c.quote;
         target().DELIMITERDDLBEGIN = c.ddlDelimiter;
         qty->SetCheckExpression(c.value);
-        EXPECT_EQ(qty->CheckCon->GetTargetExpression(), c.expected) << c.value.toStdString();
+        EXPECT_EQ(qty->CheckCon()->GetTargetExpression(), c.expected) << c.value.toStdString();
     }
 }
 
@@ -78,7 +78,7 @@ TEST_F(ConstraintTest, DefaultLiterals)
     for (const Case& c : cases) {
         TBRNAttribute* a = addColumns(table, {"c" + QString::number(table->AttributeCount())}, c.type).first();
         a->SetDefaultValue(c.value);
-        EXPECT_EQ(a->DefaultCon->GetTargetExpression(), c.expected) << c.type.toStdString() << " "
+        EXPECT_EQ(a->DefaultCon()->GetTargetExpression(), c.expected) << c.type.toStdString() << " "
                                                                     << c.value.toStdString();
     }
 }
@@ -95,7 +95,7 @@ TEST_F(ConstraintTest, ColumnsNamedInATableCheck)
     EXPECT_FALSE(check->GetColumnIDsFromExpression("x > 0", ids));
     EXPECT_TRUE(ids.isEmpty());
     ids = QStringList({"untouched"});
-    EXPECT_FALSE(cols[0]->CheckCon->GetColumnIDsFromExpression("price > 0", ids));
+    EXPECT_FALSE(cols[0]->CheckCon()->GetColumnIDsFromExpression("price > 0", ids));
     EXPECT_EQ(ids, QStringList({"untouched"}));
 }
 
@@ -108,9 +108,9 @@ TEST_F(ConstraintTest, InUseRules)
         bool inUse;
     };
     const Case cases[] = {
-        {a->NotNullCon.get(), "1", true},  {a->NotNullCon.get(), "0", false}, {a->NotNullCon.get(), "", false},
-        {a->DefaultCon.get(), "x", true},  {a->DefaultCon.get(), "", false},  {a->CheckCon.get(), "a>0", true},
-        {a->CheckCon.get(), "", false},
+        {a->NotNullCon(), "1", true},  {a->NotNullCon(), "0", false}, {a->NotNullCon(), "", false},
+        {a->DefaultCon(), "x", true},  {a->DefaultCon(), "", false},  {a->CheckCon(), "a>0", true},
+        {a->CheckCon(), "", false},
     };
     for (const Case& c : cases) {
         c.constraint->Value = c.value;
@@ -120,12 +120,12 @@ TEST_F(ConstraintTest, InUseRules)
     EXPECT_TRUE(table->AddTableConstraint(ctUnique, clTable)->IsInUse());
     EXPECT_FALSE(table->PrimaryKey->IsInUse());
     // A not-null constraint that is not in use is neither checked nor gathered.
-    a->NotNullCon->Value = "0";
-    a->NotNullCon->ConstraintOptions = "keep";
+    a->NotNullCon()->Value = "0";
+    a->NotNullCon()->ConstraintOptions = "keep";
     target().enablenotnullconstraintoptions = false;
-    a->NotNullCon->Check(0, collect);
-    EXPECT_EQ(a->NotNullCon->ConstraintOptions, "keep");
-    EXPECT_FALSE(table->GetAllConstraints().Contains(a->NotNullCon.get()));
+    a->NotNullCon()->Check(0, collect);
+    EXPECT_EQ(a->NotNullCon()->ConstraintOptions, "keep");
+    EXPECT_FALSE(table->GetAllConstraints().Contains(a->NotNullCon()));
 }
 
 TEST_F(ConstraintTest, TableConstraintChecks)
@@ -177,16 +177,16 @@ TEST_F(ConstraintTest, TextsAndProperties)
     EXPECT_EQ(pk->GetDefinitionText(), "PRIMARY KEY (a, b)");
     EXPECT_EQ(pk->GetSummaryText(), "PRIMARY KEY (a, b)");
     EXPECT_EQ(pk->GetQuotedColumnList(), "\"a\", \"b\"");
-    EXPECT_EQ(cols[1]->DefaultCon->GetDefinitionText(), "DEFAULT 7");
-    EXPECT_EQ(cols[1]->DefaultCon->GetSummaryText(), "b DEFAULT 7");
-    EXPECT_EQ(cols[1]->NotNullCon->GetSummaryText(), "NOT NULL (b)");
+    EXPECT_EQ(cols[1]->DefaultCon()->GetDefinitionText(), "DEFAULT 7");
+    EXPECT_EQ(cols[1]->DefaultCon()->GetSummaryText(), "b DEFAULT 7");
+    EXPECT_EQ(cols[1]->NotNullCon()->GetSummaryText(), "NOT NULL (b)");
     EXPECT_EQ(pk->GetPropertyValue("Type"), "Primary Key");
     EXPECT_EQ(pk->GetPropertyValue("Level"), "Table Constraint");
     EXPECT_EQ(pk->GetPropertyValue("entity"), table->GetUnquotedQualifiedName());
     EXPECT_EQ(pk->GetPropertyAccess("Type"), 1);
     EXPECT_EQ(pk->GetPropertyAccess("ObjectName"), 1);
     EXPECT_EQ(pk->GetAddConstraintTemplate(), target().SQLAddPKConstraint);
-    TBRNConstraint* def = cols[1]->DefaultCon.get();
+    TBRNConstraint* def = cols[1]->DefaultCon();
     def->SetPropertyValue("DefaultConstraintValue", "8");
     def->SetPropertyValue("DefaultConstraintNameTemplate", "DF_%x%");
     EXPECT_EQ(def->GetPropertyValue("DefaultConstraintValue"), "8");
@@ -202,7 +202,7 @@ TEST_F(ConstraintTest, TextsAndProperties)
     QStringList row;
     pk->GetColumnTexts(row);
     EXPECT_EQ(row, QStringList({pk->ID, "Primary Key", pk->GetName(), "PRIMARY KEY (a, b)"}));
-    EXPECT_EQ(cols[0]->NotNullCon->GetDisplayName(), "T.a." + cols[0]->NotNullCon->GetName());
+    EXPECT_EQ(cols[0]->NotNullCon()->GetDisplayName(), "T.a." + cols[0]->NotNullCon()->GetName());
 }
 
 TEST_F(ConstraintTest, CounterpartsInAnotherModel)
@@ -218,7 +218,7 @@ TEST_F(ConstraintTest, CounterpartsInAnotherModel)
     auto* copy = static_cast<TBRNEntity*>(entities.first());
     TBRNConstraintsList& theirs = copy->GetAllConstraints();
     EXPECT_EQ(theirs.FindCounterpart(table->PrimaryKey.get()), copy->PrimaryKey.get());
-    EXPECT_EQ(theirs.FindCounterpart(cols[0]->NotNullCon.get()), copy->GetAttribute(0)->NotNullCon.get());
+    EXPECT_EQ(theirs.FindCounterpart(cols[0]->NotNullCon()), copy->GetAttribute(0)->NotNullCon());
     EXPECT_EQ(theirs.FindCounterpart(unique), copy->GetTableConstraint(0));
     TBRNEntity* stranger = addTable("S");
     addColumns(stranger, {"a"}).first()->SetPrimaryKey(true);

@@ -226,11 +226,11 @@ TEST_F(EntityTest, ConstraintGatheringOrderAndForeignKeys)
     cols[1]->SetNotNull(true);
     cols[1]->SetDefaultValue("0");
     cols[0]->SetCheckExpression("VALUE > 0");
-    cols[0]->CheckCon->SetNameTemplate("b_check");
+    cols[0]->CheckCon()->SetNameTemplate("b_check");
     TBRNConstraint* tableCheck = table->AddTableConstraint(ctCheck, clTable);
     tableCheck->Value = "price > 0";
     tableCheck->SetNameTemplate("A_check");
-    TBRNConstraint* zeroNotNull = cols[2]->NotNullCon.get();
+    TBRNConstraint* zeroNotNull = cols[2]->NotNullCon();
     zeroNotNull->Value = "0";
 
     auto* relationship = static_cast<TableTestRelationship*>(dd.AddNew(ClassOf<TableTestRelationship>()));
@@ -239,9 +239,9 @@ TEST_F(EntityTest, ConstraintGatheringOrderAndForeignKeys)
     relationship->Pairs = {{pcols[0]->ID, cols[2]->ID}, {pcols[0]->ID, "missing"}};
 
     TBRNConstraintsList& all = table->GetAllConstraints();
-    QList<TBRNNamedObject*> expected = {cols[0]->NotNullCon.get(), cols[1]->NotNullCon.get(),
-                                        cols[1]->DefaultCon.get(), table->PrimaryKey.get(), tableCheck,
-                                        cols[0]->CheckCon.get(), relationship->ForeignKey.get()};
+    QList<TBRNNamedObject*> expected = {cols[0]->NotNullCon(), cols[1]->NotNullCon(),
+                                        cols[1]->DefaultCon(), table->PrimaryKey.get(), tableCheck,
+                                        cols[0]->CheckCon(), relationship->ForeignKey.get()};
     EXPECT_EQ(all.Items(), expected);
     // The table check names the columns found in its expression, in column order.
     EXPECT_EQ(QStringList(tableCheck->AttributeIDs), QStringList({cols[0]->ID, cols[1]->ID}));
@@ -313,7 +313,7 @@ TEST_F(EntityTest, AttributeCopyGetsNewIdNameAndNoPackage)
     EXPECT_NE(copy->ID, cols[0]->ID);
     EXPECT_EQ(copy->GetName(), "a1");
     EXPECT_EQ(copy->GetDefaultValue(), "5");
-    EXPECT_EQ(copy->DefaultCon->ID, copy->ID + "-DEF");
+    EXPECT_EQ(copy->DefaultCon()->ID, copy->ID + "-DEF");
     EXPECT_TRUE(copy->PackageName.isEmpty());
     EXPECT_EQ(copy->PackageItem, -1);
 }
@@ -361,12 +361,12 @@ TEST_F(EntityTest, ReadingRederivesOwnedIds)
     TBRNAttribute* a = table->GetAttribute(0);
     EXPECT_TRUE(a->IsPrimaryKey());
     EXPECT_TRUE(a->IsNotNull());
-    EXPECT_EQ(a->NotNullCon->ID, "A1-NN");
-    EXPECT_EQ(a->NotNullCon->ConstraintType, ctNotNull);
-    EXPECT_EQ(a->NotNullCon->Level, clColumn);
-    EXPECT_EQ(a->CheckCon->ID, "A1-CC");
-    EXPECT_EQ(a->DefaultCon->ID, "A1-DEF");
-    EXPECT_EQ(QStringList(a->DefaultCon->AttributeIDs), QStringList({"A1"}));
+    EXPECT_EQ(a->NotNullCon()->ID, "A1-NN");
+    EXPECT_EQ(a->NotNullCon()->ConstraintType, ctNotNull);
+    EXPECT_EQ(a->NotNullCon()->Level, clColumn);
+    EXPECT_EQ(a->CheckCon()->ID, "A1-CC");
+    EXPECT_EQ(a->DefaultCon()->ID, "A1-DEF");
+    EXPECT_EQ(QStringList(a->DefaultCon()->AttributeIDs), QStringList({"A1"}));
     // Absent elements take their defaults.
     EXPECT_EQ(a->PackageItem, -1);
     EXPECT_TRUE(a->GetDefaultValue().isEmpty());
@@ -487,7 +487,7 @@ TEST_F(EntityTest, LoadChildrenWithNewIdsKeepsStoredIdsAsLoaded)
     EXPECT_EQ(b->GetName(), "b");
     EXPECT_NE(b->ID, cols[1]->ID);
     EXPECT_EQ(b->LoadedID, cols[1]->ID);
-    EXPECT_EQ(b->DefaultCon->ID, b->ID + "-DEF");
+    EXPECT_EQ(b->DefaultCon()->ID, b->ID + "-DEF");
     EXPECT_EQ(b->GetDefaultValue(), "x");
 }
 
@@ -565,7 +565,7 @@ TEST_F(EntityTest, ConstraintsAreNeverGatheredIntoAnOwningList)
     EXPECT_TRUE(owning.IsEmpty());
     TBRNConstraintsList plain(false);
     table->GetConstraintsInto(plain, &dd);
-    EXPECT_EQ(plain.Items(), QList<TBRNNamedObject*>({table->GetAttribute(0)->NotNullCon.get(), table->PrimaryKey.get()}));
+    EXPECT_EQ(plain.Items(), QList<TBRNNamedObject*>({table->GetAttribute(0)->NotNullCon(), table->PrimaryKey.get()}));
 }
 
 TEST_F(EntityTest, ChildListTagsDecideWhereChildrenAreRead)

@@ -380,7 +380,7 @@ TEST_F(ConversionTargets, PrepareAppliesEachTableOptionToTheCopyOnly)
     name->DataType->SetCharacterSet("UTF8");
     TBRNAttribute* created = AddColumn(customer, "Created", "TIMESTAMP");
     created->SetDefaultValue("CURRENT_TIMESTAMP");
-    created->DefaultCon->SetNameTemplate("DEF_%table%_%column%");
+    created->DefaultCon()->SetNameTemplate("DEF_%table%_%column%");
     TBRNConstraint* unique = customer->AddTableConstraint(ctUnique, clTable);
     unique->GetAttributeIDs().AddAttribute(name);
     TBRNIndex* alternate = customer->AddIndex();
@@ -418,7 +418,7 @@ TEST_F(ConversionTargets, PrepareAppliesEachTableOptionToTheCopyOnly)
                  && indexCount(o, GetAllPrimaryKeyIndexes) == 1
                  && c->FindAttributeByName("Name")->DataType->CharacterSet == "UTF8"
                  && c->PrimaryKey->GetAttributeIDs().size() == 1
-                 && !c->FindAttributeByName("Created")->DefaultCon->NameTemplate.isEmpty();
+                 && !c->FindAttributeByName("Created")->DefaultCon()->NameTemplate.isEmpty();
          }},
         {"DONOTUSEINDEXESONFK", [&](TBRNEntity*, TBRNEntity* o) {
              return indexCount(o, GetAllForeignKeyIndexes) == 0 && indexCount(o, GetAllPrimaryKeyIndexes) == 1
@@ -441,7 +441,7 @@ TEST_F(ConversionTargets, PrepareAppliesEachTableOptionToTheCopyOnly)
          }},
         {"DONOTUSEDEFAULTCONNAMES", [](TBRNEntity* c, TBRNEntity*) {
              const TBRNAttribute* column = c->FindAttributeByName("Created");
-             return column->DefaultCon->NameTemplate.isEmpty() && column->GetDefaultValue() == "CURRENT_TIMESTAMP";
+             return column->DefaultCon()->NameTemplate.isEmpty() && column->GetDefaultValue() == "CURRENT_TIMESTAMP";
          }},
     };
     for (const Case& c : cases) {
@@ -457,7 +457,7 @@ TEST_F(ConversionTargets, PrepareAppliesEachTableOptionToTheCopyOnly)
         EXPECT_EQ(dd.SaveToText(), before);
     }
     // The original keeps its generated names as templates.
-    EXPECT_EQ(created->DefaultCon->NameTemplate, "DEF_%table%_%column%");
+    EXPECT_EQ(created->DefaultCon()->NameTemplate, "DEF_%table%_%column%");
 }
 
 TEST_F(ConversionTargets, ModelHoldsThePackagesOfItsTarget)

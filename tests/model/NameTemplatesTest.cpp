@@ -135,7 +135,7 @@ TEST_F(NameTemplates, DefaultProjectTemplates)
     rel->SetConnectionEnds(parent->ID, child->ID);
     ApplyDefaultNameTemplates(rel, templates);
     EXPECT_EQ(parent->PrimaryKey->GetName(), "PK_Customer");
-    EXPECT_EQ(id->NotNullCon->GetName(), "NN_Customer_id");
+    EXPECT_EQ(id->NotNullCon()->GetName(), "NN_Customer_id");
     EXPECT_EQ(rel->GetName(), "mine");
     EXPECT_EQ(rel->ForeignKeyConstraint->GetName(), "mine");
 }

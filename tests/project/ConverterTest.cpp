@@ -240,10 +240,10 @@ TEST_F(ProjectTest, AVersion3FileGetsItsControlsConstraintsAndVersionInformation
     auto* id = e->GetAttribute(0);
     EXPECT_TRUE(id->IsPrimaryKey());
     EXPECT_FALSE(e->GetAttribute(1)->IsPrimaryKey());
-    EXPECT_EQ(id->NotNullCon->Value, QStringLiteral("1"));
-    EXPECT_EQ(id->CheckCon->Value, QStringLiteral("ID < 100"));
-    EXPECT_EQ(id->CheckCon->NameTemplate, QStringLiteral("CC_%table%_%column%"));
-    EXPECT_EQ(id->DefaultCon->Value, QStringLiteral("1"));
+    EXPECT_EQ(id->NotNullCon()->Value, QStringLiteral("1"));
+    EXPECT_EQ(id->CheckCon()->Value, QStringLiteral("ID < 100"));
+    EXPECT_EQ(id->CheckCon()->NameTemplate, QStringLiteral("CC_%table%_%column%"));
+    EXPECT_EQ(id->DefaultCon()->Value, QStringLiteral("1"));
     int checks = 0;
     int uniques = 0;
     for (int i = 0; i < e->TableConstraints.Count(); ++i) {
@@ -305,7 +305,7 @@ TEST_F(ProjectTest, AVersion2FileIsConvertedThroughTheVersion3Form)
     EXPECT_EQ(customer->GetDescription(), QStringLiteral("buyers"));
     ASSERT_EQ(customer->AttributeCount(), 1);
     EXPECT_TRUE(customer->GetAttribute(0)->IsPrimaryKey());
-    EXPECT_EQ(customer->GetAttribute(0)->NotNullCon->Value, QStringLiteral("1"));
+    EXPECT_EQ(customer->GetAttribute(0)->NotNullCon()->Value, QStringLiteral("1"));
     ASSERT_EQ(orders->AttributeCount(), 2);
     auto* domain = static_cast<TBRNDomain*>(p.DataDictionary->FindByClassAndName(ClassOf<TBRNDomain>(),
                                                                                 QStringLiteral("STATUS")));

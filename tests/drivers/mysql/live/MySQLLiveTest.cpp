@@ -151,7 +151,7 @@ void mylive_AsTheCatalogueKeepsIt(TBRNDataDictionary& dd, livefix::livefix_Model
     m.Product->GetTableConstraint(0)->Value = QStringLiteral("`price` >= 0");
     const auto tableCheck = [](TBRNEntity* table, const char* column, const QString& value) {
         TBRNAttribute* attribute = table->FindAttributeByName(QLatin1String(column));
-        const QString name = attribute->CheckCon->NameTemplate;
+        const QString name = attribute->CheckCon()->NameTemplate;
         attribute->SetCheckExpression(QString());
         TBRNConstraint* check = table->AddTableConstraint(ctCheck, clTable);
         check->SetNameTemplate(name);

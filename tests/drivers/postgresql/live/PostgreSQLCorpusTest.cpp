@@ -267,9 +267,9 @@ void pgcorpus_MatchIDs(TBRNDataDictionary& desired, const TBRNDataDictionary& cu
             if (!otherColumn)
                 continue;
             pair(column, otherColumn);
-            pair(column->NotNullCon.get(), otherColumn->NotNullCon.get());
-            pair(column->DefaultCon.get(), otherColumn->DefaultCon.get());
-            pair(column->CheckCon.get(), otherColumn->CheckCon.get());
+            pair(column->NotNullCon(), otherColumn->NotNullCon());
+            pair(column->DefaultCon(), otherColumn->DefaultCon());
+            pair(column->CheckCon(), otherColumn->CheckCon());
         }
         const auto children = [&pair](const TBRNDatabaseObjectsList& mine, const TBRNDatabaseObjectsList& others) {
             for (TBRNNamedObject* child : mine.Items())

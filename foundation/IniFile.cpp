@@ -1,10 +1,13 @@
 #include "foundation/IniFile.h"
 
 #include "foundation/FileUtils.h"
-#include "foundation/StringUtils.h"
 
 #include <QFile>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
 
 bool TIniFile::ParseInteger(const QString& text, int* value)
 {
@@ -75,24 +78,154 @@ bool TIniFile::SaveToFile(const QString& fileName, QString* error) const
     return true;
 }
 
+namespace {
+
+bool ini_IsBlank(QChar c) { return c.unicode() <= 32; }
+
+// The code point at i (a surrogate pair read as one), case-folded; i moves
+// behind it.
+char32_t ini_FoldedAt(QStringView s, qsizetype& i)
+{
+    const char16_t u = s[i].unicode();
+    ++i;
+    if (u < 0x80)
+        return (u >= 'A' && u <= 'Z') ? char32_t(u + 32) : char32_t(u);
+    char32_t code = u;
+    if (QChar::isHighSurrogate(u) && i < s.size() && s[i].isLowSurrogate()) {
+        code = QChar::surrogateToUcs4(u, s[i].unicode());
+        ++i;
+    }
+    return QChar::toCaseFolded(code);
+}
+
+// [begin, end) of view trimmed of blanks and control characters.
+void ini_Trim(QStringView text, qsizetype& begin, qsizetype& end)
+{
+    while (begin < end && ini_IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && ini_IsBlank(text[end - 1]))
+        --end;
+}
+
+} // namespace
+
+quint32 TIniFile::HashName(QStringView name)
+{
+    quint32 h = 2166136261u;
+    for (qsizetype i = 0; i < name.size();) {
+        h = (h ^ quint32(ini_FoldedAt(name, i))) * 16777619u;
+    }
+    // Spread the low bits, which pick the slot.
+    h ^= h >> 15;
+    h *= 0x2c1b3c6du;
+    h ^= h >> 12;
+    return h;
+}
+
+quint32 TIniFile::KeyHash(quint32 nameHash, int section)
+{
+    quint32 h = nameHash ^ (quint32(section + 1) * 0x9e3779b1u);
+    h ^= h >> 16;
+    h *= 0x85ebca6bu;
+    h ^= h >> 13;
+    return h;
+}
+
+bool TIniFile::SameName(QStringView a, QStringView b)
+{
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size())
+        if (ini_FoldedAt(a, i) != ini_FoldedAt(b, j))
+            return false;
+    return i == a.size() && j == b.size();
+}
+
+QStringView TIniFile::LineText(const TLine& line) const
+{
+    const QString& source = line.Own >= 0 ? m_own[size_t(line.Own)] : m_text;
+    return QStringView(source).sliced(line.Start, line.Length);
+}
+
+// Names and values are found again when asked for rather than kept beside
+// every line: lines stay small, and lines are read in order.
+QStringView TIniFile::NameOf(int line) const
+{
+    return Parse(LineText(m_lines[size_t(line)])).Name;
+}
+
+QStringView TIniFile::ValueOf(int line) const
+{
+    return Parse(LineText(m_lines[size_t(line)])).Value;
+}
+
+void TIniFile::SortByHash(std::vector<TEntry>& entries)
+{
+    const auto byHash = [](const TEntry& a, const TEntry& b) { return a.Hash < b.Hash; };
+    if (entries.size() < 256) {
+        std::stable_sort(entries.begin(), entries.end(), byHash);
+        return;
+    }
+    // Four stable passes of a byte each: linear, and every pass reads in order.
+    std::vector<TEntry> other(entries.size());
+    for (int shift = 0; shift < 32; shift += 8) {
+        size_t start[257] = {};
+        for (const TEntry& e : entries)
+            ++start[((e.Hash >> shift) & 0xFF) + 1];
+        for (int i = 1; i < 257; ++i)
+            start[i] += start[i - 1];
+        for (const TEntry& e : entries)
+            other[start[(e.Hash >> shift) & 0xFF]++] = e;
+        entries.swap(other);
+    }
+}
+
+void TIniFile::AddLine(qsizetype start, qsizetype length, int own)
+{
+    TLine line;
+    line.Start = start;
+    line.Length = length;
+    line.Own = own;
+    m_lines.push_back(line);
+}
+
 void TIniFile::SetText(const QString& text)
 {
-    m_lines.clear();
-    const QStringList lines = TextToLines(text);
-    m_lines.reserve(lines.size());
-    for (const QString& line : lines) {
-        TLine l;
-        l.Text = line;
-        m_lines.push_back(l);
+    Clear();
+    m_text = text;
+    // Lines end at CR LF, CR or LF; a last line without a break counts when
+    // it holds anything.
+    const QChar* t = m_text.constData();
+    const qsizetype n = m_text.size();
+    qsizetype breaks = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = t[i].unicode();
+        breaks += (c == '\n') | (c == '\r' && (i + 1 == n || t[i + 1].unicode() != '\n'));
     }
+    m_lines.reserve(size_t(breaks) + 1);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c != '\r' && c != '\n')
+            continue;
+        AddLine(start, i - start, -1);
+        if (c == '\r' && i + 1 < n && t[i + 1].unicode() == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        AddLine(start, n - start, -1);
     Rebuild();
 }
 
 QString TIniFile::GetText() const
 {
+    qsizetype size = 0;
+    for (const TLine& line : m_lines)
+        size += line.Length + 2;
     QString text;
+    text.reserve(size);
     for (const TLine& line : m_lines) {
-        text += line.Text;
+        text += LineText(line);
         text += QLatin1String("\r\n");
     }
     return text;
@@ -100,10 +233,38 @@ QString TIniFile::GetText() const
 
 void TIniFile::Clear()
 {
+    m_text.clear();
+    m_own.clear();
     m_lines.clear();
     m_sections.clear();
     m_sectionIndex.clear();
     m_keyIndex.clear();
+}
+
+TIniFile::TParts TIniFile::Parse(QStringView text)
+{
+    TParts parts;
+    qsizetype b = 0, e = text.size();
+    ini_Trim(text, b, e);
+    if (b == e || text[b] == QLatin1Char(';'))
+        return parts;
+    if (text[b] == QLatin1Char('[') && text[e - 1] == QLatin1Char(']') && e - b >= 2) {
+        qsizetype nb = b + 1, ne = e - 1;
+        ini_Trim(text, nb, ne);
+        parts.Kind = 1;
+        parts.Name = text.sliced(nb, ne - nb);
+        return parts;
+    }
+    const qsizetype eq = text.sliced(b, e - b).indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return parts;
+    qsizetype kb = b, ke = b + eq, vb = b + eq + 1, ve = e;
+    ini_Trim(text, kb, ke);
+    ini_Trim(text, vb, ve);
+    parts.Kind = 2;
+    parts.Name = text.sliced(kb, ke - kb);
+    parts.Value = text.sliced(vb, ve - vb);
+    return parts;
 }
 
 void TIniFile::Rebuild()
@@ -111,65 +272,156 @@ void TIniFile::Rebuild()
     m_sections.clear();
     m_sectionIndex.clear();
     m_keyIndex.clear();
-    int current = -1;
-    for (int i = 0; i < int(m_lines.size()); ++i) {
+    const int count = int(m_lines.size());
+
+    // Section headers, sorted by the hash of their names. A header whose name
+    // came before continues that section: only names that share a hash are
+    // compared, and only repeated headers are noted (line, first line), so a
+    // large file is read in order.
+    std::vector<TEntry> headers;
+    std::vector<quint32> keyNameHashes; // of every key line, in order
+    // Room for every line (memory not used is not touched): no copying as
+    // the lists grow.
+    headers.reserve(size_t(count));
+    keyNameHashes.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
         TLine& line = m_lines[size_t(i)];
-        line.Kind = 0;
-        line.Name.clear();
-        line.Value.clear();
+        const TParts parts = Parse(LineText(line));
+        line.Kind = qint8(parts.Kind);
+        line.Repeated = false;
+        line.NextKey = -1;
         line.Section = -1;
-        const QString trimmed = TrimControl(line.Text);
-        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';'))) {
-            line.Section = current;
+        if (line.Kind == 1)
+            headers.push_back(TEntry{HashName(parts.Name), i});
+        else if (line.Kind == 2)
+            keyNameHashes.push_back(HashName(parts.Name));
+    }
+    SortByHash(headers);
+    m_sectionIndex.reserve(headers.size());
+    std::vector<std::pair<qint32, qint32>> repeatedHeaders;
+    std::vector<bool> done;
+    for (size_t run = 0; run < headers.size();) {
+        size_t end = run + 1;
+        while (end < headers.size() && headers[end].Hash == headers[run].Hash)
+            ++end;
+        if (end - run == 1) {
+            m_sectionIndex.push_back(headers[run]);
+            run = end;
             continue;
         }
-        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']')) && trimmed.size() >= 2) {
-            const QString name = TrimControl(trimmed.mid(1, trimmed.size() - 2));
-            current = FindSection(name);
-            if (current < 0) {
+        done.assign(end - run, false);
+        for (size_t i = run; i < end; ++i) {
+            if (done[i - run])
+                continue;
+            m_sectionIndex.push_back(headers[i]);
+            for (size_t j = i + 1; j < end; ++j)
+                if (!done[j - run] && SameName(NameOf(headers[i].Item), NameOf(headers[j].Item))) {
+                    done[j - run] = true;
+                    repeatedHeaders.emplace_back(headers[j].Item, headers[i].Item);
+                }
+        }
+        run = end;
+    }
+    std::sort(repeatedHeaders.begin(), repeatedHeaders.end());
+    m_sections.reserve(headers.size() - repeatedHeaders.size());
+
+    // Sections in file order, and the key lines of each.
+    std::vector<TEntry> keys;
+    keys.reserve(keyNameHashes.size());
+    size_t nextRepeated = 0;
+    size_t nextKeyHash = 0;
+    int current = -1;
+    for (int i = 0; i < count; ++i) {
+        TLine& line = m_lines[size_t(i)];
+        if (line.Kind == 1) {
+            if (nextRepeated < repeatedHeaders.size() && repeatedHeaders[nextRepeated].first == i) {
+                current = m_lines[size_t(repeatedHeaders[nextRepeated].second)].Section;
+                ++nextRepeated;
+            } else {
                 TSection section;
-                section.Name = name;
                 section.HeaderLine = i;
                 m_sections.push_back(section);
                 current = int(m_sections.size()) - 1;
-                m_sectionIndex.insert(name.toCaseFolded(), current);
             }
-            line.Kind = 1;
-            line.Name = name;
             line.Section = current;
             continue;
         }
         line.Section = current;
-        const qsizetype eq = trimmed.indexOf(QLatin1Char('='));
-        if (current < 0 || eq < 0)
+        if (line.Kind != 2)
             continue;
-        line.Kind = 2;
-        line.Name = TrimControl(trimmed.left(eq));
-        line.Value = TrimControl(trimmed.mid(eq + 1));
-        m_sections[size_t(current)].Lines.push_back(i);
-        const std::pair<int, QString> key(current, line.Name.toCaseFolded());
-        if (!m_keyIndex.contains(key))
-            m_keyIndex.insert(key, i);
+        const quint32 nameHash = keyNameHashes[nextKeyHash++];
+        if (current < 0) {
+            line.Kind = 0;
+            continue;
+        }
+        TSection& section = m_sections[size_t(current)];
+        if (section.LastKey >= 0)
+            m_lines[size_t(section.LastKey)].NextKey = i;
+        else
+            section.FirstKey = i;
+        section.LastKey = i;
+        keys.push_back(TEntry{KeyHash(nameHash, current), i});
+    }
+
+    // Of equal keys of a section the first counts; as with the headers, only
+    // keys that share a hash are compared.
+    SortByHash(keys);
+    m_keyIndex.reserve(keys.size());
+    for (size_t run = 0; run < keys.size();) {
+        size_t end = run + 1;
+        while (end < keys.size() && keys[end].Hash == keys[run].Hash)
+            ++end;
+        if (end - run == 1) {
+            m_keyIndex.push_back(keys[run]);
+            run = end;
+            continue;
+        }
+        for (size_t i = run; i < end; ++i) {
+            const TLine& first = m_lines[size_t(keys[i].Item)];
+            if (first.Repeated)
+                continue;
+            m_keyIndex.push_back(keys[i]);
+            for (size_t j = i + 1; j < end; ++j) {
+                TLine& other = m_lines[size_t(keys[j].Item)];
+                if (!other.Repeated && other.Section == first.Section
+                    && SameName(NameOf(keys[i].Item), NameOf(keys[j].Item)))
+                    other.Repeated = true;
+            }
+        }
+        run = end;
     }
 }
 
-int TIniFile::FindSection(const QString& name) const
+int TIniFile::FindSection(QStringView name) const
 {
-    return m_sectionIndex.value(name.toCaseFolded(), -1);
+    const quint32 hash = HashName(name);
+    auto it = std::lower_bound(m_sectionIndex.begin(), m_sectionIndex.end(), hash,
+                               [](const TEntry& e, quint32 h) { return e.Hash < h; });
+    for (; it != m_sectionIndex.end() && it->Hash == hash; ++it)
+        if (SameName(NameOf(it->Item), name))
+            return m_lines[size_t(it->Item)].Section;
+    return -1;
 }
 
-int TIniFile::FindKeyLine(int section, const QString& key) const
+int TIniFile::FindKeyLine(int section, QStringView key) const
 {
     if (section < 0)
         return -1;
-    return m_keyIndex.value(std::pair<int, QString>(section, key.toCaseFolded()), -1);
+    const quint32 hash = KeyHash(HashName(key), section);
+    auto it = std::lower_bound(m_keyIndex.begin(), m_keyIndex.end(), hash,
+                               [](const TEntry& e, quint32 h) { return e.Hash < h; });
+    for (; it != m_keyIndex.end() && it->Hash == hash; ++it)
+        if (m_lines[size_t(it->Item)].Section == section && SameName(NameOf(it->Item), key))
+            return it->Item;
+    return -1;
 }
 
 QStringList TIniFile::Sections() const
 {
     QStringList result;
+    result.reserve(qsizetype(m_sections.size()));
     for (const TSection& s : m_sections)
-        result.append(s.Name);
+        result.append(NameOf(s.HeaderLine).toString());
     return result;
 }
 
@@ -179,10 +431,13 @@ QStringList TIniFile::Keys(const QString& section) const
     const int s = FindSection(section);
     if (s < 0)
         return result;
-    for (int index : m_sections[size_t(s)].Lines) {
-        const QString& name = m_lines[size_t(index)].Name;
-        if (FindKeyLine(s, name) == index)
-            result.append(name);
+    qsizetype count = 0;
+    for (int index = m_sections[size_t(s)].FirstKey; index >= 0; index = m_lines[size_t(index)].NextKey)
+        count += m_lines[size_t(index)].Repeated ? 0 : 1;
+    result.reserve(count);
+    for (int index = m_sections[size_t(s)].FirstKey; index >= 0; index = m_lines[size_t(index)].NextKey) {
+        if (!m_lines[size_t(index)].Repeated)
+            result.append(NameOf(index).toString());
     }
     return result;
 }
@@ -200,14 +455,14 @@ bool TIniFile::ValueExists(const QString& section, const QString& key) const
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
 {
     const int line = FindKeyLine(FindSection(section), key);
-    return line < 0 ? defaultValue : m_lines[size_t(line)].Value;
+    return line < 0 ? defaultValue : ValueOf(line).toString();
 }
 
 int TIniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const
 {
     const int line = FindKeyLine(FindSection(section), key);
     int value = 0;
-    if (line < 0 || !ParseInteger(m_lines[size_t(line)].Value, &value))
+    if (line < 0 || !ParseInteger(ValueOf(line).toString(), &value))
         return defaultValue;
     return value;
 }
@@ -226,23 +481,34 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     stored.replace(QLatin1Char('\r'), QLatin1String("#13#10"));
     stored.replace(QLatin1Char('\n'), QLatin1String("#13#10"));
 
+    auto ownLine = [this](const QString& text) {
+        m_own.push_back(text);
+        TLine line;
+        line.Length = text.size();
+        line.Own = int(m_own.size()) - 1;
+        return line;
+    };
+    auto isBlank = [this](const TLine& line) {
+        const QStringView text = LineText(line);
+        qsizetype b = 0, e = text.size();
+        ini_Trim(text, b, e);
+        return b == e;
+    };
     const int s = FindSection(section);
     if (s < 0) {
-        if (!m_lines.empty() && !TrimControl(m_lines.back().Text).isEmpty())
-            m_lines.push_back(TLine{});
-        TLine header;
-        header.Text = QLatin1Char('[') + section + QLatin1Char(']');
-        m_lines.push_back(header);
-        TLine line;
-        line.Text = key + QLatin1Char('=') + stored;
-        m_lines.push_back(line);
+        if (!m_lines.empty() && !isBlank(m_lines.back()))
+            m_lines.push_back(ownLine(QString()));
+        m_lines.push_back(ownLine(QLatin1Char('[') + section + QLatin1Char(']')));
+        m_lines.push_back(ownLine(key + QLatin1Char('=') + stored));
         Rebuild();
         return;
     }
     const int existing = FindKeyLine(s, key);
     if (existing >= 0) {
-        TLine& line = m_lines[size_t(existing)];
-        line.Text = line.Name + QLatin1Char('=') + stored;
+        const TLine line = ownLine(NameOf(existing).toString() + QLatin1Char('=') + stored);
+        m_lines[size_t(existing)].Own = line.Own;
+        m_lines[size_t(existing)].Start = 0;
+        m_lines[size_t(existing)].Length = line.Length;
         Rebuild();
         return;
     }
@@ -252,12 +518,10 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
         const TLine& line = m_lines[size_t(i)];
         if (line.Kind == 1)
             break;
-        if (!TrimControl(line.Text).isEmpty())
+        if (!isBlank(line))
             insertAt = i + 1;
     }
-    TLine line;
-    line.Text = key + QLatin1Char('=') + stored;
-    m_lines.insert(m_lines.begin() + insertAt, line);
+    m_lines.insert(m_lines.begin() + insertAt, ownLine(key + QLatin1Char('=') + stored));
     Rebuild();
 }
 
@@ -280,15 +544,16 @@ QStringList TIniFile::Duplicates() const
         if (line.Kind != 1)
             continue;
         if (seenHeader[size_t(line.Section)])
-            result.append(QStringLiteral("line %1: section [%2] repeated").arg(i + 1).arg(line.Name));
+            result.append(QStringLiteral("line %1: section [%2] repeated").arg(i + 1).arg(NameOf(i)));
         seenHeader[size_t(line.Section)] = true;
     }
     for (int section = 0; section < int(m_sections.size()); ++section) {
         const TSection& s = m_sections[size_t(section)];
-        for (int index : s.Lines) {
-            const QString& name = m_lines[size_t(index)].Name;
-            if (FindKeyLine(section, name) != index)
-                result.append(QStringLiteral("line %1: key %2 repeated in section [%3]").arg(index + 1).arg(name, s.Name));
+        for (int index = s.FirstKey; index >= 0; index = m_lines[size_t(index)].NextKey) {
+            if (m_lines[size_t(index)].Repeated)
+                result.append(QStringLiteral("line %1: key %2 repeated in section [%3]")
+                                  .arg(index + 1)
+                                  .arg(NameOf(index), NameOf(s.HeaderLine)));
         }
     }
     return result;

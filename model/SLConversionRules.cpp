@@ -55,6 +55,23 @@ bool convrule_IsDigitRun(const QString& text)
     return true;
 }
 
+// Equal texts, the letters a-z compared without regard to case.
+bool convrule_SameAZ(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x >= 'a' && x <= 'z')
+            x = char16_t(x - 32);
+        if (y >= 'a' && y <= 'z')
+            y = char16_t(y - 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
 QStringList convrule_LoadLines(const QString& fileName, const QString& sourceDBID)
 {
     QFile file(fileName);
@@ -66,61 +83,104 @@ QStringList convrule_LoadLines(const QString& fileName, const QString& sourceDBI
         throw EConversionRulesError(
             QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
 
-    // The kept lines are gathered into a new list in one pass.
+    // One pass over the text; only the lines kept become strings of their own.
     const QString text = DecodeTextBytes(bytes);
-    const QStringList all = TextToLines(text);
-    // Every rule line ends with a line break: a last line without one is
-    // what a file cut short leaves, and is refused rather than read as a
-    // rule with its last columns empty.
-    if (!all.isEmpty() && !text.endsWith(QLatin1Char('\n')) && !text.endsWith(QLatin1Char('\r'))
-        && !all.last().trimmed().isEmpty())
-        throw EConversionRulesError(QStringLiteral("The rules file \"%1\" is cut short: its last line (%2) has no "
-                                                   "line end. If that line is whole, end it with a line break.")
-                                        .arg(fileName)
-                                        .arg(all.size()));
     const QString source = UpperAZ(sourceDBID);
     QStringList lines;
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        const QString& line = all.at(i);
-        if (i == 0 && line.left(6) == QLatin1String("Source"))
-            continue;
+    qsizetype lineCount = 0;
+    auto consider = [&](QStringView line) {
+        const bool first = lineCount++ == 0;
+        if (first && line.startsWith(QLatin1String("Source")))
+            return;
         if (line.trimmed().isEmpty())
-            continue;
+            return;
         const qsizetype semicolon = line.indexOf(QLatin1Char(';'));
-        if (UpperAZ(QStringView(line).left(semicolon < 0 ? line.size() : semicolon).trimmed().toString()) == source)
-            lines.append(line);
+        if (convrule_SameAZ(line.first(semicolon < 0 ? line.size() : semicolon).trimmed(), source))
+            lines.append(line.toString());
+    };
+    const QChar* t = text.constData();
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c != '\r' && c != '\n')
+            continue;
+        consider(QStringView(text).sliced(start, i - start));
+        if (c == '\r' && i + 1 < n && t[i + 1].unicode() == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n) {
+        // Every rule line ends with a line break: a last line without one is
+        // what a file cut short leaves, and is refused rather than read as a
+        // rule with its last columns empty.
+        const QStringView last = QStringView(text).sliced(start);
+        if (!last.trimmed().isEmpty())
+            throw EConversionRulesError(QStringLiteral("The rules file \"%1\" is cut short: its last line (%2) has "
+                                                       "no line end. If that line is whole, end it with a line break.")
+                                            .arg(fileName)
+                                            .arg(lineCount + 1));
+        consider(last);
     }
     return lines;
 }
 
-// The column (0-based) of a rule line; false when the line has fewer columns.
-bool convrule_Column(const QString& line, int column, QString& value)
+// The column (0-based) of a rule line as a view; false when the line has
+// fewer columns.
+bool convrule_ColumnView(QStringView line, int column, QStringView& value)
 {
     // Only the columns up to the one asked for are looked at.
     qsizetype start = 0;
     for (int i = 0; i < column; ++i) {
         const qsizetype semicolon = line.indexOf(QLatin1Char(';'), start);
         if (semicolon < 0) {
-            value.clear();
+            value = QStringView();
             return false;
         }
         start = semicolon + 1;
     }
     const qsizetype end = line.indexOf(QLatin1Char(';'), start);
-    value = line.mid(start, end < 0 ? -1 : end - start);
+    value = line.sliced(start, (end < 0 ? line.size() : end) - start);
     return true;
 }
 
-// The sort key of a range start: open ranges last, words before them.
-int convrule_RangeKey(const QString& from)
+// The column (0-based) of a rule line; false when the line has fewer columns.
+bool convrule_Column(const QString& line, int column, QString& value)
 {
-    const QString t = from.trimmed();
+    QStringView view;
+    const bool found = convrule_ColumnView(line, column, view);
+    value = view.toString();
+    return found;
+}
+
+// The sort key of a range start: open ranges last, words before them.
+int convrule_RangeKey(QStringView from)
+{
+    const QStringView t = from.trimmed();
     if (t.isEmpty())
         return INT_MAX;
-    int value = 0;
-    if (!convrule_ToInt(t, value))
-        return INT_MAX - 1;
-    return value;
+    bool ok = false;
+    const int value = t.toInt(&ok);
+    return ok ? value : INT_MAX - 1;
+}
+
+// The first four characters of a text packed so that comparing packs
+// orders texts as comparing their characters does (as far as the four go).
+// From the first character at or above U+D800 on (surrogates and the few
+// above them, which the two orders of characters, by code unit and by code
+// point, place differently) the pack holds the largest value: it stays above
+// every text with a smaller character there, and two such texts are equal
+// packs, left to the full comparison.
+quint64 convrule_Prefix(QStringView text)
+{
+    quint64 key = 0;
+    bool high = false;
+    for (qsizetype i = 0; i < 4; ++i) {
+        char16_t u = i < text.size() ? text[i].unicode() : 0;
+        high = high || u >= 0xD800;
+        key = (key << 16) | (high ? 0xFFFF : u);
+    }
+    return key;
 }
 
 } // namespace
@@ -261,25 +321,35 @@ void TSLDataTypeConversionRules::SortRules()
     // Each rule's key is taken once; a stable sort keeps rules of equal keys
     // in file order (the order TDCRLine::Compare gives).
     struct Keyed {
-        QString Type;
+        quint64 Prefix; // compared first: most comparisons end here
+        QStringView Type;
         int Range;
-        QString Line;
+        qsizetype Index;
     };
     std::vector<Keyed> rules;
     rules.reserve(size_t(size()));
-    QString type;
-    QString from;
-    for (const QString& line : std::as_const(*this)) {
-        convrule_Column(line, 1, type);
-        convrule_Column(line, 2, from);
-        rules.push_back({type, convrule_RangeKey(from), line});
+    for (qsizetype i = 0; i < size(); ++i) {
+        const QString& line = at(i);
+        QStringView type, from;
+        convrule_ColumnView(line, 1, type);
+        convrule_ColumnView(line, 2, from);
+        rules.push_back({convrule_Prefix(type), type, convrule_RangeKey(from), i});
     }
-    std::stable_sort(rules.begin(), rules.end(), [](const Keyed& a, const Keyed& b) {
+    const auto before = [](const Keyed& a, const Keyed& b) {
+        if (a.Prefix != b.Prefix)
+            return a.Prefix < b.Prefix;
         const int byType = a.Type.compare(b.Type, Qt::CaseSensitive);
         return byType != 0 ? byType < 0 : a.Range < b.Range;
-    });
-    for (qsizetype i = 0; i < size(); ++i)
-        (*this)[i] = std::move(rules[size_t(i)].Line);
+    };
+    // Files are mostly written in order already.
+    if (std::is_sorted(rules.begin(), rules.end(), before))
+        return;
+    std::stable_sort(rules.begin(), rules.end(), before);
+    QStringList sorted;
+    sorted.reserve(size());
+    for (const Keyed& rule : rules)
+        sorted.append(at(rule.Index));
+    QStringList::operator=(std::move(sorted));
 }
 
 // ---------------------------------------------------------------------------

@@ -112,10 +112,19 @@ void ini_Trim(QStringView text, qsizetype& begin, qsizetype& end)
 quint32 TIniFile::HashName(QStringView name)
 {
     quint32 h = 2166136261u;
-    for (qsizetype i = 0; i < name.size();) {
-        h = (h ^ quint32(ini_FoldedAt(name, i))) * 16777619u;
+    const char16_t* u = name.utf16();
+    const qsizetype n = name.size();
+    for (qsizetype i = 0; i < n;) {
+        const char16_t c = u[i];
+        if (c < 0x80) {
+            // Letters a-z and A-Z fold to the same: the common case, inline.
+            h = (h ^ quint32(char16_t(c - 'A') < 26 ? c + 32 : c)) * 16777619u;
+            ++i;
+        } else {
+            h = (h ^ quint32(ini_FoldedAt(name, i))) * 16777619u;
+        }
     }
-    // Spread the low bits, which pick the slot.
+    // Spread the low bits.
     h ^= h >> 15;
     h *= 0x2c1b3c6du;
     h ^= h >> 12;
@@ -133,10 +142,20 @@ quint32 TIniFile::KeyHash(quint32 nameHash, int section)
 
 bool TIniFile::SameName(QStringView a, QStringView b)
 {
+    const char16_t* x = a.utf16();
+    const char16_t* y = b.utf16();
     qsizetype i = 0, j = 0;
-    while (i < a.size() && j < b.size())
-        if (ini_FoldedAt(a, i) != ini_FoldedAt(b, j))
+    while (i < a.size() && j < b.size()) {
+        const char16_t p = x[i], q = y[j];
+        if (p < 0x80 && q < 0x80) {
+            if (p != q && (char16_t(p | 0x20) != char16_t(q | 0x20) || char16_t((p | 0x20) - 'a') >= 26))
+                return false;
+            ++i;
+            ++j;
+        } else if (ini_FoldedAt(a, i) != ini_FoldedAt(b, j)) {
             return false;
+        }
+    }
     return i == a.size() && j == b.size();
 }
 

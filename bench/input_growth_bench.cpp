@@ -11,7 +11,10 @@
 // of a timed 100x run.
 //
 // Times are the processor time of the reading thread: on a shared, loaded
-// machine the wall clock mostly measures the wait for a processor.
+// machine the wall clock mostly measures the wait for a processor. Before
+// every timed run the processor caches are filled with other data, so a
+// small input is not read from the caches where its last run left it while
+// a large one comes from memory: every size starts from memory.
 //
 //   input_growth_bench [base [case]]   (base units per case, default 20000;
 //                                       only the cases whose name holds "case")
@@ -33,6 +36,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 #include <malloc.h>
 #include <sys/resource.h>
@@ -71,16 +75,28 @@ struct BenchTiming {
     long Faults = 0;   // page faults of the last timed run
 };
 
+// Fills the processor caches with other data (untimed).
+void bench_EvictCaches()
+{
+    static std::vector<char> other(size_t(64) << 20);
+    static char round = 0;
+    ++round;
+    for (size_t i = 0; i < other.size(); i += 64)
+        other[i] = char(other[i] + round);
+}
+
 // `make` builds the input of n units (untimed), `run` reads it: once cold,
 // then the best of up to three timed runs.
 BenchTiming bench_Time(const std::function<void(qsizetype)>& make, const std::function<void()>& run, qsizetype n)
 {
     make(n);
     BenchTiming timing;
+    bench_EvictCaches();
     double start = bench_Seconds();
     run();
     timing.Cold = bench_Seconds() - start;
     for (int i = 0; i < 3; ++i) {
+        bench_EvictCaches();
         const long faults = bench_MinorFaults();
         start = bench_Seconds();
         run();

@@ -1,6 +1,7 @@
 #include "foundation/IniFile.h"
 
 #include "foundation/FileUtils.h"
+#include "foundation/RadixSort.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -177,27 +178,6 @@ QStringView TIniFile::ValueOf(int line) const
     return Parse(LineText(m_lines[size_t(line)])).Value;
 }
 
-void TIniFile::SortByHash(std::vector<TEntry>& entries)
-{
-    const auto byHash = [](const TEntry& a, const TEntry& b) { return a.Hash < b.Hash; };
-    if (entries.size() < 256) {
-        std::stable_sort(entries.begin(), entries.end(), byHash);
-        return;
-    }
-    // Four stable passes of a byte each: linear, and every pass reads in order.
-    std::vector<TEntry> other(entries.size());
-    for (int shift = 0; shift < 32; shift += 8) {
-        size_t start[257] = {};
-        for (const TEntry& e : entries)
-            ++start[((e.Hash >> shift) & 0xFF) + 1];
-        for (int i = 1; i < 257; ++i)
-            start[i] += start[i - 1];
-        for (const TEntry& e : entries)
-            other[start[(e.Hash >> shift) & 0xFF]++] = e;
-        entries.swap(other);
-    }
-}
-
 void TIniFile::AddLine(qsizetype start, qsizetype length, int own)
 {
     TLine line;
@@ -315,7 +295,7 @@ void TIniFile::Rebuild()
         else if (line.Kind == 2)
             keyNameHashes.push_back(HashName(parts.Name));
     }
-    SortByHash(headers);
+    RadixSortStable32(headers, [](const TEntry& e) { return e.Hash; });
     m_sectionIndex.reserve(headers.size());
     std::vector<std::pair<qint32, qint32>> repeatedHeaders;
     std::vector<bool> done;
@@ -384,7 +364,7 @@ void TIniFile::Rebuild()
 
     // Of equal keys of a section the first counts; as with the headers, only
     // keys that share a hash are compared.
-    SortByHash(keys);
+    RadixSortStable32(keys, [](const TEntry& e) { return e.Hash; });
     m_keyIndex.reserve(keys.size());
     for (size_t run = 0; run < keys.size();) {
         size_t end = run + 1;

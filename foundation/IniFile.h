@@ -109,7 +109,6 @@ private:
     // The hash of a key name within a section.
     static quint32 KeyHash(quint32 nameHash, int section);
     static bool SameName(QStringView a, QStringView b);
-    static void SortByHash(std::vector<TEntry>& entries);
 
     QString m_text;              // the text as set: lines not written since are views of it
     std::vector<QString> m_own;  // texts of lines written or added

@@ -1,12 +1,15 @@
 #include "model/SLConversionRules.h"
 
 #include "foundation/FileUtils.h"
+#include "foundation/RadixSort.h"
 #include "foundation/StringUtils.h"
 #include "model/SLDatatypes.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <climits>
 #include <vector>
 
@@ -164,23 +167,102 @@ int convrule_RangeKey(QStringView from)
     return ok ? value : INT_MAX - 1;
 }
 
-// The first four characters of a text packed so that comparing packs
-// orders texts as comparing their characters does (as far as the four go).
-// From the first character at or above U+D800 on (surrogates and the few
-// above them, which the two orders of characters, by code unit and by code
-// point, place differently) the pack holds the largest value: it stays above
-// every text with a smaller character there, and two such texts are equal
-// packs, left to the full comparison.
-quint64 convrule_Prefix(QStringView text)
+// A rule's sort key: its source type and the start of its length range.
+// The sort reads the type four characters at a time into Window (the
+// characters from WindowUnit on, packed), so it goes back to the rule's line
+// once for four characters rather than for every byte.
+struct ConvRuleKey {
+    QStringView Type;
+    quint64 Window = 0;
+    qsizetype WindowUnit = 0;
+    int Range = 0;
+    qsizetype Index = 0; // the rule's line
+};
+
+void convrule_LoadWindow(ConvRuleKey& key, qsizetype unit)
 {
-    quint64 key = 0;
-    bool high = false;
-    for (qsizetype i = 0; i < 4; ++i) {
-        char16_t u = i < text.size() ? text[i].unicode() : 0;
-        high = high || u >= 0xD800;
-        key = (key << 16) | (high ? 0xFFFF : u);
+    quint64 window = 0;
+    for (qsizetype i = unit; i < unit + 4; ++i)
+        window = (window << 16) | (i < key.Type.size() ? key.Type[i].unicode() : 0u);
+    key.Window = window;
+    key.WindowUnit = unit;
+}
+
+// Byte `depth` of a type (each character gives its high byte, then its low
+// byte) plus one; 0 once the type has ended, so a shorter type comes first.
+int convrule_Digit(ConvRuleKey& key, qsizetype depth)
+{
+    const qsizetype unit = depth >> 1;
+    if (unit >= key.Type.size())
+        return 0;
+    if (unit >= key.WindowUnit + 4)
+        convrule_LoadWindow(key, unit);
+    const unsigned u = unsigned(key.Window >> ((3 - (unit - key.WindowUnit)) * 16)) & 0xFFFF;
+    return 1 + int((depth & 1) ? (u & 0xFF) : (u >> 8));
+}
+
+// Sorts rules by type (character by character, as QString::compare does) and
+// then by range start, keeping rules of equal keys in file order. The types
+// are sorted a byte at a time from the front, each group of types that agree
+// so far on its own: the work grows with the characters that tell the types
+// apart, not with a comparison of every pair.
+void convrule_SortKeys(std::vector<ConvRuleKey>& rules)
+{
+    const auto before = [](const ConvRuleKey& a, const ConvRuleKey& b) {
+        const int byType = a.Type.compare(b.Type, Qt::CaseSensitive);
+        return byType != 0 ? byType < 0 : a.Range < b.Range;
+    };
+    // Rules of one type, by range start.
+    const auto sortRanges = [](std::vector<ConvRuleKey>& all, size_t lo, size_t hi) {
+        std::vector<ConvRuleKey> group(all.begin() + qsizetype(lo), all.begin() + qsizetype(hi));
+        RadixSortStable32(group, [](const ConvRuleKey& k) { return std::uint32_t(k.Range) ^ 0x80000000u; });
+        std::move(group.begin(), group.end(), all.begin() + qsizetype(lo));
+    };
+    struct Frame {
+        size_t Lo;
+        size_t Hi;
+        qsizetype Depth;
+    };
+    std::vector<ConvRuleKey> buffer(rules.size());
+    std::vector<Frame> frames{{0, rules.size(), 0}};
+    while (!frames.empty()) {
+        const Frame f = frames.back();
+        frames.pop_back();
+        if (f.Hi - f.Lo < 64) {
+            std::stable_sort(rules.begin() + qsizetype(f.Lo), rules.begin() + qsizetype(f.Hi), before);
+            continue;
+        }
+        size_t start[258] = {};
+        for (size_t i = f.Lo; i < f.Hi; ++i)
+            ++start[convrule_Digit(rules[i], f.Depth) + 1];
+        const size_t total = f.Hi - f.Lo;
+        const auto whole = std::find(std::begin(start) + 1, std::end(start), total);
+        if (whole != std::end(start)) {
+            // All agree on this byte: nothing moves.
+            if (whole == std::begin(start) + 1)
+                sortRanges(rules, f.Lo, f.Hi);
+            else
+                frames.push_back({f.Lo, f.Hi, f.Depth + 1});
+            continue;
+        }
+        for (int d = 1; d < 258; ++d)
+            start[d] += start[d - 1];
+        size_t next[257];
+        std::copy(std::begin(start), std::begin(start) + 257, std::begin(next));
+        for (size_t i = f.Lo; i < f.Hi; ++i)
+            buffer[f.Lo + next[convrule_Digit(rules[i], f.Depth)]++] = rules[i];
+        std::copy(buffer.begin() + qsizetype(f.Lo), buffer.begin() + qsizetype(f.Hi), rules.begin() + qsizetype(f.Lo));
+        for (int d = 0; d < 257; ++d) {
+            const size_t lo = f.Lo + start[d];
+            const size_t hi = f.Lo + start[d + 1];
+            if (hi - lo < 2)
+                continue;
+            if (d == 0)
+                sortRanges(rules, lo, hi);
+            else
+                frames.push_back({lo, hi, f.Depth + 1});
+        }
     }
-    return key;
 }
 
 } // namespace
@@ -318,36 +400,31 @@ void TSLDataTypeConversionRules::SortRules()
 {
     if (size() < 2)
         return;
-    // Each rule's key is taken once; a stable sort keeps rules of equal keys
-    // in file order (the order TDCRLine::Compare gives).
-    struct Keyed {
-        quint64 Prefix; // compared first: most comparisons end here
-        QStringView Type;
-        int Range;
-        qsizetype Index;
-    };
-    std::vector<Keyed> rules;
+    // Each rule's key is taken once, as views of its line; rules of equal
+    // keys keep their file order (the order TDCRLine::Compare gives).
+    std::vector<ConvRuleKey> rules;
     rules.reserve(size_t(size()));
     for (qsizetype i = 0; i < size(); ++i) {
         const QString& line = at(i);
         QStringView type, from;
         convrule_ColumnView(line, 1, type);
         convrule_ColumnView(line, 2, from);
-        rules.push_back({convrule_Prefix(type), type, convrule_RangeKey(from), i});
+        ConvRuleKey key;
+        key.Type = type;
+        key.Range = convrule_RangeKey(from);
+        key.Index = i;
+        convrule_LoadWindow(key, 0);
+        rules.push_back(key);
     }
-    const auto before = [](const Keyed& a, const Keyed& b) {
-        if (a.Prefix != b.Prefix)
-            return a.Prefix < b.Prefix;
-        const int byType = a.Type.compare(b.Type, Qt::CaseSensitive);
-        return byType != 0 ? byType < 0 : a.Range < b.Range;
-    };
-    // Files are mostly written in order already.
-    if (std::is_sorted(rules.begin(), rules.end(), before))
+    convrule_SortKeys(rules);
+    bool moved = false;
+    for (size_t i = 0; i < rules.size() && !moved; ++i)
+        moved = rules[i].Index != qsizetype(i);
+    if (!moved)
         return;
-    std::stable_sort(rules.begin(), rules.end(), before);
     QStringList sorted;
     sorted.reserve(size());
-    for (const Keyed& rule : rules)
+    for (const ConvRuleKey& rule : rules)
         sorted.append(at(rule.Index));
     QStringList::operator=(std::move(sorted));
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <utility>
 
 bool TIniFile::ParseInteger(const QString& text, int* value)
@@ -178,6 +179,23 @@ QStringView TIniFile::ValueOf(int line) const
     return Parse(LineText(m_lines[size_t(line)])).Value;
 }
 
+void TIniFile::IndexByHash(std::vector<TEntry>& entries, std::vector<TEntry>& index,
+                           const std::function<void(size_t, size_t)>& sameHash)
+{
+    RadixSortStable32(entries, [](const TEntry& e) { return e.Hash; });
+    index.reserve(entries.size());
+    for (size_t run = 0; run < entries.size();) {
+        size_t end = run + 1;
+        while (end < entries.size() && entries[end].Hash == entries[run].Hash)
+            ++end;
+        if (end - run == 1)
+            index.push_back(entries[run]);
+        else
+            sameHash(run, end);
+        run = end;
+    }
+}
+
 void TIniFile::AddLine(qsizetype start, qsizetype length, int own)
 {
     TLine line;
@@ -295,19 +313,9 @@ void TIniFile::Rebuild()
         else if (line.Kind == 2)
             keyNameHashes.push_back(HashName(parts.Name));
     }
-    RadixSortStable32(headers, [](const TEntry& e) { return e.Hash; });
-    m_sectionIndex.reserve(headers.size());
     std::vector<std::pair<qint32, qint32>> repeatedHeaders;
     std::vector<bool> done;
-    for (size_t run = 0; run < headers.size();) {
-        size_t end = run + 1;
-        while (end < headers.size() && headers[end].Hash == headers[run].Hash)
-            ++end;
-        if (end - run == 1) {
-            m_sectionIndex.push_back(headers[run]);
-            run = end;
-            continue;
-        }
+    IndexByHash(headers, m_sectionIndex, [&](size_t run, size_t end) {
         done.assign(end - run, false);
         for (size_t i = run; i < end; ++i) {
             if (done[i - run])
@@ -319,8 +327,7 @@ void TIniFile::Rebuild()
                     repeatedHeaders.emplace_back(headers[j].Item, headers[i].Item);
                 }
         }
-        run = end;
-    }
+    });
     std::sort(repeatedHeaders.begin(), repeatedHeaders.end());
     m_sections.reserve(headers.size() - repeatedHeaders.size());
 
@@ -364,17 +371,7 @@ void TIniFile::Rebuild()
 
     // Of equal keys of a section the first counts; as with the headers, only
     // keys that share a hash are compared.
-    RadixSortStable32(keys, [](const TEntry& e) { return e.Hash; });
-    m_keyIndex.reserve(keys.size());
-    for (size_t run = 0; run < keys.size();) {
-        size_t end = run + 1;
-        while (end < keys.size() && keys[end].Hash == keys[run].Hash)
-            ++end;
-        if (end - run == 1) {
-            m_keyIndex.push_back(keys[run]);
-            run = end;
-            continue;
-        }
+    IndexByHash(keys, m_keyIndex, [&](size_t run, size_t end) {
         for (size_t i = run; i < end; ++i) {
             const TLine& first = m_lines[size_t(keys[i].Item)];
             if (first.Repeated)
@@ -387,8 +384,7 @@ void TIniFile::Rebuild()
                     other.Repeated = true;
             }
         }
-        run = end;
-    }
+    });
 }
 
 int TIniFile::FindSection(QStringView name) const

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class TIniFile {
@@ -105,6 +106,10 @@ private:
     void Rebuild();
     void AddLine(qsizetype start, qsizetype length, int own);
     static TParts Parse(QStringView text);
+    // Sorts entries by hash; an entry whose hash no other shares goes to the
+    // index, each run of entries sharing a hash to sameHash(begin, end).
+    static void IndexByHash(std::vector<TEntry>& entries, std::vector<TEntry>& index,
+                            const std::function<void(size_t, size_t)>& sameHash);
     static quint32 HashName(QStringView name);
     // The hash of a key name within a section.
     static quint32 KeyHash(quint32 nameHash, int section);

@@ -156,24 +156,35 @@ bool sldt_IsEscaped(const QString& text, qsizetype pos)
 unsigned sldt_CapabilityBits(QStringView physName, QStringView physExtra, QStringView physAutoNumber,
                              bool enableAutoNumber)
 {
-    unsigned bits = 0;
-    if (physName.contains(QLatin1String("%L"))) bits |= dtcLength;
-    if (physName.contains(QLatin1String("%P"))) bits |= dtcPrecision;
-    if (physExtra.contains(QLatin1String("%ZEROFILL"))) bits |= dtcZeroFill;
-    if (physExtra.contains(QLatin1String("%UNSIGNED"))) bits |= dtcUnsigned;
-    if (physAutoNumber.contains(QLatin1String("%S"))) bits |= dtcSeed;
-    if (physAutoNumber.contains(QLatin1String("%I"))) bits |= dtcIncrement;
-    if (physName.contains(QLatin1String("%ITEMS"))) bits |= dtcItems;
-    if (enableAutoNumber) bits |= dtcAutoNumber;
-    if (physExtra.contains(QLatin1String("%ALLOWZEROLENGTH"))) bits |= dtcAllowZeroLength;
-    if (physName.contains(QLatin1String("%EXPRESSION")) || physExtra.contains(QLatin1String("%EXPRESSION")))
-        bits |= dtcExpression;
-    if (physExtra.contains(QLatin1String("%CHARACTERSET"))) bits |= dtcCharacterSet;
-    if (physExtra.contains(QLatin1String("%SUBTYPE"))) bits |= dtcSubType;
-    if (physExtra.contains(QLatin1String("%SEGMENTSIZE"))) bits |= dtcSegmentSize;
-    if (physExtra.contains(QLatin1String("%DTOPT"))) bits |= dtcDataTypeOptions;
-    if (physExtra.contains(QLatin1String("%ARRAYOPTIONS"))) bits |= dtcArrayOptions;
-    if (physExtra.contains(QLatin1String("%COLLATION"))) bits |= dtcCollation;
+    // Which placeholder in which template (0 PhysName, 1 PhysExtra,
+    // 2 PhysAutoNumber) gives which capability.
+    static const struct {
+        int Column;
+        const char* Placeholder;
+        unsigned Bit;
+    } placeholders[] = {
+        {0, "%L", dtcLength},
+        {0, "%P", dtcPrecision},
+        {1, "%ZEROFILL", dtcZeroFill},
+        {1, "%UNSIGNED", dtcUnsigned},
+        {2, "%S", dtcSeed},
+        {2, "%I", dtcIncrement},
+        {0, "%ITEMS", dtcItems},
+        {1, "%ALLOWZEROLENGTH", dtcAllowZeroLength},
+        {0, "%EXPRESSION", dtcExpression},
+        {1, "%EXPRESSION", dtcExpression},
+        {1, "%CHARACTERSET", dtcCharacterSet},
+        {1, "%SUBTYPE", dtcSubType},
+        {1, "%SEGMENTSIZE", dtcSegmentSize},
+        {1, "%DTOPT", dtcDataTypeOptions},
+        {1, "%ARRAYOPTIONS", dtcArrayOptions},
+        {1, "%COLLATION", dtcCollation},
+    };
+    const QStringView columns[] = {physName, physExtra, physAutoNumber};
+    unsigned bits = enableAutoNumber ? unsigned(dtcAutoNumber) : 0u;
+    for (const auto& p : placeholders)
+        if (columns[p.Column].contains(QLatin1String(p.Placeholder)))
+            bits |= p.Bit;
     return bits;
 }
 

@@ -500,10 +500,18 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     }
     const int existing = FindKeyLine(s, key);
     if (existing >= 0) {
-        const TLine line = ownLine(NameOf(existing).toString() + QLatin1Char('=') + stored);
-        m_lines[size_t(existing)].Own = line.Own;
-        m_lines[size_t(existing)].Start = 0;
-        m_lines[size_t(existing)].Length = line.Length;
+        TLine& line = m_lines[size_t(existing)];
+        const QString text = NameOf(existing).toString() + QLatin1Char('=') + stored;
+        // A line written before keeps its place in m_own: writing a key
+        // again and again does not pile up old texts.
+        if (line.Own >= 0) {
+            m_own[size_t(line.Own)] = text;
+        } else {
+            m_own.push_back(text);
+            line.Own = int(m_own.size()) - 1;
+        }
+        line.Start = 0;
+        line.Length = text.size();
         Rebuild();
         return;
     }

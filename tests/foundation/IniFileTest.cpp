@@ -176,6 +176,10 @@ TEST(IniFile, LargeFileKeepsFirstKeysAndRepeatedSections)
 
     // A written key lands in the first copy of its section; the rest stays.
     ini.WriteString("s7", "new", "n");
-    EXPECT_EQ(ini.ReadString("s7", "new", ""), "n");
+    ini.WriteString("S7", "NEW", "again");
+    ini.WriteString("s7", "key", "changed");
+    EXPECT_EQ(ini.ReadString("s7", "new", ""), "again");
+    EXPECT_EQ(ini.ReadString("s7", "key", ""), "changed");
+    EXPECT_TRUE(ini.GetText().contains("[s7]\r\nkey=changed\r\nKEY=again\r\nk7=v\r\nnew=again\r\n[s8]"));
     EXPECT_EQ(ini.ReadString("s599", "k599", ""), "v");
 }

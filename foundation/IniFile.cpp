@@ -219,19 +219,27 @@ void TIniFile::SetText(const QString& text)
         breaks += (c == '\n') | (c == '\r' && (i + 1 == n || t[i + 1].unicode() != '\n'));
     }
     m_lines.reserve(size_t(breaks) + 1);
+    // Lines are parsed as they are cut, while they are still in the caches.
+    std::vector<TEntry> headers;
+    std::vector<quint32> keyNameHashes; // of every key line, in order
+    headers.reserve(size_t(breaks) + 1);
+    keyNameHashes.reserve(size_t(breaks) + 1);
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = t[i].unicode();
         if (c != '\r' && c != '\n')
             continue;
         AddLine(start, i - start, -1);
+        ParseLine(int(m_lines.size()) - 1, headers, keyNameHashes);
         if (c == '\r' && i + 1 < n && t[i + 1].unicode() == '\n')
             ++i;
         start = i + 1;
     }
-    if (start < n)
+    if (start < n) {
         AddLine(start, n - start, -1);
-    Rebuild();
+        ParseLine(int(m_lines.size()) - 1, headers, keyNameHashes);
+    }
+    BuildIndex(headers, keyNameHashes);
 }
 
 QString TIniFile::GetText() const
@@ -284,7 +292,34 @@ TIniFile::TParts TIniFile::Parse(QStringView text)
     return parts;
 }
 
+void TIniFile::ParseLine(int index, std::vector<TEntry>& headers, std::vector<quint32>& keyNameHashes)
+{
+    TLine& line = m_lines[size_t(index)];
+    const TParts parts = Parse(LineText(line));
+    line.Kind = qint8(parts.Kind);
+    line.Repeated = false;
+    line.NextKey = -1;
+    line.Section = -1;
+    if (line.Kind == 1)
+        headers.push_back(TEntry{HashName(parts.Name), index});
+    else if (line.Kind == 2)
+        keyNameHashes.push_back(HashName(parts.Name));
+}
+
 void TIniFile::Rebuild()
+{
+    std::vector<TEntry> headers;
+    std::vector<quint32> keyNameHashes;
+    // Room for every line (memory not used is not touched): no copying as
+    // the lists grow.
+    headers.reserve(m_lines.size());
+    keyNameHashes.reserve(m_lines.size());
+    for (int i = 0; i < int(m_lines.size()); ++i)
+        ParseLine(i, headers, keyNameHashes);
+    BuildIndex(headers, keyNameHashes);
+}
+
+void TIniFile::BuildIndex(std::vector<TEntry>& headers, const std::vector<quint32>& keyNameHashes)
 {
     m_sections.clear();
     m_sectionIndex.clear();
@@ -295,24 +330,6 @@ void TIniFile::Rebuild()
     // came before continues that section: only names that share a hash are
     // compared, and only repeated headers are noted (line, first line), so a
     // large file is read in order.
-    std::vector<TEntry> headers;
-    std::vector<quint32> keyNameHashes; // of every key line, in order
-    // Room for every line (memory not used is not touched): no copying as
-    // the lists grow.
-    headers.reserve(size_t(count));
-    keyNameHashes.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) {
-        TLine& line = m_lines[size_t(i)];
-        const TParts parts = Parse(LineText(line));
-        line.Kind = qint8(parts.Kind);
-        line.Repeated = false;
-        line.NextKey = -1;
-        line.Section = -1;
-        if (line.Kind == 1)
-            headers.push_back(TEntry{HashName(parts.Name), i});
-        else if (line.Kind == 2)
-            keyNameHashes.push_back(HashName(parts.Name));
-    }
     std::vector<std::pair<qint32, qint32>> repeatedHeaders;
     std::vector<bool> done;
     IndexByHash(headers, m_sectionIndex, [&](size_t run, size_t end) {

@@ -103,7 +103,13 @@ private:
     QStringView ValueOf(int line) const;
     int FindSection(QStringView name) const;
     int FindKeyLine(int section, QStringView key) const;
+    // Parses every line and builds the sections and the index.
     void Rebuild();
+    // Sets the kind of a line; a header's name hash goes to headers, a key
+    // line's name hash to keyNameHashes.
+    void ParseLine(int index, std::vector<TEntry>& headers, std::vector<quint32>& keyNameHashes);
+    // The sections, key chains and the index of lines parsed by ParseLine.
+    void BuildIndex(std::vector<TEntry>& headers, const std::vector<quint32>& keyNameHashes);
     void AddLine(qsizetype start, qsizetype length, int own);
     static TParts Parse(QStringView text);
     // Sorts entries by hash; an entry whose hash no other shares goes to the

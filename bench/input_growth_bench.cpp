@@ -2,6 +2,20 @@
 // runs at a base size, 10x and 100x, and prints the times and the growth
 // beside the aim (at most 12x and 120x: linear, with room for noise).
 //
+// Every size is read once untimed before it is timed, and the allocator keeps
+// the memory given back to it (no trimming, no separate mappings): a large
+// run then works in memory already touched, as a small one does. On a
+// virtual machine the first touch of a fresh page can cost some 20 us, a
+// hundred times the work of filling it, and only the large runs would pay
+// it. That first, cold run is printed too ("cold 100x"), with the page faults
+// of a timed 100x run.
+//
+// Times are the processor time of the reading thread: on a shared, loaded
+// machine the wall clock mostly measures the wait for a processor. Before
+// every timed run the processor caches are filled with other data, so a
+// small input is not read from the caches where its last run left it while
+// a large one comes from memory: every size starts from memory.
+//
 //   input_growth_bench [base [case]]   (base units per case, default 20000;
 //                                       only the cases whose name holds "case")
 #include "dbms/BRNTemplateFiller.h"
@@ -16,13 +30,17 @@
 #include "model/zEntity.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <time.h>
 
 namespace {
 
@@ -37,21 +55,57 @@ QString bench_Write(const QString& name, const QString& text)
     return path;
 }
 
-// The best of a few runs, in seconds: `make` builds the input of n units
-// (untimed), `run` reads it.
-double bench_Time(const std::function<void(qsizetype)>& make, const std::function<void()>& run, qsizetype n)
+double bench_Seconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+long bench_MinorFaults()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+struct BenchTiming {
+    double Cold = 0;   // the first run, in seconds
+    double Best = 1e9; // the best of the timed runs after it
+    long Faults = 0;   // page faults of the last timed run
+};
+
+// Fills the processor caches with other data (untimed).
+void bench_EvictCaches()
+{
+    static std::vector<char> other(size_t(64) << 20);
+    static char round = 0;
+    ++round;
+    for (size_t i = 0; i < other.size(); i += 64)
+        other[i] = char(other[i] + round);
+}
+
+// `make` builds the input of n units (untimed), `run` reads it: once cold,
+// then the best of up to three timed runs.
+BenchTiming bench_Time(const std::function<void(qsizetype)>& make, const std::function<void()>& run, qsizetype n)
 {
     make(n);
-    double best = 1e9;
+    BenchTiming timing;
+    bench_EvictCaches();
+    double start = bench_Seconds();
+    run();
+    timing.Cold = bench_Seconds() - start;
     for (int i = 0; i < 3; ++i) {
-        QElapsedTimer timer;
-        timer.start();
+        bench_EvictCaches();
+        const long faults = bench_MinorFaults();
+        start = bench_Seconds();
         run();
-        best = std::min(best, double(timer.nsecsElapsed()) / 1e9);
-        if (best > 2.0)
+        timing.Best = std::min(timing.Best, bench_Seconds() - start);
+        timing.Faults = bench_MinorFaults() - faults;
+        if (timing.Best > 2.0)
             break;
     }
-    return best;
+    return timing;
 }
 
 // Only the cases whose name holds this text run (all when empty).
@@ -62,14 +116,16 @@ bool bench_Case(const char* name, qsizetype base, const std::function<void(qsize
 {
     if (!QString::fromLatin1(name).contains(bench_Only))
         return true;
-    const double t1 = bench_Time(make, run, base);
-    const double t10 = bench_Time(make, run, base * 10);
-    const double t100 = bench_Time(make, run, base * 100);
-    const double g10 = t10 / std::max(t1, 1e-6);
-    const double g100 = t100 / std::max(t1, 1e-6);
+    const BenchTiming t1 = bench_Time(make, run, base);
+    const BenchTiming t10 = bench_Time(make, run, base * 10);
+    const BenchTiming t100 = bench_Time(make, run, base * 100);
+    const double g10 = t10.Best / std::max(t1.Best, 1e-6);
+    const double g100 = t100.Best / std::max(t1.Best, 1e-6);
     const bool ok = g10 <= 12.0 && g100 <= 120.0;
-    std::printf("%-44s %9.4f s %9.4f s %9.4f s   x%6.1f (aim <= 12)  x%7.1f (aim <= 120)  %s\n", name, t1, t10,
-                t100, g10, g100, ok ? "ok" : "TOO SLOW");
+    std::printf("%-44s %9.4f s %9.4f s %9.4f s   x%6.1f (aim <= 12)  x%7.1f (aim <= 120)  %-8s"
+                "  cold 100x %7.3f s (x%6.1f of cold 1x), %ld page faults\n",
+                name, t1.Best, t10.Best, t100.Best, g10, g100, ok ? "ok" : "TOO SLOW", t100.Cold,
+                t100.Cold / std::max(t1.Cold, 1e-6), t100.Faults);
     std::fflush(stdout);
     return ok;
 }
@@ -88,6 +144,9 @@ QString bench_ModelWithComment(const QString& comment, const QString& name = QSt
 
 int main(int argc, char** argv)
 {
+    // Memory given back stays with the process (see the head of this file).
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, -1);
     QCoreApplication app(argc, argv);
     SetAppFolder(QStringLiteral(TARVIK_SOURCE_DIR));
     InitializeDbms();

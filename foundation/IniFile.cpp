@@ -1,10 +1,15 @@
 #include "foundation/IniFile.h"
 
 #include "foundation/FileUtils.h"
-#include "foundation/StringUtils.h"
+#include "foundation/RadixSort.h"
 
 #include <QFile>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <utility>
 
 bool TIniFile::ParseInteger(const QString& text, int* value)
 {
@@ -75,24 +80,177 @@ bool TIniFile::SaveToFile(const QString& fileName, QString* error) const
     return true;
 }
 
+namespace {
+
+bool ini_IsBlank(QChar c) { return c.unicode() <= 32; }
+
+// The code point at i (a surrogate pair read as one), case-folded; i moves
+// behind it.
+char32_t ini_FoldedAt(QStringView s, qsizetype& i)
+{
+    const char16_t u = s[i].unicode();
+    ++i;
+    if (u < 0x80)
+        return (u >= 'A' && u <= 'Z') ? char32_t(u + 32) : char32_t(u);
+    char32_t code = u;
+    if (QChar::isHighSurrogate(u) && i < s.size() && s[i].isLowSurrogate()) {
+        code = QChar::surrogateToUcs4(u, s[i].unicode());
+        ++i;
+    }
+    return QChar::toCaseFolded(code);
+}
+
+// [begin, end) of view trimmed of blanks and control characters.
+void ini_Trim(QStringView text, qsizetype& begin, qsizetype& end)
+{
+    while (begin < end && ini_IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && ini_IsBlank(text[end - 1]))
+        --end;
+}
+
+} // namespace
+
+quint32 TIniFile::HashName(QStringView name)
+{
+    quint32 h = 2166136261u;
+    const char16_t* u = name.utf16();
+    const qsizetype n = name.size();
+    for (qsizetype i = 0; i < n;) {
+        const char16_t c = u[i];
+        if (c < 0x80) {
+            // Letters a-z and A-Z fold to the same: the common case, inline.
+            h = (h ^ quint32(char16_t(c - 'A') < 26 ? c + 32 : c)) * 16777619u;
+            ++i;
+        } else {
+            h = (h ^ quint32(ini_FoldedAt(name, i))) * 16777619u;
+        }
+    }
+    // Spread the low bits.
+    h ^= h >> 15;
+    h *= 0x2c1b3c6du;
+    h ^= h >> 12;
+    return h;
+}
+
+quint32 TIniFile::KeyHash(quint32 nameHash, int section)
+{
+    quint32 h = nameHash ^ (quint32(section + 1) * 0x9e3779b1u);
+    h ^= h >> 16;
+    h *= 0x85ebca6bu;
+    h ^= h >> 13;
+    return h;
+}
+
+bool TIniFile::SameName(QStringView a, QStringView b)
+{
+    const char16_t* x = a.utf16();
+    const char16_t* y = b.utf16();
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const char16_t p = x[i], q = y[j];
+        if (p < 0x80 && q < 0x80) {
+            if (p != q && (char16_t(p | 0x20) != char16_t(q | 0x20) || char16_t((p | 0x20) - 'a') >= 26))
+                return false;
+            ++i;
+            ++j;
+        } else if (ini_FoldedAt(a, i) != ini_FoldedAt(b, j)) {
+            return false;
+        }
+    }
+    return i == a.size() && j == b.size();
+}
+
+QStringView TIniFile::LineText(const TLine& line) const
+{
+    const QString& source = line.Own >= 0 ? m_own[size_t(line.Own)] : m_text;
+    return QStringView(source).sliced(line.Start, line.Length);
+}
+
+// Names and values are found again when asked for rather than kept beside
+// every line: lines stay small, and lines are read in order.
+QStringView TIniFile::NameOf(int line) const
+{
+    return Parse(LineText(m_lines[size_t(line)])).Name;
+}
+
+QStringView TIniFile::ValueOf(int line) const
+{
+    return Parse(LineText(m_lines[size_t(line)])).Value;
+}
+
+void TIniFile::IndexByHash(std::vector<TEntry>& entries, std::vector<TEntry>& index,
+                           const std::function<void(size_t, size_t)>& sameHash)
+{
+    RadixSortStable32(entries, [](const TEntry& e) { return e.Hash; });
+    index.reserve(entries.size());
+    for (size_t run = 0; run < entries.size();) {
+        size_t end = run + 1;
+        while (end < entries.size() && entries[end].Hash == entries[run].Hash)
+            ++end;
+        if (end - run == 1)
+            index.push_back(entries[run]);
+        else
+            sameHash(run, end);
+        run = end;
+    }
+}
+
+void TIniFile::AddLine(qsizetype start, qsizetype length, int own)
+{
+    TLine line;
+    line.Start = start;
+    line.Length = length;
+    line.Own = own;
+    m_lines.push_back(line);
+}
+
 void TIniFile::SetText(const QString& text)
 {
-    m_lines.clear();
-    const QStringList lines = TextToLines(text);
-    m_lines.reserve(lines.size());
-    for (const QString& line : lines) {
-        TLine l;
-        l.Text = line;
-        m_lines.push_back(l);
+    Clear();
+    m_text = text;
+    // Lines end at CR LF, CR or LF; a last line without a break counts when
+    // it holds anything.
+    const QChar* t = m_text.constData();
+    const qsizetype n = m_text.size();
+    qsizetype breaks = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = t[i].unicode();
+        breaks += (c == '\n') | (c == '\r' && (i + 1 == n || t[i + 1].unicode() != '\n'));
     }
-    Rebuild();
+    m_lines.reserve(size_t(breaks) + 1);
+    // Lines are parsed as they are cut, while they are still in the caches.
+    std::vector<TEntry> headers;
+    std::vector<quint32> keyNameHashes; // of every key line, in order
+    headers.reserve(size_t(breaks) + 1);
+    keyNameHashes.reserve(size_t(breaks) + 1);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c != '\r' && c != '\n')
+            continue;
+        AddLine(start, i - start, -1);
+        ParseLine(int(m_lines.size()) - 1, headers, keyNameHashes);
+        if (c == '\r' && i + 1 < n && t[i + 1].unicode() == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n) {
+        AddLine(start, n - start, -1);
+        ParseLine(int(m_lines.size()) - 1, headers, keyNameHashes);
+    }
+    BuildIndex(headers, keyNameHashes);
 }
 
 QString TIniFile::GetText() const
 {
+    qsizetype size = 0;
+    for (const TLine& line : m_lines)
+        size += line.Length + 2;
     QString text;
+    text.reserve(size);
     for (const TLine& line : m_lines) {
-        text += line.Text;
+        text += LineText(line);
         text += QLatin1String("\r\n");
     }
     return text;
@@ -100,76 +258,182 @@ QString TIniFile::GetText() const
 
 void TIniFile::Clear()
 {
+    m_text.clear();
+    m_own.clear();
     m_lines.clear();
     m_sections.clear();
     m_sectionIndex.clear();
     m_keyIndex.clear();
 }
 
+TIniFile::TParts TIniFile::Parse(QStringView text)
+{
+    TParts parts;
+    qsizetype b = 0, e = text.size();
+    ini_Trim(text, b, e);
+    if (b == e || text[b] == QLatin1Char(';'))
+        return parts;
+    if (text[b] == QLatin1Char('[') && text[e - 1] == QLatin1Char(']') && e - b >= 2) {
+        qsizetype nb = b + 1, ne = e - 1;
+        ini_Trim(text, nb, ne);
+        parts.Kind = 1;
+        parts.Name = text.sliced(nb, ne - nb);
+        return parts;
+    }
+    const qsizetype eq = text.sliced(b, e - b).indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return parts;
+    qsizetype kb = b, ke = b + eq, vb = b + eq + 1, ve = e;
+    ini_Trim(text, kb, ke);
+    ini_Trim(text, vb, ve);
+    parts.Kind = 2;
+    parts.Name = text.sliced(kb, ke - kb);
+    parts.Value = text.sliced(vb, ve - vb);
+    return parts;
+}
+
+void TIniFile::ParseLine(int index, std::vector<TEntry>& headers, std::vector<quint32>& keyNameHashes)
+{
+    TLine& line = m_lines[size_t(index)];
+    const TParts parts = Parse(LineText(line));
+    line.Kind = qint8(parts.Kind);
+    line.Repeated = false;
+    line.NextKey = -1;
+    line.Section = -1;
+    if (line.Kind == 1)
+        headers.push_back(TEntry{HashName(parts.Name), index});
+    else if (line.Kind == 2)
+        keyNameHashes.push_back(HashName(parts.Name));
+}
+
 void TIniFile::Rebuild()
+{
+    std::vector<TEntry> headers;
+    std::vector<quint32> keyNameHashes;
+    // Room for every line (memory not used is not touched): no copying as
+    // the lists grow.
+    headers.reserve(m_lines.size());
+    keyNameHashes.reserve(m_lines.size());
+    for (int i = 0; i < int(m_lines.size()); ++i)
+        ParseLine(i, headers, keyNameHashes);
+    BuildIndex(headers, keyNameHashes);
+}
+
+void TIniFile::BuildIndex(std::vector<TEntry>& headers, const std::vector<quint32>& keyNameHashes)
 {
     m_sections.clear();
     m_sectionIndex.clear();
     m_keyIndex.clear();
-    int current = -1;
-    for (int i = 0; i < int(m_lines.size()); ++i) {
-        TLine& line = m_lines[size_t(i)];
-        line.Kind = 0;
-        line.Name.clear();
-        line.Value.clear();
-        line.Section = -1;
-        const QString trimmed = TrimControl(line.Text);
-        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';'))) {
-            line.Section = current;
-            continue;
+    const int count = int(m_lines.size());
+
+    // Section headers, sorted by the hash of their names. A header whose name
+    // came before continues that section: only names that share a hash are
+    // compared, and only repeated headers are noted (line, first line), so a
+    // large file is read in order.
+    std::vector<std::pair<qint32, qint32>> repeatedHeaders;
+    std::vector<bool> done;
+    IndexByHash(headers, m_sectionIndex, [&](size_t run, size_t end) {
+        done.assign(end - run, false);
+        for (size_t i = run; i < end; ++i) {
+            if (done[i - run])
+                continue;
+            m_sectionIndex.push_back(headers[i]);
+            for (size_t j = i + 1; j < end; ++j)
+                if (!done[j - run] && SameName(NameOf(headers[i].Item), NameOf(headers[j].Item))) {
+                    done[j - run] = true;
+                    repeatedHeaders.emplace_back(headers[j].Item, headers[i].Item);
+                }
         }
-        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']')) && trimmed.size() >= 2) {
-            const QString name = TrimControl(trimmed.mid(1, trimmed.size() - 2));
-            current = FindSection(name);
-            if (current < 0) {
+    });
+    std::sort(repeatedHeaders.begin(), repeatedHeaders.end());
+    m_sections.reserve(headers.size() - repeatedHeaders.size());
+
+    // Sections in file order, and the key lines of each.
+    std::vector<TEntry> keys;
+    keys.reserve(keyNameHashes.size());
+    size_t nextRepeated = 0;
+    size_t nextKeyHash = 0;
+    int current = -1;
+    for (int i = 0; i < count; ++i) {
+        TLine& line = m_lines[size_t(i)];
+        if (line.Kind == 1) {
+            if (nextRepeated < repeatedHeaders.size() && repeatedHeaders[nextRepeated].first == i) {
+                current = m_lines[size_t(repeatedHeaders[nextRepeated].second)].Section;
+                ++nextRepeated;
+            } else {
                 TSection section;
-                section.Name = name;
                 section.HeaderLine = i;
                 m_sections.push_back(section);
                 current = int(m_sections.size()) - 1;
-                m_sectionIndex.insert(name.toCaseFolded(), current);
             }
-            line.Kind = 1;
-            line.Name = name;
             line.Section = current;
             continue;
         }
         line.Section = current;
-        const qsizetype eq = trimmed.indexOf(QLatin1Char('='));
-        if (current < 0 || eq < 0)
+        if (line.Kind != 2)
             continue;
-        line.Kind = 2;
-        line.Name = TrimControl(trimmed.left(eq));
-        line.Value = TrimControl(trimmed.mid(eq + 1));
-        m_sections[size_t(current)].Lines.push_back(i);
-        const std::pair<int, QString> key(current, line.Name.toCaseFolded());
-        if (!m_keyIndex.contains(key))
-            m_keyIndex.insert(key, i);
+        const quint32 nameHash = keyNameHashes[nextKeyHash++];
+        if (current < 0) {
+            line.Kind = 0;
+            continue;
+        }
+        TSection& section = m_sections[size_t(current)];
+        if (section.LastKey >= 0)
+            m_lines[size_t(section.LastKey)].NextKey = i;
+        else
+            section.FirstKey = i;
+        section.LastKey = i;
+        keys.push_back(TEntry{KeyHash(nameHash, current), i});
     }
+
+    // Of equal keys of a section the first counts; as with the headers, only
+    // keys that share a hash are compared.
+    IndexByHash(keys, m_keyIndex, [&](size_t run, size_t end) {
+        for (size_t i = run; i < end; ++i) {
+            const TLine& first = m_lines[size_t(keys[i].Item)];
+            if (first.Repeated)
+                continue;
+            m_keyIndex.push_back(keys[i]);
+            for (size_t j = i + 1; j < end; ++j) {
+                TLine& other = m_lines[size_t(keys[j].Item)];
+                if (!other.Repeated && other.Section == first.Section
+                    && SameName(NameOf(keys[i].Item), NameOf(keys[j].Item)))
+                    other.Repeated = true;
+            }
+        }
+    });
 }
 
-int TIniFile::FindSection(const QString& name) const
+int TIniFile::FindSection(QStringView name) const
 {
-    return m_sectionIndex.value(name.toCaseFolded(), -1);
+    const quint32 hash = HashName(name);
+    auto it = std::lower_bound(m_sectionIndex.begin(), m_sectionIndex.end(), hash,
+                               [](const TEntry& e, quint32 h) { return e.Hash < h; });
+    for (; it != m_sectionIndex.end() && it->Hash == hash; ++it)
+        if (SameName(NameOf(it->Item), name))
+            return m_lines[size_t(it->Item)].Section;
+    return -1;
 }
 
-int TIniFile::FindKeyLine(int section, const QString& key) const
+int TIniFile::FindKeyLine(int section, QStringView key) const
 {
     if (section < 0)
         return -1;
-    return m_keyIndex.value(std::pair<int, QString>(section, key.toCaseFolded()), -1);
+    const quint32 hash = KeyHash(HashName(key), section);
+    auto it = std::lower_bound(m_keyIndex.begin(), m_keyIndex.end(), hash,
+                               [](const TEntry& e, quint32 h) { return e.Hash < h; });
+    for (; it != m_keyIndex.end() && it->Hash == hash; ++it)
+        if (m_lines[size_t(it->Item)].Section == section && SameName(NameOf(it->Item), key))
+            return it->Item;
+    return -1;
 }
 
 QStringList TIniFile::Sections() const
 {
     QStringList result;
+    result.reserve(qsizetype(m_sections.size()));
     for (const TSection& s : m_sections)
-        result.append(s.Name);
+        result.append(NameOf(s.HeaderLine).toString());
     return result;
 }
 
@@ -179,10 +443,13 @@ QStringList TIniFile::Keys(const QString& section) const
     const int s = FindSection(section);
     if (s < 0)
         return result;
-    for (int index : m_sections[size_t(s)].Lines) {
-        const QString& name = m_lines[size_t(index)].Name;
-        if (FindKeyLine(s, name) == index)
-            result.append(name);
+    qsizetype count = 0;
+    for (int index = m_sections[size_t(s)].FirstKey; index >= 0; index = m_lines[size_t(index)].NextKey)
+        count += m_lines[size_t(index)].Repeated ? 0 : 1;
+    result.reserve(count);
+    for (int index = m_sections[size_t(s)].FirstKey; index >= 0; index = m_lines[size_t(index)].NextKey) {
+        if (!m_lines[size_t(index)].Repeated)
+            result.append(NameOf(index).toString());
     }
     return result;
 }
@@ -200,14 +467,14 @@ bool TIniFile::ValueExists(const QString& section, const QString& key) const
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
 {
     const int line = FindKeyLine(FindSection(section), key);
-    return line < 0 ? defaultValue : m_lines[size_t(line)].Value;
+    return line < 0 ? defaultValue : ValueOf(line).toString();
 }
 
 int TIniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const
 {
     const int line = FindKeyLine(FindSection(section), key);
     int value = 0;
-    if (line < 0 || !ParseInteger(m_lines[size_t(line)].Value, &value))
+    if (line < 0 || !ParseInteger(ValueOf(line).toString(), &value))
         return defaultValue;
     return value;
 }
@@ -226,23 +493,42 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     stored.replace(QLatin1Char('\r'), QLatin1String("#13#10"));
     stored.replace(QLatin1Char('\n'), QLatin1String("#13#10"));
 
+    auto ownLine = [this](const QString& text) {
+        m_own.push_back(text);
+        TLine line;
+        line.Length = text.size();
+        line.Own = int(m_own.size()) - 1;
+        return line;
+    };
+    auto isBlank = [this](const TLine& line) {
+        const QStringView text = LineText(line);
+        qsizetype b = 0, e = text.size();
+        ini_Trim(text, b, e);
+        return b == e;
+    };
     const int s = FindSection(section);
     if (s < 0) {
-        if (!m_lines.empty() && !TrimControl(m_lines.back().Text).isEmpty())
-            m_lines.push_back(TLine{});
-        TLine header;
-        header.Text = QLatin1Char('[') + section + QLatin1Char(']');
-        m_lines.push_back(header);
-        TLine line;
-        line.Text = key + QLatin1Char('=') + stored;
-        m_lines.push_back(line);
+        if (!m_lines.empty() && !isBlank(m_lines.back()))
+            m_lines.push_back(ownLine(QString()));
+        m_lines.push_back(ownLine(QLatin1Char('[') + section + QLatin1Char(']')));
+        m_lines.push_back(ownLine(key + QLatin1Char('=') + stored));
         Rebuild();
         return;
     }
     const int existing = FindKeyLine(s, key);
     if (existing >= 0) {
         TLine& line = m_lines[size_t(existing)];
-        line.Text = line.Name + QLatin1Char('=') + stored;
+        const QString text = NameOf(existing).toString() + QLatin1Char('=') + stored;
+        // A line written before keeps its place in m_own: writing a key
+        // again and again does not pile up old texts.
+        if (line.Own >= 0) {
+            m_own[size_t(line.Own)] = text;
+        } else {
+            m_own.push_back(text);
+            line.Own = int(m_own.size()) - 1;
+        }
+        line.Start = 0;
+        line.Length = text.size();
         Rebuild();
         return;
     }
@@ -252,12 +538,10 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
         const TLine& line = m_lines[size_t(i)];
         if (line.Kind == 1)
             break;
-        if (!TrimControl(line.Text).isEmpty())
+        if (!isBlank(line))
             insertAt = i + 1;
     }
-    TLine line;
-    line.Text = key + QLatin1Char('=') + stored;
-    m_lines.insert(m_lines.begin() + insertAt, line);
+    m_lines.insert(m_lines.begin() + insertAt, ownLine(key + QLatin1Char('=') + stored));
     Rebuild();
 }
 
@@ -280,15 +564,16 @@ QStringList TIniFile::Duplicates() const
         if (line.Kind != 1)
             continue;
         if (seenHeader[size_t(line.Section)])
-            result.append(QStringLiteral("line %1: section [%2] repeated").arg(i + 1).arg(line.Name));
+            result.append(QStringLiteral("line %1: section [%2] repeated").arg(i + 1).arg(NameOf(i)));
         seenHeader[size_t(line.Section)] = true;
     }
     for (int section = 0; section < int(m_sections.size()); ++section) {
         const TSection& s = m_sections[size_t(section)];
-        for (int index : s.Lines) {
-            const QString& name = m_lines[size_t(index)].Name;
-            if (FindKeyLine(section, name) != index)
-                result.append(QStringLiteral("line %1: key %2 repeated in section [%3]").arg(index + 1).arg(name, s.Name));
+        for (int index = s.FirstKey; index >= 0; index = m_lines[size_t(index)].NextKey) {
+            if (m_lines[size_t(index)].Repeated)
+                result.append(QStringLiteral("line %1: key %2 repeated in section [%3]")
+                                  .arg(index + 1)
+                                  .arg(NameOf(index), NameOf(s.HeaderLine)));
         }
     }
     return result;

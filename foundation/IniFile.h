@@ -18,11 +18,10 @@
 // end of the text. Files are written atomically.
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
-#include <utility>
+#include <functional>
 #include <vector>
 
 class TIniFile {
@@ -67,25 +66,65 @@ public:
     static bool ParseInteger(const QString& text, int* value);
 
 private:
+    // A line is a view of the text as set (or of a text of its own once
+    // written): reading a large file allocates nothing per line.
     struct TLine {
-        QString Text;     // the line as read or written (untrimmed)
-        int Kind = 0;     // 0 other (blank, comment, no key), 1 section, 2 key
-        QString Name;     // section or key name, trimmed
-        QString Value;    // key value, trimmed
-        int Section = -1; // index into m_sections of the section the line belongs to
+        qsizetype Start = 0;  // where the line begins in its source
+        qsizetype Length = 0; // without the line break
+        qint32 Section = -1;  // index into m_sections of the section the line belongs to
+        qint32 NextKey = -1;  // the section's next key line (every copy of the section)
+        qint32 Own = -1;      // index into m_own of the line's text; -1: a part of m_text
+        qint8 Kind = 0;       // 0 other (blank, comment, no key), 1 section, 2 key
+        bool Repeated = false; // a key line after the first of its name in its section
+    };
+    // The kind of a line's text (as TLine::Kind, a key line also without a
+    // section), with the trimmed name and value.
+    struct TParts {
+        int Kind = 0;
+        QStringView Name;
+        QStringView Value;
     };
     struct TSection {
-        QString Name;
-        int HeaderLine = -1;
-        std::vector<int> Lines; // key lines of every copy of the section, in order
+        qint32 HeaderLine = -1;
+        qint32 FirstKey = -1; // key lines of every copy of the section, in order
+        qint32 LastKey = -1;
+    };
+    // An index of items (sections or first key lines) by the hash of their
+    // name, sorted by hash: built by sorting in a few passes over the lines
+    // and searched by halving, it reads memory in order, where a hash table
+    // of a large file would miss the cache at every line.
+    struct TEntry {
+        quint32 Hash = 0;
+        qint32 Item = -1;
     };
 
-    int FindSection(const QString& name) const;
-    int FindKeyLine(int section, const QString& key) const;
+    QStringView LineText(const TLine& line) const;
+    QStringView NameOf(int line) const;
+    QStringView ValueOf(int line) const;
+    int FindSection(QStringView name) const;
+    int FindKeyLine(int section, QStringView key) const;
+    // Parses every line and builds the sections and the index.
     void Rebuild();
+    // Sets the kind of a line; a header's name hash goes to headers, a key
+    // line's name hash to keyNameHashes.
+    void ParseLine(int index, std::vector<TEntry>& headers, std::vector<quint32>& keyNameHashes);
+    // The sections, key chains and the index of lines parsed by ParseLine.
+    void BuildIndex(std::vector<TEntry>& headers, const std::vector<quint32>& keyNameHashes);
+    void AddLine(qsizetype start, qsizetype length, int own);
+    static TParts Parse(QStringView text);
+    // Sorts entries by hash; an entry whose hash no other shares goes to the
+    // index, each run of entries sharing a hash to sameHash(begin, end).
+    static void IndexByHash(std::vector<TEntry>& entries, std::vector<TEntry>& index,
+                            const std::function<void(size_t, size_t)>& sameHash);
+    static quint32 HashName(QStringView name);
+    // The hash of a key name within a section.
+    static quint32 KeyHash(quint32 nameHash, int section);
+    static bool SameName(QStringView a, QStringView b);
 
+    QString m_text;              // the text as set: lines not written since are views of it
+    std::vector<QString> m_own;  // texts of lines written or added
     std::vector<TLine> m_lines;
     std::vector<TSection> m_sections;
-    QHash<QString, int> m_sectionIndex; // case-folded section name -> index into m_sections
-    QHash<std::pair<int, QString>, int> m_keyIndex; // (section, case-folded key) -> first key line
+    std::vector<TEntry> m_sectionIndex; // section names -> first header line
+    std::vector<TEntry> m_keyIndex;     // (section, key name) -> first key line
 };

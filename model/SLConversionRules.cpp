@@ -1,12 +1,15 @@
 #include "model/SLConversionRules.h"
 
 #include "foundation/FileUtils.h"
+#include "foundation/RadixSort.h"
 #include "foundation/StringUtils.h"
 #include "model/SLDatatypes.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <climits>
 #include <vector>
 
@@ -55,6 +58,23 @@ bool convrule_IsDigitRun(const QString& text)
     return true;
 }
 
+// Equal texts, the letters a-z compared without regard to case.
+bool convrule_SameAZ(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x >= 'a' && x <= 'z')
+            x = char16_t(x - 32);
+        if (y >= 'a' && y <= 'z')
+            y = char16_t(y - 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
 QStringList convrule_LoadLines(const QString& fileName, const QString& sourceDBID)
 {
     QFile file(fileName);
@@ -66,61 +86,183 @@ QStringList convrule_LoadLines(const QString& fileName, const QString& sourceDBI
         throw EConversionRulesError(
             QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
 
-    // The kept lines are gathered into a new list in one pass.
+    // One pass over the text; only the lines kept become strings of their own.
     const QString text = DecodeTextBytes(bytes);
-    const QStringList all = TextToLines(text);
-    // Every rule line ends with a line break: a last line without one is
-    // what a file cut short leaves, and is refused rather than read as a
-    // rule with its last columns empty.
-    if (!all.isEmpty() && !text.endsWith(QLatin1Char('\n')) && !text.endsWith(QLatin1Char('\r'))
-        && !all.last().trimmed().isEmpty())
-        throw EConversionRulesError(QStringLiteral("The rules file \"%1\" is cut short: its last line (%2) has no "
-                                                   "line end. If that line is whole, end it with a line break.")
-                                        .arg(fileName)
-                                        .arg(all.size()));
     const QString source = UpperAZ(sourceDBID);
     QStringList lines;
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        const QString& line = all.at(i);
-        if (i == 0 && line.left(6) == QLatin1String("Source"))
-            continue;
+    qsizetype lineCount = 0;
+    auto consider = [&](QStringView line) {
+        const bool first = lineCount++ == 0;
+        if (first && line.startsWith(QLatin1String("Source")))
+            return;
         if (line.trimmed().isEmpty())
-            continue;
+            return;
         const qsizetype semicolon = line.indexOf(QLatin1Char(';'));
-        if (UpperAZ(QStringView(line).left(semicolon < 0 ? line.size() : semicolon).trimmed().toString()) == source)
-            lines.append(line);
+        if (convrule_SameAZ(line.first(semicolon < 0 ? line.size() : semicolon).trimmed(), source))
+            lines.append(line.toString());
+    };
+    const QChar* t = text.constData();
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c != '\r' && c != '\n')
+            continue;
+        consider(QStringView(text).sliced(start, i - start));
+        if (c == '\r' && i + 1 < n && t[i + 1].unicode() == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n) {
+        // Every rule line ends with a line break: a last line without one is
+        // what a file cut short leaves, and is refused rather than read as a
+        // rule with its last columns empty.
+        const QStringView last = QStringView(text).sliced(start);
+        if (!last.trimmed().isEmpty())
+            throw EConversionRulesError(QStringLiteral("The rules file \"%1\" is cut short: its last line (%2) has "
+                                                       "no line end. If that line is whole, end it with a line break.")
+                                            .arg(fileName)
+                                            .arg(lineCount + 1));
+        consider(last);
     }
     return lines;
 }
 
-// The column (0-based) of a rule line; false when the line has fewer columns.
-bool convrule_Column(const QString& line, int column, QString& value)
+// The column (0-based) of a rule line as a view; false when the line has
+// fewer columns.
+bool convrule_ColumnView(QStringView line, int column, QStringView& value)
 {
     // Only the columns up to the one asked for are looked at.
     qsizetype start = 0;
     for (int i = 0; i < column; ++i) {
         const qsizetype semicolon = line.indexOf(QLatin1Char(';'), start);
         if (semicolon < 0) {
-            value.clear();
+            value = QStringView();
             return false;
         }
         start = semicolon + 1;
     }
     const qsizetype end = line.indexOf(QLatin1Char(';'), start);
-    value = line.mid(start, end < 0 ? -1 : end - start);
+    value = line.sliced(start, (end < 0 ? line.size() : end) - start);
     return true;
 }
 
-// The sort key of a range start: open ranges last, words before them.
-int convrule_RangeKey(const QString& from)
+// The column (0-based) of a rule line; false when the line has fewer columns.
+bool convrule_Column(const QString& line, int column, QString& value)
 {
-    const QString t = from.trimmed();
+    QStringView view;
+    const bool found = convrule_ColumnView(line, column, view);
+    value = view.toString();
+    return found;
+}
+
+// The sort key of a range start: open ranges last, words before them.
+int convrule_RangeKey(QStringView from)
+{
+    const QStringView t = from.trimmed();
     if (t.isEmpty())
         return INT_MAX;
-    int value = 0;
-    if (!convrule_ToInt(t, value))
-        return INT_MAX - 1;
-    return value;
+    bool ok = false;
+    const int value = t.toInt(&ok);
+    return ok ? value : INT_MAX - 1;
+}
+
+// A rule's sort key: its source type and the start of its length range.
+// The sort reads the type four characters at a time into Window (the
+// characters from WindowUnit on, packed), so it goes back to the rule's line
+// once for four characters rather than for every byte.
+struct ConvRuleKey {
+    QStringView Type;
+    quint64 Window = 0;
+    qsizetype WindowUnit = 0;
+    int Range = 0;
+    qsizetype Index = 0; // the rule's line
+};
+
+void convrule_LoadWindow(ConvRuleKey& key, qsizetype unit)
+{
+    quint64 window = 0;
+    for (qsizetype i = unit; i < unit + 4; ++i)
+        window = (window << 16) | (i < key.Type.size() ? key.Type[i].unicode() : 0u);
+    key.Window = window;
+    key.WindowUnit = unit;
+}
+
+// Byte `depth` of a type (each character gives its high byte, then its low
+// byte) plus one; 0 once the type has ended, so a shorter type comes first.
+int convrule_Digit(ConvRuleKey& key, qsizetype depth)
+{
+    const qsizetype unit = depth >> 1;
+    if (unit >= key.Type.size())
+        return 0;
+    if (unit >= key.WindowUnit + 4)
+        convrule_LoadWindow(key, unit);
+    const unsigned u = unsigned(key.Window >> ((3 - (unit - key.WindowUnit)) * 16)) & 0xFFFF;
+    return 1 + int((depth & 1) ? (u & 0xFF) : (u >> 8));
+}
+
+// Sorts rules by type (character by character, as QString::compare does) and
+// then by range start, keeping rules of equal keys in file order. The types
+// are sorted a byte at a time from the front, each group of types that agree
+// so far on its own: the work grows with the characters that tell the types
+// apart, not with a comparison of every pair.
+void convrule_SortKeys(std::vector<ConvRuleKey>& rules)
+{
+    const auto before = [](const ConvRuleKey& a, const ConvRuleKey& b) {
+        const int byType = a.Type.compare(b.Type, Qt::CaseSensitive);
+        return byType != 0 ? byType < 0 : a.Range < b.Range;
+    };
+    // Rules of one type, by range start.
+    const auto sortRanges = [](std::vector<ConvRuleKey>& all, size_t lo, size_t hi) {
+        std::vector<ConvRuleKey> group(all.begin() + qsizetype(lo), all.begin() + qsizetype(hi));
+        RadixSortStable32(group, [](const ConvRuleKey& k) { return std::uint32_t(k.Range) ^ 0x80000000u; });
+        std::move(group.begin(), group.end(), all.begin() + qsizetype(lo));
+    };
+    struct Frame {
+        size_t Lo;
+        size_t Hi;
+        qsizetype Depth;
+    };
+    std::vector<ConvRuleKey> buffer(rules.size());
+    std::vector<Frame> frames{{0, rules.size(), 0}};
+    while (!frames.empty()) {
+        const Frame f = frames.back();
+        frames.pop_back();
+        if (f.Hi - f.Lo < 64) {
+            std::stable_sort(rules.begin() + qsizetype(f.Lo), rules.begin() + qsizetype(f.Hi), before);
+            continue;
+        }
+        size_t start[258] = {};
+        for (size_t i = f.Lo; i < f.Hi; ++i)
+            ++start[convrule_Digit(rules[i], f.Depth) + 1];
+        const size_t total = f.Hi - f.Lo;
+        const auto whole = std::find(std::begin(start) + 1, std::end(start), total);
+        if (whole != std::end(start)) {
+            // All agree on this byte: nothing moves.
+            if (whole == std::begin(start) + 1)
+                sortRanges(rules, f.Lo, f.Hi);
+            else
+                frames.push_back({f.Lo, f.Hi, f.Depth + 1});
+            continue;
+        }
+        for (int d = 1; d < 258; ++d)
+            start[d] += start[d - 1];
+        size_t next[257];
+        std::copy(std::begin(start), std::begin(start) + 257, std::begin(next));
+        for (size_t i = f.Lo; i < f.Hi; ++i)
+            buffer[f.Lo + next[convrule_Digit(rules[i], f.Depth)]++] = rules[i];
+        std::copy(buffer.begin() + qsizetype(f.Lo), buffer.begin() + qsizetype(f.Hi), rules.begin() + qsizetype(f.Lo));
+        for (int d = 0; d < 257; ++d) {
+            const size_t lo = f.Lo + start[d];
+            const size_t hi = f.Lo + start[d + 1];
+            if (hi - lo < 2)
+                continue;
+            if (d == 0)
+                sortRanges(rules, lo, hi);
+            else
+                frames.push_back({lo, hi, f.Depth + 1});
+        }
+    }
 }
 
 } // namespace
@@ -258,28 +400,33 @@ void TSLDataTypeConversionRules::SortRules()
 {
     if (size() < 2)
         return;
-    // Each rule's key is taken once; a stable sort keeps rules of equal keys
-    // in file order (the order TDCRLine::Compare gives).
-    struct Keyed {
-        QString Type;
-        int Range;
-        QString Line;
-    };
-    std::vector<Keyed> rules;
+    // Each rule's key is taken once, as views of its line; rules of equal
+    // keys keep their file order (the order TDCRLine::Compare gives).
+    std::vector<ConvRuleKey> rules;
     rules.reserve(size_t(size()));
-    QString type;
-    QString from;
-    for (const QString& line : std::as_const(*this)) {
-        convrule_Column(line, 1, type);
-        convrule_Column(line, 2, from);
-        rules.push_back({type, convrule_RangeKey(from), line});
+    for (qsizetype i = 0; i < size(); ++i) {
+        const QString& line = at(i);
+        QStringView type, from;
+        convrule_ColumnView(line, 1, type);
+        convrule_ColumnView(line, 2, from);
+        ConvRuleKey key;
+        key.Type = type;
+        key.Range = convrule_RangeKey(from);
+        key.Index = i;
+        convrule_LoadWindow(key, 0);
+        rules.push_back(key);
     }
-    std::stable_sort(rules.begin(), rules.end(), [](const Keyed& a, const Keyed& b) {
-        const int byType = a.Type.compare(b.Type, Qt::CaseSensitive);
-        return byType != 0 ? byType < 0 : a.Range < b.Range;
-    });
-    for (qsizetype i = 0; i < size(); ++i)
-        (*this)[i] = std::move(rules[size_t(i)].Line);
+    convrule_SortKeys(rules);
+    bool moved = false;
+    for (size_t i = 0; i < rules.size() && !moved; ++i)
+        moved = rules[i].Index != qsizetype(i);
+    if (!moved)
+        return;
+    QStringList sorted;
+    sorted.reserve(size());
+    for (const ConvRuleKey& rule : rules)
+        sorted.append(at(rule.Index));
+    QStringList::operator=(std::move(sorted));
 }
 
 // ---------------------------------------------------------------------------

@@ -39,7 +39,7 @@ int sldt_ReadInteger(const QString& text)
     return int(negative ? -value : value);
 }
 
-bool sldt_IsBlank(const QString& text)
+bool sldt_IsBlank(QStringView text)
 {
     return text.trimmed().isEmpty();
 }
@@ -152,27 +152,62 @@ bool sldt_IsEscaped(const QString& text, qsizetype pos)
     return pos > 0 && text.at(pos - 1) == QLatin1Char('~');
 }
 
+// The capability bits of a definition from its template columns.
+unsigned sldt_CapabilityBits(QStringView physName, QStringView physExtra, QStringView physAutoNumber,
+                             bool enableAutoNumber)
+{
+    // Which placeholder in which template (0 PhysName, 1 PhysExtra,
+    // 2 PhysAutoNumber) gives which capability.
+    static const struct {
+        int Column;
+        const char* Placeholder;
+        unsigned Bit;
+    } placeholders[] = {
+        {0, "%L", dtcLength},
+        {0, "%P", dtcPrecision},
+        {1, "%ZEROFILL", dtcZeroFill},
+        {1, "%UNSIGNED", dtcUnsigned},
+        {2, "%S", dtcSeed},
+        {2, "%I", dtcIncrement},
+        {0, "%ITEMS", dtcItems},
+        {1, "%ALLOWZEROLENGTH", dtcAllowZeroLength},
+        {0, "%EXPRESSION", dtcExpression},
+        {1, "%EXPRESSION", dtcExpression},
+        {1, "%CHARACTERSET", dtcCharacterSet},
+        {1, "%SUBTYPE", dtcSubType},
+        {1, "%SEGMENTSIZE", dtcSegmentSize},
+        {1, "%DTOPT", dtcDataTypeOptions},
+        {1, "%ARRAYOPTIONS", dtcArrayOptions},
+        {1, "%COLLATION", dtcCollation},
+    };
+    const QStringView columns[] = {physName, physExtra, physAutoNumber};
+    unsigned bits = enableAutoNumber ? unsigned(dtcAutoNumber) : 0u;
+    for (const auto& p : placeholders)
+        if (columns[p.Column].contains(QLatin1String(p.Placeholder)))
+            bits |= p.Bit;
+    return bits;
+}
+
 unsigned sldt_Capabilities(const TDefRec& d)
 {
-    unsigned bits = 0;
-    if (d.PhysName.contains(QLatin1String("%L"))) bits |= dtcLength;
-    if (d.PhysName.contains(QLatin1String("%P"))) bits |= dtcPrecision;
-    if (d.PhysExtra.contains(QLatin1String("%ZEROFILL"))) bits |= dtcZeroFill;
-    if (d.PhysExtra.contains(QLatin1String("%UNSIGNED"))) bits |= dtcUnsigned;
-    if (d.PhysAutoNumber.contains(QLatin1String("%S"))) bits |= dtcSeed;
-    if (d.PhysAutoNumber.contains(QLatin1String("%I"))) bits |= dtcIncrement;
-    if (d.PhysName.contains(QLatin1String("%ITEMS"))) bits |= dtcItems;
-    if (d.EnableAutoNumber) bits |= dtcAutoNumber;
-    if (d.PhysExtra.contains(QLatin1String("%ALLOWZEROLENGTH"))) bits |= dtcAllowZeroLength;
-    if (d.PhysName.contains(QLatin1String("%EXPRESSION")) || d.PhysExtra.contains(QLatin1String("%EXPRESSION")))
-        bits |= dtcExpression;
-    if (d.PhysExtra.contains(QLatin1String("%CHARACTERSET"))) bits |= dtcCharacterSet;
-    if (d.PhysExtra.contains(QLatin1String("%SUBTYPE"))) bits |= dtcSubType;
-    if (d.PhysExtra.contains(QLatin1String("%SEGMENTSIZE"))) bits |= dtcSegmentSize;
-    if (d.PhysExtra.contains(QLatin1String("%DTOPT"))) bits |= dtcDataTypeOptions;
-    if (d.PhysExtra.contains(QLatin1String("%ARRAYOPTIONS"))) bits |= dtcArrayOptions;
-    if (d.PhysExtra.contains(QLatin1String("%COLLATION"))) bits |= dtcCollation;
-    return bits;
+    return sldt_CapabilityBits(d.PhysName, d.PhysExtra, d.PhysAutoNumber, d.EnableAutoNumber);
+}
+
+// The columns of a definition line as views (at most `count`); the number found.
+int sldt_SplitColumns(QStringView line, QStringView* columns, int count)
+{
+    int found = 0;
+    qsizetype start = 0;
+    while (found < count) {
+        const qsizetype semicolon = line.indexOf(QLatin1Char(';'), start);
+        if (semicolon < 0) {
+            columns[found++] = line.sliced(start);
+            break;
+        }
+        columns[found++] = line.sliced(start, semicolon - start);
+        start = semicolon + 1;
+    }
+    return found;
 }
 
 } // namespace
@@ -213,31 +248,42 @@ void TSLDatatypes::LoadFromFile(const QString& fileName)
     }
     QStringList::operator=(lines);
 
+    // One pass over the lines, reading only the columns needed as views:
+    // a line costs the list name and nothing more.
     Capabilities = 0;
     ListNameIndex.clear();
     ListNameIndex.reserve(size());
-    // A list name counts once, by its first definition (as look-ups by name
-    // find it).
-    QSet<QString> seenNames;
-    TDefRec def;
-    for (const QString& line : std::as_const(*this)) {
-        ParseDefinition(line, def);
-        ListNameIndex.append(def.ListName);
-        if (!seenNames.contains(def.ListName.toCaseFolded())) {
-            seenNames.insert(def.ListName.toCaseFolded());
-            Capabilities |= sldt_Capabilities(def);
-        }
-    }
-
     NamesAndSynonyms.clear();
+    NamesAndSynonyms.reserve(size());
     HasMatchTexts = false;
-    for (const QString& line : std::as_const(*this)) {
-        ParseDefinition(line, def);
-        if (!def.MatchText.trimmed().isEmpty())
+    // A list name counts once, by its first definition (as look-ups by name
+    // find it). Only a line that would add capabilities asks whether its
+    // name came before, so the set of names seen is filled only as far as
+    // such a line.
+    QSet<QString> seenNames;
+    qsizetype seenUpTo = 0;
+    constexpr int ColumnCount = 17;
+    QStringView c[ColumnCount];
+    for (qsizetype i = 0; i < size(); ++i) {
+        const QString& line = at(i);
+        const int count = sldt_SplitColumns(line, c, ColumnCount);
+        for (int k = count; k < ColumnCount; ++k)
+            c[k] = QStringView();
+        const QString listName = c[0].toString();
+        ListNameIndex.append(listName);
+        NamesAndSynonyms.append(listName);
+        if (!c[12].trimmed().isEmpty())
+            NamesAndSynonyms.append(c[12].toString().split(QLatin1Char(',')));
+        if (!c[16].trimmed().isEmpty())
             HasMatchTexts = true;
-        NamesAndSynonyms.append(def.ListName);
-        if (!def.Synonyms.trimmed().isEmpty())
-            NamesAndSynonyms.append(def.Synonyms.split(QLatin1Char(',')));
+        const bool autoNumber = c[8] == QLatin1String("1") || (!c[8].isEmpty() && IsOneOrYes(c[8].toString()));
+        const unsigned bits = sldt_CapabilityBits(c[1], c[2], c[3], autoNumber);
+        if ((bits & ~Capabilities) == 0)
+            continue;
+        for (; seenUpTo < i; ++seenUpTo)
+            seenNames.insert(ListNameIndex.at(seenUpTo).toCaseFolded());
+        if (!seenNames.contains(listName.toCaseFolded()))
+            Capabilities |= bits;
     }
     DefaultIndex = -1;
 }
@@ -321,17 +367,7 @@ void TSLDatatypes::ParseDefinition(const QString& line, TDefRec& def)
     // The 17 columns are taken as views of the line, so no list is built.
     constexpr int ColumnCount = 17;
     QStringView c[ColumnCount];
-    int count = 0;
-    qsizetype start = 0;
-    while (count < ColumnCount) {
-        const qsizetype semicolon = line.indexOf(QLatin1Char(';'), start);
-        if (semicolon < 0) {
-            c[count++] = QStringView(line).mid(start);
-            break;
-        }
-        c[count++] = QStringView(line).mid(start, semicolon - start);
-        start = semicolon + 1;
-    }
+    const int count = sldt_SplitColumns(line, c, ColumnCount);
     auto col = [&c, count](int i) { return i < count ? c[i].toString() : QString(); };
     def.ListName = col(0);
     def.PhysName = col(1);

@@ -40,10 +40,14 @@ QByteArray fuzzdef_Read(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The old file is removed first and a new one written: rewriting a file in
+// place (truncated to nothing, then written) makes the file system write it
+// out to disk on closing, which costs more than all the rest of an input.
 void fuzzdef_Write(const QString& path, const QByteArray& bytes)
 {
+    QFile::remove(path);
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         file.write(bytes);
 }
 

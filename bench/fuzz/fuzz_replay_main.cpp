@@ -4,8 +4,10 @@
 // that crashes or trips a sanitizer fails the tests.
 //
 //   replay_<target> [--rounds N] <file or folder>...
-// prints the number of inputs and how many ran a second; exits 1 when no
-// input was found.
+// prints the number of inputs and how many ran a second, by the wall clock
+// and by the processor time of the process (on a shared, loaded machine the
+// wall clock also counts the wait for a processor); exits 1 when no input
+// was found.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,6 +20,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include <time.h>
 
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
@@ -36,6 +40,13 @@ void replay_Collect(const QString& path, std::vector<QByteArray>& inputs)
     QFile file(path);
     if (file.open(QIODevice::ReadOnly))
         inputs.push_back(file.readAll());
+}
+
+double replay_ProcessorSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 } // namespace
@@ -59,12 +70,14 @@ int main(int argc, char** argv)
     }
     QElapsedTimer timer;
     timer.start();
+    const double processorStart = replay_ProcessorSeconds();
     for (int round = 0; round < rounds; ++round)
         for (const QByteArray& input : inputs)
             LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.constData()), size_t(input.size()));
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const double processor = replay_ProcessorSeconds() - processorStart;
     const double count = double(inputs.size()) * rounds;
-    std::printf("replay: %.0f inputs in %.3f s, %.0f a second\n", count, seconds,
-                seconds > 0 ? count / seconds : 0.0);
+    std::printf("replay: %.0f inputs in %.3f s, %.0f a second (processor time %.3f s, %.0f a second)\n", count,
+                seconds, seconds > 0 ? count / seconds : 0.0, processor, processor > 0 ? count / processor : 0.0);
     return 0;
 }

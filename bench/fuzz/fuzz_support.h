@@ -29,8 +29,11 @@ inline QString fuzz_WriteInputFile(const QString& name, const uint8_t* data, siz
 {
     static QTemporaryDir folder;
     const QString path = folder.filePath(name);
+    // A new file each time: rewriting a file in place (truncated, then
+    // written) makes the file system write it out to disk on closing.
+    QFile::remove(path);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)
         || file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) != static_cast<qint64>(size))
         return QString();
     return path;

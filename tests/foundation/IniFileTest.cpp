@@ -147,3 +147,39 @@ TEST(IniFile, FileRoundTripAndErrors)
     EXPECT_FALSE(ini.SaveToFile(dir.file("no/such/folder/c.def"), &error));
     EXPECT_FALSE(error.isEmpty());
 }
+
+// A file large enough that its names are sorted in passes: sections written
+// again, keys repeated within a section and names differing only in case
+// (also beyond ASCII) are found as in a small file.
+TEST(IniFile, LargeFileKeepsFirstKeysAndRepeatedSections)
+{
+    QString text;
+    for (int i = 0; i < 600; ++i)
+        text += QStringLiteral("[s%1]\r\nkey=%1\r\nKEY=again\r\nk%1=v\r\n").arg(i);
+    // Sections written again continue the first copy.
+    text += QStringLiteral("[S7]\nlate=yes\nkey=ignored\n[\u00c9t\u00e9]\nx=1\n[\u00e9T\u00c9]\ny=2\n");
+    TIniFile ini;
+    ini.SetText(text);
+    EXPECT_EQ(ini.Sections().size(), 601);
+    EXPECT_EQ(ini.ReadString("s599", "key", ""), "599");
+    EXPECT_EQ(ini.ReadString("S7", "LATE", ""), "yes");
+    EXPECT_EQ(ini.ReadString("s7", "key", ""), "7");
+    EXPECT_EQ(ini.Keys("s7"), QStringList({"key", "k7", "late"}));
+    EXPECT_EQ(ini.ReadString(QString::fromUtf8("\xc3\xa9T\xc3\xa9"), "y", ""), "2");
+    EXPECT_EQ(ini.Keys(QString::fromUtf8("\xc3\xa9t\xc3\xa9")), QStringList({"x", "y"}));
+    const QStringList dups = ini.Duplicates();
+    // 600 repeated "KEY", the repeated [S7] with its "key", the second spelling of "Été".
+    EXPECT_EQ(dups.size(), 603);
+    EXPECT_TRUE(dups.contains(QStringLiteral("line 2401: section [S7] repeated")));
+    EXPECT_TRUE(dups.contains(QStringLiteral("line 2403: key key repeated in section [s7]")));
+    EXPECT_EQ(ini.GetText(), QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+
+    // A written key lands in the first copy of its section; the rest stays.
+    ini.WriteString("s7", "new", "n");
+    ini.WriteString("S7", "NEW", "again");
+    ini.WriteString("s7", "key", "changed");
+    EXPECT_EQ(ini.ReadString("s7", "new", ""), "again");
+    EXPECT_EQ(ini.ReadString("s7", "key", ""), "changed");
+    EXPECT_TRUE(ini.GetText().contains("[s7]\r\nkey=changed\r\nKEY=again\r\nk7=v\r\nnew=again\r\n[s8]"));
+    EXPECT_EQ(ini.ReadString("s599", "k599", ""), "v");
+}

@@ -440,3 +440,21 @@ TEST(SLDatatypes, AFileCutAnywhereLoadsOnlyWholeLines)
     }
     EXPECT_GT(refused, whole.size() / 2);
 }
+
+// The capabilities of a list name come from its first definition only: a
+// later line of the same name (in any case) adds none, a new name after it
+// still does.
+TEST(SLDatatypes, CapabilitiesCountTheFirstDefinitionOfANameOnly)
+{
+    TypFile f("List Name\r\n"
+              "A;A;;;String;0;0;0;0;0;A;0;;1;0;0\r\n"
+              "B;B(%L);;;String;0;0;0;0;0;B;0;;2;0;0\r\n"
+              "a;A(%L,%P);%UNSIGNED;;String;0;0;0;1;0;A;0;;3;0;0\r\n"
+              "b;B;%ZEROFILL;;String;0;0;0;0;0;B;0;;4;0;0\r\n"
+              "C;C;[ %COLLATION];;String;0;0;0;0;0;C;0;;5;0;0\r\n");
+    TSLDatatypes types;
+    types.LoadFromFile(f.path);
+    EXPECT_EQ(types.Capabilities, unsigned(dtcLength | dtcCollation));
+    EXPECT_FALSE(types.HasMatchTexts);
+    EXPECT_EQ(types.NamesAndSynonyms, QStringList({"A", "B", "a", "b", "C"}));
+}

@@ -283,7 +283,8 @@ void TFormMain::buildProjectPage()
                               Qt::BottomDockWidgetArea);
     pProject->tabifyDockWidget(dockMessages, dockCodeEditor);
     pProject->resizeDocks({dockObjectBrowser, dockPanAndZoom}, {240, 220}, Qt::Horizontal);
-    pProject->resizeDocks({dockPanAndZoom, dockMessages}, {180, 150}, Qt::Vertical);
+    pProject->resizeDocks({dockPanAndZoom, dockPackageBrowser}, {240, 240}, Qt::Vertical);
+    pProject->resizeDocks({dockMessages}, {150}, Qt::Vertical);
     createPanels();
     QList<QDockWidget*> docks = DockPanels();
     docks << dockCodeEditor;

@@ -37,6 +37,7 @@ class TBRNMRU;
 class TBRNProject;
 class TBRNProjects;
 class TBRNThumbnailScrollBox;
+class TBRNUndoList;
 class TDGPanelView;
 class TMainWindowRoadHost;
 class TProjectRoad;
@@ -129,6 +130,8 @@ public:
     TBRNMRU* MRU() const { return m_mru.get(); }
     // The road of opening, saving and closing projects.
     TProjectRoad* Road() const { return m_road.get(); }
+    // The undo history of the active project (empty without one).
+    TBRNUndoList* UndoList() const { return m_undo.get(); }
 
     // --- Start and close -----------------------------------------------------
     // The show step (DoShow): panels hidden, options read, application
@@ -375,5 +378,6 @@ private:
     std::unique_ptr<TBRNMRU> m_mru;
     std::unique_ptr<TMainWindowRoadHost> m_roadHost;
     std::unique_ptr<TProjectRoad> m_road;
+    std::unique_ptr<TBRNUndoList> m_undo;
     TDGPanelView* m_activeView = nullptr;
 };

@@ -427,6 +427,7 @@ void TFormMain::AfterShown()
     hooks.LoadRepositorySettings = [this] { LoadRepositorySettings(); };
     hooks.ShowNoProject = [this] { ProjectChanged(); };
     hooks.OpenProject = [this](const QString& fileName) { OpenProjectFile(fileName); };
+    hooks.WithoutDisplay = m_settings.WithoutDisplay;
     hooks.CheckForUpdates = [this] { Guarded([this] { RunUpdateCheck(false); }); };
     hooks.ProcessCommandLine = [this](const QStringList& parameters) { ProcessCommandLine(parameters); };
     hooks.NewestRecentFile = [this] {

@@ -66,6 +66,8 @@ public:
         // Ends the program when the start finds no definitions (unset: the
         // application exits with code 1).
         std::function<void()> Terminate;
+        // Whether the program runs without a display (unset: the platform is asked).
+        std::function<bool()> WithoutDisplay;
     };
 
     explicit TFormMain(QWidget* parent = nullptr);

@@ -84,6 +84,19 @@ protected:
         EXPECT_TRUE(road.SaveProject(false));
         return host.saveAsName;
     }
+    // The file of a folder-based project that holds the table (relationship
+    // files left out); "" when none does.
+    static QString FileOfTable(const QString& projectFile, const QByteArray& name)
+    {
+        QDirIterator it(QFileInfo(projectFile).absolutePath(), {QStringLiteral("*.xml")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (testsupport::readBytes(file).contains(name) && !file.contains("relationship", Qt::CaseInsensitive))
+                return file;
+        }
+        return QString();
+    }
     static void AddTables(TBRNProject* p)
     {
         TBRNDiagram* main = p->Diagrams->GetMainDiagram();
@@ -310,16 +323,8 @@ TEST_F(ProjectRoadTest, MergeConflictsEndWithNoProjectAndTheirList)
 {
     const QString file = SavedProject(QStringLiteral("shop/shop.tvkproj"));
     // One table's file as a merge left it.
-    QStringList tables;
-    QDirIterator it(QFileInfo(file).absolutePath(), {QStringLiteral("*.xml")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString name = it.next();
-        if (testsupport::readBytes(name).contains("CUSTOMER"))
-            tables << name;
-    }
-    ASSERT_FALSE(tables.isEmpty());
-    const QString conflict = tables.first();
+    const QString conflict = FileOfTable(file, "CUSTOMER");
+    ASSERT_FALSE(conflict.isEmpty());
     testsupport::writeBytes(conflict, "<<<<<<< HEAD\n" + testsupport::readBytes(conflict) + "=======\n>>>>>>> b\n");
 
     TBRNProjects projects;
@@ -337,14 +342,7 @@ TEST_F(ProjectRoadTest, MergeConflictsEndWithNoProjectAndTheirList)
 TEST_F(ProjectRoadTest, AnUnreadableFileOfAFolderProjectIsReportedAndLeftOut)
 {
     const QString file = SavedProject(QStringLiteral("shop/shop.tvkproj"));
-    QString broken;
-    QDirIterator it(QFileInfo(file).absolutePath(), {QStringLiteral("*.xml")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext() && broken.isEmpty()) {
-        const QString name = it.next();
-        if (testsupport::readBytes(name).contains("ORDERS") && !name.contains("relationship", Qt::CaseInsensitive))
-            broken = name;
-    }
+    const QString broken = FileOfTable(file, "ORDERS");
     ASSERT_FALSE(broken.isEmpty());
     testsupport::writeBytes(broken, "<ENTITY><NAME>half written");
 

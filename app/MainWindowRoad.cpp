@@ -8,6 +8,7 @@
 #include "foundation/zTarvikGlobals.h"
 #include "model/TargetDatabases.h"
 #include "project/BRNProject.h"
+#include "project/BRNUndo.h"
 #include "ui/BRNMRU.h"
 
 #include <QAction>
@@ -98,6 +99,10 @@ TCommandStateInput GatherCommandStateInput(const TFormMain& window)
     input.PanAndZoomVisible = window.dockPanAndZoom->isVisible();
     input.MessagesVisible = window.dockMessages->isVisible();
     input.LabelBrowserVisible = window.dockLabelBrowser->isVisible();
+    if (const TBRNUndoList* undo = window.UndoList(); undo && undo->Count() > 0) {
+        input.UndoCount = undo->Count();
+        input.UndoCaption = undo->GetAction(0)->Caption;
+    }
     if (window.DrawingTools)
         if (QAction* tool = window.DrawingTools->checkedAction())
             input.ToolsDown.insert(tool->objectName());

@@ -21,6 +21,7 @@
 #include "model/TargetDatabases.h"
 #include "model/zDataDictionary.h"
 #include "project/BRNProject.h"
+#include "project/BRNUndo.h"
 #include "ui/BRNMRU.h"
 #include "ui/BRNThumbnailScrollBox.h"
 #include "ui/UIServices.h"
@@ -91,7 +92,21 @@ void TFormMain::init(const TStartSettings& settings)
     TargetDatabases().LoadDefinitions();
     m_projects = std::make_unique<TBRNProjects>();
     SetProjects(m_projects.get());
-    m_projects->OnBeforeClose = [this](TBRNProjects*) { releaseViews(); };
+    // The undo history belongs to the open project: emptied when it closes.
+    m_undo = std::make_unique<TBRNUndoList>();
+    m_undo->OnActionEnded = [this](TBRNUndoList*) { UpdateCommandState(); };
+    m_undo->OnUndone = [this](TBRNUndoList*) {
+        if (TBRNProject* project = m_projects->GetActiveProject())
+            project->RefreshAllDiagrams();
+        if (m_activeView)
+            m_activeView->update();
+        UpdateCommandState();
+    };
+    m_projects->OnBeforeClose = [this](TBRNProjects*) {
+        releaseViews();
+        m_undo->Clear();
+        m_undo->DataDictionary = nullptr;
+    };
 
     Pages = new QStackedWidget(this);
     Pages->setObjectName(QStringLiteral("Pages"));
@@ -135,6 +150,7 @@ TFormMain::~TFormMain()
     if (GetProjects() == m_projects.get())
         SetProjects(nullptr);
     m_projects.reset();
+    m_undo.reset();
     if (AppMainForm() == this) {
         SetAppMainForm(nullptr);
         SetHelpTopicHandler({});
@@ -413,6 +429,7 @@ void TFormMain::AfterShown()
     hooks.LoadRepositorySettings = [this] { LoadRepositorySettings(); };
     hooks.ShowNoProject = [this] { ProjectChanged(); };
     hooks.OpenProject = [this](const QString& fileName) { OpenProjectFile(fileName); };
+    hooks.WithoutDisplay = m_settings.WithoutDisplay;
     hooks.CheckForUpdates = [this] { Guarded([this] { RunUpdateCheck(false); }); };
     hooks.ProcessCommandLine = [this](const QStringList& parameters) { ProcessCommandLine(parameters); };
     hooks.NewestRecentFile = [this] {
@@ -540,7 +557,12 @@ void TFormMain::ProjectChanged()
 {
     if (Loading)
         return;
-    if (m_projects->GetActiveProject()) {
+    if (TBRNProject* project = m_projects->GetActiveProject()) {
+        // A project that replaced another starts with an empty history.
+        if (m_undo->DataDictionary != project->DataDictionary.get()) {
+            m_undo->Clear();
+            m_undo->DataDictionary = project->DataDictionary.get();
+        }
         Pages->setCurrentWidget(pProject);
         ShowActiveDiagram();
         BindPanels();

@@ -37,6 +37,7 @@ class TBRNMRU;
 class TBRNProject;
 class TBRNProjects;
 class TBRNThumbnailScrollBox;
+class TBRNUndoList;
 class TDGPanelView;
 class TBRNBrowserCommands;
 class TFormNewLabelBrowser;
@@ -71,6 +72,8 @@ public:
         // Ends the program when the start finds no definitions (unset: the
         // application exits with code 1).
         std::function<void()> Terminate;
+        // Whether the program runs without a display (unset: the platform is asked).
+        std::function<bool()> WithoutDisplay;
     };
 
     explicit TFormMain(QWidget* parent = nullptr);
@@ -145,6 +148,8 @@ public:
     TBRNMRU* MRU() const { return m_mru.get(); }
     // The road of opening, saving and closing projects.
     TProjectRoad* Road() const { return m_road.get(); }
+    // The undo history of the active project (empty without one).
+    TBRNUndoList* UndoList() const { return m_undo.get(); }
 
     // --- Start and close -----------------------------------------------------
     // The show step (DoShow): panels hidden, options read, application
@@ -392,5 +397,6 @@ private:
     std::unique_ptr<TBRNMRU> m_mru;
     std::unique_ptr<TMainWindowRoadHost> m_roadHost;
     std::unique_ptr<TProjectRoad> m_road;
+    std::unique_ptr<TBRNUndoList> m_undo;
     TDGPanelView* m_activeView = nullptr;
 };

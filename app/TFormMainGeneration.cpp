@@ -4,6 +4,7 @@
 #include "app/TFormMain.h"
 
 #include "app/core/AppGuard.h"
+#include "app/core/ArchivedVersions.h"
 #include "app/core/AppOptions.h"
 #include "app/core/CommandLine.h"
 #include "app/core/GenerationRun.h"
@@ -44,8 +45,13 @@ TGenerationResult TFormMain::GenerateDatabase(bool fromCommandLine)
                                                                      : AppOptions().LogFilesDirectory;
     run.ConfirmCreateDirectory = ::ConfirmCreateDirectory;
     run.PrepareOutputFile = ::PrepareOutputFile;
-    run.ShowGeneratedFiles = [](const QStringList& files, const QString& versionID) {
-        ShowGeneratedFiles(files, versionID, TArchivedVersionAccess());
+    TBRNProject* project = GetActiveProject();
+    run.ShowGeneratedFiles = [project](const QStringList& files, const QString& versionID) {
+        ShowGeneratedFiles(files, versionID, ProjectVersionAccess(project));
+    };
+    // The generated model is kept as a version of the whole model.
+    run.ArchiveVersion = [](TBRNProject* p, const QString& label, const QString& comment) {
+        return p ? ArchiveProjectVersion(*p, ArchiveWholeModel, label, comment) : QString();
     };
     run.UpdateCommandState = [this] { UpdateCommandState(); };
     run.CheckHost = ModelCheckHost(fromCommandLine);

@@ -18,6 +18,7 @@
 #include "diagram/DGPanelView.h"
 #include "foundation/ObjectIds.h"
 #include "project/BRNProject.h"
+#include "project/BRNUndo.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -592,7 +593,20 @@ void TFormMain::mnuReportsClick() {}
 void TFormMain::mnuExportCSVClick() {}
 void TFormMain::mnuExitClick() { close(); }
 
-void TFormMain::mnuUndoClick() {}
+void TFormMain::mnuUndoClick()
+{
+    TBRNProject* project = m_projects->GetActiveProject();
+    if (!project || m_undo->Count() == 0)
+        return;
+    // The newest action is reversed; the command state follows whatever happens.
+    try {
+        m_undo->Undo(project);
+    } catch (...) {
+        UpdateCommandState();
+        throw;
+    }
+    UpdateCommandState();
+}
 void TFormMain::mnuCopyClick() {}
 void TFormMain::mnuPasteClick() {}
 void TFormMain::mnuDeleteClick() {}

@@ -1,6 +1,7 @@
 #include "app/frmGeneratedFiles.h"
 
 #include "app/core/AppGuard.h"
+#include "app/core/ArchivedVersions.h"
 
 #include "editors/frmExtendedEditor.h"
 #include "foundation/BRNException.h"
@@ -135,6 +136,19 @@ void TFormGeneratedFiles::DeleteVersion()
     eVersion->setText(QStringLiteral("[Deleted]"));
     bRename->setEnabled(false);
     bDelete->setEnabled(false);
+}
+
+TArchivedVersionAccess ProjectVersionAccess(TBRNProject* project)
+{
+    TArchivedVersionAccess access;
+    if (!project)
+        return access;
+    access.GetLabel = [project](const QString& id) { return ArchivedVersionLabel(*project, id); };
+    access.SetLabel = [project](const QString& id, const QString& label) {
+        RenameArchivedVersion(*project, id, label);
+    };
+    access.Delete = [project](const QString& id) { DeleteArchivedVersion(*project, id); };
+    return access;
 }
 
 void ShowGeneratedFiles(const QStringList& files, const QString& versionID, const TArchivedVersionAccess& versions)

@@ -23,6 +23,11 @@ struct TArchivedVersionAccess {
     std::function<void(const QString& versionID)> Delete;
 };
 
+class TBRNProject;
+
+// The access bound to the project's archived versions (none for nullptr).
+TArchivedVersionAccess ProjectVersionAccess(TBRNProject* project);
+
 class TFormGeneratedFiles : public TFormSTD {
 public:
     TFormGeneratedFiles(const QStringList& files, const QString& versionID, const TArchivedVersionAccess& versions,

@@ -1,10 +1,12 @@
 #include "project/BRNProject.h"
 
 #include "diagram/core/DGEntityControl.h"
+#include "diagram/core/DGMath.h"
 #include "foundation/gfx/Colors.h"
 #include "foundation/BRNException.h"
 #include "foundation/Services.h"
 #include "foundation/TaggedText.h"
+#include "foundation/gfx/QtCanvas.h"
 #include "foundation/gfx/QtGfx.h"
 #include "model/BRNDatabaseSettings.h"
 #include "model/NameTemplates.h"
@@ -617,11 +619,31 @@ bool SaveDiagramThumbnail(TBRNDiagram* diagram, const QString& fileName)
     QImage thumbnail(kWidth, kHeight, QImage::Format_RGB32);
     thumbnail.fill(ToQColor(diagram->GetBackgroundColor()));
     if (diagram->ControlCount() + diagram->ConnectorCount() > 0) {
-        // Painted at about twice the picture's size, then smoothed down.
-        const double fit = std::min(double(kWidth) / std::max(1, diagram->GetObjectsWidth(false, false)),
-                                    double(kHeight) / std::max(1, diagram->GetObjectsHeight(false, false)));
-        const int zoom = std::clamp(int(std::ceil(200.0 * fit)), 1, 100);
-        const QImage image = PaintDiagramToImage(diagram, false, zoom, false, false);
+        const int left = diagram->GetObjectsLeft(false);
+        const int top = diagram->GetObjectsTop(false);
+        const int width = std::max(1, diagram->GetObjectsRight(false, false) - left);
+        const int height = std::max(1, diagram->GetObjectsBottom(false, false) - top);
+        // Painted at full size, so that the texts lay out as on screen, and
+        // then smoothed down; a large diagram at no more than kLongest pixels
+        // along its longer side, and never below twice the thumbnail's scale.
+        constexpr int kLongest = 2400;
+        const double fit = std::min(double(kWidth) / width, double(kHeight) / height);
+        int zoom = 100;
+        if (std::max(width, height) > kLongest)
+            zoom = std::clamp(std::max(int(std::ceil(200.0 * fit)), kLongest * 100 / std::max(width, height)), 1,
+                              100);
+        // The outlines of the outermost boxes lie on the last row and column
+        // of the used area: a margin all round keeps them in the picture.
+        const int margin = std::max(4, DGScale(10, zoom));
+        QImage image(DGScale(width, zoom) + 2 * margin + 1, DGScale(height, zoom) + 2 * margin + 1,
+                     QImage::Format_RGB32);
+        image.fill(ToQColor(diagram->GetBackgroundColor()));
+        {
+            QPainter painter(&image);
+            painter.translate(margin, margin);
+            TQtCanvas canvas(painter);
+            PaintDiagramToCanvas(diagram, canvas, false, zoom, false, false, false);
+        }
         const QImage scaled = image.scaled(kWidth, kHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         QPainter painter(&thumbnail);
         painter.drawImage((kWidth - scaled.width()) / 2, (kHeight - scaled.height()) / 2, scaled);

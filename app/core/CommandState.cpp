@@ -245,6 +245,8 @@ TCommandState ComputeCommandState(const TCommandStateInput& input)
 
     // 8. Undo; 9. model validation stays hidden.
     cmdstate_Enable(state, QStringLiteral("mnuUndoClick"), input.UndoCount > 0);
+    cmdstate_Item(state, QStringLiteral("mnuUndoClick")).Caption =
+        input.UndoCount > 0 ? QStringLiteral("Undo ") + input.UndoCaption : QStringLiteral("Undo");
     cmdstate_Show(state, QStringLiteral("mnuModelValidationClick"), false);
 
     // 10. Caption and diagram button; 11. repository status.

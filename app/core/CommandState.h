@@ -62,6 +62,7 @@ struct TCommandStateInput {
     // Action names of the drawing tools that are down ("mnuInsertEntityClick" ...).
     QSet<QString> ToolsDown;
     int UndoCount = 0;
+    QString UndoCaption;  // the newest action's caption
 };
 
 // One action's (or menu's) settings; unset fields are left as they are.

@@ -180,24 +180,66 @@ void TProjectRoad::OpenProject(const QString& fileName)
         project->OnLoadProgress = [this](TBRNProject*, int percent) {
             m_host.ShowProgress(QStringLiteral("Opening project: %1%").arg(percent));
         };
+        bindLoadEvents(project);
         m_host.AddRecentFile(fileName);
         try {
             LoadFile(project, fileName);
             loaded = true;
-        } catch (...) {
+        } catch (const ELoadFileMergeConflicts&) {
+            // A folder-based project with files in conflict: their list
+            // instead of an error, and no project.
             m_host.HideProgress();
             const QStringList conflicts = project->ConflictFiles;
             if (m_projects.GetActiveProject() == project)
                 m_projects.CloseActiveProject();
-            if (conflicts.isEmpty())
-                throw;
-            // A folder-based project with files in conflict: their list
-            // instead of an error.
             m_host.ShowMergeConflicts(conflicts);
+        } catch (...) {
+            m_host.HideProgress();
+            if (m_projects.GetActiveProject() == project)
+                m_projects.CloseActiveProject();
+            throw;
         }
     }
     if (loaded)
         AfterLoad(ActiveProject());
+}
+
+void TProjectRoad::bindLoadEvents(TBRNProject* project)
+{
+    project->OnNewerFileVersion = [this](TBRNProject*) {
+        m_host.ShowInfoMessage(QStringLiteral("Warning: The project you're trying to open was created with a newer "
+                                              "version of Tarvik. Tarvik will try to open the project."));
+    };
+    project->OnConfirmConversion = [this](TBRNProject*, const QString& question) {
+        if (!m_host.AskYesNo(question))
+            throw EBRNException(QStringLiteral("User pressed cancel. Project not opened or converted."));
+    };
+    project->OnConversionStart = [this](TBRNProject*) {
+        m_host.ShowProgress(QStringLiteral("Converting file to the latest file format version. Please note that this "
+                                           "may take a while for larger project because all archived versions of "
+                                           "your data model will be converted also."));
+    };
+    project->OnConversionEnd = [this](TBRNProject*) { m_host.HideProgress(); };
+    project->OnSelectOldFormatTarget = [this](TBRNProject* p, QString& dbid) {
+        m_host.ShowInfoMessage(OldFormatNotice(p->FileName()));
+        dbid = m_host.SelectTargetDatabase(QStringLiteral("Select new target DBMS"), false);
+    };
+    project->OnConverted = [this](TBRNProject*) {
+        m_host.ShowInfoMessage(QStringLiteral("File converted succesfully."));
+    };
+    // Files of a folder-based project that could not be read: the user is told
+    // which, the files stay on disk.
+    project->OnLoadMessage = [this](TBRNProject*, const QString& message) { m_host.ShowInfoMessage(message); };
+}
+
+QString OldFormatNotice(const QString& fileName)
+{
+    return QStringLiteral("The file \"%1\" has the old file format (Tarvik v2.x). The file will now be converted. "
+                          "First step in the conversion is to specify the target DBMS. You only have to do this "
+                          "conversion once.\r\n\r\nPlease note that files saved in Tarvik for Databases v6 cannot be "
+                          "opened in previous version of Tarvik.\r\n\r\nA backup of the file in the old format will "
+                          "be created automatically. The backup file is named \"%2\".")
+        .arg(fileName, fileName + QStringLiteral("v2format.tvk"));
 }
 
 void TProjectRoad::AfterLoad(TBRNProject* project)

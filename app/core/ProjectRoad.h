@@ -107,6 +107,9 @@ public:
     void AfterLoad(TBRNProject* project);
 
 private:
+    // The project's questions and notices of an open (newer or older file
+    // format, conversion, version-2 target, unreadable files) go to the host.
+    void bindLoadEvents(TBRNProject* project);
     void createNewProject(const QString& dbid);
 
     TBRNProjects& m_projects;
@@ -117,5 +120,7 @@ private:
 // The progress text while a project is written: the folder of a folder-based
 // project, else the file.
 QString SaveProgressText(const QString& fileName, int percent);
+// The notice before a version-2 file is converted.
+QString OldFormatNotice(const QString& fileName);
 // The question for a project that was saved before.
 QString SaveChangesQuestion(const QString& fileName);

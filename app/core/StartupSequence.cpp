@@ -1,6 +1,7 @@
 #include "app/core/StartupSequence.h"
 
 #include "app/core/AppOptions.h"
+#include "app/core/CommandLine.h"
 #include "foundation/FileUtils.h"
 #include "foundation/ObjectIds.h"
 #include "foundation/RegistryStore.h"
@@ -56,6 +57,9 @@ TStartupResult RunAfterShown(TAppOptions& options, const QStringList& parameters
         hooks.ShowNoProject();
     // 5. First run: defaults, the sample models as the last folder, the
     // first-run model; no update check, no command line, no auto-open.
+    // Without a display nobody is there to close the sample model: a first
+    // run that was given parameters runs its command line instead, so that an
+    // unattended "-generate" on a fresh machine ends with its exit code.
     if (options.FirstRun) {
         options.FirstRun = false;
         options.DataDirectory = TAppOptions::DefaultDataDirectory();
@@ -63,6 +67,12 @@ TStartupResult RunAfterShown(TAppOptions& options, const QStringList& parameters
         options.LogFilesDirectory = TAppOptions::DefaultLogFilesDirectory();
         options.LastDirectory = GetSampleModelsFolder();
         options.Publish();
+        const bool withoutDisplay = hooks.WithoutDisplay ? hooks.WithoutDisplay() : IsPlatformWithoutDisplay();
+        if (!parameters.isEmpty() && withoutDisplay) {
+            if (hooks.ProcessCommandLine)
+                hooks.ProcessCommandLine(parameters);
+            return TStartupResult::FirstRun;
+        }
         const QString model = GetSampleModelsFolder() + options.FirstRunModel;
         if (!options.FirstRunModel.isEmpty() && QFileInfo(model).isFile() && hooks.OpenProject)
             hooks.OpenProject(model);

@@ -29,11 +29,14 @@ struct TStartupHooks {
     std::function<QString()> NewestRecentFile;
     // Ends the program.
     std::function<void()> Terminate;
+    // Whether the program runs without a display (unset: the platform is asked).
+    std::function<bool()> WithoutDisplay;
 };
 
 enum class TStartupResult {
     Terminated,  // no "definitions" folder: error shown, program ends
-    FirstRun,    // first-run steps done (the sample model opened when present)
+    FirstRun,    // first-run steps done (the sample model opened when present, or
+                 // without a display the command line run when one was given)
     Normal       // update check, then command line or auto-open
 };
 

@@ -171,3 +171,21 @@ TEST_F(CommandLineProcessTest, WrongCommandLinesAndFailedRunsGiveTheirCodes)
     EXPECT_TRUE(result.errors.contains(QStringLiteral("does not exist"))) << result.errors.toStdString();
     EXPECT_FALSE(QFileInfo::exists(createFile));
 }
+
+TEST_F(CommandLineProcessTest, AFirstRunOnAFreshMachineStillRunsItsCommandLineAndEnds)
+{
+    // No settings at all: the program's first run.
+    QDir(config).removeRecursively();
+    QDir().mkpath(config);
+    const Result result = runProgram({projectFile, QStringLiteral("-generate")});
+    EXPECT_EQ(result.exitCode, 0) << result.errors.toStdString();
+    EXPECT_EQ(testsupport::readBytes(createFile),
+              testsupport::readBytes(testsupport::sourceDir() +
+                                     QStringLiteral("/tests/app/core/data/shop_postgresql15_create.sql")));
+
+    // The first run was recorded: the next start is an ordinary one.
+    RegistryStore store(config + QStringLiteral("/Brennholt/Tarvik for Databases/registry"));
+    TAppOptions options(&store);
+    options.ReadOptionsFromRegistry();
+    EXPECT_FALSE(options.FirstRun);
+}

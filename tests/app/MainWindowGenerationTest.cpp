@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 
 namespace {
@@ -81,6 +82,62 @@ TEST_F(MainWindowGenerationTest, GenerateDatabaseListsTheFilesAndViewLastShowsTh
     window->Action(QStringLiteral("mnuViewLastGeneratedClick"))->trigger();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[1], shown[0]);
+}
+
+TEST_F(MainWindowGenerationTest, TheGeneratedModelIsArchivedAndTheResultsWindowRenamesItsVersion)
+{
+    ASSERT_NE(project, nullptr);
+    shopfix::shopfix_SetScriptFiles(*project, dir.file(QStringLiteral("shop_create.sql")),
+                                    dir.file(QStringLiteral("shop_drop.sql")));
+    project->ProjectSettings->GenDB_Options.SetValue(QStringLiteral("ARCHIVEMODEL"), QStringLiteral("1"));
+    const int before = project->OldVersions->Count();
+    QString shownLabel, versionID;
+    {
+        TScopedDialogRunner runner([&](QDialog& dialog) {
+            auto* files = dynamic_cast<TFormGeneratedFiles*>(&dialog);
+            EXPECT_NE(files, nullptr);
+            if (files) {
+                shownLabel = files->eVersion->text();
+                versionID = files->VersionID();
+                files->AskLabel = [](QString& label) {
+                    label = QStringLiteral("release 1");
+                    return true;
+                };
+                files->RenameVersion();
+            }
+            return int(QDialog::Accepted);
+        });
+        window->Action(QStringLiteral("mnuGenerateDatabaseClick"))->trigger();
+    }
+    ASSERT_EQ(project->OldVersions->Count(), before + 1);
+    TBRNVersionInfo* version = project->OldVersions->FindVersion(versionID);
+    ASSERT_NE(version, nullptr);
+    EXPECT_TRUE(shownLabel.startsWith(QStringLiteral("Archived generated model "))) << shownLabel.toStdString();
+    EXPECT_EQ(version->VersionLabel, QStringLiteral("release 1"));
+    EXPECT_EQ(version->VersionType, 0);
+    EXPECT_EQ(version->Comments,
+              QStringLiteral("This version has been archived automatically after generating the database."));
+    // The whole model, diagrams included.
+    const QString text = project->OldVersions->GetVersionText(versionID);
+    EXPECT_TRUE(text.contains(QStringLiteral("<DIAGRAM>"))) << text.left(300).toStdString();
+
+    // Saved with the project; a deleted version is left out of the next save.
+    const QString file = project->FileName();
+    project->Save();
+    {
+        TBRNProject reread;
+        reread.OpenFile(file);
+        ASSERT_NE(reread.OldVersions->FindVersion(versionID), nullptr);
+        EXPECT_EQ(reread.OldVersions->GetVersionLabel(versionID), QStringLiteral("release 1"));
+    }
+    const TArchivedVersionAccess access = ProjectVersionAccess(project);
+    EXPECT_EQ(access.GetLabel(versionID), QStringLiteral("release 1"));
+    access.Delete(versionID);
+    EXPECT_EQ(access.GetLabel(versionID), QString());
+    project->Save();
+    TBRNProject reread;
+    reread.OpenFile(file);
+    EXPECT_EQ(reread.OldVersions->FindVersion(versionID), nullptr);
 }
 
 TEST_F(MainWindowGenerationTest, CheckModelShowsTheWindowAndTheMessagesPanel)

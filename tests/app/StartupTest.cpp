@@ -143,7 +143,10 @@ TEST_F(StartupTest, WithoutDefinitionsTheErrorAndTheEnd)
 TEST_F(StartupTest, AFirstRunOpensTheSampleModelAndSkipsCommandLineAndUpdateCheck)
 {
     const int sessionsBefore = store.tryReadInteger(AppRegistryKey, QStringLiteral("sessionscounter")).value_or(0);
-    TFormMain w(settings({QStringLiteral("/elsewhere/other.tvk")}));
+    // A start with a display (the window is drawn offscreen here).
+    TFormMain::TStartSettings withDisplay = settings({QStringLiteral("/elsewhere/other.tvk")});
+    withDisplay.WithoutDisplay = [] { return false; };
+    TFormMain w(withDisplay);
     start(w);
     EXPECT_TRUE(services.errors.isEmpty()) << services.errors.join(QLatin1Char('\n')).toStdString();
     ASSERT_NE(GetActiveProject(), nullptr);

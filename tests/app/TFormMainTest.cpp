@@ -18,6 +18,7 @@
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
 #include "project/BRNProject.h"
+#include "project/BRNUndo.h"
 #include "support/RecordingServices.h"
 #include "support/TestSupport.h"
 #include "ui/BRNMRU.h"
@@ -233,6 +234,55 @@ TEST_F(MainWindowTest, ClosingTheLastProjectKeepsTheLayoutOnlyWhileTheDiagramSho
         for (QDockWidget* d : w.DockPanels())
             EXPECT_FALSE(d->isVisible());
     }
+}
+
+TEST_F(MainWindowTest, UndoFollowsTheActiveProjectsHistory)
+{
+    TFormMain w(quiet());
+    ASSERT_NE(w.UndoList(), nullptr);
+    QAction* undo = w.Action(QStringLiteral("mnuUndoClick"));
+    w.OpenProjectFile(saveSmallProject());
+    TBRNProject* p = GetActiveProject();
+    ASSERT_NE(p, nullptr);
+    TBRNUndoList& list = *w.UndoList();
+    EXPECT_EQ(list.DataDictionary, p->DataDictionary.get());
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo"));
+
+    // A deletion recorded in one action: the command offers it by its caption.
+    TBRNNamedObject* customer = p->DataDictionary->FindByName(QStringLiteral("CUSTOMER"));
+    ASSERT_NE(customer, nullptr);
+    const QString id = customer->ID;
+    list.BeginAction();
+    std::vector<TDGObject*> controls;
+    p->Diagrams->GetControlsOfObject(id, controls);
+    for (TDGObject* c : controls)
+        list.RecordDelete(c);
+    list.RecordDelete(customer);
+    p->DataDictionary->Delete(customer);
+    list.EndAction(QStringLiteral("delete object(s)"), true);
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo delete object(s)"));
+
+    // Undo brings the table back, on its diagram too; nothing is left to undo.
+    undo->trigger();
+    TBRNNamedObject* back = p->DataDictionary->FindByName(QStringLiteral("CUSTOMER"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->ID, id);
+    EXPECT_NE(p->Diagrams->GetMainDiagram()->FindObjectByID(id), nullptr);
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo"));
+
+    // Closing the project empties the history and lets go of its dictionary.
+    list.BeginAction();
+    list.EndAction(QStringLiteral("move objects"), true);
+    ASSERT_EQ(list.Count(), 1);
+    w.Action(QStringLiteral("mnuCloseProjectClick"))->trigger();
+    EXPECT_EQ(GetActiveProject(), nullptr);
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.DataDictionary, nullptr);
+    EXPECT_FALSE(undo->isEnabled());
 }
 
 TEST_F(MainWindowTest, ThePlusButtonAsksOnlyWithASelection)

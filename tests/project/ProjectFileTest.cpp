@@ -504,3 +504,42 @@ TEST_F(ProjectTest, RemovedObjectsLeaveEveryDiagram)
     EXPECT_EQ(p.Diagrams->GetMainDiagram()->ConnectorCount(), 0) << "its relationship went too";
     EXPECT_GE(removed.size(), 2);
 }
+
+TEST_F(ProjectTest, SampleModelThumbnailShowsEveryTableWhole)
+{
+    TBRNProject p;
+    const QString file = dir.file(QStringLiteral("online-shop.tvk"));
+    ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + QStringLiteral("/sample models/online-shop.tvk"), file));
+    p.OpenFile(file);
+    p.RefreshAllDiagrams();
+    const QString picture = dir.file(QStringLiteral("online-shop.tvk.bmp"));
+    ASSERT_TRUE(SaveDiagramThumbnail(p.GetActiveDiagram(), picture));
+    const QImage image(picture);
+    testsupport::saveShot(image.scaled(660, 360), QStringLiteral("tarvik-sample-thumbnail.png"));
+    ASSERT_EQ(image.size(), QSize(220, 120));
+    const QRgb background = image.pixel(0, 0);
+    // Nothing touches the edges: the outermost boxes keep their outlines.
+    for (int x = 0; x < 220; ++x) {
+        EXPECT_EQ(image.pixel(x, 0), background) << x;
+        EXPECT_EQ(image.pixel(x, 119), background) << x;
+    }
+    for (int y = 0; y < 120; ++y) {
+        EXPECT_EQ(image.pixel(0, y), background) << y;
+        EXPECT_EQ(image.pixel(219, y), background) << y;
+    }
+    // The lowest drawn row is the bottom table's outline, not a cut row of text.
+    int lowest = -1;
+    for (int y = 119; y >= 0 && lowest < 0; --y)
+        for (int x = 0; x < 220; ++x)
+            if (image.pixel(x, y) != background) {
+                lowest = y;
+                break;
+            }
+    ASSERT_GT(lowest, 60);
+    int run = 0, longest = 0;
+    for (int x = 0; x < 220; ++x) {
+        run = image.pixel(x, lowest) != background ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    EXPECT_GE(longest, 15) << "lowest row " << lowest;
+}

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
 namespace {
@@ -82,6 +83,19 @@ protected:
         savedShape = Shape(*p->DataDictionary);
         EXPECT_TRUE(road.SaveProject(false));
         return host.saveAsName;
+    }
+    // The file of a folder-based project that holds the table (relationship
+    // files left out); "" when none does.
+    static QString FileOfTable(const QString& projectFile, const QByteArray& name)
+    {
+        QDirIterator it(QFileInfo(projectFile).absolutePath(), {QStringLiteral("*.xml")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (testsupport::readBytes(file).contains(name) && !file.contains("relationship", Qt::CaseInsensitive))
+                return file;
+        }
+        return QString();
     }
     static void AddTables(TBRNProject* p)
     {
@@ -274,21 +288,123 @@ TEST_F(ProjectRoadTest, AFailedOpenLeavesNoProjectAndKeepsTheFileInTheRecentList
     EXPECT_EQ(host.afterLoads, 0);
 }
 
-TEST_F(ProjectRoadTest, MergeConflictsEndWithNoProjectAndTheirList)
+TEST_F(ProjectRoadTest, AFolderProjectOpensAndSavesThroughTheRoad)
 {
+    const QString file = SavedProject(QStringLiteral("shop/shop.tvkproj"));
+    ASSERT_TRUE(QFileInfo(file).isFile());
     TBRNProjects projects;
     RoadHost host;
     TProjectRoad road(projects, host);
-    const QStringList files{dir.file("p/data dictionary/entities/a.xml")};
-    road.LoadFile = [&files](TBRNProject* project, const QString&) {
-        project->ConflictFiles = files;
-        throw EBRNException(QStringLiteral("We found 1 merge conflicts that need to be resolved before you can open "
-                                           "the project."));
-    };
-    road.OpenProject(dir.file(QStringLiteral("p/p.tvkproj")));
+    road.OpenProject(file);
+    TBRNProject* p = projects.GetActiveProject();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->IsFolderProject());
+    EXPECT_EQ(Shape(*p->DataDictionary), savedShape);
+    EXPECT_TRUE(p->FailedFiles.isEmpty());
+
+    // A table added and saved through the road is there on the next open.
+    auto* extra = static_cast<TBRNEntity*>(
+        p->AddNewObject(ClassOf<TBRNEntity>(), p->Diagrams->GetMainDiagram(), 40, 300));
+    extra->SetName(QStringLiteral("PRODUCT"));
+    host.log.clear();
+    EXPECT_TRUE(road.SaveProject(false));
+    EXPECT_TRUE(host.log.contains("progress: Saving project to folder \"" + QFileInfo(file).absolutePath() +
+                                  "\" : 100%"))
+        << host.log.join("\n").toStdString();
+    const QStringList shape = Shape(*p->DataDictionary);
+    host.yesNoCancel = 7;
+    road.OpenProject(file);
+    ASSERT_NE(projects.GetActiveProject(), nullptr);
+    EXPECT_EQ(Shape(*projects.GetActiveProject()->DataDictionary), shape);
+    EXPECT_EQ(projects.Count(), 1);
+}
+
+TEST_F(ProjectRoadTest, MergeConflictsEndWithNoProjectAndTheirList)
+{
+    const QString file = SavedProject(QStringLiteral("shop/shop.tvkproj"));
+    // One table's file as a merge left it.
+    const QString conflict = FileOfTable(file, "CUSTOMER");
+    ASSERT_FALSE(conflict.isEmpty());
+    testsupport::writeBytes(conflict, "<<<<<<< HEAD\n" + testsupport::readBytes(conflict) + "=======\n>>>>>>> b\n");
+
+    TBRNProjects projects;
+    RoadHost host;
+    TProjectRoad road(projects, host);
+    EXPECT_NO_THROW(road.OpenProject(file));
     EXPECT_EQ(projects.GetActiveProject(), nullptr);
-    EXPECT_EQ(host.conflicts, files);
+    ASSERT_EQ(host.conflicts.size(), 1);
+    EXPECT_EQ(QFileInfo(host.conflicts.first()).canonicalFilePath(), QFileInfo(conflict).canonicalFilePath());
     EXPECT_FALSE(road.Loading());
+    EXPECT_EQ(host.afterLoads, 0);
+    EXPECT_EQ(host.log.last(), QStringLiteral("hide"));
+}
+
+TEST_F(ProjectRoadTest, AnUnreadableFileOfAFolderProjectIsReportedAndLeftOut)
+{
+    const QString file = SavedProject(QStringLiteral("shop/shop.tvkproj"));
+    const QString broken = FileOfTable(file, "ORDERS");
+    ASSERT_FALSE(broken.isEmpty());
+    testsupport::writeBytes(broken, "<ENTITY><NAME>half written");
+
+    TBRNProjects projects;
+    RoadHost host;
+    TProjectRoad road(projects, host);
+    road.OpenProject(file);
+    TBRNProject* p = projects.GetActiveProject();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->FailedFiles.size(), 1) << host.log.join("\n").toStdString();
+    const QString notice = host.log.filter(QStringLiteral("info: 1 file(s) of the project could not be read")).value(0);
+    EXPECT_TRUE(notice.contains(QFileInfo(broken).fileName())) << host.log.join("\n").toStdString();
+    EXPECT_EQ(host.afterLoads, 1);
+}
+
+TEST_F(ProjectRoadTest, AVersion2FileOpensAfterItsConversion)
+{
+    const QStringList lines = {
+        "***VERSION***", "2.0", "", "Shop", "old shop", "Ann", "(c) Ann", "", "2001-02-03", "", "4000", "3000", "",
+        "", "", "",
+        "***ENTITY***", "CUSTOMER", "CU", "buyers", "", "10", "20", "120", "80",
+        "***ATTRIBUTE***", "CUSTOMER", "ID", "", "", "", "AUTONUMBER", "", "", "", "no", "YES", "yes", "the key", "",
+        "",
+        "***ENDOFVERSION***"};
+    const QString file = dir.file(QStringLiteral("v2.tvk"));
+    testsupport::writeBytes(file, lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+
+    // The user stops at the choice of the target: no project, the file untouched.
+    TBRNProjects projects;
+    RoadHost host;
+    TProjectRoad road(projects, host);
+    host.target.clear();
+    EXPECT_THROW(road.OpenProject(file), EBRNException);
+    EXPECT_EQ(projects.GetActiveProject(), nullptr);
+    EXPECT_TRUE(host.log.contains("info: " + OldFormatNotice(file))) << host.log.join("\n").toStdString();
+    EXPECT_EQ(host.log.last(), QStringLiteral("hide"));
+
+    // Confirmed with a target: converted, opened, and the user told so.
+    host.log.clear();
+    host.target = QStringLiteral("dbindependent");
+    road.OpenProject(file);
+    TBRNProject* p = projects.GetActiveProject();
+    ASSERT_NE(p, nullptr) << host.log.join("\n").toStdString();
+    EXPECT_EQ(Shape(*p->DataDictionary), QStringList{QStringLiteral("CUSTOMER: ID(PK)")});
+    const QString log = host.log.join("\n");
+    EXPECT_TRUE(log.contains("ask: This is a project file for Tarvik for Databases")) << log.toStdString();
+    EXPECT_TRUE(log.contains("target: Select new target DBMS")) << log.toStdString();
+    EXPECT_TRUE(log.contains("progress: Converting file to the latest file format version.")) << log.toStdString();
+    EXPECT_TRUE(log.contains("info: File converted succesfully.")) << log.toStdString();
+    EXPECT_EQ(host.afterLoads, 1);
+
+    // Refused conversion: the open ends with the user's cancel.
+    road.CloseProjectQuery();
+    host.yesNo = false;
+    testsupport::writeBytes(file, lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+    try {
+        road.OpenProject(file);
+        ADD_FAILURE() << "the open went on";
+    } catch (const EBRNException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("User pressed cancel. Project not opened or converted."));
+    }
+    EXPECT_EQ(projects.GetActiveProject(), nullptr);
 }
 
 TEST_F(ProjectRoadTest, SwitchingTheTargetAndBackKeepsTablesKeysAndRelationships)

@@ -110,6 +110,7 @@ TEST_F(StartupSequenceTest, AFirstRunOpensTheSampleModelAndSkipsCommandLineAndUp
     TAppOptions o = normalOptions();
     o.FirstRun = true;
     o.AutoOpen = true;
+    hooks.WithoutDisplay = [] { return false; };
     recent = QStringLiteral("/r.tvk");
     o.PackagesDirectory = QStringLiteral("/stored/packages/");
     EXPECT_EQ(RunAfterShown(o, {QStringLiteral("other.tvk"), QStringLiteral("-generate")}, hooks),
@@ -128,6 +129,28 @@ TEST_F(StartupSequenceTest, AFirstRunOpensTheSampleModelAndSkipsCommandLineAndUp
     o.FirstRunModel = QStringLiteral("gone.tvk");
     RunAfterShown(o, {}, hooks);
     EXPECT_EQ(calls, (QStringList{QStringLiteral("repository"), QStringLiteral("noproject")}));
+}
+
+TEST_F(StartupSequenceTest, AFirstRunWithoutADisplayRunsItsCommandLine)
+{
+    TAppOptions o = normalOptions();
+    o.FirstRun = true;
+    o.AutoOpen = true;
+    recent = QStringLiteral("/r.tvk");
+    hooks.WithoutDisplay = [] { return true; };
+    EXPECT_EQ(RunAfterShown(o, {QStringLiteral("other.tvk"), QStringLiteral("-generate")}, hooks),
+              TStartupResult::FirstRun);
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("repository"), QStringLiteral("noproject"),
+                                  QStringLiteral("commandline other.tvk -generate")}));
+    // The first-run settings are made all the same, and the next start is not a first run.
+    EXPECT_FALSE(o.FirstRun);
+    EXPECT_EQ(o.LastDirectory, appFolder + QStringLiteral("sample models/"));
+
+    // Without parameters the sample model opens as on any first run.
+    calls.clear();
+    o.FirstRun = true;
+    RunAfterShown(o, {}, hooks);
+    EXPECT_EQ(calls.value(2), QStringLiteral("open ") + appFolder + QStringLiteral("sample models/online-shop.tvk"));
 }
 
 TEST_F(StartupSequenceTest, CommandLineOrAutoOpenAfterTheUpdateCheck)

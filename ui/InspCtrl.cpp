@@ -166,6 +166,13 @@ TCustomInspector::TCustomInspector(QWidget* parent) : QListWidget(parent)
     OnError = [this](const QString& message) { ShowUiError(this, message); };
 }
 
+TCustomInspector::~TCustomInspector()
+{
+    // The list's model outlives this part of the object while the base
+    // classes are torn down; its row signals must not reach us any more.
+    disconnect(model(), nullptr, this, nullptr);
+}
+
 int TCustomInspector::RowHeight() const
 {
     return QFontMetrics(font()).height() * 3 / 2;
@@ -805,7 +812,6 @@ bool TCustomInspector::eventFilter(QObject* watched, QEvent* event)
             break;
         }
     } else if (watched == m_button && m_currentRow >= 0 && GetButtonKind(m_currentRow) == bkUpDown) {
-        auto* me = static_cast<QMouseEvent*>(event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             m_upDownCaptured = true;
@@ -815,7 +821,7 @@ bool TCustomInspector::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseMove:
             if (m_upDownCaptured) {
                 const int centre = m_button->mapToGlobal(m_button->rect().center()).y();
-                const int delta = centre - int(me->globalPosition().y());
+                const int delta = centre - int(static_cast<QMouseEvent*>(event)->globalPosition().y());
                 IncrementValue(m_currentRow, delta);
             }
             return true;

@@ -36,6 +36,7 @@ public:
     enum TExpandState : int { esNone = 0, esCollapsed = 1, esExpanded = 2 };
 
     explicit TCustomInspector(QWidget* parent = nullptr);
+    ~TCustomInspector() override;
 
     int Splitter() const { return m_splitter; }
     void SetSplitter(int value);

@@ -287,9 +287,9 @@ void TFormNewPanAndZoom::PaintOverview(TCanvas& canvas)
     } done{m_painting};
     const int w = DGRound(m_scale * std::max(1, m_bounds.Right - m_bounds.Left));
     const int h = DGRound(m_scale * std::max(1, m_bounds.Bottom - m_bounds.Top));
+    PaintDiagramOverview(d, canvas, w, m_scale, -m_bounds.Top, -m_bounds.Left, h);
     // A visible area reaching past the overview keeps its frame whole in the
     // margin around it, off the outlines at the overview's edges.
-    PaintDiagramOverview(d, canvas, w, m_scale, -m_bounds.Top, -m_bounds.Left, h);
     PaintOverviewViewport(canvas, ComputeOverviewViewport(d, m_bounds, m_scale), TRect{-2, -2, w + 2, h + 2});
 }
 

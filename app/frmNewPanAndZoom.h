@@ -34,8 +34,8 @@ double ComputeOverviewScale(const TOverviewBounds& bounds, int availableWidth, i
 TRect ComputeOverviewViewport(const TDGPanel* diagram, const TOverviewBounds& bounds, double scale);
 // The frame of the visible area (pen width 2, RGB 66, 133, 244, clear brush);
 // on a QPainter canvas the area is first lightened with white at alpha 30.
-// With a non-empty clip (the overview's size) the frame is drawn around the
-// part of the area inside it, so that all four sides stay visible; nothing
+// With a non-empty clip the frame is drawn around the part of the area inside
+// it, so that all four sides stay visible; nothing
 // when the area lies wholly outside.
 void PaintOverviewViewport(TCanvas& canvas, const TRect& viewport, const TRect& clip = TRect{});
 

@@ -65,8 +65,19 @@ TRect ComputeOverviewViewport(const TDGPanel* diagram, const TOverviewBounds& bo
     return TRect{left, top, left + width, top + height};
 }
 
-void PaintOverviewViewport(TCanvas& canvas, const TRect& viewport)
+void PaintOverviewViewport(TCanvas& canvas, const TRect& area, const TRect& clip)
 {
+    TRect viewport = area;
+    if (clip.Right > clip.Left && clip.Bottom > clip.Top) {
+        // The 2-pixel pen covers one pixel left of the left line and above
+        // the top one: keep those inside the clip as well.
+        viewport.Left = std::max(viewport.Left, clip.Left + 1);
+        viewport.Top = std::max(viewport.Top, clip.Top + 1);
+        viewport.Right = std::min(viewport.Right, clip.Right);
+        viewport.Bottom = std::min(viewport.Bottom, clip.Bottom);
+        if (viewport.Right - viewport.Left < 2 || viewport.Bottom - viewport.Top < 2)
+            return;
+    }
     if (auto* qt = dynamic_cast<TQtCanvas*>(&canvas)) {
         QPainter& p = qt->Painter();
         p.save();
@@ -92,23 +103,34 @@ public:
     }
 
 protected:
+    // The overview starts inside the margin.
     void paintEvent(QPaintEvent*) override
     {
-        TQtCanvas canvas(this);
+        QPainter painter(this);
+        painter.translate(TFormNewPanAndZoom::OverviewMargin, TFormNewPanAndZoom::OverviewMargin);
+        TQtCanvas canvas(painter);
         m_form->PaintOverview(canvas);
     }
     void mousePressEvent(QMouseEvent* e) override
     {
-        if (e->button() == Qt::LeftButton)
-            m_form->OverviewMouseDown(e->position().toPoint().x(), e->position().toPoint().y());
+        if (e->button() == Qt::LeftButton) {
+            const QPoint p = overviewPoint(e);
+            m_form->OverviewMouseDown(p.x(), p.y());
+        }
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
-        m_form->OverviewMouseMove(e->position().toPoint().x(), e->position().toPoint().y());
+        const QPoint p = overviewPoint(e);
+        m_form->OverviewMouseMove(p.x(), p.y());
     }
     void mouseReleaseEvent(QMouseEvent*) override { m_form->OverviewMouseUp(); }
 
 private:
+    static QPoint overviewPoint(const QMouseEvent* e)
+    {
+        const int m = TFormNewPanAndZoom::OverviewMargin;
+        return e->position().toPoint() - QPoint(m, m);
+    }
     TFormNewPanAndZoom* m_form;
 };
 
@@ -201,6 +223,17 @@ TFormNewPanAndZoom::TFormNewPanAndZoom(QWidget* parent) : QWidget(parent)
     resize(250, 250);
 }
 
+QSize TFormNewPanAndZoom::sizeHint() const
+{
+    return QSize(250, 250);
+}
+
+QSize TFormNewPanAndZoom::minimumSizeHint() const
+{
+    // The tool bar and an overview that still shows something.
+    return QSize(m_pMain->minimumSizeHint().width(), m_pMain->sizeHint().height() + 2 * OverviewMargin + 60);
+}
+
 TDGPanel* TFormNewPanAndZoom::activeDiagram() const
 {
     return ActiveDiagram ? ActiveDiagram() : nullptr;
@@ -231,11 +264,12 @@ void TFormNewPanAndZoom::ComputeLayout()
         return;
     }
     m_bounds = ComputeOverviewBounds(d);
-    const int available = std::max(0, height() - m_pMain->height());
-    m_scale = ComputeOverviewScale(m_bounds, width(), available);
+    const int available = std::max(0, height() - m_pMain->height() - 2 * OverviewMargin);
+    m_scale = ComputeOverviewScale(m_bounds, std::max(0, width() - 2 * OverviewMargin), available);
     const int boxWidth = DGRound(m_scale * std::max(1, m_bounds.Right - m_bounds.Left));
     const int boxHeight = DGRound(m_scale * std::max(1, m_bounds.Bottom - m_bounds.Top));
-    const QRect box((width() - boxWidth) / 2, m_pMain->height(), boxWidth, boxHeight);
+    const QRect box((width() - boxWidth) / 2 - OverviewMargin, m_pMain->height(), boxWidth + 2 * OverviewMargin,
+                    boxHeight + 2 * OverviewMargin);
     if (m_paintBox->geometry() != box)
         m_paintBox->setGeometry(box);
     m_paintBox->show();
@@ -254,7 +288,9 @@ void TFormNewPanAndZoom::PaintOverview(TCanvas& canvas)
     const int w = DGRound(m_scale * std::max(1, m_bounds.Right - m_bounds.Left));
     const int h = DGRound(m_scale * std::max(1, m_bounds.Bottom - m_bounds.Top));
     PaintDiagramOverview(d, canvas, w, m_scale, -m_bounds.Top, -m_bounds.Left, h);
-    PaintOverviewViewport(canvas, ComputeOverviewViewport(d, m_bounds, m_scale));
+    // A visible area reaching past the overview keeps its frame whole in the
+    // margin around it, off the outlines at the overview's edges.
+    PaintOverviewViewport(canvas, ComputeOverviewViewport(d, m_bounds, m_scale), TRect{-2, -2, w + 2, h + 2});
 }
 
 void TFormNewPanAndZoom::OverviewMouseDown(int x, int y)

@@ -34,11 +34,22 @@ double ComputeOverviewScale(const TOverviewBounds& bounds, int availableWidth, i
 TRect ComputeOverviewViewport(const TDGPanel* diagram, const TOverviewBounds& bounds, double scale);
 // The frame of the visible area (pen width 2, RGB 66, 133, 244, clear brush);
 // on a QPainter canvas the area is first lightened with white at alpha 30.
-void PaintOverviewViewport(TCanvas& canvas, const TRect& viewport);
+// With a non-empty clip the frame is drawn around the part of the area inside
+// it, so that all four sides stay visible; nothing
+// when the area lies wholly outside.
+void PaintOverviewViewport(TCanvas& canvas, const TRect& viewport, const TRect& clip = TRect{});
 
 class TFormNewPanAndZoom : public QWidget {
 public:
     explicit TFormNewPanAndZoom(QWidget* parent = nullptr);
+
+    // The free space the paint box keeps around the overview, so that the
+    // outlines at its edges and the visible area's frame are never cut by the
+    // tool bar or the window's edges; the overview's coordinates start inside.
+    static constexpr int OverviewMargin = 4;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     // The active diagram; by default the active project's.
     std::function<TDGPanel*()> ActiveDiagram;
@@ -63,10 +74,11 @@ public:
     void UpdateFromDiagram();
     // Bounds, scale and the paint box's place for the current diagram.
     void ComputeLayout();
-    // Paints the overview and the visible area as the paint box shows them.
+    // Paints the overview and the visible area as the paint box shows them,
+    // in overview coordinates (the paint box's less the margin).
     void PaintOverview(TCanvas& canvas);
 
-    // Mouse on the overview, in paint-box coordinates.
+    // Mouse on the overview, in overview coordinates.
     void OverviewMouseDown(int x, int y);
     void OverviewMouseMove(int x, int y);
     void OverviewMouseUp();

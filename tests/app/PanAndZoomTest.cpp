@@ -88,13 +88,35 @@ TEST_F(PanAndZoomTest, ConnectorsAreLeftOutAtSmallScalesAndTheFrameIsDrawnOnTop)
     EXPECT_EQ(frame.Pen.Width, 2);
     EXPECT_EQ(frame.Pen.Color, TColor(16024898));
     EXPECT_EQ(frame.Brush.Style, bsClear);
+    // The window shows more than the drawing's extent: the frame keeps to
+    // the margin just outside the overview, all four sides whole (the 2-pixel
+    // pen covers one pixel left of and above the rectangle).
+    const int m = TFormNewPanAndZoom::OverviewMargin;
     const TRect v = ComputeOverviewViewport(diagram, form->Bounds(), form->Scale());
-    EXPECT_EQ(frame.Rect.Left, v.Left);
-    EXPECT_EQ(frame.Rect.Right - frame.Rect.Left, DGRound(400 * form->Scale()));
+    const int w = form->PaintBox()->width() - 2 * m;
+    const int h = form->PaintBox()->height() - 2 * m;
+    ASSERT_LT(v.Left, -1);
+    EXPECT_EQ(frame.Rect.Left, -1);
+    EXPECT_EQ(frame.Rect.Top, std::max(-1, v.Top));
+    EXPECT_EQ(frame.Rect.Right, std::min(w + 2, v.Right));
+    EXPECT_EQ(frame.Rect.Bottom, std::min(h + 2, v.Bottom));
     EXPECT_LE(form->Scale(), 0.7);
-    // The paint box has the overview's size, centred under the tool bar.
+    // Scrolled into the drawing, the frame is the visible area itself.
+    diagram->SetScrollPosition(DGScale(form->Bounds().Left + 20, diagram->Zoom()),
+                               DGScale(form->Bounds().Top + 10, diagram->Zoom()));
+    const TRect inside = ComputeOverviewViewport(diagram, form->Bounds(), form->Scale());
+    TRecordingCanvas scrolled;
+    form->PaintOverview(scrolled);
+    const TCanvasOp& whole = scrolled.OpsOf(TCanvasOpKind::Rectangle).back();
+    EXPECT_EQ(whole.Rect.Left, inside.Left);
+    EXPECT_EQ(whole.Rect.Top, inside.Top);
+    EXPECT_EQ(whole.Rect.Right - whole.Rect.Left, std::min(DGRound(400 * form->Scale()), w + 2 - inside.Left));
+    // The paint box has the overview's size and the margin around it that the
+    // scale leaves free, centred right under the tool bar, inside the window.
     EXPECT_EQ(form->PaintBox()->y(), form->MainPanel()->height());
-    EXPECT_EQ(form->PaintBox()->x(), (form->width() - form->PaintBox()->width()) / 2);
+    EXPECT_EQ(form->PaintBox()->x(), (form->width() - w) / 2 - m);
+    EXPECT_TRUE(form->rect().contains(form->PaintBox()->geometry()));
+    EXPECT_EQ(w, DGRound(form->Scale() * (form->Bounds().Right - form->Bounds().Left)));
 }
 
 TEST_F(PanAndZoomTest, ClicksCentreTheDiagramAndDraggingTheFrameScrollsItAtAnyZoom)
@@ -189,7 +211,8 @@ TEST_F(PanAndZoomTest, PanelShowsTheOverviewUnderItsToolBar)
     EXPECT_GT(uishots::InkPixels(shot, box, Qt::white), 50);
     // The frame's blue lies on the visible area's edge.
     const TRect v = ComputeOverviewViewport(diagram, form->Bounds(), form->Scale());
-    const QColor edge = shot.pixelColor(box.left() + v.Left, box.top() + (v.Top + v.Bottom) / 2);
+    const int m = TFormNewPanAndZoom::OverviewMargin;
+    const QColor edge = shot.pixelColor(box.left() + m + v.Left, box.top() + m + (v.Top + v.Bottom) / 2);
     EXPECT_GT(edge.blue(), edge.red() + 60);
 }
 

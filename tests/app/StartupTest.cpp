@@ -10,11 +10,14 @@
 #include "app/core/AppStartup.h"
 #include "app/core/StartupSequence.h"
 #include "app/core/UpdateCheck.h"
+#include "app/frmNewPanAndZoom.h"
 #include "diagram/DGPanelView.h"
+#include "diagram/core/DGMath.h"
 #include "foundation/FileUtils.h"
 #include "foundation/ObjectIds.h"
 #include "foundation/RegistryStore.h"
 #include "foundation/Services.h"
+#include "foundation/gfx/QtGfx.h"
 #include "foundation/zTarvikGlobals.h"
 #include "project/BRNProject.h"
 #include "support/RecordingServices.h"
@@ -164,6 +167,62 @@ TEST_F(StartupTest, AFirstRunOpensTheSampleModelAndSkipsCommandLineAndUpdateChec
     EXPECT_TRUE(w.dockMessages->isVisible());
     const QImage shot = w.grab().toImage();
     testsupport::saveShot(shot, QStringLiteral("app-project-page.png"));
+    // The pan-and-zoom overview fits inside its dock's visible area, with
+    // the topmost entity's outline and the visible area's frame whole.
+    {
+        TFormNewPanAndZoom* pan = w.PanAndZoom;
+        ASSERT_TRUE(w.dockPanAndZoom->isVisible());
+        const QWidget* box = pan->PaintBox();
+        ASSERT_TRUE(box->isVisible());
+        const QRect dockArea(w.dockPanAndZoom->mapTo(&w, QPoint(0, 0)), w.dockPanAndZoom->size());
+        const QRect panelArea(pan->mapTo(&w, QPoint(0, 0)), pan->size());
+        const QRect boxArea(box->mapTo(&w, QPoint(0, 0)), box->size());
+        EXPECT_TRUE(dockArea.contains(panelArea)) << panelArea.y() << " " << panelArea.height();
+        EXPECT_TRUE(panelArea.contains(boxArea));
+        EXPECT_EQ(pan->visibleRegion().boundingRect().intersected(box->geometry()), box->geometry());
+        EXPECT_GE(boxArea.top(), QRect(pan->MainPanel()->mapTo(&w, QPoint(0, 0)), pan->MainPanel()->size()).bottom());
+        const int m = TFormNewPanAndZoom::OverviewMargin;
+        const QPoint origin = boxArea.topLeft() + QPoint(m, m);
+        const TOverviewBounds b = pan->Bounds();
+        const double s = pan->Scale();
+        ASSERT_GT(s, 0.0);
+        TBRNDiagram* d = GetActiveProject()->Diagrams->GetMainDiagram();
+        const TDGControl* top = nullptr;
+        for (int i = 0; i < d->ControlCount(); ++i)
+            if (!d->GetControl(i)->Background && (!top || d->GetControl(i)->Top < top->Top))
+                top = d->GetControl(i);
+        ASSERT_NE(top, nullptr);
+        const QRect entity(origin + QPoint(DGRound(s * (top->Left - b.Left)), DGRound(s * (top->Top - b.Top))),
+                           origin + QPoint(DGRound(s * (top->GetRight() - b.Left)) - 1,
+                                           DGRound(s * (top->GetBottom() - b.Top)) - 1));
+        EXPECT_TRUE(boxArea.contains(entity));
+        // The outline in the entity's (dark) pen, not the overview's fill.
+        ASSERT_LT(ToQColor(top->Pen.Color).lightness(), 80);
+        const auto isPen = [&](int x, int y) { return shot.pixelColor(x, y).lightness() < 80; };
+        const int midX = (entity.left() + entity.right()) / 2;
+        const int midY = (entity.top() + entity.bottom()) / 2;
+        EXPECT_TRUE(isPen(midX, entity.top())) << "top edge of the topmost entity";
+        EXPECT_TRUE(isPen(midX, entity.bottom())) << "its bottom edge";
+        EXPECT_TRUE(isPen(entity.left(), midY)) << "its left edge";
+        // The window shows more than the drawing at its top: the frame keeps
+        // to the margin there, and each of its sides shows its blue inside
+        // the paint box.
+        const TRect v = ComputeOverviewViewport(d, b, s);
+        ASSERT_LT(v.Top, 0);
+        const int w = box->width() - 2 * m;
+        const int h = box->height() - 2 * m;
+        const QRect frame(origin + QPoint(std::max(v.Left, -1), std::max(v.Top, -1)),
+                          origin + QPoint(std::min(v.Right, w + 2) - 1, std::min(v.Bottom, h + 2) - 1));
+        EXPECT_TRUE(boxArea.contains(frame.adjusted(-1, -1, 0, 0)));
+        const auto isBlue = [&](int x, int y) {
+            const QColor c = shot.pixelColor(x, y);
+            return c.blue() > 200 && c.blue() > c.red() + 120;
+        };
+        const QPoint centre = frame.center();
+        for (const QPoint& p : {QPoint(frame.left(), centre.y()), QPoint(centre.x(), frame.top()),
+                                QPoint(frame.right(), centre.y()), QPoint(centre.x(), frame.bottom())})
+            EXPECT_TRUE(isBlue(p.x(), p.y())) << p.x() << "," << p.y();
+    }
     const QImage view = w.ActiveView()->viewport()->grab().toImage();
     ASSERT_GT(view.width(), 300);
     ASSERT_GT(view.height(), 200);

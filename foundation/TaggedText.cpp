@@ -1076,26 +1076,43 @@ void WriteXMLFile(const QString& text, const QString& fileName, bool onlyIfChang
 
 XMLDamage FindXMLDamage(const QString& text)
 {
+    // An element still open: where its name lies in the text (no copy) and a
+    // hash of the name with a-z and A-Z taken as the same.
     struct Open {
-        QString Name;
-        qsizetype Offset;
+        qsizetype Offset; // of its "<"
+        qsizetype NameStart;
+        qsizetype NameSize;
+        quint64 Hash;
     };
     std::vector<Open> stack;
-    // How many elements of a name are open, so a closing tag without an
+    // How many elements of a name hash are open, so a closing tag without an
     // opening one is passed over without searching the stack.
-    QHash<QString, int> openCount;
-    const QChar* t = text.constData();
+    QHash<quint64, int> openCount;
+    const char16_t* t = reinterpret_cast<const char16_t*>(text.utf16());
     const qsizetype n = text.size();
     XMLDamage damage;
     auto lineOf = [&text](qsizetype offset) {
         return int(QStringView(text).left(offset).count(QLatin1Char('\n'))) + 1;
     };
-    QString name;
+    auto hashOf = [t](qsizetype from, qsizetype size) {
+        quint64 h = 1469598103934665603ULL;
+        for (qsizetype i = from; i < from + size; ++i)
+            h = (h ^ tagtext_foldAscii(t[i])) * 1099511628211ULL;
+        return h;
+    };
+    auto sameName = [t](const Open& o, qsizetype from, qsizetype size, quint64 hash) {
+        if (o.Hash != hash || o.NameSize != size)
+            return false;
+        for (qsizetype i = 0; i < size; ++i)
+            if (tagtext_foldAscii(t[o.NameStart + i]) != tagtext_foldAscii(t[from + i]))
+                return false;
+        return true;
+    };
+    auto nameOf = [&text](const Open& o) { return tagtext_upperAscii(text.mid(o.NameStart, o.NameSize)); };
     qsizetype p = tagtext_findChar(text, 0, u'<');
     while (p < n) {
         qsizetype q = p + 1;
-        while (q < n && t[q] != QLatin1Char('>') && t[q] != QLatin1Char('<') && t[q] != QLatin1Char('\n')
-               && t[q] != QLatin1Char('\r'))
+        while (q < n && t[q] != u'>' && t[q] != u'<' && t[q] != u'\n' && t[q] != u'\r')
             ++q;
         if (q >= n) {
             damage.Damaged = true;
@@ -1106,21 +1123,30 @@ XMLDamage FindXMLDamage(const QString& text)
                                  .arg(p);
             return damage;
         }
-        if (t[q] == QLatin1Char('>') && q > p + 1 && t[p + 1] != QLatin1Char('?') && t[p + 1] != QLatin1Char('!')) {
-            const bool closing = t[p + 1] == QLatin1Char('/');
-            name = tagtext_upperAscii(text.mid(p + (closing ? 2 : 1), q - p - (closing ? 2 : 1)));
+        if (t[q] == u'>' && q > p + 1 && t[p + 1] != u'?' && t[p + 1] != u'!') {
+            const bool closing = t[p + 1] == u'/';
+            const qsizetype nameStart = p + (closing ? 2 : 1);
+            const qsizetype nameSize = q - nameStart;
+            const quint64 hash = hashOf(nameStart, nameSize);
             if (!closing) {
-                stack.push_back({name, p});
-                ++openCount[name];
-            } else if (!name.isEmpty()) {
-                auto it = openCount.find(name);
-                if (it != openCount.end() && it.value() > 0) {
-                    for (;;) {
-                        Open top = std::move(stack.back());
-                        stack.pop_back();
-                        --openCount[top.Name];
-                        if (top.Name == name)
-                            break;
+                stack.push_back({p, nameStart, nameSize, hash});
+                ++openCount[hash];
+            } else if (nameSize > 0) {
+                if (!stack.empty() && sameName(stack.back(), nameStart, nameSize, hash)) {
+                    // The usual case: it closes the innermost element.
+                    stack.pop_back();
+                    --openCount[hash];
+                } else {
+                    auto it = openCount.constFind(hash);
+                    if (it != openCount.cend() && it.value() > 0) {
+                        // Open somewhere below, unless only the hash is alike.
+                        qsizetype at = qsizetype(stack.size()) - 1;
+                        while (at >= 0 && !sameName(stack[size_t(at)], nameStart, nameSize, hash))
+                            --at;
+                        while (at >= 0 && qsizetype(stack.size()) > at) {
+                            --openCount[stack.back().Hash];
+                            stack.pop_back();
+                        }
                     }
                 }
             }
@@ -1131,15 +1157,15 @@ XMLDamage FindXMLDamage(const QString& text)
         return damage;
     const Open& innermost = stack.back();
     damage.Damaged = true;
-    damage.Element = innermost.Name;
+    damage.Element = nameOf(innermost);
     damage.Offset = innermost.Offset;
     damage.Line = lineOf(innermost.Offset);
     damage.Message = QStringLiteral("the element <%1> opened at line %2 (offset %3) is not closed before the text ends")
-                         .arg(innermost.Name)
+                         .arg(damage.Element)
                          .arg(damage.Line)
                          .arg(innermost.Offset);
     if (stack.size() > 1)
-        damage.Message += QStringLiteral(", nor is <%1> around it").arg(stack.front().Name);
+        damage.Message += QStringLiteral(", nor is <%1> around it").arg(nameOf(stack.front()));
     return damage;
 }
 

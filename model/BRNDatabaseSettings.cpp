@@ -58,9 +58,16 @@ QStringList dbset_LoadWordFile(const QString& name)
     } else {
         path = FindDefinitionFile(name);
     }
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    static TDefinitionFileCache<QStringList> cache;
+    const QByteArray stamp = DefinitionFileStamp(path);
+    if (stamp.isEmpty())
         return QStringList();
-    return TextToLines(LoadTextFile(path));
+    QStringList lines;
+    if (cache.Find(path, stamp, lines))
+        return lines;
+    lines = TextToLines(LoadTextFile(path));
+    cache.Store(path, stamp, lines);
+    return lines;
 }
 
 } // namespace
@@ -335,9 +342,15 @@ void TBRNDatabaseSettings::LoadDefinition()
 {
     ClearLists();
     const QString path = FindTargetFile(ID, QStringLiteral(".def"));
+    // A definition read before and not changed since is not parsed again.
+    static TDefinitionFileCache<TIniFile> cache;
+    const QByteArray stamp = DefinitionFileStamp(path);
     TIniFile ini;
-    if (path.isEmpty() || !ini.LoadFromFile(path))
-        throw EDatabaseDefinitionError(QString::fromLatin1(dbset_NotFound).arg(ID));
+    if (!cache.Find(path, stamp, ini)) {
+        if (path.isEmpty() || !ini.LoadFromFile(path))
+            throw EDatabaseDefinitionError(QString::fromLatin1(dbset_NotFound).arg(ID));
+        cache.Store(path, stamp, ini);
+    }
 
     MissingKeys.clear();
     for (const TDefinitionKey& k : DefinitionKeys()) {

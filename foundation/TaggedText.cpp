@@ -1086,8 +1086,37 @@ XMLDamage FindXMLDamage(const QString& text)
     };
     std::vector<Open> stack;
     // How many elements of a name hash are open, so a closing tag without an
-    // opening one is passed over without searching the stack.
-    QHash<quint64, int> openCount;
+    // opening one is passed over without searching the stack: a small table
+    // of its own (a text has few names), probed linearly, kept half empty.
+    struct Count {
+        quint64 Hash;
+        qsizetype N; // -1: a free slot
+    };
+    std::vector<Count> counts(64, Count{0, -1});
+    qsizetype used = 0;
+    auto slotOf = [&counts](quint64 hash) -> Count& {
+        const size_t mask = counts.size() - 1;
+        size_t i = size_t(hash ^ (hash >> 29)) & mask;
+        while (counts[i].N >= 0 && counts[i].Hash != hash)
+            i = (i + 1) & mask;
+        return counts[i];
+    };
+    auto openCountOf = [&](quint64 hash) -> qsizetype& {
+        Count* slot = &slotOf(hash);
+        if (slot->N < 0) {
+            if (2 * (used + 1) > qsizetype(counts.size())) {
+                std::vector<Count> old(counts.size() * 2, Count{0, -1});
+                old.swap(counts);
+                for (const Count& c : old)
+                    if (c.N >= 0)
+                        slotOf(c.Hash) = c;
+                slot = &slotOf(hash);
+            }
+            *slot = Count{hash, 0};
+            ++used;
+        }
+        return slot->N;
+    };
     const char16_t* t = reinterpret_cast<const char16_t*>(text.utf16());
     const qsizetype n = text.size();
     XMLDamage damage;
@@ -1130,21 +1159,20 @@ XMLDamage FindXMLDamage(const QString& text)
             const quint64 hash = hashOf(nameStart, nameSize);
             if (!closing) {
                 stack.push_back({p, nameStart, nameSize, hash});
-                ++openCount[hash];
+                ++openCountOf(hash);
             } else if (nameSize > 0) {
                 if (!stack.empty() && sameName(stack.back(), nameStart, nameSize, hash)) {
                     // The usual case: it closes the innermost element.
                     stack.pop_back();
-                    --openCount[hash];
+                    --openCountOf(hash);
                 } else {
-                    auto it = openCount.constFind(hash);
-                    if (it != openCount.cend() && it.value() > 0) {
+                    if (openCountOf(hash) > 0) {
                         // Open somewhere below, unless only the hash is alike.
                         qsizetype at = qsizetype(stack.size()) - 1;
                         while (at >= 0 && !sameName(stack[size_t(at)], nameStart, nameSize, hash))
                             --at;
                         while (at >= 0 && qsizetype(stack.size()) > at) {
-                            --openCount[stack.back().Hash];
+                            --openCountOf(stack.back().Hash);
                             stack.pop_back();
                         }
                     }

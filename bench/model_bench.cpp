@@ -12,6 +12,7 @@
 //   model_bench 500 5000     the given sizes
 
 #include "foundation/FileUtils.h"
+#include "foundation/TaggedText.h"
 #include "model/zAttribute.h"
 #include "model/zDataDictionary.h"
 #include "model/zDataType.h"
@@ -156,6 +157,11 @@ int bench_Run(int tables, int resultPipe)
                 static_cast<long long>(saveCpu), static_cast<long long>(loadMs), static_cast<long long>(loadCpu),
                 static_cast<long long>(checkMs), static_cast<long long>(checkCpu), savePeak / 1024, loadPeak / 1024,
                 checkPeak / 1024, findings, same ? "same" : "DIFFERENT");
+    // The damage scan that precedes every load, on its own.
+    timer.restart();
+    const bool damaged = FindXMLDamage(text).Damaged;
+    std::printf("         damage scan of the text before loading: %lld ms%s\n",
+                static_cast<long long>(timer.elapsed()), damaged ? " (DAMAGED)" : "");
     std::fflush(stdout);
     const bench_Figures figures{tables, saveMs, loadMs, checkMs, modelKiB / 1024, loadPeak / 1024};
     if (write(resultPipe, &figures, sizeof figures) != sizeof figures)

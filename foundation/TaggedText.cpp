@@ -1076,26 +1076,72 @@ void WriteXMLFile(const QString& text, const QString& fileName, bool onlyIfChang
 
 XMLDamage FindXMLDamage(const QString& text)
 {
+    // An element still open: where its name lies in the text (no copy) and a
+    // hash of the name with a-z and A-Z taken as the same.
     struct Open {
-        QString Name;
-        qsizetype Offset;
+        qsizetype Offset; // of its "<"
+        qsizetype NameStart;
+        qsizetype NameSize;
+        quint64 Hash;
     };
     std::vector<Open> stack;
-    // How many elements of a name are open, so a closing tag without an
-    // opening one is passed over without searching the stack.
-    QHash<QString, int> openCount;
-    const QChar* t = text.constData();
+    // How many elements of a name hash are open, so a closing tag without an
+    // opening one is passed over without searching the stack: a small table
+    // of its own (a text has few names), probed linearly, kept half empty.
+    struct Count {
+        quint64 Hash;
+        qsizetype N; // -1: a free slot
+    };
+    std::vector<Count> counts(64, Count{0, -1});
+    qsizetype used = 0;
+    auto slotOf = [&counts](quint64 hash) -> Count& {
+        const size_t mask = counts.size() - 1;
+        size_t i = size_t(hash ^ (hash >> 29)) & mask;
+        while (counts[i].N >= 0 && counts[i].Hash != hash)
+            i = (i + 1) & mask;
+        return counts[i];
+    };
+    auto openCountOf = [&](quint64 hash) -> qsizetype& {
+        Count* slot = &slotOf(hash);
+        if (slot->N < 0) {
+            if (2 * (used + 1) > qsizetype(counts.size())) {
+                std::vector<Count> old(counts.size() * 2, Count{0, -1});
+                old.swap(counts);
+                for (const Count& c : old)
+                    if (c.N >= 0)
+                        slotOf(c.Hash) = c;
+                slot = &slotOf(hash);
+            }
+            *slot = Count{hash, 0};
+            ++used;
+        }
+        return slot->N;
+    };
+    const char16_t* t = reinterpret_cast<const char16_t*>(text.utf16());
     const qsizetype n = text.size();
     XMLDamage damage;
     auto lineOf = [&text](qsizetype offset) {
         return int(QStringView(text).left(offset).count(QLatin1Char('\n'))) + 1;
     };
-    QString name;
+    auto hashOf = [t](qsizetype from, qsizetype size) {
+        quint64 h = 1469598103934665603ULL;
+        for (qsizetype i = from; i < from + size; ++i)
+            h = (h ^ tagtext_foldAscii(t[i])) * 1099511628211ULL;
+        return h;
+    };
+    auto sameName = [t](const Open& o, qsizetype from, qsizetype size, quint64 hash) {
+        if (o.Hash != hash || o.NameSize != size)
+            return false;
+        for (qsizetype i = 0; i < size; ++i)
+            if (tagtext_foldAscii(t[o.NameStart + i]) != tagtext_foldAscii(t[from + i]))
+                return false;
+        return true;
+    };
+    auto nameOf = [&text](const Open& o) { return tagtext_upperAscii(text.mid(o.NameStart, o.NameSize)); };
     qsizetype p = tagtext_findChar(text, 0, u'<');
     while (p < n) {
         qsizetype q = p + 1;
-        while (q < n && t[q] != QLatin1Char('>') && t[q] != QLatin1Char('<') && t[q] != QLatin1Char('\n')
-               && t[q] != QLatin1Char('\r'))
+        while (q < n && t[q] != u'>' && t[q] != u'<' && t[q] != u'\n' && t[q] != u'\r')
             ++q;
         if (q >= n) {
             damage.Damaged = true;
@@ -1106,21 +1152,29 @@ XMLDamage FindXMLDamage(const QString& text)
                                  .arg(p);
             return damage;
         }
-        if (t[q] == QLatin1Char('>') && q > p + 1 && t[p + 1] != QLatin1Char('?') && t[p + 1] != QLatin1Char('!')) {
-            const bool closing = t[p + 1] == QLatin1Char('/');
-            name = tagtext_upperAscii(text.mid(p + (closing ? 2 : 1), q - p - (closing ? 2 : 1)));
+        if (t[q] == u'>' && q > p + 1 && t[p + 1] != u'?' && t[p + 1] != u'!') {
+            const bool closing = t[p + 1] == u'/';
+            const qsizetype nameStart = p + (closing ? 2 : 1);
+            const qsizetype nameSize = q - nameStart;
+            const quint64 hash = hashOf(nameStart, nameSize);
             if (!closing) {
-                stack.push_back({name, p});
-                ++openCount[name];
-            } else if (!name.isEmpty()) {
-                auto it = openCount.find(name);
-                if (it != openCount.end() && it.value() > 0) {
-                    for (;;) {
-                        Open top = std::move(stack.back());
-                        stack.pop_back();
-                        --openCount[top.Name];
-                        if (top.Name == name)
-                            break;
+                stack.push_back({p, nameStart, nameSize, hash});
+                ++openCountOf(hash);
+            } else if (nameSize > 0) {
+                if (!stack.empty() && sameName(stack.back(), nameStart, nameSize, hash)) {
+                    // The usual case: it closes the innermost element.
+                    stack.pop_back();
+                    --openCountOf(hash);
+                } else {
+                    if (openCountOf(hash) > 0) {
+                        // Open somewhere below, unless only the hash is alike.
+                        qsizetype at = qsizetype(stack.size()) - 1;
+                        while (at >= 0 && !sameName(stack[size_t(at)], nameStart, nameSize, hash))
+                            --at;
+                        while (at >= 0 && qsizetype(stack.size()) > at) {
+                            --openCountOf(stack.back().Hash);
+                            stack.pop_back();
+                        }
                     }
                 }
             }
@@ -1131,15 +1185,15 @@ XMLDamage FindXMLDamage(const QString& text)
         return damage;
     const Open& innermost = stack.back();
     damage.Damaged = true;
-    damage.Element = innermost.Name;
+    damage.Element = nameOf(innermost);
     damage.Offset = innermost.Offset;
     damage.Line = lineOf(innermost.Offset);
     damage.Message = QStringLiteral("the element <%1> opened at line %2 (offset %3) is not closed before the text ends")
-                         .arg(innermost.Name)
+                         .arg(damage.Element)
                          .arg(damage.Line)
                          .arg(innermost.Offset);
     if (stack.size() > 1)
-        damage.Message += QStringLiteral(", nor is <%1> around it").arg(stack.front().Name);
+        damage.Message += QStringLiteral(", nor is <%1> around it").arg(nameOf(stack.front()));
     return damage;
 }
 

@@ -10,6 +10,9 @@
 
 #include <QFileInfo>
 
+#include <optional>
+#include <vector>
+
 namespace {
 
 const char* const dbset_NotFound =
@@ -58,9 +61,16 @@ QStringList dbset_LoadWordFile(const QString& name)
     } else {
         path = FindDefinitionFile(name);
     }
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    static TDefinitionFileCache<QStringList> cache;
+    const QByteArray stamp = DefinitionFileStamp(path);
+    if (stamp.isEmpty())
         return QStringList();
-    return TextToLines(LoadTextFile(path));
+    QStringList lines;
+    if (cache.Find(path, stamp, lines))
+        return lines;
+    lines = TextToLines(LoadTextFile(path));
+    cache.Store(path, stamp, lines);
+    return lines;
 }
 
 } // namespace
@@ -335,16 +345,48 @@ void TBRNDatabaseSettings::LoadDefinition()
 {
     ClearLists();
     const QString path = FindTargetFile(ID, QStringLiteral(".def"));
-    TIniFile ini;
-    if (path.isEmpty() || !ini.LoadFromFile(path))
-        throw EDatabaseDefinitionError(QString::fromLatin1(dbset_NotFound).arg(ID));
+    // The value of every key as the file holds it (none: the key is absent),
+    // in key order. A definition read before and not changed since is not
+    // parsed again.
+    using KeyValues = std::vector<std::optional<QString>>;
+    static TDefinitionFileCache<KeyValues> cache;
+    const QByteArray stamp = DefinitionFileStamp(path);
+    KeyValues values;
+    if (!cache.Find(path, stamp, values)) {
+        TIniFile ini;
+        if (path.isEmpty() || !ini.LoadFromFile(path))
+            throw EDatabaseDefinitionError(QString::fromLatin1(dbset_NotFound).arg(ID));
+        values.reserve(DefinitionKeys().size());
+        for (const TDefinitionKey& k : DefinitionKeys()) {
+            const QString section = QLatin1String(k.Section);
+            const QString key = QLatin1String(k.Key);
+            if (ini.ValueExists(section, key))
+                values.emplace_back(ini.ReadString(section, key, QString()));
+            else
+                values.emplace_back();
+        }
+        cache.Store(path, stamp, values);
+    }
+    // As TIniFile reads a string, an integer and a switch.
+    struct {
+        const std::optional<QString>* Value = nullptr;
+        QString ReadString(const QString&, const QString&, const QString& def) const { return *Value ? **Value : def; }
+        int ReadInteger(const QString&, const QString&, int def) const
+        {
+            int v = 0;
+            return *Value && TIniFile::ParseInteger(**Value, &v) ? v : def;
+        }
+        bool ReadBool(const QString& s, const QString& k, bool def) const { return ReadInteger(s, k, def ? 1 : 0) != 0; }
+    } ini;
 
     MissingKeys.clear();
+    size_t index = 0;
     for (const TDefinitionKey& k : DefinitionKeys()) {
-        const QString section = QLatin1String(k.Section);
+        const QString section;
         const QString key = QLatin1String(k.Key);
         const QString def = QString::fromLatin1(k.Default);
-        if (!ini.ValueExists(section, key))
+        ini.Value = &values[index++];
+        if (!ini.Value->has_value())
             MissingKeys.insert(key.toCaseFolded());
         switch (k.Type) {
         case dkText:

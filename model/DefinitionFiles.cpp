@@ -3,7 +3,10 @@
 #include "foundation/FileUtils.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 QString GetDefinitionsFolder()
 {
@@ -45,4 +48,15 @@ QString FindTargetFile(const QString& id, const QString& ext)
     if (!IsValidTargetId(id))
         return QString();
     return FindDefinitionFile(id + ext);
+}
+
+QByteArray DefinitionFileStamp(const QString& path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return QByteArray();
+    const qint64 parts[] = {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size),
+                            qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec),
+                            qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
+    return QByteArray(reinterpret_cast<const char*>(parts), sizeof parts);
 }

@@ -6,6 +6,8 @@
 #include "foundation/TaggedText.h"
 #include "foundation/zSettingsList.h"
 
+#include <cstring>
+
 
 bool ReadNextElement(const QString& tag, int& position, const QString& text, QString& element)
 {
@@ -32,22 +34,7 @@ QString WriteFieldValue(const QString& tag, const QString& value)
 
 void AppendFieldValue(QString& out, QLatin1String tag, const QString& value)
 {
-    // Tags are written in upper case; the model's own are so already.
-    bool upper = true;
-    for (const char c : tag)
-        upper = upper && !(c >= 'a' && c <= 'z');
-    auto appendTag = [&out, tag, upper]() {
-        if (upper) {
-            out += tag;
-            return;
-        }
-        for (const char c : tag)
-            out += QLatin1Char(c >= 'a' && c <= 'z' ? char(c - 32) : c);
-    };
-    out += QLatin1String("\r\n<");
-    appendTag();
-    out += QLatin1Char('>');
-    // A value without a character to escape is appended as it is.
+    // A value without a character to escape is written as it is.
     bool plain = true;
     for (const QChar c : value) {
         const char16_t u = c.unicode();
@@ -56,13 +43,32 @@ void AppendFieldValue(QString& out, QLatin1String tag, const QString& value)
             break;
         }
     }
-    if (plain)
-        out += value;
-    else
-        out += XMLEscape(value);
-    out += QLatin1String("</");
-    appendTag();
-    out += QLatin1Char('>');
+    const QString escaped = plain ? QString() : XMLEscape(value);
+    const QString& text = plain ? value : escaped;
+    // "\r\n<TAG>text</TAG>" written in one piece: the text grows once, not
+    // seven times. Tags are written in upper case; the model's own are so
+    // already.
+    const qsizetype tagSize = tag.size();
+    const qsizetype start = out.size();
+    out.resize(start + 3 + tagSize + 1 + text.size() + 2 + tagSize + 1);
+    char16_t* w = reinterpret_cast<char16_t*>(out.data()) + start;
+    auto put = [&w](char c) { *w++ = char16_t(uchar(c)); };
+    auto putTag = [&w, tag]() {
+        for (const char c : tag)
+            *w++ = char16_t(uchar(c >= 'a' && c <= 'z' ? char(c - 32) : c));
+    };
+    put('\r');
+    put('\n');
+    put('<');
+    putTag();
+    put('>');
+    if (!text.isEmpty())
+        std::memcpy(w, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+    w += text.size();
+    put('<');
+    put('/');
+    putTag();
+    put('>');
 }
 
 QString WriteElementValue(const QString& tag, const QString& innerText)

@@ -3,6 +3,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/RadixSort.h"
 #include "foundation/StringUtils.h"
+#include "model/DefinitionFiles.h"
 #include "model/SLDatatypes.h"
 
 #include <QFile>
@@ -75,7 +76,24 @@ bool convrule_SameAZ(QStringView a, QStringView b)
     return true;
 }
 
+QStringList convrule_ReadLines(const QString& fileName, const QString& sourceDBID);
+
+// The rule lines of a file for one source target; a file read before and not
+// changed since is not read again.
 QStringList convrule_LoadLines(const QString& fileName, const QString& sourceDBID)
+{
+    static TDefinitionFileCache<QStringList> cache;
+    const QByteArray stamp = DefinitionFileStamp(fileName);
+    const QString key = fileName + QLatin1Char('\n') + sourceDBID;
+    QStringList lines;
+    if (cache.Find(key, stamp, lines))
+        return lines;
+    lines = convrule_ReadLines(fileName, sourceDBID);
+    cache.Store(key, stamp, lines);
+    return lines;
+}
+
+QStringList convrule_ReadLines(const QString& fileName, const QString& sourceDBID)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))

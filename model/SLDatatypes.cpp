@@ -3,6 +3,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TaggedText.h"
+#include "model/DefinitionFiles.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -217,6 +218,13 @@ int sldt_SplitColumns(QStringView line, QStringView* columns, int count)
 
 void TSLDatatypes::LoadFromFile(const QString& fileName)
 {
+    // A file read before and not changed since is not parsed again.
+    static TDefinitionFileCache<TSLDatatypes> cache;
+    const QByteArray stamp = DefinitionFileStamp(fileName);
+    if (TSLDatatypes cached; cache.Find(fileName, stamp, cached)) {
+        *this = std::move(cached);
+        return;
+    }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EDataTypeError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
@@ -286,6 +294,7 @@ void TSLDatatypes::LoadFromFile(const QString& fileName)
             Capabilities |= bits;
     }
     DefaultIndex = -1;
+    cache.Store(fileName, stamp, *this);
 }
 
 void TSLDatatypes::SaveToFile(const QString& fileName) const

@@ -516,6 +516,8 @@ TEST(TaggedText, DamageIsFoundWithTheElementAndLineWhereTheTextBroke)
         {"<A><B>x</A>", false, "", 0},                     // a closing tag closes what is inside
         {"<A></B></A>", false, "", 0},                     // a closing tag without opening
         {"<a>x</A>", false, "", 0},                        // names ignore case
+        {"<x><B><c>y</X>", false, "", 0},                  // ... also below the innermost
+        {"<a>\r\n<b>x</B>\r\n<c>", true, "C", 3},           // named in upper case
         {"<A>\r\n<B>x</B>", true, "A", 1},
         {"<A>\r\n<B>x</B>\r\n<C>\r\n<D>y", true, "D", 4},
         {"<A>\r\n<B>x</B>\r\n</", true, "", 3},            // ends inside a tag
@@ -545,6 +547,15 @@ TEST(TaggedText, DamageIsFoundWithTheElementAndLineWhereTheTextBroke)
         EXPECT_EQ(FindXMLDamage(text.left(cut)).Damaged, cut > 2) << cut;
     }
     EXPECT_NO_THROW(CheckXMLIntact(text, QStringLiteral("The text"), QStringLiteral("root")));
+    // Many names, closing tags of names never opened among them; only the
+    // outermost element is left open.
+    QString many = QStringLiteral("<root>");
+    for (int i = 0; i < 500; ++i)
+        many += QStringLiteral("<n%1>v</Q%1><M%1></N%1>").arg(i);
+    const XMLDamage open = FindXMLDamage(many + QStringLiteral("<last>"));
+    EXPECT_EQ(open.Element, QStringLiteral("LAST"));
+    EXPECT_TRUE(open.Message.contains(QStringLiteral("nor is <ROOT> around it"))) << open.Message.toStdString();
+    EXPECT_FALSE(FindXMLDamage(many + QStringLiteral("</ROOT>")).Damaged);
     EXPECT_THROW(CheckXMLIntact(QString(1000, QLatin1Char('x')), QStringLiteral("The text"), QStringLiteral("ROOT")),
                  EBRNException);
 }

@@ -421,3 +421,33 @@ TEST_F(DatabaseSettingsTest, SaveKeepsOtherLinesAndRoundTrips)
     load(reread, "NEWONE");
     EXPECT_EQ(reread.dbmsname, QString("New One"));
 }
+
+// A definition and its word list are read once while unchanged; rewritten on
+// disk (even to the same size, at once) they are read again, and a file that
+// has gone is missed again.
+TEST_F(DatabaseSettingsTest, ChangedFilesAreReadAgain)
+{
+    write("t.def", "[general]\r\ndbmsname=One\r\nreservedwordsfile=w.txt\r\n");
+    write("w.txt", "AAA\r\n");
+    TBRNDatabaseSettings s;
+    load(s, "t");
+    EXPECT_EQ(s.dbmsname, QString("One"));
+    EXPECT_EQ(s.ReservedWords, QStringList{"AAA"});
+    EXPECT_TRUE(s.MissingKeys.contains("terminator"));
+    load(s, "t");
+    EXPECT_EQ(s.dbmsname, QString("One"));
+    EXPECT_EQ(s.ReservedWords, QStringList{"AAA"});
+
+    write("t.def", "[general]\r\ndbmsname=Two\r\nreservedwordsfile=w.txt\r\n[scriptelements]\r\nTERMINATOR=!\r\n");
+    write("w.txt", "BBB\r\n");
+    TBRNDatabaseSettings other;
+    load(other, "t");
+    EXPECT_EQ(other.dbmsname, QString("Two"));
+    EXPECT_EQ(other.TERMINATOR, QString("!"));
+    EXPECT_FALSE(other.MissingKeys.contains("terminator"));
+    EXPECT_EQ(other.ReservedWords, QStringList{"BBB"});
+
+    QFile::remove(defs + "w.txt");
+    QFile::remove(defs + "t.def");
+    EXPECT_THROW(load(other, "t"), EDatabaseDefinitionError);
+}

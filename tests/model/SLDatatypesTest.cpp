@@ -458,3 +458,22 @@ TEST(SLDatatypes, CapabilitiesCountTheFirstDefinitionOfANameOnly)
     EXPECT_FALSE(types.HasMatchTexts);
     EXPECT_EQ(types.NamesAndSynonyms, QStringList({"A", "B", "a", "b", "C"}));
 }
+
+// A file read before is taken from memory only while it is unchanged on
+// disk: rewritten to the same size at once, it is read again; a cut file is
+// refused every time, not only the first.
+TEST(SLDatatypes, ChangedFileIsReadAgain)
+{
+    TypFile f("INTEGER;INTEGER;;;Exact Numeric;0;0;1;0;0;INTEGER;0;;103;0;0\r\n");
+    TSLDatatypes types;
+    types.LoadFromFile(f.path);
+    types.LoadFromFile(f.path);
+    ASSERT_EQ(types.size(), 1);
+    EXPECT_EQ(types.ListNameIndex, QStringList{"INTEGER"});
+    testsupport::writeBytes(f.path, "BIGINTX;INTEGER;;;Exact Numeric;0;0;1;0;0;INTEGER;0;;103;0;0\r\n");
+    types.LoadFromFile(f.path);
+    EXPECT_EQ(types.ListNameIndex, QStringList{"BIGINTX"});
+    testsupport::writeBytes(f.path, "BIGINTX;INTEGER;;;Exact Numeric;0;0;1;0;0;INTEGER;0;;103;0;0");
+    EXPECT_THROW(types.LoadFromFile(f.path), EDataTypeError);
+    EXPECT_THROW(types.LoadFromFile(f.path), EDataTypeError);
+}

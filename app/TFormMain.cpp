@@ -571,6 +571,14 @@ void TFormMain::ProjectChanged()
         dockObjectBrowser->raise();
         dockMessages->raise();
         pDiagramWindow->show();
+        // The docks take their first sizes once they are laid out: before
+        // the page is shown the main window ignores the request.
+        if (!m_dockSizesSet && pProject->isVisible()) {
+            m_dockSizesSet = true;
+            pProject->resizeDocks({dockObjectBrowser, dockPanAndZoom}, {240, 220}, Qt::Horizontal);
+            pProject->resizeDocks({dockPanAndZoom, dockPackageBrowser}, {240, 240}, Qt::Vertical);
+            pProject->resizeDocks({dockMessages}, {150}, Qt::Vertical);
+        }
     } else {
         releaseViews();
         BindPanels();

@@ -393,6 +393,7 @@ private:
 
     TStartSettings m_settings;
     bool m_shownOnce = false;
+    bool m_dockSizesSet = false;
     std::unique_ptr<TBRNProjects> m_projects;
     std::unique_ptr<TBRNMRU> m_mru;
     std::unique_ptr<TMainWindowRoadHost> m_roadHost;

@@ -107,7 +107,7 @@ TEST_F(PanAndZoomTest, ConnectorsAreLeftOutAtSmallScalesAndTheFrameIsDrawnOnTop)
     const TRect inside = ComputeOverviewViewport(diagram, form->Bounds(), form->Scale());
     TRecordingCanvas scrolled;
     form->PaintOverview(scrolled);
-    const TCanvasOp& whole = scrolled.OpsOf(TCanvasOpKind::Rectangle).back();
+    const TCanvasOp whole = scrolled.OpsOf(TCanvasOpKind::Rectangle).back();
     EXPECT_EQ(whole.Rect.Left, inside.Left);
     EXPECT_EQ(whole.Rect.Top, inside.Top);
     EXPECT_EQ(whole.Rect.Right - whole.Rect.Left, std::min(DGRound(400 * form->Scale()), w + 2 - inside.Left));

@@ -122,6 +122,17 @@ std::unique_ptr<TBRNConstraint>& TBRNAttribute::attr_ConstraintSlot(int type) co
     }
 }
 
+bool TBRNAttribute::attr_IsUnmadeConstraintText(int type, const QString& tag, QStringView element) const
+{
+    QString written;
+    MakeColumnConstraint(type)->AppendElementAs(written, tag);
+    qsizetype from = 0;
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    return FindXMLTagRange(tag, from, written, written.size(), begin, end)
+           && QStringView(written).sliced(begin, end - begin) == element;
+}
+
 TBRNConstraint* TBRNAttribute::attr_ColumnConstraint(int type) const
 {
     std::unique_ptr<TBRNConstraint>& slot = attr_ConstraintSlot(type);
@@ -1213,8 +1224,8 @@ bool TBRNAttribute::ReadProperties(const QString& text)
 
     // The three constraint elements are found in one pass over the text; each
     // is the first element of its tag, as a read from the start finds it.
-    const QList<XMLFirstElement> constraints = FindFirstXMLElements(
-        {QStringLiteral("NNCON"), QStringLiteral("CCON"), QStringLiteral("DEFCON")}, text);
+    const QStringList tags = {QStringLiteral("NNCON"), QStringLiteral("CCON"), QStringLiteral("DEFCON")};
+    const QList<XMLFirstElement> constraints = FindFirstXMLElements(tags, text);
     // A constraint element that holds nothing of its own leaves the
     // constraint unmade (a column read again keeps the one it has made).
     const int types[] = {ctNotNull, ctCheck, ctDefault};
@@ -1223,6 +1234,12 @@ bool TBRNAttribute::ReadProperties(const QString& text)
         const XMLFirstElement& found = constraints.at(which);
         std::unique_ptr<TBRNConstraint>& slot = attr_ConstraintSlot(types[which]);
         if (!found.Found && !slot)
+            continue;
+        // Most columns store constraints they never made: the element an
+        // unmade constraint writes reads back as one holding nothing of its
+        // own, which is dropped again below. Such an element is recognised by
+        // its text and not read at all.
+        if (!slot && attr_IsUnmadeConstraintText(types[which], tags[which], QStringView(text).sliced(found.Begin, found.End - found.Begin)))
             continue;
         readNew[which] = !slot;
         TBRNConstraint* constraint = attr_ColumnConstraint(types[which]);

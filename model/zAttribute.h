@@ -150,6 +150,9 @@ class TBRNAttribute : public TBRNDatabaseObject, public IBRNAutoNumberColumn, pu
 private:
     TBRNConstraint* attr_ColumnConstraint(int type) const;
     std::unique_ptr<TBRNConstraint>& attr_ConstraintSlot(int type) const;
+    // Whether a constraint element (its content) is what an unmade column
+    // constraint of the type writes under the tag.
+    bool attr_IsUnmadeConstraintText(int type, const QString& tag, QStringView element) const;
     void attr_AppendProperties(QString& out) const;
     mutable std::unique_ptr<TBRNConstraint> m_checkCon;
     mutable std::unique_ptr<TBRNConstraint> m_notNullCon;

@@ -421,6 +421,16 @@ TEST_F(AttributeTest, ColumnConstraintsAreMadeOnlyWhenTheyHoldSomething)
     b->ReadProperties(bare);
     EXPECT_EQ(b->NotNullConIfMade(), nullptr);
     EXPECT_EQ(b->WriteProperties(), bare);
+    // A constraint element that differs from a bare one in its ID alone is
+    // read in full: the column renames it after itself, so it holds nothing
+    // of its own and stays unmade as well.
+    QString otherID = bare;
+    otherID.replace("<ID>" + a->ID + "-NN</ID>", "<ID>OTHER-NN</ID>");
+    ASSERT_NE(otherID, bare);
+    TBRNAttribute* o = addColumns(table, {"o"}).first();
+    o->ReadProperties(otherID);
+    EXPECT_EQ(o->NotNullConIfMade(), nullptr);
+    EXPECT_EQ(o->WriteProperties(), bare);
     b->SetDefaultValue("7");
     TBRNAttribute* copy = addColumns(table, {"c"}).first();
     copy->Assign(b);

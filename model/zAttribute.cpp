@@ -1239,7 +1239,9 @@ bool TBRNAttribute::ReadProperties(const QString& text)
         // unmade constraint writes reads back as one holding nothing of its
         // own, which is dropped again below. Such an element is recognised by
         // its text and not read at all.
-        if (!slot && attr_IsUnmadeConstraintText(types[which], tags[which], QStringView(text).sliced(found.Begin, found.End - found.Begin)))
+        if (!slot && found.Found
+            && attr_IsUnmadeConstraintText(types[which], tags.at(which),
+                                           QStringView(text).sliced(found.Begin, found.End - found.Begin)))
             continue;
         readNew[which] = !slot;
         TBRNConstraint* constraint = attr_ColumnConstraint(types[which]);

@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace {
 
@@ -82,8 +83,23 @@ void TBRNDatabaseObject::SetDescription(const QString& text)
     Comment = text;
 }
 
+namespace {
+
+// The data dictionary when `owner` is one of exactly that class, the usual
+// owner of a top-level object: told by its type at once, where a cast would
+// search the class tree (the check asks for every column several times).
+TBRNDataDictionary* dbobj_PlainDictionary(TBRNPersistent* owner)
+{
+    return owner && typeid(*owner) == typeid(TBRNDataDictionary) ? static_cast<TBRNDataDictionary*>(owner)
+                                                                 : nullptr;
+}
+
+} // namespace
+
 TBRNDatabaseSettings* TBRNDatabaseObject::GetDatabaseSettings() const
 {
+    if (TBRNDataDictionary* dd = dbobj_PlainDictionary(Owner))
+        return dd->DatabaseSettings.get();
     if (const auto* owner = dynamic_cast<const TBRNDatabaseObject*>(Owner))
         return owner->GetDatabaseSettings();
     if (auto* dd = dynamic_cast<TBRNDataDictionary*>(GetRootOwner()))
@@ -93,6 +109,8 @@ TBRNDatabaseSettings* TBRNDatabaseObject::GetDatabaseSettings() const
 
 TSLDatatypes* TBRNDatabaseObject::GetDataTypes() const
 {
+    if (TBRNDataDictionary* dd = dbobj_PlainDictionary(Owner))
+        return dd->DataTypes.get();
     if (const auto* owner = dynamic_cast<const TBRNDatabaseObject*>(Owner))
         return owner->GetDataTypes();
     if (auto* dd = dynamic_cast<TBRNDataDictionary*>(GetRootOwner()))

@@ -99,15 +99,31 @@ QStringList convrule_ReadLines(const QString& fileName, const QString& sourceDBI
     if (!file.open(QIODevice::ReadOnly))
         throw EConversionRulesError(
             QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EConversionRulesError(
-            QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
+    // The bytes are let go once decoded: a large file is not held twice
+    // while its lines are cut.
+    QString text;
+    {
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw EConversionRulesError(
+                QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
+        text = DecodeTextBytes(bytes);
+    }
 
-    // One pass over the text; only the lines kept become strings of their own.
-    const QString text = DecodeTextBytes(bytes);
+    // One pass over the text; only the lines kept become strings of their
+    // own, gathered into a list with room for every line (room not used is
+    // never touched, and the list is never copied as it grows).
     const QString source = UpperAZ(sourceDBID);
+    const QChar* t = text.constData();
+    const qsizetype n = text.size();
+    qsizetype breaks = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = t[i].unicode();
+        breaks += (c == '\n') | (c == '\r' && (i + 1 == n || t[i + 1].unicode() != '\n'));
+    }
+    // A kept line holds at least the source name and a line break.
     QStringList lines;
+    lines.reserve(qMin(breaks + 1, n / (qMax(source.size(), qsizetype(1)) + 1) + 1));
     qsizetype lineCount = 0;
     auto consider = [&](QStringView line) {
         const bool first = lineCount++ == 0;
@@ -119,8 +135,6 @@ QStringList convrule_ReadLines(const QString& fileName, const QString& sourceDBI
         if (convrule_SameAZ(line.first(semicolon < 0 ? line.size() : semicolon).trimmed(), source))
             lines.append(line.toString());
     };
-    const QChar* t = text.constData();
-    const qsizetype n = text.size();
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = t[i].unicode();

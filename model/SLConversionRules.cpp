@@ -208,7 +208,7 @@ struct ConvRuleKey {
     quint64 Window = 0;
     qsizetype WindowUnit = 0;
     int Range = 0;
-    qsizetype Index = 0; // the rule's line
+    qint32 Index = 0; // the rule's line (a list of rules is indexed by int)
 };
 
 void convrule_LoadWindow(ConvRuleKey& key, qsizetype unit)
@@ -255,7 +255,8 @@ void convrule_SortKeys(std::vector<ConvRuleKey>& rules)
         size_t Hi;
         qsizetype Depth;
     };
-    std::vector<ConvRuleKey> buffer(rules.size());
+    // Taken only when rules have to move.
+    std::vector<ConvRuleKey> buffer;
     std::vector<Frame> frames{{0, rules.size(), 0}};
     while (!frames.empty()) {
         const Frame f = frames.back();
@@ -281,6 +282,8 @@ void convrule_SortKeys(std::vector<ConvRuleKey>& rules)
             start[d] += start[d - 1];
         size_t next[257];
         std::copy(std::begin(start), std::begin(start) + 257, std::begin(next));
+        if (buffer.empty())
+            buffer.resize(rules.size());
         for (size_t i = f.Lo; i < f.Hi; ++i)
             buffer[f.Lo + next[convrule_Digit(rules[i], f.Depth)]++] = rules[i];
         std::copy(buffer.begin() + qsizetype(f.Lo), buffer.begin() + qsizetype(f.Hi), rules.begin() + qsizetype(f.Lo));
@@ -444,7 +447,7 @@ void TSLDataTypeConversionRules::SortRules()
         ConvRuleKey key;
         key.Type = type;
         key.Range = convrule_RangeKey(from);
-        key.Index = i;
+        key.Index = qint32(i);
         convrule_LoadWindow(key, 0);
         rules.push_back(key);
     }

@@ -342,6 +342,16 @@ QString DecodeTextBytes(const QByteArray& bytes)
     return text;
 }
 
+bool IsAsciiBytes(const QByteArray& bytes)
+{
+    const char* b = bytes.constData();
+    const qsizetype n = bytes.size();
+    unsigned char any = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        any |= static_cast<unsigned char>(b[i]);
+    return (any & 0x80) == 0;
+}
+
 void WriteTextFile(const QString& text, const QString& fileName, bool onlyIfChanged, QStringList* fileList)
 {
     const QByteArray bytes = fileutil_Encode(text + QLatin1String("\r\n"));

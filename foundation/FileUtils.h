@@ -83,6 +83,9 @@ QString LoadTextFileExact(const QString& fileName);
 // The text of a file's bytes: UTF-8 when they are valid UTF-8, else Latin-1;
 // a leading byte order mark is dropped.
 QString DecodeTextBytes(const QByteArray& bytes);
+// True when every byte is ASCII: DecodeTextBytes then gives one character per
+// byte, as Latin-1 does, so lines may be cut from the bytes themselves.
+bool IsAsciiBytes(const QByteArray& bytes);
 // Writes Text + CR LF as the whole file, atomically. With onlyIfChanged a file
 // that already holds exactly that is left untouched. fileName goes into
 // fileList (when given) either way. Text that Latin-1 cannot hold is written

@@ -163,8 +163,15 @@ bool TIniFile::SameName(QStringView a, QStringView b)
 
 QStringView TIniFile::LineText(const TLine& line) const
 {
-    const QString& source = line.Own >= 0 ? m_own[size_t(line.Own)] : m_text;
-    return QStringView(source).sliced(line.Start, line.Length);
+    if (line.Start < 0)
+        return QStringView(m_own[size_t(-1 - line.Start)]);
+    if (line.Length < LongLine)
+        return QStringView(m_text).sliced(line.Start, line.Length);
+    const QChar* t = m_text.constData();
+    qsizetype end = line.Start;
+    while (end < m_text.size() && t[end] != QLatin1Char('\r') && t[end] != QLatin1Char('\n'))
+        ++end;
+    return QStringView(m_text).sliced(line.Start, end - line.Start);
 }
 
 // Names and values are found again when asked for rather than kept beside
@@ -179,29 +186,32 @@ QStringView TIniFile::ValueOf(int line) const
     return Parse(LineText(m_lines[size_t(line)])).Value;
 }
 
-void TIniFile::IndexByHash(std::vector<TEntry>& entries, std::vector<TEntry>& index,
-                           const std::function<void(size_t, size_t)>& sameHash)
+void TIniFile::IndexByHash(std::vector<TEntry>& entries,
+                           const std::function<void(size_t, size_t, const std::function<void(size_t)>&)>& sameHash)
 {
     RadixSortStable32(entries, [](const TEntry& e) { return e.Hash; });
-    index.reserve(entries.size());
+    // Entries kept are moved down over those dropped: the index needs no
+    // list of its own.
+    size_t kept = 0;
+    const std::function<void(size_t)> keep = [&entries, &kept](size_t i) { entries[kept++] = entries[i]; };
     for (size_t run = 0; run < entries.size();) {
         size_t end = run + 1;
         while (end < entries.size() && entries[end].Hash == entries[run].Hash)
             ++end;
         if (end - run == 1)
-            index.push_back(entries[run]);
+            entries[kept++] = entries[run];
         else
-            sameHash(run, end);
+            sameHash(run, end, keep);
         run = end;
     }
+    entries.resize(kept);
 }
 
-void TIniFile::AddLine(qsizetype start, qsizetype length, int own)
+void TIniFile::AddLine(qsizetype start, qsizetype length)
 {
     TLine line;
     line.Start = start;
-    line.Length = length;
-    line.Own = own;
+    line.Length = qint32(qMin(length, qsizetype(LongLine)));
     m_lines.push_back(line);
 }
 
@@ -229,14 +239,14 @@ void TIniFile::SetText(const QString& text)
         const char16_t c = t[i].unicode();
         if (c != '\r' && c != '\n')
             continue;
-        AddLine(start, i - start, -1);
+        AddLine(start, i - start);
         ParseLine(int(m_lines.size()) - 1, headers, keyNameHashes);
         if (c == '\r' && i + 1 < n && t[i + 1].unicode() == '\n')
             ++i;
         start = i + 1;
     }
     if (start < n) {
-        AddLine(start, n - start, -1);
+        AddLine(start, n - start);
         ParseLine(int(m_lines.size()) - 1, headers, keyNameHashes);
     }
     BuildIndex(headers, keyNameHashes);
@@ -246,7 +256,7 @@ QString TIniFile::GetText() const
 {
     qsizetype size = 0;
     for (const TLine& line : m_lines)
-        size += line.Length + 2;
+        size += LineText(line).size() + 2;
     QString text;
     text.reserve(size);
     for (const TLine& line : m_lines) {
@@ -332,21 +342,23 @@ void TIniFile::BuildIndex(std::vector<TEntry>& headers, const std::vector<quint3
     // large file is read in order.
     std::vector<std::pair<qint32, qint32>> repeatedHeaders;
     std::vector<bool> done;
-    IndexByHash(headers, m_sectionIndex, [&](size_t run, size_t end) {
+    IndexByHash(headers, [&](size_t run, size_t end, const std::function<void(size_t)>& keep) {
         done.assign(end - run, false);
         for (size_t i = run; i < end; ++i) {
             if (done[i - run])
                 continue;
-            m_sectionIndex.push_back(headers[i]);
+            const TEntry first = headers[i];
+            keep(i);
             for (size_t j = i + 1; j < end; ++j)
-                if (!done[j - run] && SameName(NameOf(headers[i].Item), NameOf(headers[j].Item))) {
+                if (!done[j - run] && SameName(NameOf(first.Item), NameOf(headers[j].Item))) {
                     done[j - run] = true;
-                    repeatedHeaders.emplace_back(headers[j].Item, headers[i].Item);
+                    repeatedHeaders.emplace_back(headers[j].Item, first.Item);
                 }
         }
     });
+    m_sectionIndex = std::move(headers);
     std::sort(repeatedHeaders.begin(), repeatedHeaders.end());
-    m_sections.reserve(headers.size() - repeatedHeaders.size());
+    m_sections.reserve(m_sectionIndex.size());
 
     // Sections in file order, and the key lines of each.
     std::vector<TEntry> keys;
@@ -388,20 +400,22 @@ void TIniFile::BuildIndex(std::vector<TEntry>& headers, const std::vector<quint3
 
     // Of equal keys of a section the first counts; as with the headers, only
     // keys that share a hash are compared.
-    IndexByHash(keys, m_keyIndex, [&](size_t run, size_t end) {
+    IndexByHash(keys, [&](size_t run, size_t end, const std::function<void(size_t)>& keep) {
         for (size_t i = run; i < end; ++i) {
-            const TLine& first = m_lines[size_t(keys[i].Item)];
+            const int firstItem = keys[i].Item;
+            const TLine& first = m_lines[size_t(firstItem)];
             if (first.Repeated)
                 continue;
-            m_keyIndex.push_back(keys[i]);
+            keep(i);
             for (size_t j = i + 1; j < end; ++j) {
                 TLine& other = m_lines[size_t(keys[j].Item)];
                 if (!other.Repeated && other.Section == first.Section
-                    && SameName(NameOf(keys[i].Item), NameOf(keys[j].Item)))
+                    && SameName(NameOf(firstItem), NameOf(keys[j].Item)))
                     other.Repeated = true;
             }
         }
     });
+    m_keyIndex = std::move(keys);
 }
 
 int TIniFile::FindSection(QStringView name) const
@@ -496,8 +510,7 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     auto ownLine = [this](const QString& text) {
         m_own.push_back(text);
         TLine line;
-        line.Length = text.size();
-        line.Own = int(m_own.size()) - 1;
+        line.Start = -qsizetype(m_own.size());
         return line;
     };
     auto isBlank = [this](const TLine& line) {
@@ -521,14 +534,13 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
         const QString text = NameOf(existing).toString() + QLatin1Char('=') + stored;
         // A line written before keeps its place in m_own: writing a key
         // again and again does not pile up old texts.
-        if (line.Own >= 0) {
-            m_own[size_t(line.Own)] = text;
+        if (line.Start < 0) {
+            m_own[size_t(-1 - line.Start)] = text;
         } else {
             m_own.push_back(text);
-            line.Own = int(m_own.size()) - 1;
+            line.Start = -qsizetype(m_own.size());
         }
-        line.Start = 0;
-        line.Length = text.size();
+        line.Length = 0;
         Rebuild();
         return;
     }

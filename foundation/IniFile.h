@@ -67,16 +67,21 @@ public:
 
 private:
     // A line is a view of the text as set (or of a text of its own once
-    // written): reading a large file allocates nothing per line.
+    // written): reading a large file allocates nothing per line, and a line
+    // takes 24 bytes.
     struct TLine {
-        qsizetype Start = 0;  // where the line begins in its source
-        qsizetype Length = 0; // without the line break
+        // Where the line begins in m_text; a line with a text of its own
+        // (the whole of m_own[-Start - 1]) holds -1 - its index there.
+        qsizetype Start = 0;
+        // Without the line break; LongLine: as long, or longer, found again
+        // from the line break.
+        qint32 Length = 0;
         qint32 Section = -1;  // index into m_sections of the section the line belongs to
         qint32 NextKey = -1;  // the section's next key line (every copy of the section)
-        qint32 Own = -1;      // index into m_own of the line's text; -1: a part of m_text
         qint8 Kind = 0;       // 0 other (blank, comment, no key), 1 section, 2 key
         bool Repeated = false; // a key line after the first of its name in its section
     };
+    static constexpr qint32 LongLine = 0x7FFFFFFF;
     // The kind of a line's text (as TLine::Kind, a key line also without a
     // section), with the trimmed name and value.
     struct TParts {
@@ -110,12 +115,14 @@ private:
     void ParseLine(int index, std::vector<TEntry>& headers, std::vector<quint32>& keyNameHashes);
     // The sections, key chains and the index of lines parsed by ParseLine.
     void BuildIndex(std::vector<TEntry>& headers, const std::vector<quint32>& keyNameHashes);
-    void AddLine(qsizetype start, qsizetype length, int own);
+    void AddLine(qsizetype start, qsizetype length);
     static TParts Parse(QStringView text);
-    // Sorts entries by hash; an entry whose hash no other shares goes to the
-    // index, each run of entries sharing a hash to sameHash(begin, end).
-    static void IndexByHash(std::vector<TEntry>& entries, std::vector<TEntry>& index,
-                            const std::function<void(size_t, size_t)>& sameHash);
+    // Sorts entries by hash and turns them, in place, into the index: an
+    // entry whose hash no other shares stays, of each run of entries sharing
+    // a hash those that sameHash(begin, end, keep) passes to keep (in the
+    // order of the run; an entry passed to keep is not read again).
+    static void IndexByHash(std::vector<TEntry>& entries,
+                            const std::function<void(size_t, size_t, const std::function<void(size_t)>&)>& sameHash);
     static quint32 HashName(QStringView name);
     // The hash of a key name within a section.
     static quint32 KeyHash(quint32 nameHash, int section);

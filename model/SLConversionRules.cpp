@@ -99,15 +99,31 @@ QStringList convrule_ReadLines(const QString& fileName, const QString& sourceDBI
     if (!file.open(QIODevice::ReadOnly))
         throw EConversionRulesError(
             QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EConversionRulesError(
-            QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
+    // The bytes are let go once decoded: a large file is not held twice
+    // while its lines are cut.
+    QString text;
+    {
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw EConversionRulesError(
+                QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
+        text = DecodeTextBytes(bytes);
+    }
 
-    // One pass over the text; only the lines kept become strings of their own.
-    const QString text = DecodeTextBytes(bytes);
+    // One pass over the text; only the lines kept become strings of their
+    // own, gathered into a list with room for every line (room not used is
+    // never touched, and the list is never copied as it grows).
     const QString source = UpperAZ(sourceDBID);
+    const QChar* t = text.constData();
+    const qsizetype n = text.size();
+    qsizetype breaks = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = t[i].unicode();
+        breaks += (c == '\n') | (c == '\r' && (i + 1 == n || t[i + 1].unicode() != '\n'));
+    }
+    // A kept line holds at least the source name and a line break.
     QStringList lines;
+    lines.reserve(qMin(breaks + 1, n / (qMax(source.size(), qsizetype(1)) + 1) + 1));
     qsizetype lineCount = 0;
     auto consider = [&](QStringView line) {
         const bool first = lineCount++ == 0;
@@ -119,8 +135,6 @@ QStringList convrule_ReadLines(const QString& fileName, const QString& sourceDBI
         if (convrule_SameAZ(line.first(semicolon < 0 ? line.size() : semicolon).trimmed(), source))
             lines.append(line.toString());
     };
-    const QChar* t = text.constData();
-    const qsizetype n = text.size();
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = t[i].unicode();
@@ -194,7 +208,7 @@ struct ConvRuleKey {
     quint64 Window = 0;
     qsizetype WindowUnit = 0;
     int Range = 0;
-    qsizetype Index = 0; // the rule's line
+    qint32 Index = 0; // the rule's line (a list of rules is indexed by int)
 };
 
 void convrule_LoadWindow(ConvRuleKey& key, qsizetype unit)
@@ -241,7 +255,8 @@ void convrule_SortKeys(std::vector<ConvRuleKey>& rules)
         size_t Hi;
         qsizetype Depth;
     };
-    std::vector<ConvRuleKey> buffer(rules.size());
+    // Taken only when rules have to move.
+    std::vector<ConvRuleKey> buffer;
     std::vector<Frame> frames{{0, rules.size(), 0}};
     while (!frames.empty()) {
         const Frame f = frames.back();
@@ -267,6 +282,8 @@ void convrule_SortKeys(std::vector<ConvRuleKey>& rules)
             start[d] += start[d - 1];
         size_t next[257];
         std::copy(std::begin(start), std::begin(start) + 257, std::begin(next));
+        if (buffer.empty())
+            buffer.resize(rules.size());
         for (size_t i = f.Lo; i < f.Hi; ++i)
             buffer[f.Lo + next[convrule_Digit(rules[i], f.Depth)]++] = rules[i];
         std::copy(buffer.begin() + qsizetype(f.Lo), buffer.begin() + qsizetype(f.Hi), rules.begin() + qsizetype(f.Lo));
@@ -430,7 +447,7 @@ void TSLDataTypeConversionRules::SortRules()
         ConvRuleKey key;
         key.Type = type;
         key.Range = convrule_RangeKey(from);
-        key.Index = i;
+        key.Index = qint32(i);
         convrule_LoadWindow(key, 0);
         rules.push_back(key);
     }

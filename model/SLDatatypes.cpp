@@ -211,6 +211,52 @@ int sldt_SplitColumns(QStringView line, QStringView* columns, int count)
     return found;
 }
 
+// The lines of a data type file that are kept (not blank, not the header),
+// cut in one pass: only they become strings of their own, gathered into a
+// list with room for every line (room not used is never touched). A last
+// line without a line break raises EDataTypeError.
+template <typename View>
+QStringList sldt_CutLines(View text, const QString& fileName)
+{
+    const qsizetype n = text.size();
+    qsizetype breaks = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ch = text[i].unicode();
+        breaks += (ch == '\n') | (ch == '\r' && (i + 1 == n || text[i + 1].unicode() != '\n'));
+    }
+    // A kept line holds at least one character and a line break.
+    QStringList lines;
+    lines.reserve(qMin(breaks + 1, n / 2 + 1));
+    qsizetype lineCount = 0;
+    auto consider = [&](View line) {
+        if (lineCount++ == 0 && line.startsWith(QLatin1Char('L')))
+            return;
+        if (!line.trimmed().isEmpty())
+            lines.append(line.toString());
+    };
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ch = text[i].unicode();
+        if (ch != '\r' && ch != '\n')
+            continue;
+        consider(text.sliced(start, i - start));
+        if (ch == '\r' && i + 1 < n && text[i + 1].unicode() == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n) {
+        // Every line of a data type file ends with a line break: a last line
+        // without one is what a file cut short leaves, and is refused rather
+        // than read as a type with its last columns empty.
+        if (!text.sliced(start).trimmed().isEmpty())
+            throw EDataTypeError(QStringLiteral("The data type file \"%1\" is cut short: its last line (%2) has no "
+                                                "line end. If that line is whole, end it with a line break.")
+                                     .arg(fileName)
+                                     .arg(lineCount + 1));
+    }
+    return lines;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -228,32 +274,22 @@ void TSLDatatypes::LoadFromFile(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EDataTypeError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EDataTypeError(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
-
-    // Kept lines are gathered into a new list: removing them one by one
-    // would move the rest of the list each time.
-    const QString text = DecodeTextBytes(bytes);
-    const QStringList all = TextToLines(text);
-    // Every line of a data type file ends with a line break: a last line
-    // without one is what a file cut short leaves, and is refused rather
-    // than read as a type with its last columns empty.
-    if (!all.isEmpty() && !text.endsWith(QLatin1Char('\n')) && !text.endsWith(QLatin1Char('\r'))
-        && !sldt_IsBlank(all.last()))
-        throw EDataTypeError(QStringLiteral("The data type file \"%1\" is cut short: its last line (%2) has no "
-                                            "line end. If that line is whole, end it with a line break.")
-                                 .arg(fileName)
-                                 .arg(all.size()));
+    // An ASCII file (as data type files are) reads the same as UTF-8 and as
+    // Latin-1: its lines are cut straight from the bytes. Any other is
+    // decoded whole first, and its bytes let go: a large file is never held
+    // twice while its lines are cut.
     QStringList lines;
-    lines.reserve(all.size());
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        const QString& line = all.at(i);
-        if (i == 0 && line.startsWith(QLatin1Char('L')))
-            continue;
-        if (!sldt_IsBlank(line))
-            lines.append(line);
+    if (IsAsciiBytes(bytes)) {
+        lines = sldt_CutLines(QLatin1String(bytes), fileName);
+    } else {
+        const QString text = DecodeTextBytes(bytes);
+        bytes = QByteArray();
+        lines = sldt_CutLines(QStringView(text), fileName);
     }
+    bytes = QByteArray();
     QStringList::operator=(lines);
 
     // One pass over the lines, reading only the columns needed as views:

@@ -477,3 +477,31 @@ TEST(SLDatatypes, ChangedFileIsReadAgain)
     EXPECT_THROW(types.LoadFromFile(f.path), EDataTypeError);
     EXPECT_THROW(types.LoadFromFile(f.path), EDataTypeError);
 }
+
+TEST(SLDatatypes, LinesReadAlikeInEveryEncoding)
+{
+    // An ASCII file is cut from its bytes, any other decoded first: the lines
+    // (header and blank lines dropped, CR, LF and CR LF ends) come out alike.
+    const QString name = QString::fromUtf8("T\xC3\xA9XT");
+    const QString text = QString::fromLatin1(kSampleTyp).replace("TEXT;TEXT;", name + ";TEXT;");
+    const struct {
+        const char* What;
+        QByteArray Bytes;
+        QString Fourth;
+    } cases[] = {
+        {"ASCII", QByteArray(kSampleTyp), "TEXT"},
+        {"UTF-8", text.toUtf8(), name},
+        {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + text.toUtf8(), name},
+        {"Latin-1", text.toLatin1(), name},
+    };
+    for (const auto& c : cases) {
+        TypFile f(c.Bytes);
+        TSLDatatypes types;
+        types.LoadFromFile(f.path);
+        ASSERT_EQ(types.size(), 8) << c.What;
+        EXPECT_EQ(types.ListNameIndex.at(3), c.Fourth) << c.What;
+        EXPECT_EQ(types.at(7), QString("ASIS;AS;;;Others")) << c.What;
+        TypFile cut(c.Bytes.chopped(2));
+        EXPECT_THROW(types.LoadFromFile(cut.path), EDataTypeError) << c.What;
+    }
+}

@@ -340,13 +340,13 @@ void TBRNTemplateFiller::DoFillDataType(TBRNTemplateText& t, const TBRNDataType*
     t.Fill(QStringLiteral("%physicaldatatype%"), dataType->GetPhysicalName());
     t.Fill(QStringLiteral("%length%"), dataType->Length);
     t.Fill(QStringLiteral("%precision%"), tfill_Number(dataType->Precision));
-    t.Fill(QStringLiteral("%items%"), dataType->Items);
-    t.Fill(QStringLiteral("%expression%"), dataType->Expression);
-    t.Fill(QStringLiteral("%characterset%"), dataType->CharacterSet);
-    t.Fill(QStringLiteral("%collation%"), dataType->Collation);
-    t.Fill(QStringLiteral("%subtype%"), dataType->SubType);
-    t.Fill(QStringLiteral("%segmentsize%"), dataType->SegmentSize);
-    t.Fill(QStringLiteral("%arrayoptions%"), dataType->ArrayOptions);
+    t.Fill(QStringLiteral("%items%"), dataType->Items());
+    t.Fill(QStringLiteral("%expression%"), dataType->Expression());
+    t.Fill(QStringLiteral("%characterset%"), dataType->CharacterSet());
+    t.Fill(QStringLiteral("%collation%"), dataType->Collation());
+    t.Fill(QStringLiteral("%subtype%"), dataType->SubType());
+    t.Fill(QStringLiteral("%segmentsize%"), dataType->SegmentSize());
+    t.Fill(QStringLiteral("%arrayoptions%"), dataType->ArrayOptions());
     t.Fill(QStringLiteral("%unsigned%"),
            dataType->Unsigned ? QStringLiteral("UNSIGNED") : QString());
     t.Fill(QStringLiteral("%zerofill%"),

@@ -67,7 +67,12 @@ TBRNSettingsList::TEntries& TBRNSettingsList::settings_entries()
 
 void TBRNSettingsList::Clear()
 {
-    m_entries.reset();
+    if (m_entries && m_entries->HasEvents()) {
+        m_entries->names.clear();
+        m_entries->values.clear();
+    } else {
+        m_entries.reset();
+    }
 }
 
 QString TBRNSettingsList::GetAsXML(const QString& tag) const
@@ -132,34 +137,43 @@ QString TBRNSettingsList::GetValue(const QString& name) const
 void TBRNSettingsList::InternalSetValue(const QString& name, const QString& value)
 {
     const int i = IndexOf(name);
+    // An event may replace or remove the events: each is looked up when it fires.
+    auto fireValueChange = [this](TBRNCompactCallback<TValueChangeEvent> TEntries::*event, const QString& name,
+                                  const QString& oldValue, const QString& newValue) {
+        if (m_entries && (*m_entries).*event)
+            ((*m_entries).*event)(this, name, oldValue, newValue);
+    };
     if (i < 0) {
-        if (OnBeforeChange)
-            OnBeforeChange(this, name, QString(), value);
+        fireValueChange(&TEntries::OnBeforeChange, name, QString(), value);
         TEntries& entries = settings_entries();
         entries.names.append(name);
         entries.values.append(value);
-        if (OnAfterChange)
-            OnAfterChange(this, name, QString(), value);
+        fireValueChange(&TEntries::OnAfterChange, name, QString(), value);
         return;
     }
     const QString old = Values().at(i);
     const bool changed = old != value;
-    if (changed && OnBeforeChange)
-        OnBeforeChange(this, name, old, value);
+    if (changed)
+        fireValueChange(&TEntries::OnBeforeChange, name, old, value);
     settings_entries().values[i] = value;
     if (changed) {
-        if (OnAfterChange)
-            OnAfterChange(this, name, old, value);
-        if (OnChange)
-            OnChange(this);
+        fireValueChange(&TEntries::OnAfterChange, name, old, value);
+        if (m_entries && m_entries->OnChange)
+            m_entries->OnChange(this);
     }
 }
 
 void TBRNSettingsList::Assign(const TBRNSettingsList* source)
 {
+    // Assigning a list to itself keeps it as it is.
+    if (source == this)
+        return;
     Clear();
-    if (source && source != this && source->m_entries)
-        m_entries = std::make_unique<TEntries>(*source->m_entries);
+    if (source && source->GetCount() > 0) {
+        TEntries& entries = settings_entries();
+        entries.names = source->m_entries->names;
+        entries.values = source->m_entries->values;
+    }
 }
 
 void TBRNSettingsList::Assign(const QStringList& source)

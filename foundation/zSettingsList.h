@@ -101,18 +101,36 @@ public:
     const QStringList& Names() const;
     const QStringList& Values() const;
 
+    // The events live with the settings, so that a list without either stays
+    // two pointers wide. Clear and Assign keep them; nullptr removes one.
     // Fired after the value of an existing setting changed (never for an added one).
-    TBRNCompactCallback<TChangeEvent> OnChange;
+    void SetOnChange(TChangeEvent event)
+    {
+        if (event || m_entries)
+            settings_entries().OnChange = std::move(event);
+    }
     // Fired before a setting is added or its value changes.
-    TBRNCompactCallback<TValueChangeEvent> OnBeforeChange;
+    void SetOnBeforeChange(TValueChangeEvent event)
+    {
+        if (event || m_entries)
+            settings_entries().OnBeforeChange = std::move(event);
+    }
     // Fired after a setting was added or its value changed.
-    TBRNCompactCallback<TValueChangeEvent> OnAfterChange;
+    void SetOnAfterChange(TValueChangeEvent event)
+    {
+        if (event || m_entries)
+            settings_entries().OnAfterChange = std::move(event);
+    }
 
 private:
-    // Allocated with the first setting: most lists of a model stay empty.
+    // Allocated with the first setting or event: most lists of a model stay empty.
     struct TEntries {
         QStringList names;
         QStringList values;
+        TBRNCompactCallback<TChangeEvent> OnChange;
+        TBRNCompactCallback<TValueChangeEvent> OnBeforeChange;
+        TBRNCompactCallback<TValueChangeEvent> OnAfterChange;
+        bool HasEvents() const { return OnChange || OnBeforeChange || OnAfterChange; }
     };
     TEntries& settings_entries();
     std::unique_ptr<TEntries> m_entries;

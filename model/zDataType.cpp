@@ -98,15 +98,10 @@ void TBRNDataType::Assign(const TBRNPersistent* source)
     AllowZeroLength = other->AllowZeroLength;
     AutoNumber = other->AutoNumber;
     Length = other->Length;
-    Items = other->Items;
-    Expression = other->Expression;
-    CharacterSet = other->CharacterSet;
-    Collation = other->Collation;
-    SubType = other->SubType;
-    SegmentSize = other->SegmentSize;
-    DTOptions = other->DTOptions;
-    ArrayOptions = other->ArrayOptions;
-    RecordElements = other->RecordElements;
+    if (other->m_rareTexts)
+        m_rareTexts = std::make_unique<TRareTexts>(*other->m_rareTexts);
+    else
+        m_rareTexts.reset();
     ListName = other->ListName;
     PhysNameCache = other->PhysNameCache;
 }
@@ -148,18 +143,34 @@ void TBRNDataType::SetUnsigned(bool value) { SetField(Unsigned, value); }
 void TBRNDataType::SetZeroFill(bool value) { SetField(ZeroFill, value); }
 void TBRNDataType::SetAutoNumber(bool value) { SetField(AutoNumber, value); }
 void TBRNDataType::SetAllowZeroLength(bool value) { SetField(AllowZeroLength, value); }
-void TBRNDataType::SetItems(const QString& value) { SetField(Items, value); }
-void TBRNDataType::SetExpression(const QString& value) { SetField(Expression, value); }
-void TBRNDataType::SetCharacterSet(const QString& value) { SetField(CharacterSet, value); }
-void TBRNDataType::SetCollation(const QString& value) { SetField(Collation, value); }
-void TBRNDataType::SetSubType(const QString& value) { SetField(SubType, value); }
-void TBRNDataType::SetSegmentSize(const QString& value) { SetField(SegmentSize, value); }
-void TBRNDataType::SetDTOptions(const QString& value) { SetField(DTOptions, value); }
-void TBRNDataType::SetArrayOptions(const QString& value) { SetField(ArrayOptions, value); }
+void TBRNDataType::SetItems(const QString& value) { SetRareField(&TRareTexts::Items, value); }
+void TBRNDataType::SetExpression(const QString& value) { SetRareField(&TRareTexts::Expression, value); }
+void TBRNDataType::SetCharacterSet(const QString& value) { SetRareField(&TRareTexts::CharacterSet, value); }
+void TBRNDataType::SetCollation(const QString& value) { SetRareField(&TRareTexts::Collation, value); }
+void TBRNDataType::SetSubType(const QString& value) { SetRareField(&TRareTexts::SubType, value); }
+void TBRNDataType::SetSegmentSize(const QString& value) { SetRareField(&TRareTexts::SegmentSize, value); }
+void TBRNDataType::SetDTOptions(const QString& value) { SetRareField(&TRareTexts::DTOptions, value); }
+void TBRNDataType::SetArrayOptions(const QString& value) { SetRareField(&TRareTexts::ArrayOptions, value); }
 
 void TBRNDataType::SetRecordElements(const QString& value)
 {
-    RecordElements = value;
+    set_rare_text(&TRareTexts::RecordElements, value);
+}
+
+const TBRNDataType::TRareTexts& TBRNDataType::rare_texts() const
+{
+    static const TRareTexts none;
+    return m_rareTexts ? *m_rareTexts : none;
+}
+
+bool TBRNDataType::set_rare_text(QString TRareTexts::*field, const QString& value)
+{
+    if (rare_texts().*field == value)
+        return false;
+    if (!m_rareTexts)
+        m_rareTexts = std::make_unique<TRareTexts>();
+    (*m_rareTexts).*field = value;
+    return true;
 }
 
 void TBRNDataType::ApplyDefinitionDefaults()
@@ -179,14 +190,12 @@ void TBRNDataType::ApplyDefinitionDefaults()
     ZeroFill = false;
     AllowZeroLength = false;
     AutoNumber = false;
-    Items.clear();
-    Expression.clear();
-    CharacterSet.clear();
-    Collation.clear();
-    SubType.clear();
-    SegmentSize.clear();
-    DTOptions.clear();
-    ArrayOptions.clear();
+    // Every rare text but the record's members goes back to "".
+    if (m_rareTexts) {
+        QString recordElements = std::move(m_rareTexts->RecordElements);
+        m_rareTexts.reset();
+        set_rare_text(&TRareTexts::RecordElements, recordElements);
+    }
     // The cached physical name follows the new values.
     DoChange();
 }
@@ -212,15 +221,18 @@ TDataTypeValues TBRNDataType::GetValues() const
     v.Unsigned = Unsigned;
     v.ZeroFill = ZeroFill;
     v.AllowZeroLength = AllowZeroLength;
-    v.Items = Items;
-    v.Expression = Expression;
-    v.CharacterSet = CharacterSet;
-    v.Collation = Collation;
-    v.SubType = SubType;
-    v.SegmentSize = SegmentSize;
-    v.DataTypeOptions = DTOptions;
-    v.ArrayOptions = ArrayOptions;
-    v.RecordElements = RecordElements;
+    if (m_rareTexts) {
+        const TRareTexts& r = *m_rareTexts;
+        v.Items = r.Items;
+        v.Expression = r.Expression;
+        v.CharacterSet = r.CharacterSet;
+        v.Collation = r.Collation;
+        v.SubType = r.SubType;
+        v.SegmentSize = r.SegmentSize;
+        v.DataTypeOptions = r.DTOptions;
+        v.ArrayOptions = r.ArrayOptions;
+        v.RecordElements = r.RecordElements;
+    }
     return v;
 }
 
@@ -333,27 +345,27 @@ QString TBRNDataType::GetPropertyValue(const QString& propertyName) const
     if (name == QLatin1String("AUTONUMBER"))
         return datatype_YesNo(AutoNumber);
     if (name == QLatin1String("ITEMS"))
-        return Items;
+        return Items();
     if (name == QLatin1String("UNSIGNED"))
         return datatype_YesNo(Unsigned);
     if (name == QLatin1String("ZEROFILL"))
         return datatype_YesNo(ZeroFill);
     if (name == QLatin1String("EXPRESSION"))
-        return Expression;
+        return Expression();
     if (name == QLatin1String("CHARACTERSET"))
-        return CharacterSet;
+        return CharacterSet();
     if (name == QLatin1String("COLLATION"))
-        return Collation;
+        return Collation();
     if (name == QLatin1String("SUBTYPE"))
-        return SubType;
+        return SubType();
     if (name == QLatin1String("SEGMENTSIZE"))
-        return SegmentSize;
+        return SegmentSize();
     if (name == QLatin1String("DTOPTIONS"))
-        return DTOptions;
+        return DTOptions();
     if (name == QLatin1String("ARRAYOPTIONS"))
-        return ArrayOptions;
+        return ArrayOptions();
     if (name == QLatin1String("RECORDELEMENTS"))
-        return RecordElements;
+        return RecordElements();
     if (name == QLatin1String("PHYSNAME"))
         return PhysNameCache;
     return QString();
@@ -485,7 +497,7 @@ bool TBRNDataType::Check(int, const TBRNModelMessageEvent& callback)
     const int lengthValue = LeadingInteger(Length);
     const QString& n = ListName;
 
-    if ((caps & dtcItems) && GetTypeGroup() == tgSet && Items.trimmed().isEmpty())
+    if ((caps & dtcItems) && GetTypeGroup() == tgSet && Items().trimmed().isEmpty())
         ReportMessage(mlError, QStringLiteral("At least one item is required for data type \"%1\".").arg(n), callback);
     if (lengthValue > 0 && (caps & dtcLength) && def.MaxLength > 0 && def.MaxLength < lengthValue)
         ReportMessage(mlError, QStringLiteral("Length for data type \"%1\" exceeds max length.").arg(n), callback);
@@ -524,7 +536,7 @@ bool TBRNDataType::Check(int, const TBRNModelMessageEvent& callback)
                       callback);
         SetPrecision(0);
     }
-    if (!(caps & dtcItems) && !Items.isEmpty()) {
+    if (!(caps & dtcItems) && !Items().isEmpty()) {
         ReportMessage(mlError, QStringLiteral("No items allowed for data type \"%1\". Items deleted.").arg(n),
                       callback);
         SetItems(QString());
@@ -570,13 +582,15 @@ void TBRNDataType::dt_AppendElement(QString& p) const
         AppendFieldValue(p, QLatin1String("ZF"), QStringLiteral("1"));
     if (AllowZeroLength)
         AppendFieldValue(p, QLatin1String("AZL"), QStringLiteral("1"));
-    if (!Items.isEmpty())
-        AppendFieldValue(p, QLatin1String("ITMS"), Items);
+    const TRareTexts& r = rare_texts();
+    if (!r.Items.isEmpty())
+        AppendFieldValue(p, QLatin1String("ITMS"), r.Items);
     if (AutoNumber)
         AppendFieldValue(p, QLatin1String("AN"), QStringLiteral("1"));
     const std::pair<const char*, const QString*> texts[] = {
-        {"EXPR", &Expression}, {"CHARSET", &CharacterSet}, {"COLLATION", &Collation}, {"SUBTYPE", &SubType},
-        {"SGSIZE", &SegmentSize}, {"DTOPT", &DTOptions},   {"AROPT", &ArrayOptions},
+        {"EXPR", &r.Expression}, {"CHARSET", &r.CharacterSet}, {"COLLATION", &r.Collation},
+        {"SUBTYPE", &r.SubType}, {"SGSIZE", &r.SegmentSize},    {"DTOPT", &r.DTOptions},
+        {"AROPT", &r.ArrayOptions},
     };
     for (const auto& [tag, value] : texts)
         if (!value->isEmpty())
@@ -609,14 +623,22 @@ bool TBRNDataType::ReadProperties(const QString& text)
     ZeroFill = datatype_ReadFlag(readRaw(QStringLiteral("ZF"), zero));
     AllowZeroLength = datatype_ReadFlag(readRaw(QStringLiteral("AZL"), zero));
     AutoNumber = datatype_ReadFlag(readRaw(QStringLiteral("AN"), zero));
-    Items = readText(QStringLiteral("ITMS"), QString());
-    Expression = readText(QStringLiteral("EXPR"), QString());
-    CharacterSet = readText(QStringLiteral("CHARSET"), QString());
-    Collation = readText(QStringLiteral("COLLATION"), QString());
-    SubType = readText(QStringLiteral("SUBTYPE"), QString());
-    SegmentSize = readText(QStringLiteral("SGSIZE"), QString());
-    DTOptions = readText(QStringLiteral("DTOPT"), QString());
-    ArrayOptions = readText(QStringLiteral("AROPT"), QString());
+    // The record's members are not stored and stay as they are.
+    const QString recordElements = RecordElements();
+    m_rareTexts.reset();
+    const std::pair<QString, QString TRareTexts::*> rareTags[] = {
+        {QStringLiteral("ITMS"), &TRareTexts::Items},
+        {QStringLiteral("EXPR"), &TRareTexts::Expression},
+        {QStringLiteral("CHARSET"), &TRareTexts::CharacterSet},
+        {QStringLiteral("COLLATION"), &TRareTexts::Collation},
+        {QStringLiteral("SUBTYPE"), &TRareTexts::SubType},
+        {QStringLiteral("SGSIZE"), &TRareTexts::SegmentSize},
+        {QStringLiteral("DTOPT"), &TRareTexts::DTOptions},
+        {QStringLiteral("AROPT"), &TRareTexts::ArrayOptions},
+    };
+    for (const auto& [tag, field] : rareTags)
+        set_rare_text(field, readText(tag, QString()));
+    set_rare_text(&TRareTexts::RecordElements, recordElements);
     DoChange();
     return true;
 }

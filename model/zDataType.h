@@ -8,6 +8,8 @@
 #include "model/SLDatatypes.h"
 #include "model/zDatabaseObject.h"
 
+#include <memory>
+
 class TBRNDataType : public TBRNDatabaseObject {
     TBRN_MODEL_CLASS(TBRNDataType)
 
@@ -22,20 +24,24 @@ class TBRNDataType : public TBRNDatabaseObject {
     bool AutoNumber = false;
     // Text so that values such as "MAX" fit; "0" means no length.
     QString Length = QStringLiteral("0");
-    QString Items;
-    QString Expression;
-    QString CharacterSet;
-    QString Collation;
-    QString SubType;
-    QString SegmentSize;
-    QString DTOptions;
-    QString ArrayOptions;
-    // Members of a record type; kept in memory only.
-    QString RecordElements;
     // The ListName of the definition the data type names.
     QString ListName;
     // The definition's PhysName filled with the values; refreshed by DoChange.
     QString PhysNameCache;
+
+    // The texts few data types use; each reads "" while unset. They live in
+    // one block made on the first non-empty value, so that a column whose data
+    // type sets none of them carries a single pointer for all.
+    const QString& Items() const { return rare_texts().Items; }
+    const QString& Expression() const { return rare_texts().Expression; }
+    const QString& CharacterSet() const { return rare_texts().CharacterSet; }
+    const QString& Collation() const { return rare_texts().Collation; }
+    const QString& SubType() const { return rare_texts().SubType; }
+    const QString& SegmentSize() const { return rare_texts().SegmentSize; }
+    const QString& DTOptions() const { return rare_texts().DTOptions; }
+    const QString& ArrayOptions() const { return rare_texts().ArrayOptions; }
+    // Members of a record type; kept in memory only.
+    const QString& RecordElements() const { return rare_texts().RecordElements; }
 
     void Assign(const TBRNPersistent* source) override;
     // As the root's, but the object named to the callback is the owner.
@@ -96,6 +102,28 @@ class TBRNDataType : public TBRNDatabaseObject {
     static int LeadingInteger(const QString& text);
 
 private:
+    struct TRareTexts {
+        QString Items;
+        QString Expression;
+        QString CharacterSet;
+        QString Collation;
+        QString SubType;
+        QString SegmentSize;
+        QString DTOptions;
+        QString ArrayOptions;
+        QString RecordElements;
+    };
+    const TRareTexts& rare_texts() const;
+    // Stores one text without firing; an empty value makes no block.
+    // Returns false when the value was already there.
+    bool set_rare_text(QString TRareTexts::*field, const QString& value);
+    void SetRareField(QString TRareTexts::*field, const QString& value)
+    {
+        if (set_rare_text(field, value))
+            DoChange();
+    }
+    std::unique_ptr<TRareTexts> m_rareTexts;
+
     void dt_AppendElement(QString& out) const;
     template <class T>
     void SetField(T& field, const T& value)

@@ -20,10 +20,10 @@ TBRNProjectSettings::TBRNProjectSettings()
         for (const char* key : {"DONOTUSESEQUENCESEED", "DONOTUSEINDEXESONPK", "DONOTUSEINDEXESONFK",
                                 "DONOTUSEINDEXESONAK"})
             group->SetValue(QLatin1String(key), QStringLiteral("1"));
-    CommonSettings.OnChange = [this](TBRNSettingsList*) {
+    CommonSettings.SetOnChange([this](TBRNSettingsList*) {
         if (OnChange)
             OnChange(this);
-    };
+    });
 }
 
 TBRNSettingsList* TBRNProjectSettings::GroupAt(int index)

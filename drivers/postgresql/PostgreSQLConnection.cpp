@@ -1073,7 +1073,7 @@ void TPostgreSQLConnection::LoadDomains(TBRNDataDictionary* dictionary)
             if (!label.isEmpty()) {
                 // Labels are written as the literals of the type's definition.
                 const QString item = QLatin1Char('\'') + QuoteCatalogValue(label) + QLatin1Char('\'');
-                const QString items = domain->DataType->Items;
+                const QString items = domain->DataType->Items();
                 domain->DataType->SetItems(items.isEmpty() ? item : items + QLatin1Char(',') + item);
             }
         }

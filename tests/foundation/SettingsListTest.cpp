@@ -13,13 +13,13 @@ struct SettingsEventLog {
     QStringList lines;
     void Attach(TBRNSettingsList& list)
     {
-        list.OnChange = [this](TBRNSettingsList*) { lines << QStringLiteral("change"); };
-        list.OnBeforeChange = [this](TBRNSettingsList*, const QString& n, const QString& o, const QString& v) {
+        list.SetOnChange([this](TBRNSettingsList*) { lines << QStringLiteral("change"); });
+        list.SetOnBeforeChange([this](TBRNSettingsList*, const QString& n, const QString& o, const QString& v) {
             lines << QStringLiteral("before %1:%2->%3").arg(n, o, v);
-        };
-        list.OnAfterChange = [this](TBRNSettingsList*, const QString& n, const QString& o, const QString& v) {
+        });
+        list.SetOnAfterChange([this](TBRNSettingsList*, const QString& n, const QString& o, const QString& v) {
             lines << QStringLiteral("after %1:%2->%3").arg(n, o, v);
-        };
+        });
     }
 };
 
@@ -49,6 +49,22 @@ TEST(SettingsList, EventsFireOnlyForRealChanges)
     list.SetName(0, QStringLiteral("b"));
     list.Clear();
     EXPECT_TRUE(log.lines.isEmpty());
+
+    // Emptying or copying into a list keeps its events; the copy's own list keeps none of them.
+    list.SetValue(QStringLiteral("c"), QStringLiteral("2"));
+    EXPECT_EQ(log.lines, QStringList({"before c:->2", "after c:->2"}));
+    TBRNSettingsList copy;
+    copy.Assign(&list);
+    copy.SetValue(QStringLiteral("c"), QStringLiteral("3"));
+    EXPECT_EQ(log.lines.size(), 2);
+    list.SetOnBeforeChange(nullptr);
+    list.SetOnAfterChange(nullptr);
+    list.SetValue(QStringLiteral("c"), QStringLiteral("4"));
+    EXPECT_EQ(log.lines.last(), QStringLiteral("change"));
+
+    // A list assigned to itself keeps its settings.
+    list.Assign(&list);
+    EXPECT_EQ(list.GetAsText(), QStringLiteral("c=4"));
 }
 
 TEST(SettingsList, TextForm)

@@ -73,7 +73,7 @@ TEST_F(DataType, SettingTheTypeResolvesSynonymsAndResetsValues)
     EXPECT_EQ(dt->Length, "10");
     EXPECT_EQ(dt->Precision, 2);
     EXPECT_EQ(dt->Seed, 1);
-    EXPECT_EQ(dt->Expression, "");
+    EXPECT_EQ(dt->Expression(), "");
     EXPECT_EQ(dt->GetPropertyValue("PhysName"), "DECIMAL(10,2)");
 }
 
@@ -150,7 +150,7 @@ TEST_F(DataType, CheckCorrectsWhatTheDefinitionCannotHold)
     dt->ZeroFill = true;
     dt->AutoNumber = true;
     dt->Precision = 3;
-    dt->Items = "x";
+    dt->SetItems("x");
     dt_test_Sink sink;
     EXPECT_TRUE(dt->Check(0, sink.Event()));
     EXPECT_EQ(sink.messages,
@@ -162,7 +162,7 @@ TEST_F(DataType, CheckCorrectsWhatTheDefinitionCannotHold)
     EXPECT_EQ(sink.objects.first(), m.owner);
     EXPECT_FALSE(dt->Unsigned || dt->ZeroFill || dt->AutoNumber);
     EXPECT_EQ(dt->Precision, 0);
-    EXPECT_EQ(dt->Items, "");
+    EXPECT_EQ(dt->Items(), "");
 
     // Without a sink the first error raises and its correction does not happen.
     dt->Unsigned = true;
@@ -220,28 +220,28 @@ TEST_F(DataType, Element)
     EXPECT_EQ(dt->WriteElement(), "\r\n<DT>\r\n<DTLISTNAME>INTEGER</DTLISTNAME>\r\n<SD>1</SD>\r\n<INC>1</INC>\r\n</DT>");
 
     dt->ListName = "ENUM";
-    dt->Items = "'a&b','<c>'";
+    dt->SetItems("'a&b','<c>'");
     dt->Length = "MAX";
     dt->Precision = 2;
     dt->Seed = 5;
     dt->Increment = -1;
     dt->Unsigned = dt->ZeroFill = dt->AllowZeroLength = dt->AutoNumber = true;
-    dt->Expression = "a+b";
-    dt->CharacterSet = "UTF8";
-    dt->Collation = "C";
-    dt->SubType = "1";
-    dt->SegmentSize = "80";
-    dt->DTOptions = "o";
-    dt->ArrayOptions = "[1:2]";
-    dt->RecordElements = "not stored";
+    dt->SetExpression("a+b");
+    dt->SetCharacterSet("UTF8");
+    dt->SetCollation("C");
+    dt->SetSubType("1");
+    dt->SetSegmentSize("80");
+    dt->SetDTOptions("o");
+    dt->SetArrayOptions("[1:2]");
+    dt->SetRecordElements("not stored");
     const QString text = dt->WriteElement("IGNORED");
     EXPECT_TRUE(text.startsWith("\r\n<DT>\r\n<DTLISTNAME>ENUM</DTLISTNAME>\r\n<LE>MAX</LE>\r\n<PR>2</PR>"));
 
     TBRNDataType read(m.owner);
     read.ReadProperties(text);
     EXPECT_EQ(read.WriteElement(), text);
-    EXPECT_EQ(read.Items, "'a&b','<c>'");
-    EXPECT_EQ(read.RecordElements, "");
+    EXPECT_EQ(read.Items(), "'a&b','<c>'");
+    EXPECT_EQ(read.RecordElements(), "");
     EXPECT_EQ(read.PhysNameCache, "ENUM('a&b','<c>')");
 
     TBRNDataType defaults(m.owner);

@@ -180,7 +180,7 @@ TEST_F(ConversionTargets, RulesDefaultsAndFeaturesOfTheNewTarget)
     EXPECT_EQ(domain->DataType->Precision, 4);
     // Oracle has no column collations: from database-independent they go, character sets stay.
     EXPECT_EQ(customer->FindAttributeByName("Name")->Collation, "");
-    EXPECT_EQ(customer->FindAttributeByName("Name")->DataType->CharacterSet, "UTF8");
+    EXPECT_EQ(customer->FindAttributeByName("Name")->DataType->CharacterSet(), "UTF8");
     EXPECT_EQ(domain->Collate, "");
     EXPECT_EQ(customer->SchemaName, "sales");
     EXPECT_EQ(customer->TableOptions, "WITH OIDS");
@@ -200,7 +200,7 @@ TEST_F(ConversionTargets, RulesDefaultsAndFeaturesOfTheNewTarget)
     ConvertFromDBMS(pg, "postgresql15");
     auto* myCustomer = static_cast<TBRNEntity*>(pg.FindByName("Customer"));
     EXPECT_EQ(myCustomer->FindAttributeByName("Name")->Collation, "");
-    EXPECT_EQ(myCustomer->FindAttributeByName("Name")->DataType->CharacterSet, "");
+    EXPECT_EQ(myCustomer->FindAttributeByName("Name")->DataType->CharacterSet(), "");
     EXPECT_EQ(myCustomer->SchemaName, "");
     EXPECT_EQ(myCustomer->TableOptions, "");
     EXPECT_EQ(myCustomer->GetIndex(0)->IndexOptions, "");
@@ -416,7 +416,7 @@ TEST_F(ConversionTargets, PrepareAppliesEachTableOptionToTheCopyOnly)
              return c->Triggers.Count() == 1 && c->TableConstraints.Count() == 1 && o->Indexes.Count() == 3
                  && indexCount(c, GetAllAlternateKeyIndexes) == 1 && indexCount(o, GetAllForeignKeyIndexes) == 1
                  && indexCount(o, GetAllPrimaryKeyIndexes) == 1
-                 && c->FindAttributeByName("Name")->DataType->CharacterSet == "UTF8"
+                 && c->FindAttributeByName("Name")->DataType->CharacterSet() == "UTF8"
                  && c->PrimaryKey->GetAttributeIDs().size() == 1
                  && !c->FindAttributeByName("Created")->DefaultCon()->NameTemplate.isEmpty();
          }},
@@ -432,7 +432,7 @@ TEST_F(ConversionTargets, PrepareAppliesEachTableOptionToTheCopyOnly)
                  && indexCount(o, GetAllPrimaryKeyIndexes) == 1 && c->Indexes.Count() == 1;
          }},
         {"DONOTUSECHARSETS", [](TBRNEntity* c, TBRNEntity*) {
-             return c->FindAttributeByName("Name")->DataType->CharacterSet.isEmpty();
+             return c->FindAttributeByName("Name")->DataType->CharacterSet().isEmpty();
          }},
         {"DONOTUSETRIGGERS", [](TBRNEntity* c, TBRNEntity*) { return c->Triggers.Count() == 0; }},
         {"DONOTUSEALTERNATEKEYS", [](TBRNEntity* c, TBRNEntity*) { return c->TableConstraints.Count() == 0; }},

@@ -274,14 +274,14 @@ TEST_F(MySQLLiveTest, CorpusReadsBackAndRoundTripsThroughTheCreateScript)
     EXPECT_EQ(lower->Name, QStringLiteral("item"));
     EXPECT_EQ(upper->Comment, QStringLiteral("Upper case"));
     ASSERT_EQ(upper->AttributeCount(), 7);
-    EXPECT_EQ(upper->GetAttribute(6)->DataType->Collation, QStringLiteral("latin1_bin"));
+    EXPECT_EQ(upper->GetAttribute(6)->DataType->Collation(), QStringLiteral("latin1_bin"));
     EXPECT_TRUE(upper->GetAttribute(0)->DataType->Unsigned);
     EXPECT_TRUE(upper->GetAttribute(0)->IsAutoNumber());
     EXPECT_EQ(upper->GetAttribute(1)->Name, QStringLiteral("select"));
     EXPECT_EQ(upper->GetAttribute(1)->GetDefaultValue(), QStringLiteral("it's \"a\" (y); # no comment"));
     EXPECT_EQ(upper->GetAttribute(2)->Name, QStringLiteral("odd name"));
     EXPECT_EQ(upper->GetAttribute(2)->DataType->ListName, QStringLiteral("ENUM"));
-    EXPECT_EQ(upper->GetAttribute(2)->DataType->Items, QStringLiteral("'a','it''s','c'"));
+    EXPECT_EQ(upper->GetAttribute(2)->DataType->Items(), QStringLiteral("'a','it''s','c'"));
     EXPECT_EQ(upper->GetAttribute(3)->DataType->ListName, QStringLiteral("SET"));
     EXPECT_EQ(upper->GetAttribute(3)->GetDefaultValue(), QStringLiteral("x,y"));
     EXPECT_TRUE(upper->GetAttribute(4)->DataType->ZeroFill);

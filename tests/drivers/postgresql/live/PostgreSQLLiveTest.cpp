@@ -209,7 +209,7 @@ TEST_F(PostgreSQLLiveTest, FixtureModelIsReadBackFromTheCatalogue)
     EXPECT_EQ(positive->GetCheck(), QStringLiteral("(VALUE > 0) AND ((VALUE < 1000))"));
     const auto* mood = domain(dictionary, QStringLiteral("mood"));
     ASSERT_NE(mood, nullptr);
-    EXPECT_EQ(mood->DataType->Items, QStringLiteral("'sad','it''s ok','happy'"));
+    EXPECT_EQ(mood->DataType->Items(), QStringLiteral("'sad','it''s ok','happy'"));
 
     list.clear();
     dictionary.GetSequences(list);

@@ -161,22 +161,44 @@ void tagtext_appendUpperAscii(QString& out, const QString& s)
 
 void tagtext_appendCharRef(QString& out, uint code);
 
+bool tagtext_isLineBreak(QChar c)
+{
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+bool tagtext_escapeNeeded(QStringView text)
+{
+    const qsizetype n = text.size();
+    if (n > 0 && (tagtext_isLineBreak(text.front()) || tagtext_isLineBreak(text.back())))
+        return true;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '&' || u == '>' || u == '<' || u == '"' || u == 0 || u > 255)
+            return true;
+    }
+    return false;
+}
+
 // Appends XMLEscape(text) to out; text needing no escape is appended whole.
 void tagtext_appendEscaped(QString& out, const QString& text)
 {
     const qsizetype n = text.size();
-    qsizetype i = 0;
-    for (; i < n; ++i) {
-        const char16_t u = text.at(i).unicode();
-        if (u == '&' || u == '>' || u == '<' || u == '"' || u == 0 || u > 255)
-            break;
-    }
-    if (i == n) {
+    if (!tagtext_escapeNeeded(text)) {
         out += text;
         return;
     }
-    out += QStringView(text).left(i);
-    for (; i < n; ++i) {
+    // Readers trim line breaks around a value; those that belong to the text
+    // itself are written as references so that they come back.
+    qsizetype lead = 0;
+    while (lead < n && tagtext_isLineBreak(text.at(lead)))
+        ++lead;
+    qsizetype tail = n;
+    while (tail > lead && tagtext_isLineBreak(text.at(tail - 1)))
+        --tail;
+    for (qsizetype k = 0; k < lead; ++k)
+        tagtext_appendCharRef(out, text.at(k).unicode());
+    qsizetype i = lead;
+    for (; i < tail; ++i) {
         const QChar c = text.at(i);
         switch (c.unicode()) {
         case '&': out += QLatin1String("&amp;"); break;
@@ -195,6 +217,8 @@ void tagtext_appendEscaped(QString& out, const QString& text)
             }
         }
     }
+    for (qsizetype k = tail; k < n; ++k)
+        tagtext_appendCharRef(out, text.at(k).unicode());
 }
 
 // Every occurrence of `what` (found ignoring the case of a-z) replaced by
@@ -218,7 +242,8 @@ QString tagtext_replaceAllAscii(const QString& text, const QString& what, const 
     return r;
 }
 
-// Decodes "&#N;" for the code points above Latin-1 that XMLEscape writes.
+// Decodes "&#N;" for the code points above Latin-1 and the line breaks at
+// either end of a value that XMLEscape writes.
 QString tagtext_decodeCharRefs(const QString& text)
 {
     if (!text.contains(QLatin1String("&#")))
@@ -235,7 +260,7 @@ QString tagtext_decodeCharRefs(const QString& text)
                 code = code * 10 + (text.at(j).unicode() - '0');
                 ++j;
             }
-            if (j > i + 2 && j < n && text.at(j) == QLatin1Char(';') && code > 255 && code <= 0x10FFFF) {
+            if (j > i + 2 && j < n && text.at(j) == QLatin1Char(';') && (code > 255 || code == 10 || code == 13) && code <= 0x10FFFF) {
                 if (code <= 0xFFFF) {
                     r.append(QChar(char16_t(code)));
                 } else {
@@ -446,6 +471,11 @@ TagTextIndexCache& tagtext_indexCache()
 
 } // namespace
 
+bool XMLEscapeNeeded(QStringView text)
+{
+    return tagtext_escapeNeeded(text);
+}
+
 QByteArray TaggedTextToBytes(const QString& text)
 {
     bool plain = true;
@@ -507,6 +537,22 @@ QString WriteXMLTag(const QString& name, const QString& value)
     tagtext_appendUpperAscii(r, name);
     r += QLatin1Char('>');
     tagtext_appendEscaped(r, value);
+    r += QLatin1String("</");
+    tagtext_appendUpperAscii(r, name);
+    r += QLatin1Char('>');
+    return r;
+}
+
+QString WriteXMLLinesTag(const QString& name, const QStringList& lines)
+{
+    QString r;
+    r += QLatin1String("\r\n<");
+    tagtext_appendUpperAscii(r, name);
+    r += QLatin1Char('>');
+    for (const QString& line : lines) {
+        tagtext_appendEscaped(r, line);
+        r += QLatin1String("\r\n");
+    }
     r += QLatin1String("</");
     tagtext_appendUpperAscii(r, name);
     r += QLatin1Char('>');

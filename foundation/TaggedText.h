@@ -24,14 +24,20 @@
 inline constexpr const char* XMLFileHeader = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>";
 
 // "&" -> "&amp;", ">" -> "&gt;", "<" -> "&lt;", "\"" -> "&quot;", NUL -> blank,
-// characters outside Latin-1 -> "&#N;".
+// characters outside Latin-1 -> "&#N;"; line breaks at either end of the text
+// -> "&#13;" and "&#10;", as readers trim line breaks around a value.
 QString XMLEscape(const QString& text);
+// Whether XMLEscape changes the text.
+bool XMLEscapeNeeded(QStringView text);
 // Undoes XMLEscape ("&#N;" first, then "&quot;", "&lt;", "&gt;", "&amp;" each
 // found ignoring case).
 QString XMLUnescape(const QString& text);
 
 // "\r\n<" + upper-cased name + ">" + XMLEscape(value) + "</" + upper-cased name + ">"
 QString WriteXMLTag(const QString& name, const QString& value);
+// WriteXMLTag of lines, each escaped and followed by CR LF (the break behind
+// the last line is the list's own, trimmed again on reading).
+QString WriteXMLLinesTag(const QString& name, const QStringList& lines);
 // "\r\n<" + name + ">" + text + "\r\n</" + name + ">"; name as given, text not escaped.
 QString WriteXMLBlock(const QString& name, const QString& text);
 

@@ -35,14 +35,7 @@ QString WriteFieldValue(const QString& tag, const QString& value)
 void AppendFieldValue(QString& out, QLatin1String tag, const QString& value)
 {
     // A value without a character to escape is written as it is.
-    bool plain = true;
-    for (const QChar c : value) {
-        const char16_t u = c.unicode();
-        if (u == '&' || u == '>' || u == '<' || u == '"' || u == 0 || u > 255) {
-            plain = false;
-            break;
-        }
-    }
+    const bool plain = !XMLEscapeNeeded(value);
     const QString escaped = plain ? QString() : XMLEscape(value);
     const QString& text = plain ? value : escaped;
     // "\r\n<TAG>text</TAG>" written in one piece: the text grows once, not

@@ -388,12 +388,8 @@ void TBRNNamedObject::AppendNamedProperties(QString& result) const
         result += WriteSettingsList(QStringLiteral("EXTRAPROPS"), ExtraProperties);
     if (UserDefinedProperties.GetCount() > 0 && !UserDefinedProperties.GetAsText().trimmed().isEmpty())
         result += WriteSettingsList(QStringLiteral("USERDEFPROPS"), UserDefinedProperties);
-    if (!Labels.isEmpty()) {
-        QString lines;
-        for (const QString& label : Labels)
-            lines += label + QStringLiteral("\r\n");
-        AppendFieldValue(result, QLatin1String("OBJLABELS"), lines);
-    }
+    if (!Labels.isEmpty())
+        result += WriteXMLLinesTag(QStringLiteral("OBJLABELS"), Labels);
 }
 
 bool TBRNNamedObject::ReadProperties(const QString& text)

@@ -170,12 +170,8 @@ QString TBRNDiagram::SaveToText() const
     num("ENTCAPTSTYLE", EntCaptStyle);
     num("ENTLABELDISPLAYTYPE", EntLabelDisplayType);
     num("NOTATION", Notation);
-    if (!Labels.isEmpty()) {
-        QString lines;
-        for (const QString& label : Labels)
-            lines += label + QStringLiteral("\r\n");
-        tag("OBJLABELS", lines);
-    }
+    if (!Labels.isEmpty())
+        text += WriteXMLLinesTag(QStringLiteral("OBJLABELS"), Labels);
     return text;
 }
 

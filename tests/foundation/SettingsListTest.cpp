@@ -155,7 +155,7 @@ TEST(SettingsList, TaggedForm)
     int pos = 0;
     back.LoadFromXML(GetXMLTagValue(QStringLiteral("Opts"), pos, xml));
     EXPECT_EQ(back.GetAsText(),
-              QStringLiteral("PLAIN=a&b<c>\"d\"';NUL=x y;BREAKS=mid;UNICODE=") + QString::fromUtf8("\u0394\u00e9"));
+              QStringLiteral("PLAIN=a&b<c>\"d\"';NUL=x y;BREAKS=\r\nmid\r\n;UNICODE=") + QString::fromUtf8("\u0394\u00e9"));
 
     // Repeated element: the first one's value; upper-case names are found in any case.
     TBRNSettingsList rep;

@@ -40,6 +40,28 @@ TEST(TaggedText, CharactersOutsideLatin1SurviveAsReferences)
               QStringLiteral("&#65; &#; &#99999999999; &#300"));
 }
 
+TEST(TaggedText, LineBreaksAtTheEndsOfAValueSurvive)
+{
+    struct Case { const char* value; const char* written; };
+    const Case cases[] = {
+        {"\r\nlead", "&#13;&#10;lead"},
+        {"trail\n", "trail&#10;"},
+        {"\n\r\nin\r\nside\r", "&#10;&#13;&#10;in\r\nside&#13;"},
+        {"\n<&>\n", "&#10;&lt;&amp;&gt;&#10;"},
+        {"\r\n", "&#13;&#10;"},
+        {"in\nside", "in\nside"},
+    };
+    for (const Case& c : cases) {
+        const QString value = QString::fromLatin1(c.value);
+        const QString element = WriteXMLTag(QStringLiteral("V"), value);
+        EXPECT_EQ(element, "\r\n<V>" + QString::fromLatin1(c.written) + "</V>") << c.value;
+        EXPECT_EQ(XMLEscapeNeeded(value), value != QString::fromLatin1(c.written)) << c.value;
+        EXPECT_EQ(ReadXMLTag(QStringLiteral("V"), element), value) << c.value;
+        // Pretty-printed around, the value still comes back whole.
+        EXPECT_EQ(ReadXMLTag(QStringLiteral("V"), "<V>\r\n" + XMLEscape(value) + "\r\n</V>"), value) << c.value;
+    }
+}
+
 TEST(TaggedText, ValueTrimming)
 {
     struct Case { const char* text; const char* value; };

@@ -642,15 +642,15 @@ TEST_F(DataDictionary, ATextCutAnywhereIsRefusedWithWhereItBrokeAndLoadsNothing)
 
 TEST_F(DataDictionary, LineBreaksInNamesAndCommentsComeBackExactly)
 {
-    // Inside a value every break stays as it was (at its ends the format
-    // trims them).
+    // Every break stays as it was, also at either end of a comment (names
+    // are trimmed whenever they are set).
     const QString texts[] = {"in\nside", "cr\ronly", "a\r\nb", "x\n\ry\n\nz", "tab\t\nend"};
     dd_test_Model m;
     m.dd.SetDBID("testdb");
     int n = 0;
     for (const QString& t : texts) {
         TDDTestEntity* e = m.AddEntity(t, QStringLiteral("E-%1").arg(++n));
-        e->Comment = t + "!";
+        e->Comment = "\n" + t + "\r\n";
     }
     auto check = [&](const TBRNDataDictionary& loaded) {
         n = 0;
@@ -658,7 +658,7 @@ TEST_F(DataDictionary, LineBreaksInNamesAndCommentsComeBackExactly)
             const auto* e = dynamic_cast<const TDDTestEntity*>(loaded.FindByID(QStringLiteral("E-%1").arg(++n)));
             ASSERT_TRUE(e);
             EXPECT_EQ(e->Name, t);
-            EXPECT_EQ(e->Comment, t + "!");
+            EXPECT_EQ(e->Comment, "\n" + t + "\r\n");
         }
     };
     TBRNDataDictionary fromText;

@@ -271,7 +271,7 @@ TEST_F(DatabaseObject, ElementAndCopy)
     EXPECT_EQ(read.SchemaName, "s<1>");
     EXPECT_EQ(read.Comment, "a & \"b\"");
     EXPECT_EQ(read.Note, "n");
-    EXPECT_EQ(read.Code, "SELECT 1\r\nFROM t\r\nWHERE x");
+    EXPECT_EQ(read.Code, "SELECT 1\r\nFROM t\r\nWHERE x\r\n");
     EXPECT_EQ(read.GenerationState, gsNone);
 }
 

@@ -19,6 +19,10 @@
 #include "model/zTrigger.h"
 #include "model/zView.h"
 
+#include <QVarLengthArray>
+
+#include <optional>
+
 namespace {
 
 bool tfill_IsNameChar(QChar ch)
@@ -286,15 +290,34 @@ void TBRNTemplateFiller::FillNameForms(TBRNTemplateText& t, const QString& word,
     // name) has empty forms, so that their groups vanish.
     if (object && object->GetName().isEmpty())
         object = nullptr;
-    const QString quotedQualified = object ? object->GetQuotedQualifiedName() : QString();
-    t.Fill(u'%' + prefix + QLatin1String("quotedqualified") + word + QLatin1String("name%"), quotedQualified);
-    t.Fill(u'%' + prefix + QLatin1String("nonquotedqualified") + word + QLatin1String("name%"),
-           object ? object->GetUnquotedQualifiedName() : QString());
-    t.Fill(u'%' + prefix + QLatin1String("quotedsimple") + word + QLatin1String("name%"),
-           object ? object->GetQuotedName() : QString());
-    t.Fill(u'%' + prefix + QLatin1String("nonquotedsimple") + word + QLatin1String("name%"),
-           object ? object->GetUnquotedName() : QString());
-    t.Fill(u'%' + prefix + word + QLatin1String("name%"), quotedQualified);
+    // The placeholder names are put together on the stack and each form is
+    // made only when the template holds it.
+    QVarLengthArray<QChar, 64> name;
+    auto placeholder = [&](QLatin1StringView form) {
+        name.clear();
+        name.append(u'%');
+        name.append(prefix.constData(), prefix.size());
+        for (char ch : form)
+            name.append(QLatin1Char(ch));
+        name.append(word.constData(), word.size());
+        for (char ch : QLatin1StringView("name%"))
+            name.append(QLatin1Char(ch));
+        return QStringView(name.constData(), name.size());
+    };
+    std::optional<QString> quotedQualified;
+    auto makeQuotedQualified = [&]() -> QString {
+        if (!quotedQualified)
+            quotedQualified = object ? object->GetQuotedQualifiedName() : QString();
+        return *quotedQualified;
+    };
+    t.FillWith(placeholder(QLatin1StringView("quotedqualified")), makeQuotedQualified);
+    t.FillWith(placeholder(QLatin1StringView("nonquotedqualified")),
+               [&] { return object ? object->GetUnquotedQualifiedName() : QString(); });
+    t.FillWith(placeholder(QLatin1StringView("quotedsimple")),
+               [&] { return object ? object->GetQuotedName() : QString(); });
+    t.FillWith(placeholder(QLatin1StringView("nonquotedsimple")),
+               [&] { return object ? object->GetUnquotedName() : QString(); });
+    t.FillWith(placeholder(QLatin1StringView()), makeQuotedQualified);
 }
 
 void TBRNTemplateFiller::FillTerminator(TBRNTemplateText& t) const

@@ -356,37 +356,18 @@ QString ReplaceInCode(const QString& code, const QList<std::pair<QString, QStrin
 
 namespace {
 
-// A placeholder name folded to upper case (a-z only), with its hash: looked
-// up without making a string.
-struct ttext_Key {
-    QVarLengthArray<char16_t, 64> chars;
-    size_t hash = 14695981039346656037ULL;
-
-    explicit ttext_Key(QAnyStringView name)
-    {
-        name.visit([this](auto view) {
-            chars.reserve(view.size());
-            for (auto ch : view) {
-                char16_t c;
-                if constexpr (std::is_same_v<std::decay_t<decltype(ch)>, QChar>)
-                    c = ch.unicode();
-                else
-                    c = char16_t(static_cast<unsigned char>(ch));
-                if (c >= u'a' && c <= u'z')
-                    c = char16_t(c - (u'a' - u'A'));
-                chars.append(c);
-                hash = (hash ^ c) * 1099511628211ULL;
-            }
-        });
-    }
-};
-
-size_t ttext_Hash(const QString& upper)
+char16_t ttext_UpperAZ(char16_t c)
 {
-    size_t hash = 14695981039346656037ULL;
-    for (QChar ch : upper)
-        hash = (hash ^ ch.unicode()) * 1099511628211ULL;
-    return hash;
+    return c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c;
+}
+
+template <class Char>
+char16_t ttext_Unit(Char ch)
+{
+    if constexpr (std::is_same_v<Char, QChar>)
+        return ch.unicode();
+    else
+        return char16_t(static_cast<unsigned char>(ch));
 }
 
 } // namespace
@@ -395,6 +376,7 @@ void TBRNTemplateText::Index(Compiled& c)
 {
     c.names.clear();
     c.braces.clear();
+    c.sizes = 0;
     for (qsizetype i = 0; i < c.pieces.size(); ++i) {
         const Piece& piece = c.pieces.at(i);
         if (piece.kind == pkOpen || piece.kind == pkClose) {
@@ -404,28 +386,39 @@ void TBRNTemplateText::Index(Compiled& c)
         if (piece.kind != pkPlaceholder)
             continue;
         const QString upper = UpperAZ(piece.text);
-        const size_t hash = ttext_Hash(upper);
-        auto name = std::find_if(c.names.begin(), c.names.end(),
-                                 [&](const Name& n) { return n.hash == hash && n.upper == upper; });
+        auto name = std::find_if(c.names.begin(), c.names.end(), [&](const Name& n) { return n.upper == upper; });
         if (name == c.names.end())
-            name = c.names.insert(c.names.end(), Name{upper, hash, {}});
+            name = c.names.insert(c.names.end(), Name{upper, {}});
         name->at.push_back(i);
+        c.sizes |= quint64(1) << std::min<qsizetype>(upper.size(), 63);
     }
 }
 
 qsizetype TBRNTemplateText::FindName(QAnyStringView placeholder) const
 {
-    if (!m_c || m_c->names.empty())
+    // Most fills ask for a placeholder the template does not hold: the
+    // sizes of its names turn nearly all of them away at once.
+    const qsizetype size = placeholder.size();
+    if (!(m_c->sizes >> std::min<qsizetype>(size, 63) & 1))
         return -1;
-    const ttext_Key key(placeholder);
-    const std::vector<Name>& names = m_c->names;
-    for (size_t i = 0; i < names.size(); ++i) {
-        const Name& name = names[i];
-        if (name.hash == key.hash && name.upper.size() == key.chars.size()
-            && std::equal(key.chars.cbegin(), key.chars.cend(), name.upper.utf16()))
-            return qsizetype(i);
-    }
-    return -1;
+    return placeholder.visit([this, size](auto view) -> qsizetype {
+        const std::vector<Name>& names = m_c->names;
+        for (size_t i = 0; i < names.size(); ++i) {
+            const QString& upper = names[i].upper;
+            if (upper.size() != size)
+                continue;
+            const QChar* chars = upper.constData();
+            qsizetype k = 0;
+            for (auto ch : view) {
+                if (ttext_UpperAZ(ttext_Unit(ch)) != chars[k].unicode())
+                    break;
+                ++k;
+            }
+            if (k == size)
+                return qsizetype(i);
+        }
+        return -1;
+    });
 }
 
 bool TBRNTemplateText::Has(QAnyStringView placeholder) const

@@ -125,7 +125,6 @@ private:
     // A placeholder name folded to upper case (a-z), with the pieces where it stands.
     struct Name {
         QString upper;
-        size_t hash = 0;
         std::vector<qsizetype> at;
     };
     // A template as read: shared by every fill of the same text.
@@ -134,6 +133,8 @@ private:
         std::vector<Name> names;
         // The brace pieces, in text order.
         std::vector<qsizetype> braces;
+        // Bit n: a name of n characters (63: of 63 or more).
+        quint64 sizes = 0;
     };
     // What one fill changed of a piece.
     struct State {

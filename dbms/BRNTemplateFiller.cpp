@@ -292,17 +292,16 @@ void TBRNTemplateFiller::FillNameForms(TBRNTemplateText& t, const QString& word,
         object = nullptr;
     // The placeholder names are put together on the stack and each form is
     // made only when the template holds it.
-    QVarLengthArray<QChar, 64> name;
+    QVarLengthArray<char16_t, 96> name(1 + prefix.size() + 18 + word.size() + 5);
+    std::copy(prefix.utf16(), prefix.utf16() + prefix.size(), name.data() + 1);
+    name[0] = u'%';
+    char16_t* const formAt = name.data() + 1 + prefix.size();
     auto placeholder = [&](QLatin1StringView form) {
-        name.clear();
-        name.append(u'%');
-        name.append(prefix.constData(), prefix.size());
-        for (char ch : form)
-            name.append(QLatin1Char(ch));
-        name.append(word.constData(), word.size());
+        char16_t* out = std::copy(form.begin(), form.end(), formAt);
+        out = std::copy(word.utf16(), word.utf16() + word.size(), out);
         for (char ch : QLatin1StringView("name%"))
-            name.append(QLatin1Char(ch));
-        return QStringView(name.constData(), name.size());
+            *out++ = char16_t(ch);
+        return QStringView(name.data(), out);
     };
     std::optional<QString> quotedQualified;
     auto makeQuotedQualified = [&]() -> QString {
@@ -322,8 +321,18 @@ void TBRNTemplateFiller::FillNameForms(TBRNTemplateText& t, const QString& word,
 
 void TBRNTemplateFiller::FillTerminator(TBRNTemplateText& t) const
 {
-    // The terminator is template text of the definition ("#13#10/").
-    t.Fill(QStringLiteral("%terminator%"), DatabaseSettings ? DecodeTemplateText(DatabaseSettings->TERMINATOR) : QString());
+    // The terminator is template text of the definition ("#13#10/"),
+    // decoded once for the definition's text.
+    t.FillWith(u"%terminator%", [this] {
+        if (!DatabaseSettings)
+            return QString();
+        const QString& terminator = DatabaseSettings->TERMINATOR;
+        if (m_terminatorSource.isNull() || m_terminatorSource != terminator) {
+            m_terminatorSource = terminator;
+            m_terminator = DecodeTemplateText(terminator);
+        }
+        return m_terminator;
+    });
 }
 
 QString TBRNTemplateFiller::Finish(TBRNTemplateText& t) const
@@ -360,16 +369,17 @@ void TBRNTemplateFiller::DoFillDataType(TBRNTemplateText& t, const TBRNDataType*
 {
     if (!dataType)
         return;
-    t.Fill(QStringLiteral("%physicaldatatype%"), dataType->GetPhysicalName());
+    // Each text is made only when the template holds its placeholder.
+    t.FillWith(u"%physicaldatatype%", [&] { return dataType->GetPhysicalName(); });
     t.Fill(QStringLiteral("%length%"), dataType->Length);
-    t.Fill(QStringLiteral("%precision%"), tfill_Number(dataType->Precision));
-    t.Fill(QStringLiteral("%items%"), dataType->Items());
-    t.Fill(QStringLiteral("%expression%"), dataType->Expression());
-    t.Fill(QStringLiteral("%characterset%"), dataType->CharacterSet());
-    t.Fill(QStringLiteral("%collation%"), dataType->Collation());
-    t.Fill(QStringLiteral("%subtype%"), dataType->SubType());
-    t.Fill(QStringLiteral("%segmentsize%"), dataType->SegmentSize());
-    t.Fill(QStringLiteral("%arrayoptions%"), dataType->ArrayOptions());
+    t.FillWith(u"%precision%", [&] { return tfill_Number(dataType->Precision); });
+    t.FillWith(u"%items%", [&] { return dataType->Items(); });
+    t.FillWith(u"%expression%", [&] { return dataType->Expression(); });
+    t.FillWith(u"%characterset%", [&] { return dataType->CharacterSet(); });
+    t.FillWith(u"%collation%", [&] { return dataType->Collation(); });
+    t.FillWith(u"%subtype%", [&] { return dataType->SubType(); });
+    t.FillWith(u"%segmentsize%", [&] { return dataType->SegmentSize(); });
+    t.FillWith(u"%arrayoptions%", [&] { return dataType->ArrayOptions(); });
     t.Fill(QStringLiteral("%unsigned%"),
            dataType->Unsigned ? QStringLiteral("UNSIGNED") : QString());
     t.Fill(QStringLiteral("%zerofill%"),

@@ -26,6 +26,19 @@ QString ttext_Decode(const QString& text)
     return result;
 }
 
+// Whether an escape ("#13#10", "<#", "#>") may run from the end of one
+// literal text into the start of the next.
+bool ttext_MayJoin(const QString& left, const QString& right)
+{
+    if (left.isEmpty() || right.isEmpty())
+        return false;
+    const QChar last = left.back();
+    const QChar first = right.front();
+    const bool lastMayStart = last == u'#' || last == u'1' || last == u'3' || last == u'<';
+    const bool firstMayEnd = first == u'#' || first == u'1' || first == u'3' || first == u'0' || first == u'>';
+    return lastMayStart && firstMayEnd;
+}
+
 } // namespace
 
 QChar TBRNTemplateText::MarkOf(QChar quote)
@@ -122,7 +135,8 @@ qsizetype ttext_NameEnd(const QString& text, qsizetype i)
 void TBRNTemplateText::FlushLiteral(Compiled& c, QString& literal)
 {
     if (!literal.isEmpty()) {
-        c.pieces.append(Piece{pkLiteral, QChar(), false, literal.contains(u'#'), literal});
+        const bool hasHash = literal.contains(u'#');
+        c.pieces.append(Piece{pkLiteral, QChar(), false, hasHash, literal, hasHash ? ttext_Decode(literal) : QString()});
         literal.clear();
     }
 }
@@ -598,6 +612,7 @@ void TBRNTemplateText::ReplaceInLiterals(const QString& from, const QString& to)
         if (piece.kind == pkLiteral) {
             piece.text.replace(from, to, Qt::CaseInsensitive);
             piece.hasHash = piece.text.contains(u'#');
+            piece.decoded = piece.hasHash ? ttext_Decode(piece.text) : QString();
         }
     Reset(std::move(c));
 }
@@ -630,16 +645,29 @@ QString TBRNTemplateText::Render() const
     QString result;
     result.reserve(size);
     // Adjacent literal pieces are decoded together: an escape may run over
-    // the place of a group that vanished.
+    // the place of a group that vanished. Each piece comes decoded already;
+    // the run is decoded afresh only where an escape may span two pieces.
     qsizetype runStart = 0;
     bool runHasHash = false;
+    bool runJoins = false;
+    QVarLengthArray<qsizetype, 8> run;
     auto endRun = [&] {
         if (runHasHash) {
-            const QString decoded = ttext_Decode(result.mid(runStart));
-            result.truncate(runStart);
-            result += decoded;
+            if (runJoins) {
+                const QString decoded = ttext_Decode(result.mid(runStart));
+                result.truncate(runStart);
+                result += decoded;
+            } else {
+                result.truncate(runStart);
+                for (qsizetype at : run) {
+                    const Piece& piece = pieces.at(at);
+                    result += piece.hasHash ? piece.decoded : piece.text;
+                }
+            }
         }
         runHasHash = false;
+        runJoins = false;
+        run.clear();
     };
     bool inRun = false;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
@@ -651,7 +679,10 @@ QString TBRNTemplateText::Render() const
             if (!inRun) {
                 runStart = result.size();
                 inRun = true;
+            } else if (ttext_MayJoin(pieces.at(run.last()).text, piece.text)) {
+                runJoins = true;
             }
+            run.append(i);
             runHasHash = runHasHash || piece.hasHash;
             result += piece.text;
             continue;

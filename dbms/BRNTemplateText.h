@@ -121,6 +121,7 @@ private:
         bool backslashes = false; // between quotes where a backslash escapes
         bool hasHash = false;     // literal text holding "#" (an escape to decode)
         QString text;             // literal text, placeholder as written (without mark), or value
+        QString decoded;          // literal text holding "#", decoded
     };
     // A placeholder name folded to upper case (a-z), with the pieces where it stands.
     struct Name {

@@ -146,7 +146,7 @@ private:
     using Occurrences = QVarLengthArray<qsizetype, 8>;
 
     std::shared_ptr<const Compiled> m_c;
-    QVarLengthArray<State, 24> m_state;
+    QVarLengthArray<State, 32> m_state;
     // Names already filled (they are not filled twice).
     QVarLengthArray<bool, 16> m_taken;
 

@@ -606,6 +606,8 @@ void TBRNTemplateFiller::SpliceTableText(TBRNTemplateText& t, const QString& pla
 {
     // A table's options and scripts are templates of the user: their own
     // groups are resolved, they name their table through placeholders.
+    if (!t.HasAnyCase(placeholder))
+        return;
     TBRNTemplateText content(text);
     FillTableNames(content, table);
     t.Splice(placeholder, content);
@@ -749,7 +751,7 @@ void TBRNTemplateFiller::DoFillColumn(TBRNAttribute* column, TBRNTemplateText& t
     const bool needsPosition =
         t.HasAnyCase(QStringLiteral("%position%")) || t.Has(QStringLiteral("%prevcolumnname%"));
     const int position = table && needsPosition ? table->Attributes.IndexOf(column) : 0;
-    t.Fill(QStringLiteral("%position%"), tfill_Number(position));
+    t.FillWith(u"%position%", [&] { return tfill_Number(position); });
     t.Fill(QStringLiteral("%attributeoptions%"), column->Options);
     t.Fill(QStringLiteral("%collate%"), column->Collation);
     if (t.Has(QStringLiteral("%prevcolumnname%"))) {
@@ -808,7 +810,7 @@ void TBRNTemplateFiller::DoFillColumn(TBRNAttribute* column, TBRNTemplateText& t
     // (Gathering the whole table for every column made a wide table's create
     // statement quadratic.)
     for (const auto& c : inlineConstraints) {
-        const QString placeholder = QString::fromLatin1(c.placeholder);
+        const QLatin1StringView placeholder(c.placeholder);
         const bool inUse = table && c.constraint && c.constraint->IsInUse();
         if (inUse) {
             c.constraint->AttributeIDs.clear();
@@ -846,22 +848,23 @@ void TBRNTemplateFiller::DoFillConstraint(TBRNConstraint* constraint, TBRNTempla
     const TBRNEntity* table = constraint->GetEntity();
     FillNameForms(t, QStringLiteral("table"), table);
     FillNameForms(t, QStringLiteral("table"), table, QStringLiteral("old"));
-    t.Fill(QStringLiteral("%constraint%"),
-           constraint->ConstraintType == ctCheck
-                               ? constraint->GetTargetExpression()
-                               : constraint->Value);
+    t.FillWith(u"%constraint%", [&] {
+        return constraint->ConstraintType == ctCheck ? constraint->GetTargetExpression() : constraint->Value;
+    });
 
     TBRNNamedObject* relationship = constraint->GetOwnerRelationship();
     const auto* relationshipLink = dynamic_cast<const IBRNDictionaryRelationship*>(relationship);
     const auto* parent = relationshipLink ? dynamic_cast<const TBRNEntity*>(relationshipLink->GetParentEntity()) : nullptr;
     FillNameForms(t, QStringLiteral("table"), parent, QStringLiteral("parent"));
-    QStringList parentColumns;
-    if (const auto* keys = dynamic_cast<const IBRNRelationshipKeys*>(relationship); keys && parent) {
-        for (int i = 0; i < keys->GetKeyPairCount(); ++i)
-            if (const TBRNAttribute* column = parent->FindAttributeByID(keys->GetPairKeyID(i)))
-                parentColumns.append(column->GetQuotedQualifiedName());
-    }
-    t.Fill(QStringLiteral("%parentcolumns%"), parentColumns.join(u','));
+    t.FillWith(u"%parentcolumns%", [&] {
+        QStringList parentColumns;
+        if (const auto* keys = dynamic_cast<const IBRNRelationshipKeys*>(relationship); keys && parent) {
+            for (int i = 0; i < keys->GetKeyPairCount(); ++i)
+                if (const TBRNAttribute* column = parent->FindAttributeByID(keys->GetPairKeyID(i)))
+                    parentColumns.append(column->GetQuotedQualifiedName());
+        }
+        return parentColumns.join(u',');
+    });
     int deleteRule = 0;
     int updateRule = 0;
     if (const auto* rel = dynamic_cast<const TBRNRelationship*>(relationship)) {
@@ -875,11 +878,16 @@ void TBRNTemplateFiller::DoFillConstraint(TBRNConstraint* constraint, TBRNTempla
     t.Fill(QStringLiteral("%deleterule%"), relationship ? GetDeleteRuleText(deleteRule) : QString());
     t.Fill(QStringLiteral("%updaterule%"), relationship ? GetUpdateRuleText(updateRule) : QString());
 
-    const QString columns = constraint->GetQuotedColumnList();
-    t.Fill(QStringLiteral("%constraintcolumn%"), columns);
-    t.Fill(QStringLiteral("%constraintcolumns%"), columns);
+    std::optional<QString> columnList;
+    auto columns = [&]() -> QString {
+        if (!columnList)
+            columnList = constraint->GetQuotedColumnList();
+        return *columnList;
+    };
+    t.FillWith(u"%constraintcolumn%", columns);
+    t.FillWith(u"%constraintcolumns%", columns);
     t.Fill(QStringLiteral("%constraintoptions%"), constraint->ConstraintOptions);
-    t.Fill(QStringLiteral("%defaultvalue%"), constraint->GetTargetExpression());
+    t.FillWith(u"%defaultvalue%", [&] { return constraint->GetTargetExpression(); });
     t.Fill(QStringLiteral("%pkclustering%"), constraint->PKClustering);
     t.Fill(QStringLiteral("%notnull%"), QStringLiteral("NOT NULL"));
     if (t.Has(QStringLiteral("%columndatatype%"))) {
@@ -887,7 +895,7 @@ void TBRNTemplateFiller::DoFillConstraint(TBRNConstraint* constraint, TBRNTempla
         t.Fill(QStringLiteral("%columndatatype%"),
            column && column->GetDataType() ? column->GetDataType()->GetPhysicalText() : QString());
     }
-    t.Fill(QStringLiteral("%childcolumns%"), columns);
+    t.FillWith(u"%childcolumns%", columns);
     FillNameForms(t, QStringLiteral("table"), table, QStringLiteral("child"));
 }
 
@@ -933,11 +941,12 @@ void TBRNTemplateFiller::DoFillIndex(TBRNIndex* index, TBRNTemplateText& t)
     t.Fill(QStringLiteral("%ibfbidxprefix%"),
            index->HasExpressionColumn() ? QStringLiteral("COMPUTED BY") : QString());
     t.Fill(QStringLiteral("%indexcolumns%"), BuildIndexColumns(index));
-    t.Splice(QStringLiteral("%indexoptions%"), TBRNTemplateText::FromCode(index->IndexOptions, CodeQuoting()));
+    if (t.HasAnyCase(u"%indexoptions%"))
+        t.Splice(QStringLiteral("%indexoptions%"), TBRNTemplateText::FromCode(index->IndexOptions, CodeQuoting()));
     // Options may bring "%indexcolumns%" in again: they get the plain list.
     const QString begin = SubTemplate(&TBRNDatabaseSettings::DELIMITERDDLBEGIN);
     const QString end = SubTemplate(&TBRNDatabaseSettings::DELIMITERDDLEND);
-    t.Fill(QStringLiteral("%indexcolumns%"), index->GetColumnList(begin, end));
+    t.FillWith(u"%indexcolumns%", [&] { return index->GetColumnList(begin, end); });
     t.Fill(QStringLiteral("%tableschema%"),
            table && !table->SchemaName.isEmpty() ? QuoteIdentifier(table->SchemaName, begin, end) : QString());
 }

@@ -80,6 +80,7 @@ TBRNTemplateText TBRNTemplateText::FromCode(const QString& code, const TBRNCodeQ
 void TBRNTemplateText::Reset(std::shared_ptr<const Compiled> compiled)
 {
     m_c = std::move(compiled);
+    m_sizes = m_c->sizes;
     m_state.clear();
     m_state.resize(m_c->pieces.size());
     m_taken.clear();
@@ -410,10 +411,8 @@ void TBRNTemplateText::Index(Compiled& c)
 
 qsizetype TBRNTemplateText::FindName(QAnyStringView placeholder) const
 {
-    // Most fills ask for a placeholder the template does not hold: the
-    // sizes of its names turn nearly all of them away at once.
     const qsizetype size = placeholder.size();
-    if (!(m_c->sizes >> std::min<qsizetype>(size, 63) & 1))
+    if (!MayHold(placeholder))
         return -1;
     return placeholder.visit([this, size](auto view) -> qsizetype {
         const std::vector<Name>& names = m_c->names;
@@ -435,7 +434,7 @@ qsizetype TBRNTemplateText::FindName(QAnyStringView placeholder) const
     });
 }
 
-bool TBRNTemplateText::Has(QAnyStringView placeholder) const
+bool TBRNTemplateText::HasHeld(QAnyStringView placeholder) const
 {
     const qsizetype n = FindName(placeholder);
     if (n < 0 || m_taken[n])
@@ -448,7 +447,7 @@ bool TBRNTemplateText::Has(QAnyStringView placeholder) const
     return false;
 }
 
-bool TBRNTemplateText::HasAnyCase(QAnyStringView placeholder) const
+bool TBRNTemplateText::HasAnyCaseHeld(QAnyStringView placeholder) const
 {
     const qsizetype n = FindName(placeholder);
     if (n < 0 || m_taken[n])
@@ -508,7 +507,7 @@ bool TBRNTemplateText::ResolveGroup(qsizetype at, bool empty)
     return false;
 }
 
-void TBRNTemplateText::Fill(QAnyStringView placeholder, const QString& value)
+void TBRNTemplateText::FillHeld(QAnyStringView placeholder, const QString& value)
 {
     Occurrences occurrences;
     TakeOccurrences(placeholder, occurrences);

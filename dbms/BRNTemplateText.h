@@ -80,13 +80,20 @@ public:
     static QString UnescapeCodePercents(const QString& code);
 
     // Whether the placeholder stands unfilled in the text, spelt exactly so.
-    bool Has(QAnyStringView placeholder) const;
+    bool Has(QAnyStringView placeholder) const { return MayHold(placeholder) && HasHeld(placeholder); }
     // Whether it stands unfilled in any letter case (a-z).
-    bool HasAnyCase(QAnyStringView placeholder) const;
+    bool HasAnyCase(QAnyStringView placeholder) const
+    {
+        return MayHold(placeholder) && HasAnyCaseHeld(placeholder);
+    }
     // Fills every occurrence (letters a-z without regard to case) and
     // resolves the optional group around the first one: with an empty value
     // the group vanishes with everything in it, otherwise only its braces go.
-    void Fill(QAnyStringView placeholder, const QString& value);
+    void Fill(QAnyStringView placeholder, const QString& value)
+    {
+        if (MayHold(placeholder))
+            FillHeld(placeholder, value);
+    }
     // As Fill; the value is made only when the placeholder stands unfilled
     // in the text (a name form or a type text the template does not use
     // costs nothing).
@@ -146,6 +153,7 @@ private:
     using Occurrences = QVarLengthArray<qsizetype, 8>;
 
     std::shared_ptr<const Compiled> m_c;
+    quint64 m_sizes = 0; // the sizes of the template's names (Compiled::sizes)
     QVarLengthArray<State, 32> m_state;
     // Names already filled (they are not filled twice).
     QVarLengthArray<bool, 16> m_taken;
@@ -160,6 +168,15 @@ private:
     // The pieces as they stand now (values as pieces, removed pieces left
     // out), with `splice` pieces in place of the occurrences; read afresh.
     void Rebuild(const Occurrences& occurrences, const TBRNTemplateText* splice);
+    // Most fills ask for a placeholder the template does not hold: the sizes
+    // of its names turn nearly all of them away before any look-up.
+    bool MayHold(QAnyStringView placeholder) const
+    {
+        return m_sizes >> (placeholder.size() < 63 ? placeholder.size() : 63) & 1;
+    }
+    bool HasHeld(QAnyStringView placeholder) const;
+    bool HasAnyCaseHeld(QAnyStringView placeholder) const;
+    void FillHeld(QAnyStringView placeholder, const QString& value);
     qsizetype FindName(QAnyStringView placeholder) const;
     // Resolves the group around the piece at `at`; true when it was removed.
     bool ResolveGroup(qsizetype at, bool empty);

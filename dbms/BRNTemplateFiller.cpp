@@ -194,7 +194,7 @@ QString CommentSafeText(const QString& text, const QString& beginMark, const QSt
     // A blank inside every begin and end mark: the text can neither end the
     // comment nor open a nested one.
     for (const QString& mark : {endMark, beginMark}) {
-        if (mark.size() < 2)
+        if (mark.size() < 2 || !result.contains(mark))
             continue;
         const QString broken = mark.left(1) + u' ' + mark.mid(1);
         for (qsizetype at = result.indexOf(mark); at >= 0; at = result.indexOf(mark, at + broken.size()))
@@ -209,8 +209,12 @@ QString FormatFramedComment(const QString& text, const QString& beginMark, const
         return QString();
     static const QString crlf = QStringLiteral("\r\n");
     const QString rule = QString(70, u'-');
-    QString result = crlf + beginMark + u' ' + rule + u' ' + endMark + crlf;
-    for (const QString& line : TextToLines(text))
+    const QStringList lines = TextToLines(text);
+    QString result;
+    // Most lines fit in the frame: the text is made in one piece.
+    result.reserve((lines.size() + 2) * (beginMark.size() + endMark.size() + 76));
+    result += crlf + beginMark + u' ' + rule + u' ' + endMark + crlf;
+    for (const QString& line : lines)
         result += beginMark + u' ' + PadRight(CommentSafeText(line, beginMark, endMark), u' ', 70) + u' ' + endMark
                   + crlf;
     result += beginMark + u' ' + rule + u' ' + endMark;
@@ -674,6 +678,7 @@ QString TBRNTemplateFiller::BuildTableColumns(const TBRNNamedObjectsList& column
 {
     const QString templ = SubTemplate(&TBRNDatabaseSettings::SQLCreateColumn);
     QStringList parts;
+    parts.reserve(columns.Count());
     for (TBRNNamedObject* object : columns) {
         auto* column = dynamic_cast<TBRNAttribute*>(object);
         if (!column || column->IsRecordMember())

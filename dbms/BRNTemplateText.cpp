@@ -94,14 +94,39 @@ std::shared_ptr<const TBRNTemplateText::Compiled> TBRNTemplateText::Parsed(const
     // read once. User texts (table options, scripts) may be many: the cache
     // starts afresh when it grows large.
     thread_local QHash<QString, std::shared_ptr<const Compiled>> cache;
+    // A text the cache holds keeps its characters where they are (any change
+    // to another copy of it makes new ones): the last texts are recognised
+    // by where their characters lie, without hashing them. Only texts that
+    // own their characters are remembered so.
+    struct Recent {
+        QString text;
+        std::shared_ptr<const Compiled> compiled;
+    };
+    thread_local Recent recent[8];
+    thread_local unsigned next = 0;
+    if (!text.isEmpty())
+        for (const Recent& r : recent)
+            if (r.text.constData() == text.constData() && r.text.size() == text.size())
+                return r.compiled;
+    auto remember = [&](const std::shared_ptr<const Compiled>& compiled) {
+        if (text.isEmpty() || !text.data_ptr().isMutable())
+            return;
+        recent[next] = Recent{text, compiled};
+        next = (next + 1) % 8;
+    };
     const auto it = cache.constFind(text);
-    if (it != cache.cend())
+    if (it != cache.cend()) {
+        remember(*it);
         return *it;
+    }
     std::shared_ptr<const Compiled> compiled = Parse(text);
+    remember(compiled);
     if (text.size() <= 16384) {
         if (cache.size() >= 512)
             cache.clear();
-        cache.insert(text, compiled);
+        // Characters the text does not own may change under it: the key
+        // gets its own.
+        cache.insert(text.data_ptr().isMutable() ? text : QString(text.constData(), text.size()), compiled);
     }
     return compiled;
 }

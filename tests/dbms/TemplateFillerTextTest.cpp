@@ -246,4 +246,29 @@ TEST(TemplateText, SpliceAndLiteralReplacementKeepTheFilledValues)
     EXPECT_FALSE(t.IsEmpty());
 }
 
+// A template changed after a fill is read afresh, whoever holds its characters.
+TEST(TemplateText, AChangedTemplateIsReadAfresh)
+{
+    QString templ = QString::fromLatin1("A %x%");
+    auto fill = [](const QString& text) {
+        TBRNTemplateText t(text);
+        t.Fill(u"%x%", QStringLiteral("1"));
+        return t.Render();
+    };
+    EXPECT_EQ(fill(templ), QStringLiteral("A 1"));
+    templ[0] = u'B';
+    EXPECT_EQ(fill(templ), QStringLiteral("B 1"));
+    templ += QStringLiteral(" %x%");
+    EXPECT_EQ(fill(templ), QStringLiteral("B 1 1"));
+
+    QChar chars[] = {u'C', u' ', u'%', u'x', u'%'};
+    const QString raw = QString::fromRawData(chars, 5);
+    EXPECT_EQ(fill(raw), QStringLiteral("C 1"));
+    chars[0] = u'D';
+    chars[3] = u'y';
+    EXPECT_EQ(fill(raw), QStringLiteral("D %y%"));
+    chars[3] = u'x';
+    EXPECT_EQ(fill(raw), QStringLiteral("D 1"));
+}
+
 } // namespace

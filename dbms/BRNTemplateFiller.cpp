@@ -209,12 +209,8 @@ QString FormatFramedComment(const QString& text, const QString& beginMark, const
         return QString();
     static const QString crlf = QStringLiteral("\r\n");
     const QString rule = QString(70, u'-');
-    const QStringList lines = TextToLines(text);
-    QString result;
-    // Most lines fit in the frame: the text is made in one piece.
-    result.reserve((lines.size() + 2) * (beginMark.size() + endMark.size() + 76));
-    result += crlf + beginMark + u' ' + rule + u' ' + endMark + crlf;
-    for (const QString& line : lines)
+    QString result = crlf + beginMark + u' ' + rule + u' ' + endMark + crlf;
+    for (const QString& line : TextToLines(text))
         result += beginMark + u' ' + PadRight(CommentSafeText(line, beginMark, endMark), u' ', 70) + u' ' + endMark
                   + crlf;
     result += beginMark + u' ' + rule + u' ' + endMark;

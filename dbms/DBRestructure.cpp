@@ -35,7 +35,9 @@ QString dbrs_Template(const TBRNDatabaseSettings* settings, QString TBRNDatabase
 {
     if (!settings)
         return QString();
-    settings->CheckKeyPresent(key);
+    // A definition read whole lacks no key: nothing to look up.
+    if (!settings->MissingKeys.isEmpty())
+        settings->CheckKeyPresent(key);
     return settings->*member;
 }
 

@@ -83,6 +83,7 @@ void TBRNTemplateText::Reset(std::shared_ptr<const Compiled> compiled)
     m_sizes = m_c->sizes;
     m_state.clear();
     m_state.resize(m_c->pieces.size());
+    m_values.clear();
     m_taken.clear();
     m_taken.resize(qsizetype(m_c->names.size()));
     std::fill(m_taken.begin(), m_taken.end(), false);
@@ -161,8 +162,12 @@ qsizetype ttext_NameEnd(const QString& text, qsizetype i)
 void TBRNTemplateText::FlushLiteral(Compiled& c, QString& literal)
 {
     if (!literal.isEmpty()) {
-        const bool hasHash = literal.contains(u'#');
-        c.pieces.append(Piece{pkLiteral, QChar(), false, hasHash, literal, hasHash ? ttext_Decode(literal) : QString()});
+        Piece piece{pkLiteral, QChar(), false, literal.contains(u'#'), literal};
+        if (piece.hasHash) {
+            piece.decodedAt = qint32(c.decoded.size());
+            c.decoded.append(ttext_Decode(literal));
+        }
+        c.pieces.append(std::move(piece));
         literal.clear();
     }
 }
@@ -300,6 +305,8 @@ std::shared_ptr<TBRNTemplateText::Compiled> TBRNTemplateText::ParseCode(const QS
                                                                         const TBRNCodeQuoting& q)
 {
     auto c = std::make_shared<Compiled>();
+    // About one piece before and after each placeholder.
+    c->pieces.reserve(text.count(u'%') + 1);
     QString literal;
     auto flush = [&] { FlushLiteral(*c, literal); };
     ttext_CodeScan scan(q);
@@ -553,25 +560,50 @@ void TBRNTemplateText::StoreValue(const Occurrences& occurrences, const QString&
 {
     QChar quotedFor;
     bool backslashesFor = false;
-    QString quotedValue;
+    qint32 plainAt = -1;
+    qint32 quotedAt = -1;
     for (qsizetype at : occurrences) {
         const Piece& piece = m_c->pieces.at(at);
         State& state = m_state[at];
         state.filled = true;
         if (piece.quote.isNull()) {
-            state.value = value;
+            if (plainAt < 0)
+                plainAt = AddValue(value);
+            state.value = plainAt;
             continue;
         }
-        if (quotedFor != piece.quote || backslashesFor != piece.backslashes) {
+        if (quotedAt < 0 || quotedFor != piece.quote || backslashesFor != piece.backslashes) {
             quotedFor = piece.quote;
             backslashesFor = piece.backslashes;
-            quotedValue = value;
+            QString quotedValue = value;
             if (backslashesFor)
                 quotedValue.replace(u'\\', QLatin1String("\\\\"));
             quotedValue.replace(quotedFor, QString(2, quotedFor));
+            quotedAt = AddValue(quotedValue);
         }
-        state.value = quotedValue;
+        state.value = quotedAt;
     }
+}
+
+qint32 TBRNTemplateText::AddValue(const QString& value)
+{
+    m_values.append(value);
+    return qint32(m_values.size() - 1);
+}
+
+const QString& TBRNTemplateText::ValueOf(const State& state) const
+{
+    static const QString none;
+    return state.value >= 0 ? m_values[state.value] : none;
+}
+
+void TBRNTemplateText::AppendPiece(Compiled& c, Piece piece, const Compiled& from)
+{
+    if (piece.decodedAt >= 0) {
+        c.decoded.append(from.decoded.at(piece.decodedAt));
+        piece.decodedAt = qint32(c.decoded.size() - 1);
+    }
+    c.pieces.append(std::move(piece));
 }
 
 void TBRNTemplateText::Rebuild(const Occurrences& occurrences, const TBRNTemplateText* splice)
@@ -584,7 +616,8 @@ void TBRNTemplateText::Rebuild(const Occurrences& occurrences, const TBRNTemplat
         const State& state = from.m_state[i];
         if (state.filled) {
             piece.kind = pkValue;
-            piece.text = state.value;
+            piece.text = from.ValueOf(state);
+            piece.decodedAt = -1;
         }
         return piece;
     };
@@ -596,7 +629,7 @@ void TBRNTemplateText::Rebuild(const Occurrences& occurrences, const TBRNTemplat
         if (!m_state[i].alive)
             continue;
         if (!spliced) {
-            c->pieces.append(current(*this, i));
+            AppendPiece(*c, current(*this, i), *m_c);
             continue;
         }
         for (qsizetype k = 0; k < splice->m_c->pieces.size(); ++k) {
@@ -607,7 +640,7 @@ void TBRNTemplateText::Rebuild(const Occurrences& occurrences, const TBRNTemplat
                 c->pieces.append(Piece{pkLiteral, QChar(), false, false,
                                        kind == pkOpen ? QStringLiteral("{") : QStringLiteral("}")});
             else
-                c->pieces.append(current(*splice, k));
+                AppendPiece(*c, current(*splice, k), *splice->m_c);
         }
     }
     Index(*c);
@@ -622,7 +655,7 @@ void TBRNTemplateText::Splice(QAnyStringView placeholder, const TBRNTemplateText
         return;
     for (qsizetype at : occurrences) {
         m_state[at].filled = true;
-        m_state[at].value.clear();
+        m_state[at].value = -1;
     }
     ResolveGroup(occurrences.first(), content.IsEmpty());
     Rebuild(occurrences, &content);
@@ -636,7 +669,11 @@ void TBRNTemplateText::ReplaceInLiterals(const QString& from, const QString& to)
         if (piece.kind == pkLiteral) {
             piece.text.replace(from, to, Qt::CaseInsensitive);
             piece.hasHash = piece.text.contains(u'#');
-            piece.decoded = piece.hasHash ? ttext_Decode(piece.text) : QString();
+            piece.decodedAt = -1;
+            if (piece.hasHash) {
+                piece.decodedAt = qint32(c->decoded.size());
+                c->decoded.append(ttext_Decode(piece.text));
+            }
         }
     Reset(std::move(c));
 }
@@ -649,7 +686,7 @@ bool TBRNTemplateText::IsEmpty() const
             continue;
         const Piece& piece = m_c->pieces.at(i);
         if (state.filled) {
-            if (!state.value.isEmpty())
+            if (!ValueOf(state).isEmpty())
                 return false;
             continue;
         }
@@ -665,7 +702,7 @@ QString TBRNTemplateText::Render() const
     qsizetype size = 0;
     for (qsizetype i = 0; i < pieces.size(); ++i)
         if (m_state[i].alive)
-            size += m_state[i].filled ? m_state[i].value.size() : qMax<qsizetype>(pieces.at(i).text.size(), 1);
+            size += m_state[i].filled ? ValueOf(m_state[i]).size() : qMax<qsizetype>(pieces.at(i).text.size(), 1);
     QString result;
     result.reserve(size);
     // Adjacent literal pieces are decoded together: an escape may run over
@@ -685,7 +722,7 @@ QString TBRNTemplateText::Render() const
                 result.truncate(runStart);
                 for (qsizetype at : run) {
                     const Piece& piece = pieces.at(at);
-                    result += piece.hasHash ? piece.decoded : piece.text;
+                    result += piece.hasHash ? m_c->decoded.at(piece.decodedAt) : piece.text;
                 }
             }
         }
@@ -716,7 +753,7 @@ QString TBRNTemplateText::Render() const
             inRun = false;
         }
         if (state.filled) {
-            result += state.value;
+            result += ValueOf(state);
             continue;
         }
         switch (piece.kind) {
@@ -739,7 +776,7 @@ QString TBRNTemplateText::RenderRaw() const
         if (!state.alive)
             continue;
         if (state.filled) {
-            result += state.value;
+            result += ValueOf(state);
             continue;
         }
         const Piece& piece = pieces.at(i);

@@ -128,7 +128,7 @@ private:
         bool backslashes = false; // between quotes where a backslash escapes
         bool hasHash = false;     // literal text holding "#" (an escape to decode)
         QString text;             // literal text, placeholder as written (without mark), or value
-        QString decoded;          // literal text holding "#", decoded
+        qint32 decodedAt = -1;    // literal text holding "#": its decoded form in Compiled::decoded
     };
     // A placeholder name folded to upper case (a-z), with the pieces where it stands.
     struct Name {
@@ -143,18 +143,22 @@ private:
         std::vector<qsizetype> braces;
         // Bit n: a name of n characters (63: of 63 or more).
         quint64 sizes = 0;
+        // Decoded literal texts (Piece::decodedAt).
+        QStringList decoded;
     };
     // What one fill changed of a piece.
     struct State {
-        QString value;
         bool alive = true;
         bool filled = false;
+        qint32 value = -1; // in m_values
     };
     using Occurrences = QVarLengthArray<qsizetype, 8>;
 
     std::shared_ptr<const Compiled> m_c;
     quint64 m_sizes = 0; // the sizes of the template's names (Compiled::sizes)
     QVarLengthArray<State, 32> m_state;
+    // The values filled in (a value shared by all the occurrences of its name).
+    QVarLengthArray<QString, 16> m_values;
     // Names already filled (they are not filled twice).
     QVarLengthArray<bool, 16> m_taken;
 
@@ -163,6 +167,10 @@ private:
     static std::shared_ptr<Compiled> ParseCode(const QString& code, const TBRNCodeQuoting& quoting);
     // Appends the gathered literal text as a piece and empties it.
     static void FlushLiteral(Compiled& c, QString& literal);
+    // Appends a piece, its decoded text (when it has one) taken from `from`.
+    static void AppendPiece(Compiled& c, Piece piece, const Compiled& from);
+    const QString& ValueOf(const State& state) const;
+    qint32 AddValue(const QString& value);
     static void Index(Compiled& c);
     void Reset(std::shared_ptr<const Compiled> compiled);
     // The pieces as they stand now (values as pieces, removed pieces left

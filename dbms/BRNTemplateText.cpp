@@ -424,6 +424,7 @@ void TBRNTemplateText::Index(Compiled& c)
     c.names.clear();
     c.braces.clear();
     c.sizes = 0;
+    c.firstOfSize.fill(-1);
     for (qsizetype i = 0; i < c.pieces.size(); ++i) {
         const Piece& piece = c.pieces.at(i);
         if (piece.kind == pkOpen || piece.kind == pkClose) {
@@ -439,6 +440,11 @@ void TBRNTemplateText::Index(Compiled& c)
         name->at.push_back(i);
         c.sizes |= quint64(1) << std::min<qsizetype>(upper.size(), 63);
     }
+    for (qsizetype n = qsizetype(c.names.size()) - 1; n >= 0; --n) {
+        qint32& first = c.firstOfSize[size_t(std::min<qsizetype>(c.names[size_t(n)].upper.size(), 63))];
+        c.names[size_t(n)].nextOfSize = first;
+        first = qint32(n);
+    }
 }
 
 qsizetype TBRNTemplateText::FindName(QAnyStringView placeholder) const
@@ -448,8 +454,9 @@ qsizetype TBRNTemplateText::FindName(QAnyStringView placeholder) const
         return -1;
     return placeholder.visit([this, size](auto view) -> qsizetype {
         const std::vector<Name>& names = m_c->names;
-        for (size_t i = 0; i < names.size(); ++i) {
-            const QString& upper = names[i].upper;
+        for (qint32 i = m_c->firstOfSize[size_t(std::min<qsizetype>(size, 63))]; i >= 0;
+             i = names[size_t(i)].nextOfSize) {
+            const QString& upper = names[size_t(i)].upper;
             if (upper.size() != size)
                 continue;
             const QChar* chars = upper.constData();

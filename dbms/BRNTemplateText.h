@@ -20,6 +20,7 @@
 #include <QString>
 #include <QVarLengthArray>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -134,6 +135,8 @@ private:
     struct Name {
         QString upper;
         std::vector<qsizetype> at;
+        // The next name of the same size class (-1: none).
+        qint32 nextOfSize = -1;
     };
     // A template as read: shared by every fill of the same text.
     struct Compiled {
@@ -143,6 +146,8 @@ private:
         std::vector<qsizetype> braces;
         // Bit n: a name of n characters (63: of 63 or more).
         quint64 sizes = 0;
+        // The first name of each size class (-1: none).
+        std::array<qint32, 64> firstOfSize;
         // Decoded literal texts (Piece::decodedAt).
         QStringList decoded;
     };

@@ -19,6 +19,10 @@
 #include "model/zTrigger.h"
 #include "model/zView.h"
 
+#include <QVarLengthArray>
+
+#include <optional>
+
 namespace {
 
 bool tfill_IsNameChar(QChar ch)
@@ -190,7 +194,7 @@ QString CommentSafeText(const QString& text, const QString& beginMark, const QSt
     // A blank inside every begin and end mark: the text can neither end the
     // comment nor open a nested one.
     for (const QString& mark : {endMark, beginMark}) {
-        if (mark.size() < 2)
+        if (mark.size() < 2 || !result.contains(mark))
             continue;
         const QString broken = mark.left(1) + u' ' + mark.mid(1);
         for (qsizetype at = result.indexOf(mark); at >= 0; at = result.indexOf(mark, at + broken.size()))
@@ -286,21 +290,49 @@ void TBRNTemplateFiller::FillNameForms(TBRNTemplateText& t, const QString& word,
     // name) has empty forms, so that their groups vanish.
     if (object && object->GetName().isEmpty())
         object = nullptr;
-    const QString quotedQualified = object ? object->GetQuotedQualifiedName() : QString();
-    t.Fill(u'%' + prefix + QLatin1String("quotedqualified") + word + QLatin1String("name%"), quotedQualified);
-    t.Fill(u'%' + prefix + QLatin1String("nonquotedqualified") + word + QLatin1String("name%"),
-           object ? object->GetUnquotedQualifiedName() : QString());
-    t.Fill(u'%' + prefix + QLatin1String("quotedsimple") + word + QLatin1String("name%"),
-           object ? object->GetQuotedName() : QString());
-    t.Fill(u'%' + prefix + QLatin1String("nonquotedsimple") + word + QLatin1String("name%"),
-           object ? object->GetUnquotedName() : QString());
-    t.Fill(u'%' + prefix + word + QLatin1String("name%"), quotedQualified);
+    // The placeholder names are put together on the stack and each form is
+    // made only when the template holds it.
+    QVarLengthArray<char16_t, 96> name(1 + prefix.size() + 18 + word.size() + 5);
+    std::copy(prefix.utf16(), prefix.utf16() + prefix.size(), name.data() + 1);
+    name[0] = u'%';
+    char16_t* const formAt = name.data() + 1 + prefix.size();
+    auto placeholder = [&](QLatin1StringView form) {
+        char16_t* out = std::copy(form.begin(), form.end(), formAt);
+        out = std::copy(word.utf16(), word.utf16() + word.size(), out);
+        for (char ch : QLatin1StringView("name%"))
+            *out++ = char16_t(ch);
+        return QStringView(name.data(), out);
+    };
+    std::optional<QString> quotedQualified;
+    auto makeQuotedQualified = [&]() -> QString {
+        if (!quotedQualified)
+            quotedQualified = object ? object->GetQuotedQualifiedName() : QString();
+        return *quotedQualified;
+    };
+    t.FillWith(placeholder(QLatin1StringView("quotedqualified")), makeQuotedQualified);
+    t.FillWith(placeholder(QLatin1StringView("nonquotedqualified")),
+               [&] { return object ? object->GetUnquotedQualifiedName() : QString(); });
+    t.FillWith(placeholder(QLatin1StringView("quotedsimple")),
+               [&] { return object ? object->GetQuotedName() : QString(); });
+    t.FillWith(placeholder(QLatin1StringView("nonquotedsimple")),
+               [&] { return object ? object->GetUnquotedName() : QString(); });
+    t.FillWith(placeholder(QLatin1StringView()), makeQuotedQualified);
 }
 
 void TBRNTemplateFiller::FillTerminator(TBRNTemplateText& t) const
 {
-    // The terminator is template text of the definition ("#13#10/").
-    t.Fill(QStringLiteral("%terminator%"), DatabaseSettings ? DecodeTemplateText(DatabaseSettings->TERMINATOR) : QString());
+    // The terminator is template text of the definition ("#13#10/"),
+    // decoded once for the definition's text.
+    t.FillWith(u"%terminator%", [this] {
+        if (!DatabaseSettings)
+            return QString();
+        const QString& terminator = DatabaseSettings->TERMINATOR;
+        if (m_terminatorSource.isNull() || m_terminatorSource != terminator) {
+            m_terminatorSource = terminator;
+            m_terminator = DecodeTemplateText(terminator);
+        }
+        return m_terminator;
+    });
 }
 
 QString TBRNTemplateFiller::Finish(TBRNTemplateText& t) const
@@ -337,16 +369,17 @@ void TBRNTemplateFiller::DoFillDataType(TBRNTemplateText& t, const TBRNDataType*
 {
     if (!dataType)
         return;
-    t.Fill(QStringLiteral("%physicaldatatype%"), dataType->GetPhysicalName());
+    // Each text is made only when the template holds its placeholder.
+    t.FillWith(u"%physicaldatatype%", [&] { return dataType->GetPhysicalName(); });
     t.Fill(QStringLiteral("%length%"), dataType->Length);
-    t.Fill(QStringLiteral("%precision%"), tfill_Number(dataType->Precision));
-    t.Fill(QStringLiteral("%items%"), dataType->Items());
-    t.Fill(QStringLiteral("%expression%"), dataType->Expression());
-    t.Fill(QStringLiteral("%characterset%"), dataType->CharacterSet());
-    t.Fill(QStringLiteral("%collation%"), dataType->Collation());
-    t.Fill(QStringLiteral("%subtype%"), dataType->SubType());
-    t.Fill(QStringLiteral("%segmentsize%"), dataType->SegmentSize());
-    t.Fill(QStringLiteral("%arrayoptions%"), dataType->ArrayOptions());
+    t.FillWith(u"%precision%", [&] { return tfill_Number(dataType->Precision); });
+    t.FillWith(u"%items%", [&] { return dataType->Items(); });
+    t.FillWith(u"%expression%", [&] { return dataType->Expression(); });
+    t.FillWith(u"%characterset%", [&] { return dataType->CharacterSet(); });
+    t.FillWith(u"%collation%", [&] { return dataType->Collation(); });
+    t.FillWith(u"%subtype%", [&] { return dataType->SubType(); });
+    t.FillWith(u"%segmentsize%", [&] { return dataType->SegmentSize(); });
+    t.FillWith(u"%arrayoptions%", [&] { return dataType->ArrayOptions(); });
     t.Fill(QStringLiteral("%unsigned%"),
            dataType->Unsigned ? QStringLiteral("UNSIGNED") : QString());
     t.Fill(QStringLiteral("%zerofill%"),
@@ -573,6 +606,8 @@ void TBRNTemplateFiller::SpliceTableText(TBRNTemplateText& t, const QString& pla
 {
     // A table's options and scripts are templates of the user: their own
     // groups are resolved, they name their table through placeholders.
+    if (!t.HasAnyCase(placeholder))
+        return;
     TBRNTemplateText content(text);
     FillTableNames(content, table);
     t.Splice(placeholder, content);
@@ -639,6 +674,7 @@ QString TBRNTemplateFiller::BuildTableColumns(const TBRNNamedObjectsList& column
 {
     const QString templ = SubTemplate(&TBRNDatabaseSettings::SQLCreateColumn);
     QStringList parts;
+    parts.reserve(columns.Count());
     for (TBRNNamedObject* object : columns) {
         auto* column = dynamic_cast<TBRNAttribute*>(object);
         if (!column || column->IsRecordMember())
@@ -716,7 +752,7 @@ void TBRNTemplateFiller::DoFillColumn(TBRNAttribute* column, TBRNTemplateText& t
     const bool needsPosition =
         t.HasAnyCase(QStringLiteral("%position%")) || t.Has(QStringLiteral("%prevcolumnname%"));
     const int position = table && needsPosition ? table->Attributes.IndexOf(column) : 0;
-    t.Fill(QStringLiteral("%position%"), tfill_Number(position));
+    t.FillWith(u"%position%", [&] { return tfill_Number(position); });
     t.Fill(QStringLiteral("%attributeoptions%"), column->Options);
     t.Fill(QStringLiteral("%collate%"), column->Collation);
     if (t.Has(QStringLiteral("%prevcolumnname%"))) {
@@ -775,7 +811,7 @@ void TBRNTemplateFiller::DoFillColumn(TBRNAttribute* column, TBRNTemplateText& t
     // (Gathering the whole table for every column made a wide table's create
     // statement quadratic.)
     for (const auto& c : inlineConstraints) {
-        const QString placeholder = QString::fromLatin1(c.placeholder);
+        const QLatin1StringView placeholder(c.placeholder);
         const bool inUse = table && c.constraint && c.constraint->IsInUse();
         if (inUse) {
             c.constraint->AttributeIDs.clear();
@@ -813,22 +849,23 @@ void TBRNTemplateFiller::DoFillConstraint(TBRNConstraint* constraint, TBRNTempla
     const TBRNEntity* table = constraint->GetEntity();
     FillNameForms(t, QStringLiteral("table"), table);
     FillNameForms(t, QStringLiteral("table"), table, QStringLiteral("old"));
-    t.Fill(QStringLiteral("%constraint%"),
-           constraint->ConstraintType == ctCheck
-                               ? constraint->GetTargetExpression()
-                               : constraint->Value);
+    t.FillWith(u"%constraint%", [&] {
+        return constraint->ConstraintType == ctCheck ? constraint->GetTargetExpression() : constraint->Value;
+    });
 
     TBRNNamedObject* relationship = constraint->GetOwnerRelationship();
     const auto* relationshipLink = dynamic_cast<const IBRNDictionaryRelationship*>(relationship);
     const auto* parent = relationshipLink ? dynamic_cast<const TBRNEntity*>(relationshipLink->GetParentEntity()) : nullptr;
     FillNameForms(t, QStringLiteral("table"), parent, QStringLiteral("parent"));
-    QStringList parentColumns;
-    if (const auto* keys = dynamic_cast<const IBRNRelationshipKeys*>(relationship); keys && parent) {
-        for (int i = 0; i < keys->GetKeyPairCount(); ++i)
-            if (const TBRNAttribute* column = parent->FindAttributeByID(keys->GetPairKeyID(i)))
-                parentColumns.append(column->GetQuotedQualifiedName());
-    }
-    t.Fill(QStringLiteral("%parentcolumns%"), parentColumns.join(u','));
+    t.FillWith(u"%parentcolumns%", [&] {
+        QStringList parentColumns;
+        if (const auto* keys = dynamic_cast<const IBRNRelationshipKeys*>(relationship); keys && parent) {
+            for (int i = 0; i < keys->GetKeyPairCount(); ++i)
+                if (const TBRNAttribute* column = parent->FindAttributeByID(keys->GetPairKeyID(i)))
+                    parentColumns.append(column->GetQuotedQualifiedName());
+        }
+        return parentColumns.join(u',');
+    });
     int deleteRule = 0;
     int updateRule = 0;
     if (const auto* rel = dynamic_cast<const TBRNRelationship*>(relationship)) {
@@ -842,11 +879,16 @@ void TBRNTemplateFiller::DoFillConstraint(TBRNConstraint* constraint, TBRNTempla
     t.Fill(QStringLiteral("%deleterule%"), relationship ? GetDeleteRuleText(deleteRule) : QString());
     t.Fill(QStringLiteral("%updaterule%"), relationship ? GetUpdateRuleText(updateRule) : QString());
 
-    const QString columns = constraint->GetQuotedColumnList();
-    t.Fill(QStringLiteral("%constraintcolumn%"), columns);
-    t.Fill(QStringLiteral("%constraintcolumns%"), columns);
+    std::optional<QString> columnList;
+    auto columns = [&]() -> QString {
+        if (!columnList)
+            columnList = constraint->GetQuotedColumnList();
+        return *columnList;
+    };
+    t.FillWith(u"%constraintcolumn%", columns);
+    t.FillWith(u"%constraintcolumns%", columns);
     t.Fill(QStringLiteral("%constraintoptions%"), constraint->ConstraintOptions);
-    t.Fill(QStringLiteral("%defaultvalue%"), constraint->GetTargetExpression());
+    t.FillWith(u"%defaultvalue%", [&] { return constraint->GetTargetExpression(); });
     t.Fill(QStringLiteral("%pkclustering%"), constraint->PKClustering);
     t.Fill(QStringLiteral("%notnull%"), QStringLiteral("NOT NULL"));
     if (t.Has(QStringLiteral("%columndatatype%"))) {
@@ -854,7 +896,7 @@ void TBRNTemplateFiller::DoFillConstraint(TBRNConstraint* constraint, TBRNTempla
         t.Fill(QStringLiteral("%columndatatype%"),
            column && column->GetDataType() ? column->GetDataType()->GetPhysicalText() : QString());
     }
-    t.Fill(QStringLiteral("%childcolumns%"), columns);
+    t.FillWith(u"%childcolumns%", columns);
     FillNameForms(t, QStringLiteral("table"), table, QStringLiteral("child"));
 }
 
@@ -900,11 +942,12 @@ void TBRNTemplateFiller::DoFillIndex(TBRNIndex* index, TBRNTemplateText& t)
     t.Fill(QStringLiteral("%ibfbidxprefix%"),
            index->HasExpressionColumn() ? QStringLiteral("COMPUTED BY") : QString());
     t.Fill(QStringLiteral("%indexcolumns%"), BuildIndexColumns(index));
-    t.Splice(QStringLiteral("%indexoptions%"), TBRNTemplateText::FromCode(index->IndexOptions, CodeQuoting()));
+    if (t.HasAnyCase(u"%indexoptions%"))
+        t.Splice(QStringLiteral("%indexoptions%"), TBRNTemplateText::FromCode(index->IndexOptions, CodeQuoting()));
     // Options may bring "%indexcolumns%" in again: they get the plain list.
     const QString begin = SubTemplate(&TBRNDatabaseSettings::DELIMITERDDLBEGIN);
     const QString end = SubTemplate(&TBRNDatabaseSettings::DELIMITERDDLEND);
-    t.Fill(QStringLiteral("%indexcolumns%"), index->GetColumnList(begin, end));
+    t.FillWith(u"%indexcolumns%", [&] { return index->GetColumnList(begin, end); });
     t.Fill(QStringLiteral("%tableschema%"),
            table && !table->SchemaName.isEmpty() ? QuoteIdentifier(table->SchemaName, begin, end) : QString());
 }

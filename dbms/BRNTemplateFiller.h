@@ -154,6 +154,11 @@ protected:
     // The autonumber trigger of a column: the column's and its sequence's
     // placeholders, so that one trigger template may use them.
     void FillAutoNumberTrigger(TBRNTrigger* trigger, TBRNTemplateText& t);
+
+private:
+    // The definition's terminator as last decoded, and the text it came from.
+    mutable QString m_terminatorSource;
+    mutable QString m_terminator;
 };
 
 // "{" to "<#", "}" to "#>" and every line break to one blank.

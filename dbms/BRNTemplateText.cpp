@@ -3,7 +3,10 @@
 #include "dbms/SplitSQLScript.h"
 #include "foundation/StringUtils.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 
@@ -21,6 +24,19 @@ QString ttext_Decode(const QString& text)
     result.replace(QLatin1String("<#"), QLatin1String("{"));
     result.replace(QLatin1String("#>"), QLatin1String("}"));
     return result;
+}
+
+// Whether an escape ("#13#10", "<#", "#>") may run from the end of one
+// literal text into the start of the next.
+bool ttext_MayJoin(const QString& left, const QString& right)
+{
+    if (left.isEmpty() || right.isEmpty())
+        return false;
+    const QChar last = left.back();
+    const QChar first = right.front();
+    const bool lastMayStart = last == u'#' || last == u'1' || last == u'3' || last == u'<';
+    const bool firstMayEnd = first == u'#' || first == u'1' || first == u'3' || first == u'0' || first == u'>';
+    return lastMayStart && firstMayEnd;
 }
 
 } // namespace
@@ -51,14 +67,69 @@ QChar ttext_QuoteOfMark(QChar mark)
 
 TBRNTemplateText::TBRNTemplateText(const QString& prepared)
 {
-    Parse(prepared);
+    Reset(Parsed(prepared));
 }
 
 TBRNTemplateText TBRNTemplateText::FromCode(const QString& code, const TBRNCodeQuoting& quoting)
 {
     TBRNTemplateText result;
-    result.ParseCode(code, quoting);
+    result.Reset(ParseCode(code, quoting));
     return result;
+}
+
+void TBRNTemplateText::Reset(std::shared_ptr<const Compiled> compiled)
+{
+    m_c = std::move(compiled);
+    m_sizes = m_c->sizes;
+    m_state.clear();
+    m_state.resize(m_c->pieces.size());
+    m_values.clear();
+    m_taken.clear();
+    m_taken.resize(qsizetype(m_c->names.size()));
+    std::fill(m_taken.begin(), m_taken.end(), false);
+}
+
+std::shared_ptr<const TBRNTemplateText::Compiled> TBRNTemplateText::Parsed(const QString& text)
+{
+    // The same few templates are filled for every object of a run: each is
+    // read once. User texts (table options, scripts) may be many: the cache
+    // starts afresh when it grows large.
+    thread_local QHash<QString, std::shared_ptr<const Compiled>> cache;
+    // A text the cache holds keeps its characters where they are (any change
+    // to another copy of it makes new ones): the last texts are recognised
+    // by where their characters lie, without hashing them. Only texts that
+    // own their characters are remembered so.
+    struct Recent {
+        QString text;
+        std::shared_ptr<const Compiled> compiled;
+    };
+    thread_local Recent recent[8];
+    thread_local unsigned next = 0;
+    if (!text.isEmpty())
+        for (const Recent& r : recent)
+            if (r.text.constData() == text.constData() && r.text.size() == text.size())
+                return r.compiled;
+    auto remember = [&](const std::shared_ptr<const Compiled>& compiled) {
+        if (text.isEmpty() || !text.data_ptr().isMutable())
+            return;
+        recent[next] = Recent{text, compiled};
+        next = (next + 1) % 8;
+    };
+    const auto it = cache.constFind(text);
+    if (it != cache.cend()) {
+        remember(*it);
+        return *it;
+    }
+    std::shared_ptr<const Compiled> compiled = Parse(text);
+    remember(compiled);
+    if (text.size() <= 16384) {
+        if (cache.size() >= 512)
+            cache.clear();
+        // Characters the text does not own may change under it: the key
+        // gets its own.
+        cache.insert(text.data_ptr().isMutable() ? text : QString(text.constData(), text.size()), compiled);
+    }
+    return compiled;
 }
 
 QString TBRNTemplateText::EscapeCodePercents(const QString& code)
@@ -88,26 +159,31 @@ qsizetype ttext_NameEnd(const QString& text, qsizetype i)
 
 } // namespace
 
-void TBRNTemplateText::FlushLiteral(QString& literal)
+void TBRNTemplateText::FlushLiteral(Compiled& c, QString& literal)
 {
     if (!literal.isEmpty()) {
-        m_pieces.append(Piece{pkLiteral, true, QChar(), literal});
+        Piece piece{pkLiteral, QChar(), false, literal.contains(u'#'), literal};
+        if (piece.hasHash) {
+            piece.decodedAt = qint32(c.decoded.size());
+            c.decoded.append(ttext_Decode(literal));
+        }
+        c.pieces.append(std::move(piece));
         literal.clear();
     }
 }
 
-void TBRNTemplateText::Parse(const QString& text)
+std::shared_ptr<TBRNTemplateText::Compiled> TBRNTemplateText::Parse(const QString& text)
 {
-    m_pieces.clear();
+    auto c = std::make_shared<Compiled>();
     QString literal;
-    auto flush = [&] { FlushLiteral(literal); };
+    auto flush = [&] { FlushLiteral(*c, literal); };
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
         const QChar ch = text.at(i);
         if (ch == u'{' || ch == u'}') {
             flush();
-            m_pieces.append(Piece{ch == u'{' ? pkOpen : pkClose, true, QChar(), QString()});
+            c->pieces.append(Piece{ch == u'{' ? pkOpen : pkClose, QChar(), false, false, QString()});
             ++i;
             continue;
         }
@@ -120,7 +196,7 @@ void TBRNTemplateText::Parse(const QString& text)
                     ++k;
                 if (k < n && text.at(k) == u'%') {
                     flush();
-                    m_pieces.append(Piece{pkPlaceholder, true, quote, text.mid(i, j - i) + u'%'});
+                    c->pieces.append(Piece{pkPlaceholder, quote, false, false, text.mid(i, j - i) + u'%'});
                     i = k + 1;
                     continue;
                 }
@@ -130,7 +206,8 @@ void TBRNTemplateText::Parse(const QString& text)
         ++i;
     }
     flush();
-    Reindex();
+    Index(*c);
+    return c;
 }
 
 namespace {
@@ -224,11 +301,14 @@ private:
 
 } // namespace
 
-void TBRNTemplateText::ParseCode(const QString& text, const TBRNCodeQuoting& q)
+std::shared_ptr<TBRNTemplateText::Compiled> TBRNTemplateText::ParseCode(const QString& text,
+                                                                        const TBRNCodeQuoting& q)
 {
-    m_pieces.clear();
+    auto c = std::make_shared<Compiled>();
+    // About one piece before and after each placeholder.
+    c->pieces.reserve(text.count(u'%') + 1);
     QString literal;
-    auto flush = [&] { FlushLiteral(literal); };
+    auto flush = [&] { FlushLiteral(*c, literal); };
     ttext_CodeScan scan(q);
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -237,12 +317,12 @@ void TBRNTemplateText::ParseCode(const QString& text, const TBRNCodeQuoting& q)
             const qsizetype j = ttext_NameEnd(text, i);
             if (j > i + 1 && j < n && text.at(j) == u'%') {
                 flush();
-                Piece piece{pkPlaceholder, true, QChar(), text.mid(i, j - i + 1)};
+                Piece piece{pkPlaceholder, QChar(), false, false, text.mid(i, j - i + 1)};
                 if (scan.state() == ttext_CodeScan::inLiteral || scan.state() == ttext_CodeScan::inName) {
                     piece.quote = scan.close();
                     piece.backslashes = scan.backslashes();
                 }
-                m_pieces.append(piece);
+                c->pieces.append(piece);
                 i = j + 1;
                 continue;
             }
@@ -256,7 +336,8 @@ void TBRNTemplateText::ParseCode(const QString& text, const TBRNCodeQuoting& q)
         i += step;
     }
     flush();
-    Reindex();
+    Index(*c);
+    return c;
 }
 
 TBRNCodeQuoting CodeQuotingOf(const QString& driverName, const QString& nameBegin, const QString& nameEnd,
@@ -320,81 +401,136 @@ QString ReplaceInCode(const QString& code, const QList<std::pair<QString, QStrin
     return text;
 }
 
-void TBRNTemplateText::Reindex()
+namespace {
+
+char16_t ttext_UpperAZ(char16_t c)
 {
-    m_byName.clear();
-    m_braces.clear();
-    for (qsizetype i = 0; i < m_pieces.size(); ++i) {
-        const Piece& piece = m_pieces.at(i);
-        if (!piece.alive)
+    return c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c;
+}
+
+template <class Char>
+char16_t ttext_Unit(Char ch)
+{
+    if constexpr (std::is_same_v<Char, QChar>)
+        return ch.unicode();
+    else
+        return char16_t(static_cast<unsigned char>(ch));
+}
+
+} // namespace
+
+void TBRNTemplateText::Index(Compiled& c)
+{
+    c.names.clear();
+    c.braces.clear();
+    c.sizes = 0;
+    c.firstOfSize.fill(-1);
+    for (qsizetype i = 0; i < c.pieces.size(); ++i) {
+        const Piece& piece = c.pieces.at(i);
+        if (piece.kind == pkOpen || piece.kind == pkClose) {
+            c.braces.push_back(i);
             continue;
-        if (piece.kind == pkPlaceholder)
-            m_byName[UpperAZ(piece.text)].append(i);
-        else if (piece.kind == pkOpen || piece.kind == pkClose)
-            m_braces.append(i);
+        }
+        if (piece.kind != pkPlaceholder)
+            continue;
+        const QString upper = UpperAZ(piece.text);
+        auto name = std::find_if(c.names.begin(), c.names.end(), [&](const Name& n) { return n.upper == upper; });
+        if (name == c.names.end())
+            name = c.names.insert(c.names.end(), Name{upper, {}});
+        name->at.push_back(i);
+        c.sizes |= quint64(1) << std::min<qsizetype>(upper.size(), 63);
+    }
+    for (qsizetype n = qsizetype(c.names.size()) - 1; n >= 0; --n) {
+        qint32& first = c.firstOfSize[size_t(std::min<qsizetype>(c.names[size_t(n)].upper.size(), 63))];
+        c.names[size_t(n)].nextOfSize = first;
+        first = qint32(n);
     }
 }
 
-bool TBRNTemplateText::Has(const QString& placeholder) const
+qsizetype TBRNTemplateText::FindName(QAnyStringView placeholder) const
 {
-    const auto it = m_byName.constFind(UpperAZ(placeholder));
-    if (it == m_byName.cend())
+    const qsizetype size = placeholder.size();
+    if (!MayHold(placeholder))
+        return -1;
+    return placeholder.visit([this, size](auto view) -> qsizetype {
+        const std::vector<Name>& names = m_c->names;
+        for (qint32 i = m_c->firstOfSize[size_t(std::min<qsizetype>(size, 63))]; i >= 0;
+             i = names[size_t(i)].nextOfSize) {
+            const QString& upper = names[size_t(i)].upper;
+            if (upper.size() != size)
+                continue;
+            const QChar* chars = upper.constData();
+            qsizetype k = 0;
+            for (auto ch : view) {
+                if (ttext_UpperAZ(ttext_Unit(ch)) != chars[k].unicode())
+                    break;
+                ++k;
+            }
+            if (k == size)
+                return qsizetype(i);
+        }
+        return -1;
+    });
+}
+
+bool TBRNTemplateText::HasHeld(QAnyStringView placeholder) const
+{
+    const qsizetype n = FindName(placeholder);
+    if (n < 0 || m_taken[n])
         return false;
-    for (qsizetype at : *it) {
-        const Piece& piece = m_pieces.at(at);
-        if (piece.alive && piece.kind == pkPlaceholder && piece.text == placeholder)
+    for (qsizetype at : m_c->names[size_t(n)].at) {
+        const State& state = m_state[at];
+        if (state.alive && !state.filled && QAnyStringView::equal(m_c->pieces.at(at).text, placeholder))
             return true;
     }
     return false;
 }
 
-bool TBRNTemplateText::HasAnyCase(const QString& placeholder) const
+bool TBRNTemplateText::HasAnyCaseHeld(QAnyStringView placeholder) const
 {
-    const auto it = m_byName.constFind(UpperAZ(placeholder));
-    if (it == m_byName.cend())
+    const qsizetype n = FindName(placeholder);
+    if (n < 0 || m_taken[n])
         return false;
-    for (qsizetype at : *it)
-        if (m_pieces.at(at).alive && m_pieces.at(at).kind == pkPlaceholder)
+    for (qsizetype at : m_c->names[size_t(n)].at)
+        if (m_state[at].alive && !m_state[at].filled)
             return true;
     return false;
 }
 
-QList<qsizetype> TBRNTemplateText::TakeOccurrences(const QString& placeholder)
+void TBRNTemplateText::TakeOccurrences(QAnyStringView placeholder, Occurrences& result)
 {
-    QList<qsizetype> result;
-    const auto it = m_byName.find(UpperAZ(placeholder));
-    if (it == m_byName.end())
-        return result;
-    for (qsizetype at : *it)
-        if (m_pieces.at(at).alive && m_pieces.at(at).kind == pkPlaceholder)
+    result.clear();
+    const qsizetype n = FindName(placeholder);
+    if (n < 0 || m_taken[n])
+        return;
+    for (qsizetype at : m_c->names[size_t(n)].at)
+        if (m_state[at].alive && !m_state[at].filled)
             result.append(at);
-    m_byName.erase(it);
-    return result;
+    m_taken[n] = true;
 }
 
 bool TBRNTemplateText::ResolveGroup(qsizetype at, bool empty)
 {
     // Back to a "{" with no "}" before it, on to a "}" with no "{" before it;
     // only braces of the template count.
-    const auto after = std::upper_bound(m_braces.cbegin(), m_braces.cend(), at);
+    const std::vector<qsizetype>& braces = m_c->braces;
+    const auto after = std::upper_bound(braces.cbegin(), braces.cend(), at);
     qsizetype start = -1;
-    for (auto it = after; it != m_braces.cbegin();) {
+    for (auto it = after; it != braces.cbegin();) {
         --it;
-        const Piece& piece = m_pieces.at(*it);
-        if (!piece.alive)
+        if (!m_state[*it].alive)
             continue;
-        if (piece.kind == pkOpen)
+        if (m_c->pieces.at(*it).kind == pkOpen)
             start = *it;
         break;
     }
     if (start < 0)
         return false;
     qsizetype end = -1;
-    for (auto it = after; it != m_braces.cend(); ++it) {
-        const Piece& piece = m_pieces.at(*it);
-        if (!piece.alive)
+    for (auto it = after; it != braces.cend(); ++it) {
+        if (!m_state[*it].alive)
             continue;
-        if (piece.kind == pkClose)
+        if (m_c->pieces.at(*it).kind == pkClose)
             end = *it;
         break;
     }
@@ -402,120 +538,230 @@ bool TBRNTemplateText::ResolveGroup(qsizetype at, bool empty)
         return false;
     if (empty) {
         for (qsizetype i = start; i <= end; ++i)
-            m_pieces[i].alive = false;
+            m_state[i].alive = false;
         return true;
     }
-    m_pieces[start].alive = false;
-    m_pieces[end].alive = false;
+    m_state[start].alive = false;
+    m_state[end].alive = false;
     return false;
 }
 
-void TBRNTemplateText::Fill(const QString& placeholder, const QString& value)
+void TBRNTemplateText::FillHeld(QAnyStringView placeholder, const QString& value)
 {
-    const QList<qsizetype> occurrences = TakeOccurrences(placeholder);
+    Occurrences occurrences;
+    TakeOccurrences(placeholder, occurrences);
     if (occurrences.isEmpty())
         return;
     StoreValue(occurrences, value);
     ResolveGroup(occurrences.first(), value.isEmpty());
 }
 
-void TBRNTemplateText::FillPlain(const QString& placeholder, const QString& value)
+void TBRNTemplateText::FillPlain(QAnyStringView placeholder, const QString& value)
 {
-    StoreValue(TakeOccurrences(placeholder), value);
+    Occurrences occurrences;
+    TakeOccurrences(placeholder, occurrences);
+    StoreValue(occurrences, value);
 }
 
-void TBRNTemplateText::StoreValue(const QList<qsizetype>& occurrences, const QString& value)
+void TBRNTemplateText::StoreValue(const Occurrences& occurrences, const QString& value)
 {
     QChar quotedFor;
     bool backslashesFor = false;
-    QString quotedValue;
+    qint32 plainAt = -1;
+    qint32 quotedAt = -1;
     for (qsizetype at : occurrences) {
-        Piece& piece = m_pieces[at];
-        piece.kind = pkValue;
+        const Piece& piece = m_c->pieces.at(at);
+        State& state = m_state[at];
+        state.filled = true;
         if (piece.quote.isNull()) {
-            piece.text = value;
+            if (plainAt < 0)
+                plainAt = AddValue(value);
+            state.value = plainAt;
             continue;
         }
-        if (quotedFor != piece.quote || backslashesFor != piece.backslashes) {
+        if (quotedAt < 0 || quotedFor != piece.quote || backslashesFor != piece.backslashes) {
             quotedFor = piece.quote;
             backslashesFor = piece.backslashes;
-            quotedValue = value;
+            QString quotedValue = value;
             if (backslashesFor)
                 quotedValue.replace(u'\\', QLatin1String("\\\\"));
             quotedValue.replace(quotedFor, QString(2, quotedFor));
+            quotedAt = AddValue(quotedValue);
         }
-        piece.text = quotedValue;
+        state.value = quotedAt;
     }
 }
 
-void TBRNTemplateText::Splice(const QString& placeholder, const TBRNTemplateText& content)
+qint32 TBRNTemplateText::AddValue(const QString& value)
 {
-    const QList<qsizetype> occurrences = TakeOccurrences(placeholder);
-    if (occurrences.isEmpty())
-        return;
-    for (qsizetype at : occurrences) {
-        m_pieces[at].kind = pkValue;
-        m_pieces[at].text.clear();
-    }
-    ResolveGroup(occurrences.first(), content.IsEmpty());
+    m_values.append(value);
+    return qint32(m_values.size() - 1);
+}
 
-    QList<Piece> pieces;
-    pieces.reserve(m_pieces.size() + occurrences.size() * content.m_pieces.size());
+const QString& TBRNTemplateText::ValueOf(const State& state) const
+{
+    static const QString none;
+    return state.value >= 0 ? m_values[state.value] : none;
+}
+
+void TBRNTemplateText::AppendPiece(Compiled& c, Piece piece, const Compiled& from)
+{
+    if (piece.decodedAt >= 0) {
+        c.decoded.append(from.decoded.at(piece.decodedAt));
+        piece.decodedAt = qint32(c.decoded.size() - 1);
+    }
+    c.pieces.append(std::move(piece));
+}
+
+void TBRNTemplateText::Rebuild(const Occurrences& occurrences, const TBRNTemplateText* splice)
+{
+    auto c = std::make_shared<Compiled>();
+    c->pieces.reserve(m_c->pieces.size() + (splice ? occurrences.size() * splice->m_c->pieces.size() : 0));
+    // A piece as it stands: a filled placeholder is its value.
+    auto current = [](const TBRNTemplateText& from, qsizetype i) {
+        Piece piece = from.m_c->pieces.at(i);
+        const State& state = from.m_state[i];
+        if (state.filled) {
+            piece.kind = pkValue;
+            piece.text = from.ValueOf(state);
+            piece.decodedAt = -1;
+        }
+        return piece;
+    };
     qsizetype next = 0;
-    for (qsizetype i = 0; i < m_pieces.size(); ++i) {
-        const Piece& piece = m_pieces.at(i);
+    for (qsizetype i = 0; i < m_c->pieces.size(); ++i) {
         const bool spliced = next < occurrences.size() && occurrences.at(next) == i;
         if (spliced)
             ++next;
-        if (!piece.alive)
+        if (!m_state[i].alive)
             continue;
         if (!spliced) {
-            pieces.append(piece);
+            AppendPiece(*c, current(*this, i), *m_c);
             continue;
         }
-        for (const Piece& inner : content.m_pieces) {
-            if (!inner.alive)
+        for (qsizetype k = 0; k < splice->m_c->pieces.size(); ++k) {
+            if (!splice->m_state[k].alive)
                 continue;
-            if (inner.kind == pkOpen || inner.kind == pkClose)
-                pieces.append(Piece{pkLiteral, true, QChar(), inner.kind == pkOpen ? QStringLiteral("{")
-                                                                                  : QStringLiteral("}")});
+            const Kind kind = splice->m_c->pieces.at(k).kind;
+            if (kind == pkOpen || kind == pkClose)
+                c->pieces.append(Piece{pkLiteral, QChar(), false, false,
+                                       kind == pkOpen ? QStringLiteral("{") : QStringLiteral("}")});
             else
-                pieces.append(inner);
+                AppendPiece(*c, current(*splice, k), *splice->m_c);
         }
     }
-    m_pieces = std::move(pieces);
-    Reindex();
+    Index(*c);
+    Reset(std::move(c));
+}
+
+void TBRNTemplateText::Splice(QAnyStringView placeholder, const TBRNTemplateText& content)
+{
+    Occurrences occurrences;
+    TakeOccurrences(placeholder, occurrences);
+    if (occurrences.isEmpty())
+        return;
+    for (qsizetype at : occurrences) {
+        m_state[at].filled = true;
+        m_state[at].value = -1;
+    }
+    ResolveGroup(occurrences.first(), content.IsEmpty());
+    Rebuild(occurrences, &content);
 }
 
 void TBRNTemplateText::ReplaceInLiterals(const QString& from, const QString& to)
 {
-    for (Piece& piece : m_pieces)
-        if (piece.alive && piece.kind == pkLiteral)
+    Rebuild(Occurrences(), nullptr);
+    auto c = std::make_shared<Compiled>(*m_c);
+    for (Piece& piece : c->pieces)
+        if (piece.kind == pkLiteral) {
             piece.text.replace(from, to, Qt::CaseInsensitive);
+            piece.hasHash = piece.text.contains(u'#');
+            piece.decodedAt = -1;
+            if (piece.hasHash) {
+                piece.decodedAt = qint32(c->decoded.size());
+                c->decoded.append(ttext_Decode(piece.text));
+            }
+        }
+    Reset(std::move(c));
 }
 
 bool TBRNTemplateText::IsEmpty() const
 {
-    for (const Piece& piece : m_pieces)
-        if (piece.alive && ((piece.kind != pkValue && piece.kind != pkLiteral) || !piece.text.isEmpty()))
+    for (qsizetype i = 0; i < m_c->pieces.size(); ++i) {
+        const State& state = m_state[i];
+        if (!state.alive)
+            continue;
+        const Piece& piece = m_c->pieces.at(i);
+        if (state.filled) {
+            if (!ValueOf(state).isEmpty())
+                return false;
+            continue;
+        }
+        if ((piece.kind != pkValue && piece.kind != pkLiteral) || !piece.text.isEmpty())
             return false;
+    }
     return true;
 }
 
 QString TBRNTemplateText::Render() const
 {
+    const QList<Piece>& pieces = m_c->pieces;
+    qsizetype size = 0;
+    for (qsizetype i = 0; i < pieces.size(); ++i)
+        if (m_state[i].alive)
+            size += m_state[i].filled ? ValueOf(m_state[i]).size() : qMax<qsizetype>(pieces.at(i).text.size(), 1);
     QString result;
-    QString literal;
-    for (const Piece& piece : m_pieces) {
-        if (!piece.alive)
+    result.reserve(size);
+    // Adjacent literal pieces are decoded together: an escape may run over
+    // the place of a group that vanished. Each piece comes decoded already;
+    // the run is decoded afresh only where an escape may span two pieces.
+    qsizetype runStart = 0;
+    bool runHasHash = false;
+    bool runJoins = false;
+    QVarLengthArray<qsizetype, 8> run;
+    auto endRun = [&] {
+        if (runHasHash) {
+            if (runJoins) {
+                const QString decoded = ttext_Decode(result.mid(runStart));
+                result.truncate(runStart);
+                result += decoded;
+            } else {
+                result.truncate(runStart);
+                for (qsizetype at : run) {
+                    const Piece& piece = pieces.at(at);
+                    result += piece.hasHash ? m_c->decoded.at(piece.decodedAt) : piece.text;
+                }
+            }
+        }
+        runHasHash = false;
+        runJoins = false;
+        run.clear();
+    };
+    bool inRun = false;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const State& state = m_state[i];
+        if (!state.alive)
             continue;
-        if (piece.kind == pkLiteral) {
-            literal += piece.text;
+        const Piece& piece = pieces.at(i);
+        if (!state.filled && piece.kind == pkLiteral) {
+            if (!inRun) {
+                runStart = result.size();
+                inRun = true;
+            } else if (ttext_MayJoin(pieces.at(run.last()).text, piece.text)) {
+                runJoins = true;
+            }
+            run.append(i);
+            runHasHash = runHasHash || piece.hasHash;
+            result += piece.text;
             continue;
         }
-        if (!literal.isEmpty()) {
-            result += ttext_Decode(literal);
-            literal.clear();
+        if (inRun) {
+            endRun();
+            inRun = false;
+        }
+        if (state.filled) {
+            result += ValueOf(state);
+            continue;
         }
         switch (piece.kind) {
         case pkOpen: result += u'{'; break;
@@ -523,16 +769,24 @@ QString TBRNTemplateText::Render() const
         default: result += piece.text; break;
         }
     }
-    result += ttext_Decode(literal);
+    if (inRun)
+        endRun();
     return result;
 }
 
 QString TBRNTemplateText::RenderRaw() const
 {
     QString result;
-    for (const Piece& piece : m_pieces) {
-        if (!piece.alive)
+    const QList<Piece>& pieces = m_c->pieces;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const State& state = m_state[i];
+        if (!state.alive)
             continue;
+        if (state.filled) {
+            result += ValueOf(state);
+            continue;
+        }
+        const Piece& piece = pieces.at(i);
         switch (piece.kind) {
         case pkOpen: result += u'{'; break;
         case pkClose: result += u'}'; break;

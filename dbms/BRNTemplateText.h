@@ -15,9 +15,14 @@
 // code writes inside a literal gets its value escaped for that literal.
 #pragma once
 
-#include <QHash>
+#include <QAnyStringView>
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
+
+#include <array>
+#include <memory>
+#include <vector>
 
 // How the code of a target writes its string literals, delimited names and
 // comments: what the scan of code must know to tell where a placeholder
@@ -76,19 +81,35 @@ public:
     static QString UnescapeCodePercents(const QString& code);
 
     // Whether the placeholder stands unfilled in the text, spelt exactly so.
-    bool Has(const QString& placeholder) const;
+    bool Has(QAnyStringView placeholder) const { return MayHold(placeholder) && HasHeld(placeholder); }
     // Whether it stands unfilled in any letter case (a-z).
-    bool HasAnyCase(const QString& placeholder) const;
+    bool HasAnyCase(QAnyStringView placeholder) const
+    {
+        return MayHold(placeholder) && HasAnyCaseHeld(placeholder);
+    }
     // Fills every occurrence (letters a-z without regard to case) and
     // resolves the optional group around the first one: with an empty value
     // the group vanishes with everything in it, otherwise only its braces go.
-    void Fill(const QString& placeholder, const QString& value);
+    void Fill(QAnyStringView placeholder, const QString& value)
+    {
+        if (MayHold(placeholder))
+            FillHeld(placeholder, value);
+    }
+    // As Fill; the value is made only when the placeholder stands unfilled
+    // in the text (a name form or a type text the template does not use
+    // costs nothing).
+    template <class MakeValue>
+    void FillWith(QAnyStringView placeholder, MakeValue&& makeValue)
+    {
+        if (HasAnyCase(placeholder))
+            Fill(placeholder, makeValue());
+    }
     // As Fill, leaving the optional groups as they are (a plain replacement).
-    void FillPlain(const QString& placeholder, const QString& value);
+    void FillPlain(QAnyStringView placeholder, const QString& value);
     // As Fill, with the pieces of `content` in place of each occurrence; its
     // remaining braces become plain text and its unfilled placeholders stay
     // open for the fills that follow.
-    void Splice(const QString& placeholder, const TBRNTemplateText& content);
+    void Splice(QAnyStringView placeholder, const TBRNTemplateText& content);
     // Replaces a word in the literal text only (never in a value), letters
     // compared without regard to case.
     void ReplaceInLiterals(const QString& from, const QString& to);
@@ -104,25 +125,75 @@ private:
     enum Kind : unsigned char { pkLiteral, pkPlaceholder, pkOpen, pkClose, pkValue };
     struct Piece {
         Kind kind = pkLiteral;
-        bool alive = true;
         QChar quote; // a placeholder between quotes of this kind in the template
-        QString text;        // literal text, placeholder as written (without mark), or value
         bool backslashes = false; // between quotes where a backslash escapes
+        bool hasHash = false;     // literal text holding "#" (an escape to decode)
+        QString text;             // literal text, placeholder as written (without mark), or value
+        qint32 decodedAt = -1;    // literal text holding "#": its decoded form in Compiled::decoded
     };
-    QList<Piece> m_pieces;
-    // Unfilled placeholder pieces by their upper-case name, in text order.
-    QHash<QString, QList<qsizetype>> m_byName;
-    // The brace pieces, in text order.
-    QList<qsizetype> m_braces;
+    // A placeholder name folded to upper case (a-z), with the pieces where it stands.
+    struct Name {
+        QString upper;
+        std::vector<qsizetype> at;
+        // The next name of the same size class (-1: none).
+        qint32 nextOfSize = -1;
+    };
+    // A template as read: shared by every fill of the same text.
+    struct Compiled {
+        QList<Piece> pieces;
+        std::vector<Name> names;
+        // The brace pieces, in text order.
+        std::vector<qsizetype> braces;
+        // Bit n: a name of n characters (63: of 63 or more).
+        quint64 sizes = 0;
+        // The first name of each size class (-1: none).
+        std::array<qint32, 64> firstOfSize;
+        // Decoded literal texts (Piece::decodedAt).
+        QStringList decoded;
+    };
+    // What one fill changed of a piece.
+    struct State {
+        bool alive = true;
+        bool filled = false;
+        qint32 value = -1; // in m_values
+    };
+    using Occurrences = QVarLengthArray<qsizetype, 8>;
 
-    void Parse(const QString& text);
-    void ParseCode(const QString& code, const TBRNCodeQuoting& quoting);
+    std::shared_ptr<const Compiled> m_c;
+    quint64 m_sizes = 0; // the sizes of the template's names (Compiled::sizes)
+    QVarLengthArray<State, 32> m_state;
+    // The values filled in (a value shared by all the occurrences of its name).
+    QVarLengthArray<QString, 16> m_values;
+    // Names already filled (they are not filled twice).
+    QVarLengthArray<bool, 16> m_taken;
+
+    static std::shared_ptr<const Compiled> Parsed(const QString& text);
+    static std::shared_ptr<Compiled> Parse(const QString& text);
+    static std::shared_ptr<Compiled> ParseCode(const QString& code, const TBRNCodeQuoting& quoting);
     // Appends the gathered literal text as a piece and empties it.
-    void FlushLiteral(QString& literal);
-    void Reindex();
+    static void FlushLiteral(Compiled& c, QString& literal);
+    // Appends a piece, its decoded text (when it has one) taken from `from`.
+    static void AppendPiece(Compiled& c, Piece piece, const Compiled& from);
+    const QString& ValueOf(const State& state) const;
+    qint32 AddValue(const QString& value);
+    static void Index(Compiled& c);
+    void Reset(std::shared_ptr<const Compiled> compiled);
+    // The pieces as they stand now (values as pieces, removed pieces left
+    // out), with `splice` pieces in place of the occurrences; read afresh.
+    void Rebuild(const Occurrences& occurrences, const TBRNTemplateText* splice);
+    // Most fills ask for a placeholder the template does not hold: the sizes
+    // of its names turn nearly all of them away before any look-up.
+    bool MayHold(QAnyStringView placeholder) const
+    {
+        return m_sizes >> (placeholder.size() < 63 ? placeholder.size() : 63) & 1;
+    }
+    bool HasHeld(QAnyStringView placeholder) const;
+    bool HasAnyCaseHeld(QAnyStringView placeholder) const;
+    void FillHeld(QAnyStringView placeholder, const QString& value);
+    qsizetype FindName(QAnyStringView placeholder) const;
     // Resolves the group around the piece at `at`; true when it was removed.
     bool ResolveGroup(qsizetype at, bool empty);
-    QList<qsizetype> TakeOccurrences(const QString& placeholder);
+    void TakeOccurrences(QAnyStringView placeholder, Occurrences& result);
     // Stores the value in the pieces of the occurrences.
-    void StoreValue(const QList<qsizetype>& occurrences, const QString& value);
+    void StoreValue(const Occurrences& occurrences, const QString& value);
 };

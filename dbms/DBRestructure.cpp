@@ -35,21 +35,24 @@ QString dbrs_Template(const TBRNDatabaseSettings* settings, QString TBRNDatabase
 {
     if (!settings)
         return QString();
-    settings->CheckKeyPresent(key);
+    // A definition read whole lacks no key: nothing to look up.
+    if (!settings->MissingKeys.isEmpty())
+        settings->CheckKeyPresent(key);
     return settings->*member;
 }
 
-// A message's object: the model object's display name.
+// A message's object: the model object's display name, made only when the
+// logger asks for it.
 class dbrs_LogName : public TBRNLogObject {
 public:
-    explicit dbrs_LogName(QString name)
-        : m_name(std::move(name))
+    explicit dbrs_LogName(const TBRNNamedObject* object)
+        : m_object(object)
     {
     }
-    QString LogDisplayName() const override { return m_name; }
+    QString LogDisplayName() const override { return m_object->GetDisplayName(); }
 
 private:
-    QString m_name;
+    const TBRNNamedObject* m_object;
 };
 
 struct dbrs_Caption {
@@ -174,7 +177,7 @@ void TDBRestructure::LogFor(quint8 level, const TBRNNamedObject* object, const Q
         Log(level, nullptr, text);
         return;
     }
-    const dbrs_LogName name(object->GetDisplayName());
+    const dbrs_LogName name(object);
     Log(level, &name, text);
 }
 

@@ -490,6 +490,9 @@ QString QuoteIdentifier(const QString& name, const QString& openQuote, const QSt
 {
     if (openQuote.isEmpty() || closeQuote.isEmpty())
         return name;
+    // Most names hold no closing quote: nothing to double.
+    if (!name.contains(closeQuote))
+        return openQuote + name + closeQuote;
     QString inner = name;
     inner.replace(closeQuote, closeQuote + closeQuote);
     return openQuote + inner + closeQuote;

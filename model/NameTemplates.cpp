@@ -23,7 +23,10 @@ namespace {
 // computed only when the placeholder occurs.
 void nametpl_Apply(QString& text, const char* placeholder, const std::function<QString()>& value)
 {
-    const QString p = QString::fromLatin1(placeholder);
+    // A text whose placeholders are all filled holds no "%" any more.
+    if (!text.contains(u'%'))
+        return;
+    const QLatin1StringView p(placeholder);
     if (text.contains(p, Qt::CaseInsensitive))
         text.replace(p, value(), Qt::CaseInsensitive);
 }

@@ -1,6 +1,7 @@
 // The template language of the filler on plain templates, the referential
 // action texts and the DDL text routines.
 #include "dbms/BRNTemplateFiller.h"
+#include "dbms/BRNTemplateText.h"
 #include "support/TestSupport.h"
 
 #include "model/BRNDatabaseSettings.h"
@@ -161,6 +162,113 @@ TEST(TemplateFillerText, FramedAndLineComments)
               QStringLiteral("\r\n-- a  DROP x "));
     EXPECT_EQ(CommentSafeText(QStringLiteral("*/*/"), QStringLiteral("/*"), QStringLiteral("*/")),
               QStringLiteral("* / * /"));
+}
+
+// Templates are read once and shared: every fill of the same text starts
+// from the template as written, whatever earlier fills did.
+TEST(TemplateText, FillsOfOneTemplateAreIndependent)
+{
+    const QString templ = QStringLiteral("CREATE{ %x%}#13#10{(%y%)}%X%");
+    TBRNTemplateText first(templ);
+    first.Fill(QStringLiteral("%x%"), QString());
+    first.Fill(QStringLiteral("%y%"), QStringLiteral("1"));
+    TBRNTemplateText second(templ);
+    second.Fill(QStringLiteral("%X%"), QStringLiteral("a"));
+    EXPECT_EQ(first.Render(), QStringLiteral("CREATE\r\n(1)"));
+    EXPECT_EQ(second.Render(), QStringLiteral("CREATE a\r\n{(%y%)}a"));
+    // A copy goes on alone.
+    TBRNTemplateText copy = second;
+    copy.Fill(QStringLiteral("%y%"), QString());
+    EXPECT_EQ(copy.Render(), QStringLiteral("CREATE a\r\na"));
+    EXPECT_EQ(second.Render(), QStringLiteral("CREATE a\r\n{(%y%)}a"));
+    EXPECT_EQ(TBRNTemplateText(templ).RenderRaw(), templ);
+}
+
+TEST(TemplateText, PlaceholdersAreFoundByNameWhateverTheirSpelling)
+{
+    TBRNTemplateText t(QStringLiteral("%ab% %cd% %Ab% %abc%"));
+    EXPECT_TRUE(t.Has(u"%ab%"));
+    EXPECT_FALSE(t.Has(u"%AB%"));
+    EXPECT_TRUE(t.HasAnyCase(QLatin1StringView("%AB%")));
+    EXPECT_FALSE(t.HasAnyCase(u"%ef%"));   // a name of the same size
+    EXPECT_FALSE(t.HasAnyCase(u"%abcd%")); // a size no name has
+    int made = 0;
+    t.FillWith(u"%ef%", [&] { ++made; return QStringLiteral("no"); });
+    EXPECT_EQ(made, 0);
+    t.FillWith(QLatin1StringView("%aB%"), [&] { ++made; return QStringLiteral("1"); });
+    EXPECT_EQ(made, 1);
+    // Filled once: a later fill of the name changes nothing.
+    t.Fill(u"%ab%", QStringLiteral("2"));
+    t.Fill(QStringLiteral("%abc%"), QStringLiteral("3"));
+    EXPECT_FALSE(t.HasAnyCase(u"%ab%"));
+    EXPECT_EQ(t.Render(), QStringLiteral("1 %cd% 1 3"));
+}
+
+TEST(TemplateText, EscapesAreDecodedAcrossVanishedGroups)
+{
+    struct Case {
+        const char* templ;
+        const char* value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a#13{%x%}#10b", "", "a\r\nb"},
+        {"a#13{%x%}#10b", "v", "a#13v#10b"},
+        {"<{%x%}#x#>", "", "{x}"},
+        {"#13#10{%x%}#13#10", "", "\r\n\r\n"},
+        {"#13#10{%x%}#13#10", "v", "\r\nv\r\n"},
+        {"#1{%x%}3#10", "", "\r\n"},
+        {"x#{%x%}>y", "", "x}y"},
+        // A value is never decoded.
+        {"{%x%}#13#10", "#13#10<#", "#13#10<#\r\n"},
+    };
+    for (const Case& c : cases) {
+        TBRNTemplateText t(QString::fromLatin1(c.templ));
+        t.Fill(u"%x%", QString::fromLatin1(c.value));
+        EXPECT_EQ(t.Render(), QString::fromLatin1(c.expected)) << c.templ << " / " << c.value;
+    }
+}
+
+TEST(TemplateText, SpliceAndLiteralReplacementKeepTheFilledValues)
+{
+    TBRNTemplateText t(QStringLiteral("DROP PROCEDURE %name%{ %opt%} %code%#13#10;"));
+    t.Fill(u"%name%", QStringLiteral("drop procedure p"));
+    TBRNTemplateText code = TBRNTemplateText::FromCode(QStringLiteral("BEGIN {x} %name% %y% END"));
+    code.Fill(u"%y%", QStringLiteral("1"));
+    t.Splice(u"%code%", code);
+    EXPECT_TRUE(t.HasAnyCase(u"%opt%"));
+    // The spliced code's placeholders stay open; its braces are text.
+    EXPECT_TRUE(t.Has(u"%name%"));
+    t.Fill(u"%name%", QStringLiteral("q"));
+    t.Fill(u"%opt%", QString());
+    t.ReplaceInLiterals(QStringLiteral("drop procedure"), QStringLiteral("DROP FUNCTION"));
+    EXPECT_EQ(t.Render(), QStringLiteral("DROP FUNCTION drop procedure p BEGIN {x} q 1 END\r\n;"));
+    EXPECT_FALSE(t.IsEmpty());
+}
+
+// A template changed after a fill is read afresh, whoever holds its characters.
+TEST(TemplateText, AChangedTemplateIsReadAfresh)
+{
+    QString templ = QString::fromLatin1("A %x%");
+    auto fill = [](const QString& text) {
+        TBRNTemplateText t(text);
+        t.Fill(u"%x%", QStringLiteral("1"));
+        return t.Render();
+    };
+    EXPECT_EQ(fill(templ), QStringLiteral("A 1"));
+    templ[0] = u'B';
+    EXPECT_EQ(fill(templ), QStringLiteral("B 1"));
+    templ += QStringLiteral(" %x%");
+    EXPECT_EQ(fill(templ), QStringLiteral("B 1 1"));
+
+    QChar chars[] = {u'C', u' ', u'%', u'x', u'%'};
+    const QString raw = QString::fromRawData(chars, 5);
+    EXPECT_EQ(fill(raw), QStringLiteral("C 1"));
+    chars[0] = u'D';
+    chars[3] = u'y';
+    EXPECT_EQ(fill(raw), QStringLiteral("D %y%"));
+    chars[3] = u'x';
+    EXPECT_EQ(fill(raw), QStringLiteral("D 1"));
 }
 
 } // namespace

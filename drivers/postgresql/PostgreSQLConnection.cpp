@@ -115,14 +115,16 @@ QString pg_BareType(const QString& type)
     return text;
 }
 
-// Rows already read, offered as the dataset of a query (read only).
+// Rows already read, offered as the dataset of a query (read only): the
+// values of all rows one after the other, a row as many values as fields.
 class pg_RowsDataSet : public TDBDataSet {
 public:
-    pg_RowsDataSet(const std::vector<std::pair<QString, TDBFieldType>>& fields, const QList<QVariantList>* rows)
-        : m_rows(rows)
+    pg_RowsDataSet(const std::vector<std::pair<QString, TDBFieldType>>& fields, const QList<QVariant>* values)
+        : m_values(values)
     {
         for (const auto& field : fields)
             m_fields.push_back(std::make_unique<TDBField>(field.first, field.second));
+        m_rowCount = m_fields.empty() ? 0 : values->size() / qsizetype(m_fields.size());
     }
     void Open() override
     {
@@ -142,19 +144,20 @@ public:
         ++m_row;
         Apply();
     }
-    bool Eof() const override { return !m_active || m_row >= m_rows->size(); }
-    int RecordCount() const override { return int(m_rows->size()); }
+    bool Eof() const override { return !m_active || m_row >= m_rowCount; }
+    int RecordCount() const override { return int(m_rowCount); }
 
 private:
     void Apply()
     {
         if (Eof())
             return;
-        const QVariantList& values = m_rows->at(m_row);
-        for (qsizetype i = 0; i < qsizetype(m_fields.size()); ++i)
-            m_fields[i]->SetValue(i < values.size() ? values.at(i) : QVariant());
+        const qsizetype width = qsizetype(m_fields.size());
+        for (qsizetype i = 0; i < width; ++i)
+            m_fields[size_t(i)]->SetValue(m_values->at(m_row * width + i));
     }
-    const QList<QVariantList>* m_rows;
+    const QList<QVariant>* m_values;
+    qsizetype m_rowCount = 0;
     qsizetype m_row = 0;
     bool m_active = false;
 };
@@ -416,7 +419,7 @@ void TPostgreSQLConnection::ReadColumnRows()
     int tableField = -1;
     const std::vector<TDBField*> fields = query->Fields();
     for (int i = 0; i < int(fields.size()); ++i) {
-        const QString name = fields[i]->FieldName();
+        const QString& name = fields[i]->FieldName();
         if (name.compare(QLatin1String("pg_tablename"), Qt::CaseInsensitive) == 0) {
             tableField = i;
             continue;
@@ -427,14 +430,22 @@ void TPostgreSQLConnection::ReadColumnRows()
     }
     if (schemaField < 0 || tableField < 0)
         throw EBRNException(QStringLiteral("The column catalogue query gave no table names."));
+    // The rows come table by table: the values of one table go to one list,
+    // found again only when the table changes.
+    QString schema;
+    QString table;
+    QList<QVariant>* values = nullptr;
     for (; !query->Eof(); query->Next()) {
-        QVariantList values;
-        values.reserve(int(rows.Fields.size()));
+        const QString rowSchema = TDBQuery::FieldText(fields[schemaField]);
+        const QString rowTable = TDBQuery::FieldText(fields[tableField]);
+        if (!values || rowTable != table || rowSchema != schema) {
+            schema = rowSchema;
+            table = rowTable;
+            values = &rows.ByTable[schema + QLatin1Char('\n') + table];
+        }
         for (int i = 0; i < int(fields.size()); ++i)
             if (i != tableField)
-                values.append(fields[i]->Value());
-        rows.ByTable[TDBQuery::FieldText(fields[schemaField]) + QLatin1Char('\n') + TDBQuery::FieldText(fields[tableField])]
-            .append(values);
+                values->append(fields[i]->Value());
     }
     rows.Read = true;
     m_columnRows = std::move(rows);
@@ -626,9 +637,24 @@ TBRNAttribute* TPostgreSQLConnection::FindAttributeByNumber(TBRNEntity* entity, 
             + SchemaFilter(QStringLiteral(" AND n.nspname = '%schemaname'"), QStringLiteral(" AND n.nspname not in "),
                            false));
         query->Open();
-        for (; !query->Eof(); query->Next())
-            m_columnNumbers[pg_Field(query.get(), "schemaname") + QLatin1Char('\n') + pg_Field(query.get(), "tablename")]
-                .insert(pg_Field(query.get(), "attnum").trimmed(), pg_Field(query.get(), "attname"));
+        // The fields in the order of the select; the rows of a table mostly
+        // come one after the other.
+        const std::vector<TDBField*> fields = query->Fields();
+        if (fields.size() < 4)
+            throw EBRNException(QStringLiteral("The column number query gave too few fields."));
+        QString schema;
+        QString table;
+        QHash<QString, QString>* numbers = nullptr;
+        for (; !query->Eof(); query->Next()) {
+            const QString rowSchema = TDBQuery::FieldText(fields[0]);
+            const QString rowTable = TDBQuery::FieldText(fields[1]);
+            if (!numbers || rowTable != table || rowSchema != schema) {
+                schema = rowSchema;
+                table = rowTable;
+                numbers = &m_columnNumbers[schema + QLatin1Char('\n') + table];
+            }
+            numbers->insert(TDBQuery::FieldText(fields[3]).trimmed(), TDBQuery::FieldText(fields[2]));
+        }
         m_columnNumbersRead = true;
     }
     auto it = m_columnNumbers.find(key);
@@ -686,12 +712,20 @@ QList<TPostgreSQLConnection::TCatalogueRow> TPostgreSQLConnection::TableRows(con
     // ends with a WHERE clause that more conditions may follow.
     const QString key = entity->SchemaName + QLatin1Char('\n') + entity->Name;
     auto read = [](TDBQuery* query, QList<TCatalogueRow>* all, QHash<QString, QList<TCatalogueRow>>* byTable) {
+        const std::vector<TDBField*> fields = query->Fields();
+        auto names = std::make_shared<QStringList>();
+        for (TDBField* field : fields)
+            names->append(field->FieldName().toLower());
+        const qsizetype schemaField = names->indexOf(QStringLiteral("schemaname"));
+        const qsizetype tableField = names->indexOf(QStringLiteral("tablename"));
         for (; !query->Eof(); query->Next()) {
-            TCatalogueRow row;
-            for (TDBField* field : query->Fields())
-                row.insert(field->FieldName().toLower(), TDBQuery::FieldText(field));
+            TCatalogueRow row{names, {}};
+            row.Values.reserve(qsizetype(fields.size()));
+            for (TDBField* field : fields)
+                row.Values.append(TDBQuery::FieldText(field));
             if (byTable)
-                (*byTable)[row.value(QStringLiteral("schemaname")) + QLatin1Char('\n') + row.value(QStringLiteral("tablename"))]
+                (*byTable)[(schemaField < 0 ? QString() : row.Values.at(schemaField)) + QLatin1Char('\n')
+                           + (tableField < 0 ? QString() : row.Values.at(tableField))]
                     .append(row);
             else
                 all->append(row);

@@ -28,6 +28,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
 
 // The text of a field of the current row ("" for none or NULL).
@@ -401,7 +404,7 @@ void TPostgreSQLConnection::ReadColumnRows()
             "Select a.attname as re_columnname , a.attnotnull as re_required"
             " , pg_get_expr(d.adbin, d.adrelid) as re_defaultvalue , ds.description as re_comment"
             " , format_type(a.atttypid, a.atttypmod) AS re_scriptdatatype, n.nspname AS re_schemaname"
-            " , a.attidentity AS re_identity , c.relname AS pg_tablename")
+            " , a.attidentity AS re_identity , c.relname AS pg_tablename , a.attnum AS pg_attnum")
         + QLatin1String(pg_ColumnTypeFields)
         + QStringLiteral(
             " FROM pg_attribute a INNER JOIN pg_class c ON a.attrelid = c.oid"
@@ -412,11 +415,14 @@ void TPostgreSQLConnection::ReadColumnRows()
             " LEFT OUTER JOIN pg_description ds ON ds.objoid = a.attrelid AND ds.objsubid = a.attnum"
             " LEFT OUTER JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum"
             " WHERE a.attnum > 0 AND NOT a.attisdropped AND c.relkind = 'r'")
-        + SchemaFilter(QStringLiteral(" AND n.nspname = '%schemaname'"), QStringLiteral(" AND n.nspname not in "), false)
-        + QStringLiteral(" ORDER BY n.nspname, c.relname, a.attnum"));
+        + SchemaFilter(QStringLiteral(" AND n.nspname = '%schemaname'"), QStringLiteral(" AND n.nspname not in "), false));
+    // The server does not sort the rows (a sort of all columns of a large
+    // database spills to disk): they are put in the order of their numbers
+    // within each table here.
     TColumnRows rows;
     int schemaField = -1;
     int tableField = -1;
+    int numberField = -1;
     const std::vector<TDBField*> fields = query->Fields();
     for (int i = 0; i < int(fields.size()); ++i) {
         const QString& name = fields[i]->FieldName();
@@ -424,28 +430,60 @@ void TPostgreSQLConnection::ReadColumnRows()
             tableField = i;
             continue;
         }
+        if (name.compare(QLatin1String("pg_attnum"), Qt::CaseInsensitive) == 0) {
+            numberField = i;
+            continue;
+        }
         if (name.compare(QLatin1String("re_schemaname"), Qt::CaseInsensitive) == 0)
             schemaField = i;
         rows.Fields.emplace_back(name, fields[i]->DataType());
     }
-    if (schemaField < 0 || tableField < 0)
+    if (schemaField < 0 || tableField < 0 || numberField < 0)
         throw EBRNException(QStringLiteral("The column catalogue query gave no table names."));
-    // The rows come table by table: the values of one table go to one list,
-    // found again only when the table changes.
+    // The rows of a table mostly come one after the other: the values of one
+    // table go to one list, found again only when the table changes.
+    struct TTableNumbers {
+        QList<int> Numbers;
+        bool Sorted = true;
+    };
+    QHash<QString, TTableNumbers> numbers;
     QString schema;
     QString table;
     QList<QVariant>* values = nullptr;
+    TTableNumbers* tableNumbers = nullptr;
     for (; !query->Eof(); query->Next()) {
         const QString rowSchema = TDBQuery::FieldText(fields[schemaField]);
         const QString rowTable = TDBQuery::FieldText(fields[tableField]);
         if (!values || rowTable != table || rowSchema != schema) {
             schema = rowSchema;
             table = rowTable;
-            values = &rows.ByTable[schema + QLatin1Char('\n') + table];
+            const QString key = schema + QLatin1Char('\n') + table;
+            values = &rows.ByTable[key];
+            tableNumbers = &numbers[key];
         }
+        const int number = fields[numberField]->Value().toInt();
+        if (!tableNumbers->Numbers.isEmpty() && tableNumbers->Numbers.constLast() > number)
+            tableNumbers->Sorted = false;
+        tableNumbers->Numbers.append(number);
         for (int i = 0; i < int(fields.size()); ++i)
-            if (i != tableField)
+            if (i != tableField && i != numberField)
                 values->append(fields[i]->Value());
+    }
+    const qsizetype width = qsizetype(rows.Fields.size());
+    for (auto it = numbers.cbegin(); it != numbers.cend(); ++it) {
+        if (it->Sorted)
+            continue;
+        QList<qsizetype> order(it->Numbers.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&it](qsizetype a, qsizetype b) { return it->Numbers.at(a) < it->Numbers.at(b); });
+        QList<QVariant>& tableValues = rows.ByTable[it.key()];
+        QList<QVariant> sorted;
+        sorted.reserve(tableValues.size());
+        for (const qsizetype row : std::as_const(order))
+            for (qsizetype i = 0; i < width; ++i)
+                sorted.append(tableValues.at(row * width + i));
+        tableValues = std::move(sorted);
     }
     rows.Read = true;
     m_columnRows = std::move(rows);

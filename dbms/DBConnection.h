@@ -16,6 +16,7 @@
 #include "foundation/BRNLogger.h"
 #include "foundation/zSettingsList.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -264,4 +265,8 @@ protected:
 private:
     QString m_dbid;
     std::unique_ptr<TBRNDatabaseSettings> m_databaseSettings;
+    // TablesToLoad by their names folded to one case, made again whenever the
+    // list is no longer the one they were made from.
+    mutable QStringList m_tablesToLoadIndexed;
+    mutable QSet<QString> m_tablesToLoadFolded;
 };

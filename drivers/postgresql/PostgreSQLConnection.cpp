@@ -29,7 +29,6 @@
 #include <QSqlQuery>
 
 #include <algorithm>
-#include <numeric>
 
 namespace {
 
@@ -118,16 +117,17 @@ QString pg_BareType(const QString& type)
     return text;
 }
 
-// Rows already read, offered as the dataset of a query (read only): the
-// values of all rows one after the other, a row as many values as fields.
+// Rows already read, offered as the dataset of a query (read only): of the
+// values of many rows, one after the other and as many a row as there are
+// fields, the rows whose numbers are given, in that order.
 class pg_RowsDataSet : public TDBDataSet {
 public:
-    pg_RowsDataSet(const std::vector<std::pair<QString, TDBFieldType>>& fields, const QList<QVariant>* values)
-        : m_values(values)
+    pg_RowsDataSet(const std::vector<std::pair<QString, TDBFieldType>>& fields, const QList<QVariant>* values,
+                   const QList<qsizetype>* rows)
+        : m_values(values), m_rows(rows)
     {
         for (const auto& field : fields)
             m_fields.push_back(std::make_unique<TDBField>(field.first, field.second));
-        m_rowCount = m_fields.empty() ? 0 : values->size() / qsizetype(m_fields.size());
     }
     void Open() override
     {
@@ -147,8 +147,8 @@ public:
         ++m_row;
         Apply();
     }
-    bool Eof() const override { return !m_active || m_row >= m_rowCount; }
-    int RecordCount() const override { return int(m_rowCount); }
+    bool Eof() const override { return !m_active || m_row >= m_rows->size(); }
+    int RecordCount() const override { return int(m_rows->size()); }
 
 private:
     void Apply()
@@ -156,11 +156,12 @@ private:
         if (Eof())
             return;
         const qsizetype width = qsizetype(m_fields.size());
+        const qsizetype first = m_rows->at(m_row) * width;
         for (qsizetype i = 0; i < width; ++i)
-            m_fields[size_t(i)]->SetValue(m_values->at(m_row * width + i));
+            m_fields[size_t(i)]->SetValue(m_values->at(first + i));
     }
     const QList<QVariant>* m_values;
-    qsizetype m_rowCount = 0;
+    const QList<qsizetype>* m_rows;
     qsizetype m_row = 0;
     bool m_active = false;
 };
@@ -440,51 +441,35 @@ void TPostgreSQLConnection::ReadColumnRows()
     }
     if (schemaField < 0 || tableField < 0 || numberField < 0)
         throw EBRNException(QStringLiteral("The column catalogue query gave no table names."));
-    // The rows of a table mostly come one after the other: the values of one
-    // table go to one list, found again only when the table changes.
-    struct TTableNumbers {
-        QList<int> Numbers;
-        bool Sorted = true;
-    };
-    QHash<QString, TTableNumbers> numbers;
+    // The values of all rows go to one list; the rows of a table mostly come
+    // one after the other, so a table's row numbers are found again only when
+    // the table changes.
+    QList<int> numbers;
     QString schema;
     QString table;
-    QList<QVariant>* values = nullptr;
-    TTableNumbers* tableNumbers = nullptr;
+    QList<qsizetype>* tableRows = nullptr;
+    bool sorted = true;
     for (; !query->Eof(); query->Next()) {
         const QString rowSchema = TDBQuery::FieldText(fields[schemaField]);
         const QString rowTable = TDBQuery::FieldText(fields[tableField]);
-        if (!values || rowTable != table || rowSchema != schema) {
+        if (!tableRows || rowTable != table || rowSchema != schema) {
             schema = rowSchema;
             table = rowTable;
-            const QString key = schema + QLatin1Char('\n') + table;
-            values = &rows.ByTable[key];
-            tableNumbers = &numbers[key];
+            tableRows = &rows.ByTable[schema + QLatin1Char('\n') + table];
         }
         const int number = fields[numberField]->Value().toInt();
-        if (!tableNumbers->Numbers.isEmpty() && tableNumbers->Numbers.constLast() > number)
-            tableNumbers->Sorted = false;
-        tableNumbers->Numbers.append(number);
+        if (!tableRows->isEmpty() && numbers.at(tableRows->constLast()) > number)
+            sorted = false;
+        tableRows->append(numbers.size());
+        numbers.append(number);
         for (int i = 0; i < int(fields.size()); ++i)
             if (i != tableField && i != numberField)
-                values->append(fields[i]->Value());
+                rows.Values.append(fields[i]->Value());
     }
-    const qsizetype width = qsizetype(rows.Fields.size());
-    for (auto it = numbers.cbegin(); it != numbers.cend(); ++it) {
-        if (it->Sorted)
-            continue;
-        QList<qsizetype> order(it->Numbers.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(),
-                         [&it](qsizetype a, qsizetype b) { return it->Numbers.at(a) < it->Numbers.at(b); });
-        QList<QVariant>& tableValues = rows.ByTable[it.key()];
-        QList<QVariant> sorted;
-        sorted.reserve(tableValues.size());
-        for (const qsizetype row : std::as_const(order))
-            for (qsizetype i = 0; i < width; ++i)
-                sorted.append(tableValues.at(row * width + i));
-        tableValues = std::move(sorted);
-    }
+    if (!sorted)
+        for (QList<qsizetype>& tableRowNumbers : rows.ByTable)
+            std::stable_sort(tableRowNumbers.begin(), tableRowNumbers.end(),
+                             [&numbers](qsizetype a, qsizetype b) { return numbers.at(a) < numbers.at(b); });
     rows.Read = true;
     m_columnRows = std::move(rows);
 }
@@ -499,7 +484,7 @@ void TPostgreSQLConnection::LoadColumns(TBRNEntity* entity)
             const auto found = m_columnRows.ByTable.constFind(entity->SchemaName + QLatin1Char('\n') + entity->Name);
             if (found != m_columnRows.ByTable.constEnd()) {
                 TDBQuery rows(this);
-                rows.DataSet = std::make_unique<pg_RowsDataSet>(m_columnRows.Fields, &*found);
+                rows.DataSet = std::make_unique<pg_RowsDataSet>(m_columnRows.Fields, &m_columnRows.Values, &*found);
                 rows.Open();
                 for (; !rows.Eof(); rows.Next())
                     LoadColumn(entity, &rows);

@@ -137,13 +137,15 @@ private:
     };
     QHash<QString, QList<TIdentityColumn>> m_identities;
     bool m_identitiesRead = false;
-    // The column rows of all tables of the running load, read with one query
-    // (field names and types of the column query; by table the values of its
-    // rows one after the other, as many a row as there are fields).
+    // The column rows of all tables of the running load, read with one query:
+    // the field names and types of the column query, the values of all rows
+    // one after the other (as many a row as there are fields), and by table
+    // the numbers of its rows in the order of its columns.
     struct TColumnRows {
         bool Read = false;
         std::vector<std::pair<QString, TDBFieldType>> Fields;
-        QHash<QString, QList<QVariant>> ByTable;
+        QList<QVariant> Values;
+        QHash<QString, QList<qsizetype>> ByTable;
     };
     TColumnRows m_columnRows;
     // Reads m_columnRows once per load.

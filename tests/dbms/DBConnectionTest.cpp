@@ -177,6 +177,28 @@ TEST_F(DBConnectionTest, TablesToLoad)
     EXPECT_TRUE(c.IsTableToLoad(QStringLiteral("loose")));
     EXPECT_FALSE(c.IsTableToLoad(QStringLiteral("Orders")));
     EXPECT_FALSE(c.IsTableToLoad(QStringLiteral("sales.Loose")));
+
+    // A long list is looked up by its folded names; a list changed in place
+    // or replaced after a look-up is looked up as it is then.
+    QStringList many;
+    for (int i = 0; i < 50; ++i)
+        many.append(QStringLiteral("s.T%1").arg(i));
+    many.append(QString::fromUtf8("s.Stra\u00DFe"));
+    many.append(QString::fromUtf8("s.\u00C4rger\U0001D400"));
+    c.TablesToLoad = many;
+    EXPECT_TRUE(c.IsTableToLoad(QStringLiteral("S.t49")));
+    EXPECT_TRUE(c.IsTableToLoad(QString::fromUtf8("S.STRA\u00DFE")));
+    EXPECT_TRUE(c.IsTableToLoad(QString::fromUtf8("s.\u00E4RGER\U0001D400")));
+    EXPECT_FALSE(c.IsTableToLoad(QStringLiteral("s.strasse")));
+    EXPECT_FALSE(c.IsTableToLoad(QStringLiteral("s.T50")));
+    EXPECT_FALSE(c.IsTableToLoad(QStringLiteral("s.T")));
+    c.TablesToLoad[3] = QStringLiteral("other.Name");
+    EXPECT_FALSE(c.IsTableToLoad(QStringLiteral("s.T3")));
+    EXPECT_TRUE(c.IsTableToLoad(QStringLiteral("OTHER.name")));
+    c.TablesToLoad.append(QStringLiteral("s.T50"));
+    EXPECT_TRUE(c.IsTableToLoad(QStringLiteral("s.t50")));
+    c.TablesToLoad = QStringList{QStringLiteral("one")};
+    EXPECT_FALSE(c.IsTableToLoad(QStringLiteral("s.T1")));
 }
 
 // The fixed loading order; only "0" switches a step off.

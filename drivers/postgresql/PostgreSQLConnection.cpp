@@ -117,55 +117,6 @@ QString pg_BareType(const QString& type)
     return text;
 }
 
-// Rows already read, offered as the dataset of a query (read only): of the
-// values of many rows, one after the other and as many a row as there are
-// fields, the rows whose numbers are given, in that order.
-class pg_RowsDataSet : public TDBDataSet {
-public:
-    pg_RowsDataSet(const std::vector<std::pair<QString, TDBFieldType>>& fields, const QList<QVariant>* values,
-                   const QList<qsizetype>* rows)
-        : m_values(values), m_rows(rows)
-    {
-        for (const auto& field : fields)
-            m_fields.push_back(std::make_unique<TDBField>(field.first, field.second));
-    }
-    void Open() override
-    {
-        m_active = true;
-        First();
-    }
-    void ExecSQL() override { throw EDBError(QStringLiteral("These rows cannot run a statement.")); }
-    void Close() override { m_active = false; }
-    bool Active() const override { return m_active; }
-    void First() override
-    {
-        m_row = 0;
-        Apply();
-    }
-    void Next() override
-    {
-        ++m_row;
-        Apply();
-    }
-    bool Eof() const override { return !m_active || m_row >= m_rows->size(); }
-    int RecordCount() const override { return int(m_rows->size()); }
-
-private:
-    void Apply()
-    {
-        if (Eof())
-            return;
-        const qsizetype width = qsizetype(m_fields.size());
-        const qsizetype first = m_rows->at(m_row) * width;
-        for (qsizetype i = 0; i < width; ++i)
-            m_fields[size_t(i)]->SetValue(m_values->at(first + i));
-    }
-    const QList<QVariant>* m_values;
-    const QList<qsizetype>* m_rows;
-    qsizetype m_row = 0;
-    bool m_active = false;
-};
-
 } // namespace
 
 // --- Connection -------------------------------------------------------------------------
@@ -418,8 +369,9 @@ void TPostgreSQLConnection::ReadColumnRows()
             " WHERE a.attnum > 0 AND NOT a.attisdropped AND c.relkind = 'r'")
         + SchemaFilter(QStringLiteral(" AND n.nspname = '%schemaname'"), QStringLiteral(" AND n.nspname not in "), false));
     // The server does not sort the rows (a sort of all columns of a large
-    // database spills to disk): they are put in the order of their numbers
-    // within each table here.
+    // database spills to disk): a table's rows are put in the order of their
+    // numbers here. The rows stay with the query, which reads them by number
+    // when their table is loaded, so they are not copied.
     TColumnRows rows;
     int schemaField = -1;
     int tableField = -1;
@@ -427,49 +379,47 @@ void TPostgreSQLConnection::ReadColumnRows()
     const std::vector<TDBField*> fields = query->Fields();
     for (int i = 0; i < int(fields.size()); ++i) {
         const QString& name = fields[i]->FieldName();
-        if (name.compare(QLatin1String("pg_tablename"), Qt::CaseInsensitive) == 0) {
+        if (name.compare(QLatin1String("pg_tablename"), Qt::CaseInsensitive) == 0)
             tableField = i;
-            continue;
-        }
-        if (name.compare(QLatin1String("pg_attnum"), Qt::CaseInsensitive) == 0) {
+        else if (name.compare(QLatin1String("pg_attnum"), Qt::CaseInsensitive) == 0)
             numberField = i;
-            continue;
-        }
-        if (name.compare(QLatin1String("re_schemaname"), Qt::CaseInsensitive) == 0)
+        else if (name.compare(QLatin1String("re_schemaname"), Qt::CaseInsensitive) == 0)
             schemaField = i;
-        rows.Fields.emplace_back(name, fields[i]->DataType());
     }
     if (schemaField < 0 || tableField < 0 || numberField < 0)
         throw EBRNException(QStringLiteral("The column catalogue query gave no table names."));
-    // The values of all rows go to one list; the rows of a table mostly come
-    // one after the other, so a table's row numbers are found again only when
-    // the table changes.
+    // The rows of a table mostly come one after the other, so a table's row
+    // numbers are found again only when the table changes. Only the three
+    // values needed here are read of each row.
+    const TQtPackDataSet* dataSet = static_cast<TQtPackQuery*>(query.get())->QtDataSet();
+    const int rowCount = dataSet->RecordCount();
+    if (rowCount < 0)
+        throw EBRNException(QStringLiteral("The column catalogue query gave no row count."));
     QList<int> numbers;
+    numbers.reserve(rowCount);
     QString schema;
     QString table;
-    QList<qsizetype>* tableRows = nullptr;
+    QList<int>* tableRows = nullptr;
     bool sorted = true;
-    for (; !query->Eof(); query->Next()) {
-        const QString rowSchema = TDBQuery::FieldText(fields[schemaField]);
-        const QString rowTable = TDBQuery::FieldText(fields[tableField]);
+    for (int row = 0; row < rowCount; ++row) {
+        const QString rowSchema = dataSet->RowValue(row, schemaField).toString();
+        const QString rowTable = dataSet->RowValue(row, tableField).toString();
         if (!tableRows || rowTable != table || rowSchema != schema) {
             schema = rowSchema;
             table = rowTable;
             tableRows = &rows.ByTable[schema + QLatin1Char('\n') + table];
         }
-        const int number = fields[numberField]->Value().toInt();
+        const int number = dataSet->RowValue(row, numberField).toInt();
         if (!tableRows->isEmpty() && numbers.at(tableRows->constLast()) > number)
             sorted = false;
-        tableRows->append(numbers.size());
+        tableRows->append(row);
         numbers.append(number);
-        for (int i = 0; i < int(fields.size()); ++i)
-            if (i != tableField && i != numberField)
-                rows.Values.append(fields[i]->Value());
     }
     if (!sorted)
-        for (QList<qsizetype>& tableRowNumbers : rows.ByTable)
+        for (QList<int>& tableRowNumbers : rows.ByTable)
             std::stable_sort(tableRowNumbers.begin(), tableRowNumbers.end(),
-                             [&numbers](qsizetype a, qsizetype b) { return numbers.at(a) < numbers.at(b); });
+                             [&numbers](int a, int b) { return numbers.at(a) < numbers.at(b); });
+    rows.Query = std::move(query);
     rows.Read = true;
     m_columnRows = std::move(rows);
 }
@@ -483,11 +433,10 @@ void TPostgreSQLConnection::LoadColumns(TBRNEntity* entity)
             ReadColumnRows();
             const auto found = m_columnRows.ByTable.constFind(entity->SchemaName + QLatin1Char('\n') + entity->Name);
             if (found != m_columnRows.ByTable.constEnd()) {
-                TDBQuery rows(this);
-                rows.DataSet = std::make_unique<pg_RowsDataSet>(m_columnRows.Fields, &m_columnRows.Values, &*found);
-                rows.Open();
-                for (; !rows.Eof(); rows.Next())
-                    LoadColumn(entity, &rows);
+                TQtPackDataSet* rows = static_cast<TQtPackQuery*>(m_columnRows.Query.get())->QtDataSet();
+                for (const int row : *found)
+                    if (rows->Seek(row))
+                        LoadColumn(entity, m_columnRows.Query.get());
             }
         } catch (const std::exception& e) {
             LogLoadError(QStringLiteral("Error while retrieving columns for table \"%1\".").arg(entity->Name), e);

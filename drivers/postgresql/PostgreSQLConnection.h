@@ -137,15 +137,13 @@ private:
     };
     QHash<QString, QList<TIdentityColumn>> m_identities;
     bool m_identitiesRead = false;
-    // The column rows of all tables of the running load, read with one query:
-    // the field names and types of the column query, the values of all rows
-    // one after the other (as many a row as there are fields), and by table
-    // the numbers of its rows in the order of its columns.
+    // The column rows of all tables of the running load, read with one query
+    // (not forward only) that stays open during the load, and by table the
+    // numbers of its rows in the order of its columns.
     struct TColumnRows {
         bool Read = false;
-        std::vector<std::pair<QString, TDBFieldType>> Fields;
-        QList<QVariant> Values;
-        QHash<QString, QList<qsizetype>> ByTable;
+        std::unique_ptr<TDBQuery> Query;
+        QHash<QString, QList<int>> ByTable;
     };
     TColumnRows m_columnRows;
     // Reads m_columnRows once per load.

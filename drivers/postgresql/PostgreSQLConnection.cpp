@@ -70,13 +70,14 @@ TBRNDomain* pg_FindDomain(TBRNDataDictionary* dictionary, const QString& schema,
 // column's type ("b" base, "d" domain, "e" enumeration, "r" range, ...), of
 // its element type for an array, with that type's schema and name, and
 // whether the column is a serial one: its default takes the next value of a
-// sequence of the default numbering that belongs to the column. Written
+// sequence of the default numbering that belongs to the column (only a column
+// with a default is looked for among the sequences). Written
 // after the select list of a column query over pg_attribute a, pg_class c,
 // pg_type t (the column's type) and pg_attrdef d.
 const char* const pg_ColumnTypeFields =
     " , COALESCE(et.typtype, t.typtype) AS re_typkind, (et.oid IS NOT NULL) AS re_isarray"
     " , COALESCE(et.typname, t.typname) AS re_typname, tn.nspname AS re_typschema"
-    " , EXISTS (SELECT 1 FROM pg_depend dp INNER JOIN pg_sequence sq ON sq.seqrelid = dp.objid"
+    " , d.adbin IS NOT NULL AND EXISTS (SELECT 1 FROM pg_depend dp INNER JOIN pg_sequence sq ON sq.seqrelid = dp.objid"
     " WHERE dp.classid = 'pg_class'::regclass AND dp.refclassid = 'pg_class'::regclass"
     " AND dp.refobjid = c.oid AND dp.refobjsubid = a.attnum AND dp.deptype = 'a'"
     " AND sq.seqstart = 1 AND sq.seqincrement = 1"
@@ -376,6 +377,7 @@ void TPostgreSQLConnection::ReadColumnRows()
     int schemaField = -1;
     int tableField = -1;
     int numberField = -1;
+    int nameField = -1;
     const std::vector<TDBField*> fields = query->Fields();
     for (int i = 0; i < int(fields.size()); ++i) {
         const QString& name = fields[i]->FieldName();
@@ -385,12 +387,15 @@ void TPostgreSQLConnection::ReadColumnRows()
             numberField = i;
         else if (name.compare(QLatin1String("re_schemaname"), Qt::CaseInsensitive) == 0)
             schemaField = i;
+        else if (name.compare(QLatin1String("re_columnname"), Qt::CaseInsensitive) == 0)
+            nameField = i;
     }
-    if (schemaField < 0 || tableField < 0 || numberField < 0)
+    if (schemaField < 0 || tableField < 0 || numberField < 0 || nameField < 0)
         throw EBRNException(QStringLiteral("The column catalogue query gave no table names."));
     // The rows of a table mostly come one after the other, so a table's row
-    // numbers are found again only when the table changes. Only the three
-    // values needed here are read of each row.
+    // numbers are found again only when the table changes. Only the values
+    // needed here are read of each row. The column names by number that keys
+    // and indexes are read with come from the same rows.
     const TQtPackDataSet* dataSet = static_cast<TQtPackQuery*>(query.get())->QtDataSet();
     const int rowCount = dataSet->RecordCount();
     if (rowCount < 0)
@@ -400,21 +405,28 @@ void TPostgreSQLConnection::ReadColumnRows()
     QString schema;
     QString table;
     QList<int>* tableRows = nullptr;
+    QHash<QString, QString>* tableColumnNumbers = nullptr;
     bool sorted = true;
+    m_columnNumbers.clear();
+    m_columnNumbersRead = false;
     for (int row = 0; row < rowCount; ++row) {
         const QString rowSchema = dataSet->RowValue(row, schemaField).toString();
         const QString rowTable = dataSet->RowValue(row, tableField).toString();
         if (!tableRows || rowTable != table || rowSchema != schema) {
             schema = rowSchema;
             table = rowTable;
-            tableRows = &rows.ByTable[schema + QLatin1Char('\n') + table];
+            const QString key = schema + QLatin1Char('\n') + table;
+            tableRows = &rows.ByTable[key];
+            tableColumnNumbers = &m_columnNumbers[key];
         }
         const int number = dataSet->RowValue(row, numberField).toInt();
         if (!tableRows->isEmpty() && numbers.at(tableRows->constLast()) > number)
             sorted = false;
         tableRows->append(row);
         numbers.append(number);
+        tableColumnNumbers->insert(QString::number(number), dataSet->RowValue(row, nameField).toString());
     }
+    m_columnNumbersRead = true;
     if (!sorted)
         for (QList<int>& tableRowNumbers : rows.ByTable)
             std::stable_sort(tableRowNumbers.begin(), tableRowNumbers.end(),

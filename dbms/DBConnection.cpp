@@ -266,9 +266,45 @@ QString TDBConnection::QuoteTableNameForDML(const QString& tableName) const
     return quoted.join(QLatin1Char('.'));
 }
 
+namespace {
+
+// The name with every character folded to one case on its own, as names are
+// compared ignoring case: two names compare equal exactly when these are equal.
+QString dbconn_FoldedName(const QString& name)
+{
+    QString folded;
+    folded.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t c = name.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(name.at(i), name.at(++i));
+        const char32_t f = QChar::toCaseFolded(c);
+        if (QChar::requiresSurrogates(f)) {
+            folded.append(QChar(QChar::highSurrogate(f)));
+            folded.append(QChar(QChar::lowSurrogate(f)));
+        } else {
+            folded.append(QChar(char16_t(f)));
+        }
+    }
+    return folded;
+}
+
+} // namespace
+
 bool TDBConnection::IsTableToLoad(const QString& key) const
 {
-    return TablesToLoad.contains(key, Qt::CaseInsensitive);
+    // A load asks for every table of the database: the names are looked up
+    // in a set instead of comparing each with every name of the list.
+    if (TablesToLoad.size() < 8)
+        return TablesToLoad.contains(key, Qt::CaseInsensitive);
+    if (!m_tablesToLoadIndexed.isSharedWith(TablesToLoad) || m_tablesToLoadIndexed.size() != TablesToLoad.size()) {
+        m_tablesToLoadFolded.clear();
+        m_tablesToLoadFolded.reserve(TablesToLoad.size());
+        for (const QString& name : TablesToLoad)
+            m_tablesToLoadFolded.insert(dbconn_FoldedName(name));
+        m_tablesToLoadIndexed = TablesToLoad;
+    }
+    return m_tablesToLoadFolded.contains(dbconn_FoldedName(key));
 }
 
 bool TDBConnection::ImportOptionOn(const QString& name) const

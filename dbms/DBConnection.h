@@ -16,6 +16,8 @@
 #include "foundation/BRNLogger.h"
 #include "foundation/zSettingsList.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -264,4 +266,12 @@ protected:
 private:
     QString m_dbid;
     std::unique_ptr<TBRNDatabaseSettings> m_databaseSettings;
+    // TablesToLoad by their names folded to one case, made again whenever the
+    // list is no longer the one they were made from.
+    mutable QStringList m_tablesToLoadIndexed;
+    mutable QSet<QString> m_tablesToLoadFolded;
+    // The list names of type texts read from a catalogue (upper case; "" for
+    // none), as the data type lines they were found in give them.
+    QStringList m_typeNamesLines;
+    QHash<QString, QString> m_typeListNames;
 };

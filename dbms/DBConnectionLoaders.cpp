@@ -17,6 +17,7 @@
 #include "foundation/StringUtils.h"
 #include "foundation/zSettingsList.h"
 #include "model/BRNDatabaseSettings.h"
+#include "model/SLDatatypes.h"
 #include "model/ObjectKinds.h"
 #include "model/zAttribute.h"
 #include "model/zConstraint.h"
@@ -333,7 +334,32 @@ void TDBConnection::ParseColumnDefinition(TBRNNamedObject* object, const QString
             text = QString(text.left(open).trimmed() + QLatin1Char(' ') + text.mid(close + 1).trimmed()).trimmed();
         }
     }
-    dataType->SetDataType(text.toUpper());
+    // The type names of a catalogue are mostly synonyms ("CHARACTER VARYING")
+    // that the data type lines would be searched through for every column:
+    // the list name each stands for is looked up once and handed over
+    // instead, which the data type takes as it would take the synonym.
+    QString typeName = text.toUpper();
+    if (const TSLDatatypes* types = dataType->GetDataTypes()) {
+        if (!m_typeNamesLines.isSharedWith(*types) || m_typeNamesLines.size() != types->size()) {
+            m_typeListNames.clear();
+            m_typeNamesLines = *types;
+        }
+        auto known = m_typeListNames.constFind(typeName);
+        if (known == m_typeListNames.constEnd()) {
+            QString listName;
+            if (const int index = types->IndexOfNameOrSynonym(typeName); index >= 0) {
+                TDefRec def;
+                types->GetDefinitionAt(index, def);
+                listName = def.ListName;
+            }
+            known = m_typeListNames.insert(typeName, listName);
+        }
+        // The list name the data type has already is not handed over: the
+        // type would then keep itself as it is without taking the name anew.
+        if (!known->isEmpty() && *known != dataType->ListName)
+            typeName = *known;
+    }
+    dataType->SetDataType(typeName);
     const QStringList parts = args.split(QLatin1Char(','), Qt::SkipEmptyParts);
     dataType->SetLength(parts.isEmpty() ? QStringLiteral("0") : parts.at(0).trimmed());
     dataType->SetPrecision(parts.size() > 1 ? parts.at(1).trimmed().toInt() : 0);

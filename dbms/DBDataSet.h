@@ -40,7 +40,7 @@ public:
 class TDBField {
 public:
     TDBField(const QString& name, TDBFieldType dataType) : m_name(name), m_dataType(dataType) {}
-    QString FieldName() const { return m_name; }
+    const QString& FieldName() const { return m_name; }
     TDBFieldType DataType() const { return m_dataType; }
     bool IsBlob() const { return m_dataType == ftBlob || m_dataType == ftMemo; }
 

@@ -54,9 +54,30 @@ TDBField* TDBQuery::FieldByName(const QString& name) const
 {
     if (!DataSet)
         return nullptr;
-    if (TDBField* f = DataSet->FindField(QuoteDML(name)))
-        return f;
-    return DataSet->FindField(TBRNDatabaseSettings::UnquoteDMLName(name));
+    // The name quoted for DML is looked for first. A quoted name starts with
+    // the opening delimiter, so it is made only when a field's own name
+    // starts with that delimiter (a catalogue read asks for every column of
+    // every row by name, none of them quoted).
+    const TBRNDatabaseSettings* settings = GetDatabaseSettings();
+    const QString& open = settings ? settings->DELIMITERDMLBEGIN : name;
+    bool quotedMayMatch = !settings || open.isEmpty() || name.isEmpty();
+    // A one-character delimiter without case ('"', '[', '`') is compared as it is.
+    const bool plainOpen = open.size() == 1 && open.front().toLower() == open.front().toUpper();
+    for (const auto& field : DataSet->Fields()) {
+        if (quotedMayMatch)
+            break;
+        const QString& fieldName = field->FieldName();
+        quotedMayMatch = plainOpen ? !fieldName.isEmpty() && fieldName.front() == open.front()
+                                   : fieldName.startsWith(open, Qt::CaseInsensitive);
+    }
+    if (quotedMayMatch)
+        if (TDBField* f = DataSet->FindField(QuoteDML(name)))
+            return f;
+    // Without quote characters in it the name is its own unquoted form.
+    bool hasQuote = false;
+    for (const QChar c : name)
+        hasQuote = hasQuote || c == u'[' || c == u']' || c == u'"' || c == u'\'' || c == u'`';
+    return DataSet->FindField(hasQuote ? TBRNDatabaseSettings::UnquoteDMLName(name) : name);
 }
 
 QString TDBQuery::FieldText(const TDBField* field)

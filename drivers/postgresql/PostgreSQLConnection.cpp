@@ -28,6 +28,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 
 // The text of a field of the current row ("" for none or NULL).
@@ -68,13 +70,14 @@ TBRNDomain* pg_FindDomain(TBRNDataDictionary* dictionary, const QString& schema,
 // column's type ("b" base, "d" domain, "e" enumeration, "r" range, ...), of
 // its element type for an array, with that type's schema and name, and
 // whether the column is a serial one: its default takes the next value of a
-// sequence of the default numbering that belongs to the column. Written
+// sequence of the default numbering that belongs to the column (only a column
+// with a default is looked for among the sequences). Written
 // after the select list of a column query over pg_attribute a, pg_class c,
 // pg_type t (the column's type) and pg_attrdef d.
 const char* const pg_ColumnTypeFields =
     " , COALESCE(et.typtype, t.typtype) AS re_typkind, (et.oid IS NOT NULL) AS re_isarray"
     " , COALESCE(et.typname, t.typname) AS re_typname, tn.nspname AS re_typschema"
-    " , EXISTS (SELECT 1 FROM pg_depend dp INNER JOIN pg_sequence sq ON sq.seqrelid = dp.objid"
+    " , d.adbin IS NOT NULL AND EXISTS (SELECT 1 FROM pg_depend dp INNER JOIN pg_sequence sq ON sq.seqrelid = dp.objid"
     " WHERE dp.classid = 'pg_class'::regclass AND dp.refclassid = 'pg_class'::regclass"
     " AND dp.refobjid = c.oid AND dp.refobjsubid = a.attnum AND dp.deptype = 'a'"
     " AND sq.seqstart = 1 AND sq.seqincrement = 1"
@@ -114,50 +117,6 @@ QString pg_BareType(const QString& type)
         text = QString(text.left(open) + text.mid(close + 1)).simplified();
     return text;
 }
-
-// Rows already read, offered as the dataset of a query (read only).
-class pg_RowsDataSet : public TDBDataSet {
-public:
-    pg_RowsDataSet(const std::vector<std::pair<QString, TDBFieldType>>& fields, const QList<QVariantList>* rows)
-        : m_rows(rows)
-    {
-        for (const auto& field : fields)
-            m_fields.push_back(std::make_unique<TDBField>(field.first, field.second));
-    }
-    void Open() override
-    {
-        m_active = true;
-        First();
-    }
-    void ExecSQL() override { throw EDBError(QStringLiteral("These rows cannot run a statement.")); }
-    void Close() override { m_active = false; }
-    bool Active() const override { return m_active; }
-    void First() override
-    {
-        m_row = 0;
-        Apply();
-    }
-    void Next() override
-    {
-        ++m_row;
-        Apply();
-    }
-    bool Eof() const override { return !m_active || m_row >= m_rows->size(); }
-    int RecordCount() const override { return int(m_rows->size()); }
-
-private:
-    void Apply()
-    {
-        if (Eof())
-            return;
-        const QVariantList& values = m_rows->at(m_row);
-        for (qsizetype i = 0; i < qsizetype(m_fields.size()); ++i)
-            m_fields[i]->SetValue(i < values.size() ? values.at(i) : QVariant());
-    }
-    const QList<QVariantList>* m_rows;
-    qsizetype m_row = 0;
-    bool m_active = false;
-};
 
 } // namespace
 
@@ -398,7 +357,7 @@ void TPostgreSQLConnection::ReadColumnRows()
             "Select a.attname as re_columnname , a.attnotnull as re_required"
             " , pg_get_expr(d.adbin, d.adrelid) as re_defaultvalue , ds.description as re_comment"
             " , format_type(a.atttypid, a.atttypmod) AS re_scriptdatatype, n.nspname AS re_schemaname"
-            " , a.attidentity AS re_identity , c.relname AS pg_tablename")
+            " , a.attidentity AS re_identity , c.relname AS pg_tablename , a.attnum AS pg_attnum")
         + QLatin1String(pg_ColumnTypeFields)
         + QStringLiteral(
             " FROM pg_attribute a INNER JOIN pg_class c ON a.attrelid = c.oid"
@@ -409,33 +368,70 @@ void TPostgreSQLConnection::ReadColumnRows()
             " LEFT OUTER JOIN pg_description ds ON ds.objoid = a.attrelid AND ds.objsubid = a.attnum"
             " LEFT OUTER JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum"
             " WHERE a.attnum > 0 AND NOT a.attisdropped AND c.relkind = 'r'")
-        + SchemaFilter(QStringLiteral(" AND n.nspname = '%schemaname'"), QStringLiteral(" AND n.nspname not in "), false)
-        + QStringLiteral(" ORDER BY n.nspname, c.relname, a.attnum"));
+        + SchemaFilter(QStringLiteral(" AND n.nspname = '%schemaname'"), QStringLiteral(" AND n.nspname not in "), false));
+    // The server does not sort the rows (a sort of all columns of a large
+    // database spills to disk): a table's rows are put in the order of their
+    // numbers here. The rows stay with the query, which reads them by number
+    // when their table is loaded, so they are not copied.
     TColumnRows rows;
     int schemaField = -1;
     int tableField = -1;
+    int numberField = -1;
+    int nameField = -1;
     const std::vector<TDBField*> fields = query->Fields();
     for (int i = 0; i < int(fields.size()); ++i) {
-        const QString name = fields[i]->FieldName();
-        if (name.compare(QLatin1String("pg_tablename"), Qt::CaseInsensitive) == 0) {
+        const QString& name = fields[i]->FieldName();
+        if (name.compare(QLatin1String("pg_tablename"), Qt::CaseInsensitive) == 0)
             tableField = i;
-            continue;
-        }
-        if (name.compare(QLatin1String("re_schemaname"), Qt::CaseInsensitive) == 0)
+        else if (name.compare(QLatin1String("pg_attnum"), Qt::CaseInsensitive) == 0)
+            numberField = i;
+        else if (name.compare(QLatin1String("re_schemaname"), Qt::CaseInsensitive) == 0)
             schemaField = i;
-        rows.Fields.emplace_back(name, fields[i]->DataType());
+        else if (name.compare(QLatin1String("re_columnname"), Qt::CaseInsensitive) == 0)
+            nameField = i;
     }
-    if (schemaField < 0 || tableField < 0)
+    if (schemaField < 0 || tableField < 0 || numberField < 0 || nameField < 0)
         throw EBRNException(QStringLiteral("The column catalogue query gave no table names."));
-    for (; !query->Eof(); query->Next()) {
-        QVariantList values;
-        values.reserve(int(rows.Fields.size()));
-        for (int i = 0; i < int(fields.size()); ++i)
-            if (i != tableField)
-                values.append(fields[i]->Value());
-        rows.ByTable[TDBQuery::FieldText(fields[schemaField]) + QLatin1Char('\n') + TDBQuery::FieldText(fields[tableField])]
-            .append(values);
+    // The rows of a table mostly come one after the other, so a table's row
+    // numbers are found again only when the table changes. Only the values
+    // needed here are read of each row. The column names by number that keys
+    // and indexes are read with come from the same rows.
+    const TQtPackDataSet* dataSet = static_cast<TQtPackQuery*>(query.get())->QtDataSet();
+    const int rowCount = dataSet->RecordCount();
+    if (rowCount < 0)
+        throw EBRNException(QStringLiteral("The column catalogue query gave no row count."));
+    QList<int> numbers;
+    numbers.reserve(rowCount);
+    QString schema;
+    QString table;
+    QList<int>* tableRows = nullptr;
+    QHash<QString, QString>* tableColumnNumbers = nullptr;
+    bool sorted = true;
+    m_columnNumbers.clear();
+    m_columnNumbersRead = false;
+    for (int row = 0; row < rowCount; ++row) {
+        const QString rowSchema = dataSet->RowValue(row, schemaField).toString();
+        const QString rowTable = dataSet->RowValue(row, tableField).toString();
+        if (!tableRows || rowTable != table || rowSchema != schema) {
+            schema = rowSchema;
+            table = rowTable;
+            const QString key = schema + QLatin1Char('\n') + table;
+            tableRows = &rows.ByTable[key];
+            tableColumnNumbers = &m_columnNumbers[key];
+        }
+        const int number = dataSet->RowValue(row, numberField).toInt();
+        if (!tableRows->isEmpty() && numbers.at(tableRows->constLast()) > number)
+            sorted = false;
+        tableRows->append(row);
+        numbers.append(number);
+        tableColumnNumbers->insert(QString::number(number), dataSet->RowValue(row, nameField).toString());
     }
+    m_columnNumbersRead = true;
+    if (!sorted)
+        for (QList<int>& tableRowNumbers : rows.ByTable)
+            std::stable_sort(tableRowNumbers.begin(), tableRowNumbers.end(),
+                             [&numbers](int a, int b) { return numbers.at(a) < numbers.at(b); });
+    rows.Query = std::move(query);
     rows.Read = true;
     m_columnRows = std::move(rows);
 }
@@ -449,11 +445,10 @@ void TPostgreSQLConnection::LoadColumns(TBRNEntity* entity)
             ReadColumnRows();
             const auto found = m_columnRows.ByTable.constFind(entity->SchemaName + QLatin1Char('\n') + entity->Name);
             if (found != m_columnRows.ByTable.constEnd()) {
-                TDBQuery rows(this);
-                rows.DataSet = std::make_unique<pg_RowsDataSet>(m_columnRows.Fields, &*found);
-                rows.Open();
-                for (; !rows.Eof(); rows.Next())
-                    LoadColumn(entity, &rows);
+                TQtPackDataSet* rows = static_cast<TQtPackQuery*>(m_columnRows.Query.get())->QtDataSet();
+                for (const int row : *found)
+                    if (rows->Seek(row))
+                        LoadColumn(entity, m_columnRows.Query.get());
             }
         } catch (const std::exception& e) {
             LogLoadError(QStringLiteral("Error while retrieving columns for table \"%1\".").arg(entity->Name), e);
@@ -626,9 +621,24 @@ TBRNAttribute* TPostgreSQLConnection::FindAttributeByNumber(TBRNEntity* entity, 
             + SchemaFilter(QStringLiteral(" AND n.nspname = '%schemaname'"), QStringLiteral(" AND n.nspname not in "),
                            false));
         query->Open();
-        for (; !query->Eof(); query->Next())
-            m_columnNumbers[pg_Field(query.get(), "schemaname") + QLatin1Char('\n') + pg_Field(query.get(), "tablename")]
-                .insert(pg_Field(query.get(), "attnum").trimmed(), pg_Field(query.get(), "attname"));
+        // The fields in the order of the select; the rows of a table mostly
+        // come one after the other.
+        const std::vector<TDBField*> fields = query->Fields();
+        if (fields.size() < 4)
+            throw EBRNException(QStringLiteral("The column number query gave too few fields."));
+        QString schema;
+        QString table;
+        QHash<QString, QString>* numbers = nullptr;
+        for (; !query->Eof(); query->Next()) {
+            const QString rowSchema = TDBQuery::FieldText(fields[0]);
+            const QString rowTable = TDBQuery::FieldText(fields[1]);
+            if (!numbers || rowTable != table || rowSchema != schema) {
+                schema = rowSchema;
+                table = rowTable;
+                numbers = &m_columnNumbers[schema + QLatin1Char('\n') + table];
+            }
+            numbers->insert(TDBQuery::FieldText(fields[3]).trimmed(), TDBQuery::FieldText(fields[2]));
+        }
         m_columnNumbersRead = true;
     }
     auto it = m_columnNumbers.find(key);
@@ -686,12 +696,20 @@ QList<TPostgreSQLConnection::TCatalogueRow> TPostgreSQLConnection::TableRows(con
     // ends with a WHERE clause that more conditions may follow.
     const QString key = entity->SchemaName + QLatin1Char('\n') + entity->Name;
     auto read = [](TDBQuery* query, QList<TCatalogueRow>* all, QHash<QString, QList<TCatalogueRow>>* byTable) {
+        const std::vector<TDBField*> fields = query->Fields();
+        auto names = std::make_shared<QStringList>();
+        for (TDBField* field : fields)
+            names->append(field->FieldName().toLower());
+        const qsizetype schemaField = names->indexOf(QStringLiteral("schemaname"));
+        const qsizetype tableField = names->indexOf(QStringLiteral("tablename"));
         for (; !query->Eof(); query->Next()) {
-            TCatalogueRow row;
-            for (TDBField* field : query->Fields())
-                row.insert(field->FieldName().toLower(), TDBQuery::FieldText(field));
+            TCatalogueRow row{names, {}};
+            row.Values.reserve(qsizetype(fields.size()));
+            for (TDBField* field : fields)
+                row.Values.append(TDBQuery::FieldText(field));
             if (byTable)
-                (*byTable)[row.value(QStringLiteral("schemaname")) + QLatin1Char('\n') + row.value(QStringLiteral("tablename"))]
+                (*byTable)[(schemaField < 0 ? QString() : row.Values.at(schemaField)) + QLatin1Char('\n')
+                           + (tableField < 0 ? QString() : row.Values.at(tableField))]
                     .append(row);
             else
                 all->append(row);

@@ -15,6 +15,7 @@
 #include <QHash>
 
 #include <functional>
+#include <memory>
 
 class TBRNAttribute;
 class TBRNEntity;
@@ -105,7 +106,17 @@ public:
     void LoadFromDatabase(TBRNDataDictionary* dictionary) override;
 
 private:
-    using TCatalogueRow = QHash<QString, QString>;
+    // A row of a catalogue select: its texts, found by field name (lower
+    // case); the names are shared by all rows of the select.
+    struct TCatalogueRow {
+        std::shared_ptr<const QStringList> Names;
+        QStringList Values;
+        QString value(const QString& name) const
+        {
+            const qsizetype index = Names ? Names->indexOf(name) : -1;
+            return index < 0 ? QString() : Values.at(index);
+        }
+    };
     // The rows of a catalogue select for one table (field names in lower
     // case). During a load one query reads the rows of all tables (kept
     // under cacheName); otherwise the table is bound as parameters.
@@ -127,11 +138,12 @@ private:
     QHash<QString, QList<TIdentityColumn>> m_identities;
     bool m_identitiesRead = false;
     // The column rows of all tables of the running load, read with one query
-    // (field names and types of the column query, values by table).
+    // (not forward only) that stays open during the load, and by table the
+    // numbers of its rows in the order of its columns.
     struct TColumnRows {
         bool Read = false;
-        std::vector<std::pair<QString, TDBFieldType>> Fields;
-        QHash<QString, QList<QVariantList>> ByTable;
+        std::unique_ptr<TDBQuery> Query;
+        QHash<QString, QList<int>> ByTable;
     };
     TColumnRows m_columnRows;
     // Reads m_columnRows once per load.

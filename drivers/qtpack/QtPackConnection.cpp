@@ -403,6 +403,34 @@ void TQtPackDataSet::Next()
     readRow();
 }
 
+bool TQtPackDataSet::Seek(int row)
+{
+    if (!m_active || !m_query || m_query->isForwardOnly() || row < 0) {
+        m_eof = true;
+        readRow();
+        return false;
+    }
+    m_eof = !m_query->seek(row);
+    readRow();
+    return !m_eof;
+}
+
+QVariant TQtPackDataSet::RowValue(int row, int field) const
+{
+    if (!m_active || !m_query || m_query->isForwardOnly() || row < 0 || field < 0 || field >= FieldCount())
+        return QVariant();
+    const int current = m_query->at();
+    QVariant value;
+    if (m_query->seek(row) && !m_query->isNull(field))
+        value = m_query->value(field);
+    // Back to the row the fields show (or past the end, as the dataset is).
+    if (current == QSql::AfterLastRow)
+        m_query->seek(RecordCount());
+    else
+        m_query->seek(current);
+    return value;
+}
+
 int TQtPackDataSet::RecordCount() const
 {
     if (!m_active)

@@ -94,6 +94,13 @@ public:
     bool Active() const override { return m_active; }
     void First() override;
     void Next() override;
+    // Positions on the row of that number (from 0) of a statement that is
+    // not read forward only; false (and Eof) when there is no such row.
+    bool Seek(int row);
+    // One value of the row of that number, read without moving to the row
+    // (an invalid value when there is none); the fields keep the values of
+    // the row they had. Not for statements read forward only.
+    QVariant RowValue(int row, int field) const;
     bool Eof() const override { return m_eof; }
     int RecordCount() const override;
     int RowsAffected() const override { return m_rowsAffected; }

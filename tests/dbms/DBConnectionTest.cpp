@@ -3,6 +3,10 @@
 #include "foundation/BRNException.h"
 #include "foundation/FileUtils.h"
 #include "model/BRNDatabaseSettings.h"
+#include "model/zAttribute.h"
+#include "model/zDataDictionary.h"
+#include "model/zDataType.h"
+#include "model/zEntity.h"
 #include "model/zNamedObject.h"
 #include "support/TestSupport.h"
 
@@ -177,6 +181,28 @@ TEST_F(DBConnectionTest, TablesToLoad)
     EXPECT_TRUE(c.IsTableToLoad(QStringLiteral("loose")));
     EXPECT_FALSE(c.IsTableToLoad(QStringLiteral("Orders")));
     EXPECT_FALSE(c.IsTableToLoad(QStringLiteral("sales.Loose")));
+
+    // A long list is looked up by its folded names; a list changed in place
+    // or replaced after a look-up is looked up as it is then.
+    QStringList many;
+    for (int i = 0; i < 50; ++i)
+        many.append(QStringLiteral("s.T%1").arg(i));
+    many.append(QString::fromUtf8("s.Stra\u00DFe"));
+    many.append(QString::fromUtf8("s.\u00C4rger\U0001D400"));
+    c.TablesToLoad = many;
+    EXPECT_TRUE(c.IsTableToLoad(QStringLiteral("S.t49")));
+    EXPECT_TRUE(c.IsTableToLoad(QString::fromUtf8("S.STRA\u00DFE")));
+    EXPECT_TRUE(c.IsTableToLoad(QString::fromUtf8("s.\u00E4RGER\U0001D400")));
+    EXPECT_FALSE(c.IsTableToLoad(QStringLiteral("s.strasse")));
+    EXPECT_FALSE(c.IsTableToLoad(QStringLiteral("s.T50")));
+    EXPECT_FALSE(c.IsTableToLoad(QStringLiteral("s.T")));
+    c.TablesToLoad[3] = QStringLiteral("other.Name");
+    EXPECT_FALSE(c.IsTableToLoad(QStringLiteral("s.T3")));
+    EXPECT_TRUE(c.IsTableToLoad(QStringLiteral("OTHER.name")));
+    c.TablesToLoad.append(QStringLiteral("s.T50"));
+    EXPECT_TRUE(c.IsTableToLoad(QStringLiteral("s.t50")));
+    c.TablesToLoad = QStringList{QStringLiteral("one")};
+    EXPECT_FALSE(c.IsTableToLoad(QStringLiteral("s.T1")));
 }
 
 // The fixed loading order; only "0" switches a step off.
@@ -373,4 +399,46 @@ TEST_F(DBConnectionTest, ImportModelMaker)
     dbconntest_Connection c;
     SetImportModelMaker({});
     EXPECT_FALSE(c.CreateImportModel());
+}
+
+// A connection reads the type texts of many columns: what it learnt of one
+// target's data types must give the same columns as a fresh connection, for
+// that target and for another one read with the same connection afterwards.
+TEST(DBConnectionTypeTest, ColumnDefinitionsReadAlikeWithAConnectionThatReadOthersBefore)
+{
+    SetAppFolder(testsupport::appDir());
+    const struct {
+        const char* dbid;
+        const char* text;
+        const char* listName;
+    } cases[] = {
+        {"postgresql15", "character varying(40)", "VARCHAR"},
+        {"postgresql15", "timestamp without time zone", "TIMESTAMP"},
+        {"postgresql15", "int4", "INTEGER"},
+        {"postgresql15", "integer", "INTEGER"},
+        {"postgresql15", "numeric(12,2)", "NUMERIC"},
+        {"postgresql15", "no such type(3)", "NO SUCH TYPE"},
+        {"sqlite", "character varying(40)", "VARCHAR"},
+        {"sqlite", "int4", "INTEGER"},
+        {"sqlite", "timestamp without time zone", "TIMESTAMP WITHOUT TIME ZONE"},
+        {"postgresql15", "timestamp without time zone", "TIMESTAMP"},
+    };
+    dbconntest_Connection shared;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dbid) + " " + c.text);
+        TBRNDataDictionary dictionary;
+        dictionary.SetDBID(QString::fromLatin1(c.dbid));
+        auto* table = static_cast<TBRNEntity*>(dictionary.AddNew(ClassOf<TBRNEntity>()));
+        TBRNAttribute* once = table->AddAttribute(true);
+        TBRNAttribute* again = table->AddAttribute(true);
+        dbconntest_Connection fresh;
+        fresh.ParseColumnDefinition(once, QString::fromLatin1(c.text));
+        shared.ParseColumnDefinition(again, QString::fromLatin1(c.text));
+        EXPECT_EQ(once->DataType->ListName, QString::fromLatin1(c.listName));
+        EXPECT_EQ(again->DataType->ListName, once->DataType->ListName);
+        EXPECT_EQ(again->DataType->Length, once->DataType->Length);
+        EXPECT_EQ(again->DataType->Precision, once->DataType->Precision);
+        EXPECT_EQ(again->DataType->GetPhysicalText(), once->DataType->GetPhysicalText());
+    }
+    SetAppFolder(QString());
 }

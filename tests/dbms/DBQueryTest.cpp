@@ -82,6 +82,16 @@ TEST(DBQueryTest, FieldsByDelimitedOrPlainNameAndNullText)
     EXPECT_TRUE(q.Eof());
     EXPECT_EQ(q.Fields().size(), 2u);
 
+    // The delimited name wins wherever its field stands; a name with quote
+    // characters of its own is looked for without them.
+    DBQueryTestQuery both(std::make_unique<DBQueryTestDataSet>(
+        QStringList{QStringLiteral("Name"), QStringLiteral("\"name\""), QStringLiteral("a.b")},
+        QList<QVariantList>{{QStringLiteral("plain"), QStringLiteral("quoted"), QStringLiteral("dotted")}}));
+    both.Open();
+    EXPECT_EQ(both.FieldTextByName(QStringLiteral("NAME")), QStringLiteral("quoted"));
+    EXPECT_EQ(both.FieldTextByName(QStringLiteral("`a.b`")), QStringLiteral("dotted"));
+    EXPECT_EQ(both.FieldTextByName(QStringLiteral("a.b")), QStringLiteral("dotted"));
+
     TDBQuery bare(nullptr);
     EXPECT_TRUE(bare.Eof());
     EXPECT_EQ(bare.FieldByName(QStringLiteral("x")), nullptr);

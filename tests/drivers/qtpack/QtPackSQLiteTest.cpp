@@ -79,7 +79,17 @@ TEST_F(QtPackSQLiteTest, ReadsRowsWithFieldsByNameIgnoringCase)
     EXPECT_EQ(ds.FindField(QStringLiteral("id"))->DataType(), ftInteger);
     EXPECT_DOUBLE_EQ(ds.FindField(QStringLiteral("PRICE"))->Value().toDouble(), 1.5);
     EXPECT_EQ(ds.FindField(QStringLiteral("missing")), nullptr);
+    // Rows by number, in any order; none past the last.
+    EXPECT_TRUE(ds.Seek(1));
+    EXPECT_EQ(ds.FindField(QStringLiteral("name"))->AsString(), QStringLiteral("two"));
+    EXPECT_TRUE(ds.Seek(0));
+    EXPECT_EQ(ds.FindField(QStringLiteral("name"))->AsString(), QStringLiteral("one"));
+    EXPECT_FALSE(ds.Seek(2));
+    EXPECT_TRUE(ds.Eof());
+    EXPECT_TRUE(ds.FindField(QStringLiteral("name"))->IsNull());
+    EXPECT_FALSE(ds.Seek(-1));
     ds.Close();
+    EXPECT_FALSE(ds.Seek(0));
     EXPECT_FALSE(ds.Active());
     EXPECT_TRUE(ds.Eof());
 }
@@ -96,6 +106,9 @@ TEST_F(QtPackSQLiteTest, UniDirectionalFirstRunsAgain)
     EXPECT_EQ(ds.Fields()[0]->AsString(), QStringLiteral("b"));
     ds.First();
     EXPECT_EQ(ds.Fields()[0]->AsString(), QStringLiteral("a"));
+    // Rows read forward only cannot be gone back to by number.
+    EXPECT_FALSE(ds.Seek(0));
+    EXPECT_TRUE(ds.Eof());
 }
 
 TEST_F(QtPackSQLiteTest, EmptyResultIsEof)

@@ -264,7 +264,11 @@ TEST_F(PostgreSQLLiveTest, TablesOfTheSameNameInTwoSchemasKeepTheirOwnColumnsAnd
         "  label varchar(30) NOT NULL DEFAULT 'x', price numeric(8,3));"
         " COMMENT ON COLUMN a.item.price IS 'Net';"
         " CREATE TABLE b.item (code char(4) PRIMARY KEY, a_id integer REFERENCES a.item (id), added timestamp DEFAULT now());"
-        " CREATE TABLE b.gone (x integer, y text); ALTER TABLE b.gone DROP COLUMN x;"));
+        " CREATE TABLE b.gone (x integer, y text); ALTER TABLE b.gone DROP COLUMN x;"
+        // Changing a column's type writes its catalogue row anew, behind the
+        // rows of the columns after it.
+        " CREATE TABLE b.moved (first integer, second text, third date);"
+        " ALTER TABLE b.moved ALTER COLUMN first TYPE bigint; ALTER TABLE b.moved ALTER COLUMN second TYPE varchar(9);"));
     QStringList tables;
     connection.GetTableNames(tables, false);
     connection.TablesToLoad = tables;
@@ -276,7 +280,14 @@ TEST_F(PostgreSQLLiveTest, TablesOfTheSameNameInTwoSchemasKeepTheirOwnColumnsAnd
     TBRNEntity* aItem = entity(dictionary, QStringLiteral("a.item"));
     TBRNEntity* bItem = entity(dictionary, QStringLiteral("b.item"));
     TBRNEntity* gone = entity(dictionary, QStringLiteral("b.gone"));
-    ASSERT_TRUE(aItem && bItem && gone);
+    TBRNEntity* moved = entity(dictionary, QStringLiteral("b.moved"));
+    ASSERT_TRUE(aItem && bItem && gone && moved);
+    ASSERT_EQ(moved->AttributeCount(), 3);
+    EXPECT_EQ(moved->GetAttribute(0)->Name, QStringLiteral("first"));
+    EXPECT_EQ(moved->GetAttribute(0)->DataType->ListName, QStringLiteral("BIGINT"));
+    EXPECT_EQ(moved->GetAttribute(1)->Name, QStringLiteral("second"));
+    EXPECT_EQ(moved->GetAttribute(1)->DataType->Length, QStringLiteral("9"));
+    EXPECT_EQ(moved->GetAttribute(2)->Name, QStringLiteral("third"));
     ASSERT_EQ(aItem->AttributeCount(), 3);
     ASSERT_EQ(bItem->AttributeCount(), 3);
     ASSERT_EQ(gone->AttributeCount(), 1);
@@ -297,7 +308,7 @@ TEST_F(PostgreSQLLiveTest, TablesOfTheSameNameInTwoSchemasKeepTheirOwnColumnsAnd
     EXPECT_EQ(relationship->GetPair(0)->ForeignKeyID, bItem->GetAttribute(1)->ID);
 
     // Each table read on its own gives the same columns.
-    for (TBRNEntity* loaded : {aItem, bItem, gone}) {
+    for (TBRNEntity* loaded : {aItem, bItem, gone, moved}) {
         TBRNDataDictionary single;
         single.SetDBID(QStringLiteral("postgresql15"));
         auto* table = static_cast<TBRNEntity*>(single.AddNew(ClassOf<TBRNEntity>()));

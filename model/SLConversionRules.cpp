@@ -3,6 +3,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/RadixSort.h"
 #include "foundation/StringUtils.h"
+#include "foundation/TextLines.h"
 #include "model/DefinitionFiles.h"
 #include "model/SLDatatypes.h"
 
@@ -60,7 +61,8 @@ bool convrule_IsDigitRun(const QString& text)
 }
 
 // Equal texts, the letters a-z compared without regard to case.
-bool convrule_SameAZ(QStringView a, QStringView b)
+template <typename View>
+bool convrule_SameAZ(View a, QStringView b)
 {
     if (a.size() != b.size())
         return false;
@@ -99,33 +101,24 @@ QStringList convrule_ReadLines(const QString& fileName, const QString& sourceDBI
     if (!file.open(QIODevice::ReadOnly))
         throw EConversionRulesError(
             QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    // The bytes are let go once decoded: a large file is not held twice
-    // while its lines are cut.
-    QString text;
-    {
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw EConversionRulesError(
-                QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
-        text = DecodeTextBytes(bytes);
-    }
 
-    // One pass over the text; only the lines kept become strings of their
-    // own, gathered into a list with room for every line (room not used is
-    // never touched, and the list is never copied as it grows).
+    // Only the lines kept become strings of their own.
     const QString source = UpperAZ(sourceDBID);
-    const QChar* t = text.constData();
-    const qsizetype n = text.size();
-    qsizetype breaks = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = t[i].unicode();
-        breaks += (c == '\n') | (c == '\r' && (i + 1 == n || t[i + 1].unicode() != '\n'));
-    }
-    // A kept line holds at least the source name and a line break.
+    // Room for the rules of a file of usual lines: room not used is never
+    // touched, and the list is not copied as it grows.
     QStringList lines;
-    lines.reserve(qMin(breaks + 1, n / (qMax(source.size(), qsizetype(1)) + 1) + 1));
+    lines.reserve(qsizetype(qMin(file.size() / 16 + 1, qint64(1) << 26)));
     qsizetype lineCount = 0;
-    auto consider = [&](QStringView line) {
+    const auto consider = [&](auto line, bool ended) {
+        if (!ended && !line.trimmed().isEmpty()) {
+            // Every rule line ends with a line break: a last line without
+            // one is what a file cut short leaves, and is refused rather
+            // than read as a rule with its last columns empty.
+            throw EConversionRulesError(QStringLiteral("The rules file \"%1\" is cut short: its last line (%2) has "
+                                                       "no line end. If that line is whole, end it with a line break.")
+                                            .arg(fileName)
+                                            .arg(lineCount + 1));
+        }
         const bool first = lineCount++ == 0;
         if (first && line.startsWith(QLatin1String("Source")))
             return;
@@ -135,28 +128,25 @@ QStringList convrule_ReadLines(const QString& fileName, const QString& sourceDBI
         if (convrule_SameAZ(line.first(semicolon < 0 ? line.size() : semicolon).trimmed(), source))
             lines.append(line.toString());
     };
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = t[i].unicode();
-        if (c != '\r' && c != '\n')
-            continue;
-        consider(QStringView(text).sliced(start, i - start));
-        if (c == '\r' && i + 1 < n && t[i + 1].unicode() == '\n')
-            ++i;
-        start = i + 1;
+    // An ASCII file (as rule files are) is cut as it is read, block by block:
+    // a large file is never held whole, nor decoded. Any other is read again
+    // whole and decoded first, its bytes let go once decoded.
+    const TAsciiLines ascii = ReadAsciiLines(file, [&](QLatin1StringView line, bool ended) { consider(line, ended); });
+    if (ascii == TAsciiLines::Read)
+        return lines;
+    QString text;
+    {
+        QByteArray bytes;
+        const bool read = ascii == TAsciiLines::NotAscii && file.seek(0)
+                       && (bytes = file.readAll(), file.error() == QFileDevice::NoError);
+        if (!read)
+            throw EConversionRulesError(
+                QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
+        text = DecodeTextBytes(bytes);
     }
-    if (start < n) {
-        // Every rule line ends with a line break: a last line without one is
-        // what a file cut short leaves, and is refused rather than read as a
-        // rule with its last columns empty.
-        const QStringView last = QStringView(text).sliced(start);
-        if (!last.trimmed().isEmpty())
-            throw EConversionRulesError(QStringLiteral("The rules file \"%1\" is cut short: its last line (%2) has "
-                                                       "no line end. If that line is whole, end it with a line break.")
-                                            .arg(fileName)
-                                            .arg(lineCount + 1));
-        consider(last);
-    }
+    lines.clear();
+    lineCount = 0;
+    ForEachTextLine(QStringView(text), consider);
     return lines;
 }
 

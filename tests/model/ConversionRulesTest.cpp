@@ -267,3 +267,27 @@ TEST(DataTypeConversionRules, ManyRulesSortAsTypeAndRangeComparisonOrders)
     for (qsizetype i = 0; i < expected.size(); ++i)
         ASSERT_EQ(rules.at(i), expected.at(i)) << "at " << i;
 }
+
+// A rules file reads alike in UTF-8 (with or without a byte order mark) and
+// Latin-1, whether the one letter beyond ASCII comes first or after many
+// lines read block by block.
+TEST(DataTypeConversionRules, EncodingsAndLargeFilesReadAlike)
+{
+    testsupport::TempDir dir;
+    QString many;
+    for (int i = 0; i < 20000; ++i)
+        many += QStringLiteral("src;T%1;;;X%1;;\r\nother;T;;;Y;;\r\n").arg(i);
+    for (const QString& body : {QString(), many}) {
+        const QString text = TSLDataTypeConversionRules::FileHeader + "\r\n" + body
+                           + QStringLiteral("src;CAF\u00c9;1;2;NUM\u00c9RO;;\r\n");
+        const QByteArray encodings[] = {text.toUtf8(), "\xEF\xBB\xBF" + text.toUtf8(), text.toLatin1()};
+        for (const QByteArray& bytes : encodings) {
+            const QString path = dir.file("e.dcr");
+            testsupport::writeBytes(path, bytes);
+            TSLDataTypeConversionRules rules;
+            rules.LoadForSource(path, "SRC");
+            ASSERT_EQ(rules.size(), (body.isEmpty() ? 0 : 20000) + 1);
+            EXPECT_TRUE(rules.contains(QStringLiteral("src;CAF\u00c9;1;2;NUM\u00c9RO;;")));
+        }
+    }
+}

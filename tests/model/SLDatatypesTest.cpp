@@ -505,3 +505,22 @@ TEST(SLDatatypes, LinesReadAlikeInEveryEncoding)
         EXPECT_THROW(types.LoadFromFile(cut.path), EDataTypeError) << c.What;
     }
 }
+
+TEST(SLDatatypes, ALetterBeyondAsciiAfterManyLinesReadsAlike)
+{
+    // Lines cut from the bytes block by block are dropped again when a letter
+    // beyond ASCII shows up late: the whole file is then decoded.
+    QString text = QString::fromLatin1(kSampleTyp);
+    for (int i = 0; i < 30000; ++i)
+        text += QStringLiteral("T%1;T%1;;;Others\r\n").arg(i);
+    const QString last = QString::fromUtf8("Z\xC3\xA9");
+    text += last + QStringLiteral(";Z;;;Others\r\n");
+    for (const QByteArray& bytes : {text.toUtf8(), text.toLatin1()}) {
+        TypFile f(bytes);
+        TSLDatatypes types;
+        types.LoadFromFile(f.path);
+        ASSERT_EQ(types.size(), 8 + 30000 + 1);
+        EXPECT_EQ(types.at(7), QString("ASIS;AS;;;Others"));
+        EXPECT_EQ(types.ListNameIndex.last(), last);
+    }
+}

@@ -212,14 +212,20 @@ void convrule_LoadWindow(ConvRuleKey& key, qsizetype unit)
 
 // Byte `depth` of a type (each character gives its high byte, then its low
 // byte) plus one; 0 once the type has ended, so a shorter type comes first.
+// When no type holds a character beyond Latin-1 (Wide false) every high
+// byte is 0: a character gives its low byte only, and the sort takes half
+// the passes.
+template <bool Wide>
 int convrule_Digit(ConvRuleKey& key, qsizetype depth)
 {
-    const qsizetype unit = depth >> 1;
+    const qsizetype unit = Wide ? depth >> 1 : depth;
     if (unit >= key.Type.size())
         return 0;
     if (unit >= key.WindowUnit + 4)
         convrule_LoadWindow(key, unit);
     const unsigned u = unsigned(key.Window >> ((3 - (unit - key.WindowUnit)) * 16)) & 0xFFFF;
+    if (!Wide)
+        return 1 + int(u);
     return 1 + int((depth & 1) ? (u & 0xFF) : (u >> 8));
 }
 
@@ -228,6 +234,7 @@ int convrule_Digit(ConvRuleKey& key, qsizetype depth)
 // are sorted a byte at a time from the front, each group of types that agree
 // so far on its own: the work grows with the characters that tell the types
 // apart, not with a comparison of every pair.
+template <bool Wide>
 void convrule_SortKeys(std::vector<ConvRuleKey>& rules)
 {
     const auto before = [](const ConvRuleKey& a, const ConvRuleKey& b) {
@@ -257,7 +264,7 @@ void convrule_SortKeys(std::vector<ConvRuleKey>& rules)
         }
         size_t start[258] = {};
         for (size_t i = f.Lo; i < f.Hi; ++i)
-            ++start[convrule_Digit(rules[i], f.Depth) + 1];
+            ++start[convrule_Digit<Wide>(rules[i], f.Depth) + 1];
         const size_t total = f.Hi - f.Lo;
         const auto whole = std::find(std::begin(start) + 1, std::end(start), total);
         if (whole != std::end(start)) {
@@ -275,7 +282,7 @@ void convrule_SortKeys(std::vector<ConvRuleKey>& rules)
         if (buffer.empty())
             buffer.resize(rules.size());
         for (size_t i = f.Lo; i < f.Hi; ++i)
-            buffer[f.Lo + next[convrule_Digit(rules[i], f.Depth)]++] = rules[i];
+            buffer[f.Lo + next[convrule_Digit<Wide>(rules[i], f.Depth)]++] = rules[i];
         std::copy(buffer.begin() + qsizetype(f.Lo), buffer.begin() + qsizetype(f.Hi), rules.begin() + qsizetype(f.Lo));
         for (int d = 0; d < 257; ++d) {
             const size_t lo = f.Lo + start[d];
@@ -429,11 +436,14 @@ void TSLDataTypeConversionRules::SortRules()
     // keys keep their file order (the order TDCRLine::Compare gives).
     std::vector<ConvRuleKey> rules;
     rules.reserve(size_t(size()));
+    bool wide = false;
     for (qsizetype i = 0; i < size(); ++i) {
         const QString& line = at(i);
         QStringView type, from;
         convrule_ColumnView(line, 1, type);
         convrule_ColumnView(line, 2, from);
+        for (const QChar c : type)
+            wide |= c.unicode() > 0xFF;
         ConvRuleKey key;
         key.Type = type;
         key.Range = convrule_RangeKey(from);
@@ -441,7 +451,10 @@ void TSLDataTypeConversionRules::SortRules()
         convrule_LoadWindow(key, 0);
         rules.push_back(key);
     }
-    convrule_SortKeys(rules);
+    if (wide)
+        convrule_SortKeys<true>(rules);
+    else
+        convrule_SortKeys<false>(rules);
     bool moved = false;
     for (size_t i = 0; i < rules.size() && !moved; ++i)
         moved = rules[i].Index != qsizetype(i);

@@ -80,17 +80,21 @@ bool convrule_SameAZ(View a, QStringView b)
 
 QStringList convrule_ReadLines(const QString& fileName, const QString& sourceDBID);
 
-// The rule lines of a file for one source target; a file read before and not
-// changed since is not read again.
-QStringList convrule_LoadLines(const QString& fileName, const QString& sourceDBID)
+// The rule lines of a file for one source target, with `sort` passed the
+// lines read before they are kept (the cache keeps them as sorted); a file
+// read before and not changed since is not read again.
+QStringList convrule_LoadLines(const QString& fileName, const QString& sourceDBID,
+                               void (*sort)(QStringList&) = nullptr)
 {
     static TDefinitionFileCache<QStringList> cache;
     const QByteArray stamp = DefinitionFileStamp(fileName);
-    const QString key = fileName + QLatin1Char('\n') + sourceDBID;
+    const QString key = fileName + QLatin1Char('\n') + sourceDBID + (sort ? QLatin1String("\nsorted") : QLatin1String());
     QStringList lines;
     if (cache.Find(key, stamp, lines))
         return lines;
     lines = convrule_ReadLines(fileName, sourceDBID);
+    if (sort)
+        sort(lines);
     cache.Store(key, stamp, lines);
     return lines;
 }
@@ -104,10 +108,7 @@ QStringList convrule_ReadLines(const QString& fileName, const QString& sourceDBI
 
     // Only the lines kept become strings of their own.
     const QString source = UpperAZ(sourceDBID);
-    // Room for the rules of a file of usual lines: room not used is never
-    // touched, and the list is not copied as it grows.
     QStringList lines;
-    lines.reserve(qsizetype(qMin(file.size() / 16 + 1, qint64(1) << 26)));
     qsizetype lineCount = 0;
     const auto consider = [&](auto line, bool ended) {
         if (!ended && !line.trimmed().isEmpty()) {
@@ -308,8 +309,14 @@ const QString TSLDataTypeConversionRules::FileHeader = QStringLiteral(
 
 void TSLDataTypeConversionRules::LoadForSource(const QString& fileName, const QString& sourceDBID)
 {
-    QStringList::operator=(convrule_LoadLines(fileName, sourceDBID));
-    SortRules();
+    // Sorted once read, while the lines are the reader's own: the sort
+    // moves them rather than copying them.
+    QStringList::operator=(convrule_LoadLines(fileName, sourceDBID, [](QStringList& lines) {
+        TSLDataTypeConversionRules rules;
+        rules.swap(lines);
+        rules.SortRules();
+        rules.swap(lines);
+    }));
 }
 
 int TSLDataTypeConversionRules::FindRuleIndex(const QString& sourceDataType, int start) const
@@ -460,10 +467,14 @@ void TSLDataTypeConversionRules::SortRules()
         moved = rules[i].Index != qsizetype(i);
     if (!moved)
         return;
+    // The lines are moved into their new order, not copied: a copy would
+    // reach every line's text, in the new order, all over memory. A list
+    // shared (with the cache of files read) is copied first, in its own order.
+    QString* lines = data();
     QStringList sorted;
     sorted.reserve(size());
     for (const ConvRuleKey& rule : rules)
-        sorted.append(at(rule.Index));
+        sorted.append(std::move(lines[rule.Index]));
     QStringList::operator=(std::move(sorted));
 }
 

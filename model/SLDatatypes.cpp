@@ -274,9 +274,6 @@ void TSLDatatypes::LoadFromFile(const QString& fileName)
     // again whole and decoded first, and its bytes let go: a large file is
     // never held twice while its lines are cut.
     SldtLineCutter cut(fileName);
-    // Room for the lines of a file of usual lines: room not used is never
-    // touched, and the list is not copied as it grows.
-    cut.Lines.reserve(qsizetype(qMin(file.size() / 16 + 1, qint64(1) << 26)));
     const TAsciiLines ascii = ReadAsciiLines(file, [&cut](QLatin1StringView line, bool ended) { cut(line, ended); });
     if (ascii != TAsciiLines::Read) {
         QByteArray bytes;

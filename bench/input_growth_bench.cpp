@@ -11,7 +11,7 @@
 //   input byte pays it at every size alike: the cold growth compares cold
 //   runs of each size, and the peak memory the cold run adds is printed per
 //   input character ("touched"), with its page faults;
-// - warm: the median of further runs (5, or 3 at 100x) in the same process,
+// - warm: the median of five further runs in the same process,
 //   the allocator keeping the memory given back to it (no trimming, no
 //   separate mappings), so a run works in memory already touched.
 // Definition files are stamped anew before every run: the cache of files read
@@ -219,7 +219,7 @@ bool bench_Case(const char* name, qsizetype base, const std::function<qsizetype(
         return true;
     const BenchTiming t1 = bench_Time(make, prepare, run, base, 5);
     const BenchTiming t10 = bench_Time(make, prepare, run, base * 10, 5);
-    const BenchTiming t100 = bench_Time(make, prepare, run, base * 100, 3);
+    const BenchTiming t100 = bench_Time(make, prepare, run, base * 100, 5);
     if (t1.Failed || t10.Failed || t100.Failed) {
         std::printf("%-44s failed\n", name);
         return false;

@@ -155,8 +155,9 @@ bool sldt_IsEscaped(const QString& text, qsizetype pos)
 }
 
 // The capability bits of a definition from its template columns.
+// Bits in `known` are not looked for (they may or may not be in the result).
 unsigned sldt_CapabilityBits(QStringView physName, QStringView physExtra, QStringView physAutoNumber,
-                             bool enableAutoNumber)
+                             bool enableAutoNumber, unsigned known = 0)
 {
     // Which placeholder in which template (0 PhysName, 1 PhysExtra,
     // 2 PhysAutoNumber) gives which capability.
@@ -183,9 +184,11 @@ unsigned sldt_CapabilityBits(QStringView physName, QStringView physExtra, QStrin
         {1, "%COLLATION", dtcCollation},
     };
     const QStringView columns[] = {physName, physExtra, physAutoNumber};
+    // Every placeholder begins with "%": a column without one holds none.
+    const bool marked[] = {physName.contains(u'%'), physExtra.contains(u'%'), physAutoNumber.contains(u'%')};
     unsigned bits = enableAutoNumber ? unsigned(dtcAutoNumber) : 0u;
     for (const auto& p : placeholders)
-        if (columns[p.Column].contains(QLatin1String(p.Placeholder)))
+        if (marked[p.Column] && (known & p.Bit) == 0 && columns[p.Column].contains(QLatin1String(p.Placeholder)))
             bits |= p.Bit;
     return bits;
 }
@@ -317,8 +320,13 @@ void TSLDatatypes::LoadFromFile(const QString& fileName)
             NamesAndSynonyms.append(c[12].toString().split(QLatin1Char(',')));
         if (!c[16].trimmed().isEmpty())
             HasMatchTexts = true;
-        const bool autoNumber = c[8] == QLatin1String("1") || (!c[8].isEmpty() && IsOneOrYes(c[8].toString()));
-        const unsigned bits = sldt_CapabilityBits(c[1], c[2], c[3], autoNumber);
+        // "1" or "YES" (the letters in any case), as IsOneOrYes takes it.
+        const QStringView a = c[8];
+        const bool autoNumber = a == QLatin1String("1")
+                             || (a.size() == 3 && (a[0].unicode() | 0x20) == 'y' && (a[1].unicode() | 0x20) == 'e'
+                                 && (a[2].unicode() | 0x20) == 's');
+        // Only the bits not found on an earlier line are looked for.
+        const unsigned bits = sldt_CapabilityBits(c[1], c[2], c[3], autoNumber, Capabilities);
         if ((bits & ~Capabilities) == 0)
             continue;
         for (; seenUpTo < i; ++seenUpTo)

@@ -165,8 +165,8 @@ QStringView TIniFile::LineText(const TLine& line) const
 {
     if (line.Start < 0)
         return QStringView(m_own[size_t(-1 - line.Start)]);
-    // The line's end is found again rather than kept: lines stay small, and
-    // whoever asks for a line's text reads all of it anyway.
+    if (line.Length < LongLine)
+        return QStringView(m_text).sliced(line.Start, qsizetype(line.Length));
     const QChar* t = m_text.constData();
     const qsizetype n = m_text.size();
     qsizetype end = line.Start;
@@ -208,11 +208,12 @@ void TIniFile::IndexByHash(std::vector<TEntry>& entries,
     entries.resize(kept);
 }
 
-void TIniFile::AddLine(qsizetype start)
+void TIniFile::AddLine(qsizetype start, qsizetype length)
 {
     static_assert(sizeof(TLine) == 16, "a line takes 16 bytes");
     TLine line;
     line.Start = start;
+    line.Length = quint64(qMin(length, qsizetype(LongLine)));
     m_lines.push_back(line);
 }
 
@@ -240,14 +241,14 @@ void TIniFile::SetText(const QString& text)
         const char16_t c = t[i].unicode();
         if (c != '\r' && c != '\n')
             continue;
-        AddLine(start);
+        AddLine(start, i - start);
         ParseLine(int(m_lines.size()) - 1, QStringView(m_text).sliced(start, i - start), headers, keyNameHashes);
         if (c == '\r' && i + 1 < n && t[i + 1].unicode() == '\n')
             ++i;
         start = i + 1;
     }
     if (start < n) {
-        AddLine(start);
+        AddLine(start, n - start);
         ParseLine(int(m_lines.size()) - 1, QStringView(m_text).sliced(start), headers, keyNameHashes);
     }
     BuildIndex(headers, keyNameHashes);

@@ -70,15 +70,18 @@ private:
     // written): reading a large file allocates nothing per line, and a line
     // takes 16 bytes.
     struct TLine {
-        // Where the line begins in m_text (it runs to the next line break);
-        // a line with a text of its own (the whole of m_own[-Start - 1])
-        // holds -1 - its index there.
-        qint64 Start : 61 = 0;
+        // Where the line begins in m_text; a line with a text of its own
+        // (the whole of m_own[-Start - 1]) holds -1 - its index there.
+        qint64 Start : 40 = 0;
+        // Without the line break; LongLine: as long, or longer, found again
+        // from the line break.
+        quint64 Length : 21 = 0;
         quint64 Kind : 2 = 0;      // 0 other (blank, comment, no key), 1 section, 2 key
         quint64 Repeated : 1 = 0;  // a key line after the first of its name in its section
         qint32 Section = -1;  // index into m_sections of the section the line belongs to
         qint32 NextKey = -1;  // the section's next key line (every copy of the section)
     };
+    static constexpr quint64 LongLine = (quint64(1) << 21) - 1;
     // The kind of a line's text (as TLine::Kind, a key line also without a
     // section), with the trimmed name and value.
     struct TParts {
@@ -112,7 +115,7 @@ private:
     void ParseLine(int index, QStringView text, std::vector<TEntry>& headers, std::vector<quint32>& keyNameHashes);
     // The sections, key chains and the index of lines parsed by ParseLine.
     void BuildIndex(std::vector<TEntry>& headers, const std::vector<quint32>& keyNameHashes);
-    void AddLine(qsizetype start);
+    void AddLine(qsizetype start, qsizetype length);
     static TParts Parse(QStringView text);
     // Sorts entries by hash and turns them, in place, into the index: an
     // entry whose hash no other shares stays, of each run of entries sharing

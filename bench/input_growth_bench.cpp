@@ -2,18 +2,20 @@
 // runs at a base size, 10x and 100x, and prints the times and the growth
 // beside the aim (at most 12x and 120x: linear, with room for noise).
 //
-// Every size of every case runs in a process of its own, forked before its
-// input is made, so each size starts alike:
-// - cold: the first run, in memory the process has never touched (what was
-//   freed while the input was made is given back first). On a virtual
-//   machine the first touch of a fresh page can cost some 20 us, a hundred
-//   times the work of filling it, so a reader that touches more memory per
-//   input byte pays it at every size alike: the cold growth compares cold
-//   runs of each size, and the peak memory the cold run adds is printed per
-//   input character ("touched"), with its page faults;
-// - warm: the median of five further runs in the same process,
-//   the allocator keeping the memory given back to it (no trimming, no
-//   separate mappings), so a run works in memory already touched.
+// Every case runs in processes of its own, forked before its input is made:
+// - cold: each size in a process of its own, its first run in memory the
+//   process has never touched (what was freed while the input was made is
+//   given back first). On a virtual machine the first touch of a fresh page
+//   can cost some 20 us, a hundred times the work of filling it, so a
+//   reader that touches more memory per input byte pays it at every size
+//   alike: the cold growth compares cold runs of each size, and the peak
+//   memory the cold run adds is printed per input character ("touched"),
+//   with its page faults;
+// - warm: all sizes in one process, in five rounds over the sizes, the
+//   median of each size's runs; the allocator keeps the memory given back
+//   to it (no trimming, no separate mappings), so a run works in memory
+//   already touched. A process that runs slower (a processor shared with
+//   another load) runs every size slower: the growth stays like for like.
 // Definition files are stamped anew before every run: the cache of files read
 // before does not answer, every run reads.
 //
@@ -132,15 +134,18 @@ void bench_EvictCaches()
     sink = sink + sum;
 }
 
-// The figures of one size of one case.
-struct BenchTiming {
-    double Cold = 0;       // the first run, in seconds
-    double Warm = 0;       // the median of the runs after it
-    long ColdFaults = 0;   // page faults of the first run
-    long WarmFaults = 0;   // page faults of the last warm run
-    double PeakKb = 0;     // resident memory the first run added at its peak
+// The cold figures of one size of one case.
+struct BenchCold {
+    double Seconds = 0;    // the first run
+    long Faults = 0;       // its page faults
+    double PeakKb = 0;     // resident memory it added at its peak
     double InputChars = 0; // the size of the input
-    bool Failed = false;
+};
+
+// The warm figures of the three sizes of one case.
+struct BenchWarm {
+    double Seconds[3] = {};
+    long Faults = 0; // page faults of the last timed run at 100x
 };
 
 double bench_Median(std::vector<double> v)
@@ -149,91 +154,124 @@ double bench_Median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// In a child process: `make` builds the input of n units (untimed) and gives
-// its size in characters, `prepare` readies a run (untimed), `run` reads
-// the input: once cold, then `warmRuns` times warm.
-BenchTiming bench_Time(const std::function<qsizetype(qsizetype)>& make, const std::function<void()>& prepare,
-                       const std::function<void()>& run, qsizetype n, int warmRuns)
+// Runs `work` in a child process and gives what it filled in; false when the
+// child failed.
+template <typename Result>
+bool bench_InChild(const std::function<void(Result&)>& work, Result& result)
 {
-    BenchTiming timing;
     int fds[2];
-    if (::pipe(fds) != 0) {
-        timing.Failed = true;
-        return timing;
-    }
+    if (::pipe(fds) != 0)
+        return false;
     std::fflush(stdout);
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(fds[0]);
-        timing.InputChars = double(make(n));
-        if (prepare)
-            prepare();
-        // What the input's making freed goes back to the system: the cold
-        // run touches only memory that is new to it.
-        malloc_trim(0);
-        bench_EvictCaches();
-        bench_ResetPeak();
-        const long rssBefore = bench_StatusKb("VmRSS");
-        long faults = bench_MinorFaults();
-        double start = bench_Seconds();
-        run();
-        timing.Cold = bench_Seconds() - start;
-        timing.ColdFaults = bench_MinorFaults() - faults;
-        timing.PeakKb = double(bench_StatusKb("VmHWM") - rssBefore);
-        std::vector<double> warm;
-        for (int i = 0; i < warmRuns; ++i) {
-            if (prepare)
-                prepare();
-            bench_EvictCaches();
-            faults = bench_MinorFaults();
-            start = bench_Seconds();
-            run();
-            warm.push_back(bench_Seconds() - start);
-            timing.WarmFaults = bench_MinorFaults() - faults;
-        }
-        timing.Warm = bench_Median(warm);
-        (void)!::write(fds[1], &timing, sizeof timing);
+        Result r;
+        work(r);
+        (void)!::write(fds[1], &r, sizeof r);
         // No destructors: the temporary folder belongs to the parent.
         ::_exit(0);
     }
     ::close(fds[1]);
-    if (child < 0 || ::read(fds[0], &timing, sizeof timing) != ssize_t(sizeof timing))
-        timing.Failed = true;
+    bool ok = child > 0 && ::read(fds[0], &result, sizeof result) == ssize_t(sizeof result);
     ::close(fds[0]);
     if (child > 0) {
         int status = 0;
         ::waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            timing.Failed = true;
+        ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
-    return timing;
+    return ok;
+}
+
+using BenchMake = std::function<qsizetype(qsizetype)>;
+using BenchRun = std::function<void()>;
+
+// In a process of its own: `make` builds the input of n units (untimed) and
+// gives its size in characters, `prepare` readies a run (untimed), `run`
+// reads the input once, in memory the process has not touched before.
+bool bench_Cold(const BenchMake& make, const BenchRun& prepare, const BenchRun& run, qsizetype n, BenchCold& cold)
+{
+    return bench_InChild<BenchCold>(
+        [&](BenchCold& c) {
+            c.InputChars = double(make(n));
+            if (prepare)
+                prepare();
+            // What the input's making freed goes back to the system: the
+            // cold run touches only memory that is new to it.
+            malloc_trim(0);
+            bench_EvictCaches();
+            bench_ResetPeak();
+            const long rssBefore = bench_StatusKb("VmRSS");
+            const long faults = bench_MinorFaults();
+            const double start = bench_Seconds();
+            run();
+            c.Seconds = bench_Seconds() - start;
+            c.Faults = bench_MinorFaults() - faults;
+            c.PeakKb = double(bench_StatusKb("VmHWM") - rssBefore);
+        },
+        cold);
+}
+
+// In one process for all three sizes, so that whatever slows a process
+// slows every size alike: five rounds over the sizes, each size run once
+// untimed first; the median of each size's timed runs.
+bool bench_Warm(const BenchMake& make, const BenchRun& prepare, const BenchRun& run, const qsizetype sizes[3],
+                BenchWarm& warm)
+{
+    return bench_InChild<BenchWarm>(
+        [&](BenchWarm& w) {
+            std::vector<double> times[3];
+            for (int round = 0; round < 5; ++round)
+                for (int k = 0; k < 3; ++k) {
+                    make(sizes[k]);
+                    if (round == 0) {
+                        if (prepare)
+                            prepare();
+                        run();
+                    }
+                    if (prepare)
+                        prepare();
+                    bench_EvictCaches();
+                    const long faults = bench_MinorFaults();
+                    const double start = bench_Seconds();
+                    run();
+                    times[k].push_back(bench_Seconds() - start);
+                    w.Faults = bench_MinorFaults() - faults;
+                }
+            for (int k = 0; k < 3; ++k)
+                w.Seconds[k] = bench_Median(times[k]);
+        },
+        warm);
 }
 
 // Only the cases whose name holds this text run (all when empty).
 QString bench_Only;
 
-bool bench_Case(const char* name, qsizetype base, const std::function<qsizetype(qsizetype)>& make,
-                const std::function<void()>& run, const std::function<void()>& prepare = {})
+bool bench_Case(const char* name, qsizetype base, const BenchMake& make, const BenchRun& run,
+                const BenchRun& prepare = {})
 {
     if (!QString::fromLatin1(name).contains(bench_Only))
         return true;
-    const BenchTiming t1 = bench_Time(make, prepare, run, base, 5);
-    const BenchTiming t10 = bench_Time(make, prepare, run, base * 10, 5);
-    const BenchTiming t100 = bench_Time(make, prepare, run, base * 100, 5);
-    if (t1.Failed || t10.Failed || t100.Failed) {
+    const qsizetype sizes[3] = {base, base * 10, base * 100};
+    BenchCold cold[3];
+    BenchWarm warm;
+    bool ran = bench_Warm(make, prepare, run, sizes, warm);
+    for (int k = 0; k < 3; ++k)
+        ran = ran && bench_Cold(make, prepare, run, sizes[k], cold[k]);
+    if (!ran) {
         std::printf("%-44s failed\n", name);
         return false;
     }
     const auto growth = [](double large, double small) { return large / std::max(small, 1e-6); };
-    const double w10 = growth(t10.Warm, t1.Warm), w100 = growth(t100.Warm, t1.Warm);
-    const double c10 = growth(t10.Cold, t1.Cold), c100 = growth(t100.Cold, t1.Cold);
+    const double w10 = growth(warm.Seconds[1], warm.Seconds[0]), w100 = growth(warm.Seconds[2], warm.Seconds[0]);
+    const double c10 = growth(cold[1].Seconds, cold[0].Seconds), c100 = growth(cold[2].Seconds, cold[0].Seconds);
     const bool ok = w10 <= 12.0 && w100 <= 120.0 && c10 <= 12.0 && c100 <= 120.0;
-    std::printf("%-44s warm %8.4f %8.4f %8.4f s  x%6.1f x%7.1f  %s\n", name, t1.Warm, t10.Warm, t100.Warm, w10,
-                w100, ok ? "ok" : "TOO SLOW");
+    std::printf("%-44s warm %8.4f %8.4f %8.4f s  x%6.1f x%7.1f  %s\n", name, warm.Seconds[0], warm.Seconds[1],
+                warm.Seconds[2], w10, w100, ok ? "ok" : "TOO SLOW");
     std::printf("%-44s cold %8.4f %8.4f %8.4f s  x%6.1f x%7.1f  100x: %.1f MB in, %.1f bytes touched a "
                 "character, %ld page faults cold, %ld warm\n",
-                "", t1.Cold, t10.Cold, t100.Cold, c10, c100, t100.InputChars / 1e6,
-                t100.PeakKb * 1024.0 / std::max(t100.InputChars, 1.0), t100.ColdFaults, t100.WarmFaults);
+                "", cold[0].Seconds, cold[1].Seconds, cold[2].Seconds, c10, c100, cold[2].InputChars / 1e6,
+                cold[2].PeakKb * 1024.0 / std::max(cold[2].InputChars, 1.0), cold[2].Faults, warm.Faults);
     std::fflush(stdout);
     return ok;
 }

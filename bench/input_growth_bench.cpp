@@ -17,7 +17,8 @@
 //   already touched. A process that runs slower (a processor shared with
 //   another load) runs every size slower: the growth stays like for like.
 // Definition files are stamped anew before every run: the cache of files read
-// before does not answer, every run reads.
+// before does not answer, every run reads. Each size has a file of its own:
+// a run lets go of what the cache held of its own size only.
 //
 // Times are the processor time of the reading thread: on a shared, loaded
 // machine the wall clock mostly measures the wait for a processor. Before
@@ -385,7 +386,7 @@ int main(int argc, char** argv)
                          text = TSLDatatypes::FileHeader + QStringLiteral("\r\n");
                          for (qsizetype i = 0; i < n; ++i)
                              text += QStringLiteral("T%1;T%1(%L);;;String;10;0;0;0;0;;;;%1;0;0\r\n\r\n").arg(i);
-                         path = bench_Write(QStringLiteral("g.typ"), text);
+                         path = bench_Write(QStringLiteral("g%1.typ").arg(n), text);
                          return text.size();
                      },
                      [&] {
@@ -398,7 +399,7 @@ int main(int argc, char** argv)
                          text = TSLDataTypeConversionRules::FileHeader + QStringLiteral("\r\n");
                          for (qsizetype i = 0; i < n; ++i)
                              text += QStringLiteral("src;T%1;%2;;X;;\r\nother;T;;;Y;;\r\n").arg(n - i).arg(i % 7);
-                         path = bench_Write(QStringLiteral("g.dcr"), text);
+                         path = bench_Write(QStringLiteral("g%1.dcr").arg(n), text);
                          return text.size();
                      },
                      [&] {
@@ -410,7 +411,7 @@ int main(int argc, char** argv)
                      [&](qsizetype n) {
                          text = TSLDataTypeConversionRules::FileHeader + QStringLiteral("\r\nsrc;VARCHAR;1;2;")
                               + QString(n, QLatin1Char('x')) + QStringLiteral(";;\r\n");
-                         path = bench_Write(QStringLiteral("g.dcr"), text);
+                         path = bench_Write(QStringLiteral("g%1.dcr").arg(n), text);
                          return text.size();
                      },
                      [&] {

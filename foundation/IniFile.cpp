@@ -166,10 +166,11 @@ QStringView TIniFile::LineText(const TLine& line) const
     if (line.Start < 0)
         return QStringView(m_own[size_t(-1 - line.Start)]);
     if (line.Length < LongLine)
-        return QStringView(m_text).sliced(line.Start, line.Length);
+        return QStringView(m_text).sliced(line.Start, qsizetype(line.Length));
     const QChar* t = m_text.constData();
+    const qsizetype n = m_text.size();
     qsizetype end = line.Start;
-    while (end < m_text.size() && t[end] != QLatin1Char('\r') && t[end] != QLatin1Char('\n'))
+    while (end < n && t[end].unicode() != u'\r' && t[end].unicode() != u'\n')
         ++end;
     return QStringView(m_text).sliced(line.Start, end - line.Start);
 }
@@ -209,9 +210,10 @@ void TIniFile::IndexByHash(std::vector<TEntry>& entries,
 
 void TIniFile::AddLine(qsizetype start, qsizetype length)
 {
+    static_assert(sizeof(TLine) == 16, "a line takes 16 bytes");
     TLine line;
     line.Start = start;
-    line.Length = qint32(qMin(length, qsizetype(LongLine)));
+    line.Length = quint64(qMin(length, qsizetype(LongLine)));
     m_lines.push_back(line);
 }
 
@@ -240,14 +242,14 @@ void TIniFile::SetText(const QString& text)
         if (c != '\r' && c != '\n')
             continue;
         AddLine(start, i - start);
-        ParseLine(int(m_lines.size()) - 1, headers, keyNameHashes);
+        ParseLine(int(m_lines.size()) - 1, QStringView(m_text).sliced(start, i - start), headers, keyNameHashes);
         if (c == '\r' && i + 1 < n && t[i + 1].unicode() == '\n')
             ++i;
         start = i + 1;
     }
     if (start < n) {
         AddLine(start, n - start);
-        ParseLine(int(m_lines.size()) - 1, headers, keyNameHashes);
+        ParseLine(int(m_lines.size()) - 1, QStringView(m_text).sliced(start), headers, keyNameHashes);
     }
     BuildIndex(headers, keyNameHashes);
 }
@@ -302,11 +304,12 @@ TIniFile::TParts TIniFile::Parse(QStringView text)
     return parts;
 }
 
-void TIniFile::ParseLine(int index, std::vector<TEntry>& headers, std::vector<quint32>& keyNameHashes)
+void TIniFile::ParseLine(int index, QStringView text, std::vector<TEntry>& headers,
+                         std::vector<quint32>& keyNameHashes)
 {
     TLine& line = m_lines[size_t(index)];
-    const TParts parts = Parse(LineText(line));
-    line.Kind = qint8(parts.Kind);
+    const TParts parts = Parse(text);
+    line.Kind = quint64(parts.Kind);
     line.Repeated = false;
     line.NextKey = -1;
     line.Section = -1;
@@ -325,7 +328,7 @@ void TIniFile::Rebuild()
     headers.reserve(m_lines.size());
     keyNameHashes.reserve(m_lines.size());
     for (int i = 0; i < int(m_lines.size()); ++i)
-        ParseLine(i, headers, keyNameHashes);
+        ParseLine(i, LineText(m_lines[size_t(i)]), headers, keyNameHashes);
     BuildIndex(headers, keyNameHashes);
 }
 
@@ -540,7 +543,6 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
             m_own.push_back(text);
             line.Start = -qsizetype(m_own.size());
         }
-        line.Length = 0;
         Rebuild();
         return;
     }

@@ -68,20 +68,20 @@ public:
 private:
     // A line is a view of the text as set (or of a text of its own once
     // written): reading a large file allocates nothing per line, and a line
-    // takes 24 bytes.
+    // takes 16 bytes.
     struct TLine {
         // Where the line begins in m_text; a line with a text of its own
         // (the whole of m_own[-Start - 1]) holds -1 - its index there.
-        qsizetype Start = 0;
+        qint64 Start : 40 = 0;
         // Without the line break; LongLine: as long, or longer, found again
         // from the line break.
-        qint32 Length = 0;
+        quint64 Length : 21 = 0;
+        quint64 Kind : 2 = 0;      // 0 other (blank, comment, no key), 1 section, 2 key
+        quint64 Repeated : 1 = 0;  // a key line after the first of its name in its section
         qint32 Section = -1;  // index into m_sections of the section the line belongs to
         qint32 NextKey = -1;  // the section's next key line (every copy of the section)
-        qint8 Kind = 0;       // 0 other (blank, comment, no key), 1 section, 2 key
-        bool Repeated = false; // a key line after the first of its name in its section
     };
-    static constexpr qint32 LongLine = 0x7FFFFFFF;
+    static constexpr quint64 LongLine = (quint64(1) << 21) - 1;
     // The kind of a line's text (as TLine::Kind, a key line also without a
     // section), with the trimmed name and value.
     struct TParts {
@@ -112,7 +112,7 @@ private:
     void Rebuild();
     // Sets the kind of a line; a header's name hash goes to headers, a key
     // line's name hash to keyNameHashes.
-    void ParseLine(int index, std::vector<TEntry>& headers, std::vector<quint32>& keyNameHashes);
+    void ParseLine(int index, QStringView text, std::vector<TEntry>& headers, std::vector<quint32>& keyNameHashes);
     // The sections, key chains and the index of lines parsed by ParseLine.
     void BuildIndex(std::vector<TEntry>& headers, const std::vector<quint32>& keyNameHashes);
     void AddLine(qsizetype start, qsizetype length);

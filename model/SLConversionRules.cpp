@@ -3,6 +3,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/RadixSort.h"
 #include "foundation/StringUtils.h"
+#include "foundation/TextLines.h"
 #include "model/DefinitionFiles.h"
 #include "model/SLDatatypes.h"
 
@@ -60,7 +61,8 @@ bool convrule_IsDigitRun(const QString& text)
 }
 
 // Equal texts, the letters a-z compared without regard to case.
-bool convrule_SameAZ(QStringView a, QStringView b)
+template <typename View>
+bool convrule_SameAZ(View a, QStringView b)
 {
     if (a.size() != b.size())
         return false;
@@ -78,17 +80,21 @@ bool convrule_SameAZ(QStringView a, QStringView b)
 
 QStringList convrule_ReadLines(const QString& fileName, const QString& sourceDBID);
 
-// The rule lines of a file for one source target; a file read before and not
-// changed since is not read again.
-QStringList convrule_LoadLines(const QString& fileName, const QString& sourceDBID)
+// The rule lines of a file for one source target, with `sort` passed the
+// lines read before they are kept (the cache keeps them as sorted); a file
+// read before and not changed since is not read again.
+QStringList convrule_LoadLines(const QString& fileName, const QString& sourceDBID,
+                               void (*sort)(QStringList&) = nullptr)
 {
     static TDefinitionFileCache<QStringList> cache;
     const QByteArray stamp = DefinitionFileStamp(fileName);
-    const QString key = fileName + QLatin1Char('\n') + sourceDBID;
+    const QString key = fileName + QLatin1Char('\n') + sourceDBID + (sort ? QLatin1String("\nsorted") : QLatin1String());
     QStringList lines;
     if (cache.Find(key, stamp, lines))
         return lines;
     lines = convrule_ReadLines(fileName, sourceDBID);
+    if (sort)
+        sort(lines);
     cache.Store(key, stamp, lines);
     return lines;
 }
@@ -99,33 +105,21 @@ QStringList convrule_ReadLines(const QString& fileName, const QString& sourceDBI
     if (!file.open(QIODevice::ReadOnly))
         throw EConversionRulesError(
             QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    // The bytes are let go once decoded: a large file is not held twice
-    // while its lines are cut.
-    QString text;
-    {
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw EConversionRulesError(
-                QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
-        text = DecodeTextBytes(bytes);
-    }
 
-    // One pass over the text; only the lines kept become strings of their
-    // own, gathered into a list with room for every line (room not used is
-    // never touched, and the list is never copied as it grows).
+    // Only the lines kept become strings of their own.
     const QString source = UpperAZ(sourceDBID);
-    const QChar* t = text.constData();
-    const qsizetype n = text.size();
-    qsizetype breaks = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = t[i].unicode();
-        breaks += (c == '\n') | (c == '\r' && (i + 1 == n || t[i + 1].unicode() != '\n'));
-    }
-    // A kept line holds at least the source name and a line break.
     QStringList lines;
-    lines.reserve(qMin(breaks + 1, n / (qMax(source.size(), qsizetype(1)) + 1) + 1));
     qsizetype lineCount = 0;
-    auto consider = [&](QStringView line) {
+    const auto consider = [&](auto line, bool ended) {
+        if (!ended && !line.trimmed().isEmpty()) {
+            // Every rule line ends with a line break: a last line without
+            // one is what a file cut short leaves, and is refused rather
+            // than read as a rule with its last columns empty.
+            throw EConversionRulesError(QStringLiteral("The rules file \"%1\" is cut short: its last line (%2) has "
+                                                       "no line end. If that line is whole, end it with a line break.")
+                                            .arg(fileName)
+                                            .arg(lineCount + 1));
+        }
         const bool first = lineCount++ == 0;
         if (first && line.startsWith(QLatin1String("Source")))
             return;
@@ -135,28 +129,25 @@ QStringList convrule_ReadLines(const QString& fileName, const QString& sourceDBI
         if (convrule_SameAZ(line.first(semicolon < 0 ? line.size() : semicolon).trimmed(), source))
             lines.append(line.toString());
     };
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = t[i].unicode();
-        if (c != '\r' && c != '\n')
-            continue;
-        consider(QStringView(text).sliced(start, i - start));
-        if (c == '\r' && i + 1 < n && t[i + 1].unicode() == '\n')
-            ++i;
-        start = i + 1;
+    // An ASCII file (as rule files are) is cut as it is read, block by block:
+    // a large file is never held whole, nor decoded. Any other is read again
+    // whole and decoded first, its bytes let go once decoded.
+    const TAsciiLines ascii = ReadAsciiLines(file, [&](QLatin1StringView line, bool ended) { consider(line, ended); });
+    if (ascii == TAsciiLines::Read)
+        return lines;
+    QString text;
+    {
+        QByteArray bytes;
+        const bool read = ascii == TAsciiLines::NotAscii && file.seek(0)
+                       && (bytes = file.readAll(), file.error() == QFileDevice::NoError);
+        if (!read)
+            throw EConversionRulesError(
+                QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
+        text = DecodeTextBytes(bytes);
     }
-    if (start < n) {
-        // Every rule line ends with a line break: a last line without one is
-        // what a file cut short leaves, and is refused rather than read as a
-        // rule with its last columns empty.
-        const QStringView last = QStringView(text).sliced(start);
-        if (!last.trimmed().isEmpty())
-            throw EConversionRulesError(QStringLiteral("The rules file \"%1\" is cut short: its last line (%2) has "
-                                                       "no line end. If that line is whole, end it with a line break.")
-                                            .arg(fileName)
-                                            .arg(lineCount + 1));
-        consider(last);
-    }
+    lines.clear();
+    lineCount = 0;
+    ForEachTextLine(QStringView(text), consider);
     return lines;
 }
 
@@ -222,14 +213,20 @@ void convrule_LoadWindow(ConvRuleKey& key, qsizetype unit)
 
 // Byte `depth` of a type (each character gives its high byte, then its low
 // byte) plus one; 0 once the type has ended, so a shorter type comes first.
+// When no type holds a character beyond Latin-1 (Wide false) every high
+// byte is 0: a character gives its low byte only, and the sort takes half
+// the passes.
+template <bool Wide>
 int convrule_Digit(ConvRuleKey& key, qsizetype depth)
 {
-    const qsizetype unit = depth >> 1;
+    const qsizetype unit = Wide ? depth >> 1 : depth;
     if (unit >= key.Type.size())
         return 0;
     if (unit >= key.WindowUnit + 4)
         convrule_LoadWindow(key, unit);
     const unsigned u = unsigned(key.Window >> ((3 - (unit - key.WindowUnit)) * 16)) & 0xFFFF;
+    if (!Wide)
+        return 1 + int(u);
     return 1 + int((depth & 1) ? (u & 0xFF) : (u >> 8));
 }
 
@@ -238,6 +235,7 @@ int convrule_Digit(ConvRuleKey& key, qsizetype depth)
 // are sorted a byte at a time from the front, each group of types that agree
 // so far on its own: the work grows with the characters that tell the types
 // apart, not with a comparison of every pair.
+template <bool Wide>
 void convrule_SortKeys(std::vector<ConvRuleKey>& rules)
 {
     const auto before = [](const ConvRuleKey& a, const ConvRuleKey& b) {
@@ -267,7 +265,7 @@ void convrule_SortKeys(std::vector<ConvRuleKey>& rules)
         }
         size_t start[258] = {};
         for (size_t i = f.Lo; i < f.Hi; ++i)
-            ++start[convrule_Digit(rules[i], f.Depth) + 1];
+            ++start[convrule_Digit<Wide>(rules[i], f.Depth) + 1];
         const size_t total = f.Hi - f.Lo;
         const auto whole = std::find(std::begin(start) + 1, std::end(start), total);
         if (whole != std::end(start)) {
@@ -285,7 +283,7 @@ void convrule_SortKeys(std::vector<ConvRuleKey>& rules)
         if (buffer.empty())
             buffer.resize(rules.size());
         for (size_t i = f.Lo; i < f.Hi; ++i)
-            buffer[f.Lo + next[convrule_Digit(rules[i], f.Depth)]++] = rules[i];
+            buffer[f.Lo + next[convrule_Digit<Wide>(rules[i], f.Depth)]++] = rules[i];
         std::copy(buffer.begin() + qsizetype(f.Lo), buffer.begin() + qsizetype(f.Hi), rules.begin() + qsizetype(f.Lo));
         for (int d = 0; d < 257; ++d) {
             const size_t lo = f.Lo + start[d];
@@ -311,8 +309,14 @@ const QString TSLDataTypeConversionRules::FileHeader = QStringLiteral(
 
 void TSLDataTypeConversionRules::LoadForSource(const QString& fileName, const QString& sourceDBID)
 {
-    QStringList::operator=(convrule_LoadLines(fileName, sourceDBID));
-    SortRules();
+    // Sorted once read, while the lines are the reader's own: the sort
+    // moves them rather than copying them.
+    QStringList::operator=(convrule_LoadLines(fileName, sourceDBID, [](QStringList& lines) {
+        TSLDataTypeConversionRules rules;
+        rules.swap(lines);
+        rules.SortRules();
+        rules.swap(lines);
+    }));
 }
 
 int TSLDataTypeConversionRules::FindRuleIndex(const QString& sourceDataType, int start) const
@@ -439,11 +443,14 @@ void TSLDataTypeConversionRules::SortRules()
     // keys keep their file order (the order TDCRLine::Compare gives).
     std::vector<ConvRuleKey> rules;
     rules.reserve(size_t(size()));
+    bool wide = false;
     for (qsizetype i = 0; i < size(); ++i) {
         const QString& line = at(i);
         QStringView type, from;
         convrule_ColumnView(line, 1, type);
         convrule_ColumnView(line, 2, from);
+        for (const QChar c : type)
+            wide |= c.unicode() > 0xFF;
         ConvRuleKey key;
         key.Type = type;
         key.Range = convrule_RangeKey(from);
@@ -451,16 +458,23 @@ void TSLDataTypeConversionRules::SortRules()
         convrule_LoadWindow(key, 0);
         rules.push_back(key);
     }
-    convrule_SortKeys(rules);
+    if (wide)
+        convrule_SortKeys<true>(rules);
+    else
+        convrule_SortKeys<false>(rules);
     bool moved = false;
     for (size_t i = 0; i < rules.size() && !moved; ++i)
         moved = rules[i].Index != qsizetype(i);
     if (!moved)
         return;
+    // The lines are moved into their new order, not copied: a copy would
+    // reach every line's text, in the new order, all over memory. A list
+    // shared (with the cache of files read) is copied first, in its own order.
+    QString* lines = data();
     QStringList sorted;
     sorted.reserve(size());
     for (const ConvRuleKey& rule : rules)
-        sorted.append(at(rule.Index));
+        sorted.append(std::move(lines[rule.Index]));
     QStringList::operator=(std::move(sorted));
 }
 

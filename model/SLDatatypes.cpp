@@ -3,6 +3,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TaggedText.h"
+#include "foundation/TextLines.h"
 #include "model/DefinitionFiles.h"
 
 #include <QFile>
@@ -154,8 +155,9 @@ bool sldt_IsEscaped(const QString& text, qsizetype pos)
 }
 
 // The capability bits of a definition from its template columns.
+// Bits in `known` are not looked for (they may or may not be in the result).
 unsigned sldt_CapabilityBits(QStringView physName, QStringView physExtra, QStringView physAutoNumber,
-                             bool enableAutoNumber)
+                             bool enableAutoNumber, unsigned known = 0)
 {
     // Which placeholder in which template (0 PhysName, 1 PhysExtra,
     // 2 PhysAutoNumber) gives which capability.
@@ -182,9 +184,11 @@ unsigned sldt_CapabilityBits(QStringView physName, QStringView physExtra, QStrin
         {1, "%COLLATION", dtcCollation},
     };
     const QStringView columns[] = {physName, physExtra, physAutoNumber};
+    // Every placeholder begins with "%": a column without one holds none.
+    const bool marked[] = {physName.contains(u'%'), physExtra.contains(u'%'), physAutoNumber.contains(u'%')};
     unsigned bits = enableAutoNumber ? unsigned(dtcAutoNumber) : 0u;
     for (const auto& p : placeholders)
-        if (columns[p.Column].contains(QLatin1String(p.Placeholder)))
+        if (marked[p.Column] && (known & p.Bit) == 0 && columns[p.Column].contains(QLatin1String(p.Placeholder)))
             bits |= p.Bit;
     return bits;
 }
@@ -211,51 +215,44 @@ int sldt_SplitColumns(QStringView line, QStringView* columns, int count)
     return found;
 }
 
-// The lines of a data type file that are kept (not blank, not the header),
-// cut in one pass: only they become strings of their own, gathered into a
-// list with room for every line (room not used is never touched). A last
-// line without a line break raises EDataTypeError.
-template <typename View>
-QStringList sldt_CutLines(View text, const QString& fileName)
-{
-    const qsizetype n = text.size();
-    qsizetype breaks = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t ch = text[i].unicode();
-        breaks += (ch == '\n') | (ch == '\r' && (i + 1 == n || text[i + 1].unicode() != '\n'));
-    }
-    // A kept line holds at least one character and a line break.
-    QStringList lines;
-    lines.reserve(qMin(breaks + 1, n / 2 + 1));
-    qsizetype lineCount = 0;
-    auto consider = [&](View line) {
-        if (lineCount++ == 0 && line.startsWith(QLatin1Char('L')))
+// Keeps the lines of a data type file that count (not blank, not the header)
+// as they are cut: only they become strings of their own. A last line
+// without a line break raises EDataTypeError.
+class SldtLineCutter {
+public:
+    explicit SldtLineCutter(const QString& fileName) : m_fileName(fileName) {}
+
+    template <typename View>
+    void operator()(View line, bool ended)
+    {
+        if (!ended) {
+            // Every line of a data type file ends with a line break: a last
+            // line without one is what a file cut short leaves, and is
+            // refused rather than read as a type with its last columns empty.
+            if (!line.trimmed().isEmpty())
+                throw EDataTypeError(QStringLiteral("The data type file \"%1\" is cut short: its last line (%2) has "
+                                                    "no line end. If that line is whole, end it with a line break.")
+                                         .arg(m_fileName)
+                                         .arg(m_lineCount + 1));
+            return;
+        }
+        if (m_lineCount++ == 0 && line.startsWith(QLatin1Char('L')))
             return;
         if (!line.trimmed().isEmpty())
-            lines.append(line.toString());
-    };
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t ch = text[i].unicode();
-        if (ch != '\r' && ch != '\n')
-            continue;
-        consider(text.sliced(start, i - start));
-        if (ch == '\r' && i + 1 < n && text[i + 1].unicode() == '\n')
-            ++i;
-        start = i + 1;
+            Lines.append(line.toString());
     }
-    if (start < n) {
-        // Every line of a data type file ends with a line break: a last line
-        // without one is what a file cut short leaves, and is refused rather
-        // than read as a type with its last columns empty.
-        if (!text.sliced(start).trimmed().isEmpty())
-            throw EDataTypeError(QStringLiteral("The data type file \"%1\" is cut short: its last line (%2) has no "
-                                                "line end. If that line is whole, end it with a line break.")
-                                     .arg(fileName)
-                                     .arg(lineCount + 1));
+    void Restart()
+    {
+        Lines.clear();
+        m_lineCount = 0;
     }
-    return lines;
-}
+
+    QStringList Lines;
+
+private:
+    const QString& m_fileName;
+    qsizetype m_lineCount = 0;
+};
 
 } // namespace
 
@@ -274,22 +271,25 @@ void TSLDatatypes::LoadFromFile(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EDataTypeError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EDataTypeError(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
     // An ASCII file (as data type files are) reads the same as UTF-8 and as
-    // Latin-1: its lines are cut straight from the bytes. Any other is
-    // decoded whole first, and its bytes let go: a large file is never held
-    // twice while its lines are cut.
-    QStringList lines;
-    if (IsAsciiBytes(bytes)) {
-        lines = sldt_CutLines(QLatin1String(bytes), fileName);
-    } else {
+    // Latin-1: its lines are cut straight from the bytes as they are read,
+    // block by block, so a large file is never held whole. Any other is read
+    // again whole and decoded first, and its bytes let go: a large file is
+    // never held twice while its lines are cut.
+    SldtLineCutter cut(fileName);
+    const TAsciiLines ascii = ReadAsciiLines(file, [&cut](QLatin1StringView line, bool ended) { cut(line, ended); });
+    if (ascii != TAsciiLines::Read) {
+        QByteArray bytes;
+        const bool read = ascii == TAsciiLines::NotAscii && file.seek(0)
+                       && (bytes = file.readAll(), file.error() == QFileDevice::NoError);
+        if (!read)
+            throw EDataTypeError(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
+        cut.Restart();
         const QString text = DecodeTextBytes(bytes);
         bytes = QByteArray();
-        lines = sldt_CutLines(QStringView(text), fileName);
+        ForEachTextLine(QStringView(text), cut);
     }
-    bytes = QByteArray();
+    QStringList lines = std::move(cut.Lines);
     QStringList::operator=(lines);
 
     // One pass over the lines, reading only the columns needed as views:
@@ -320,8 +320,13 @@ void TSLDatatypes::LoadFromFile(const QString& fileName)
             NamesAndSynonyms.append(c[12].toString().split(QLatin1Char(',')));
         if (!c[16].trimmed().isEmpty())
             HasMatchTexts = true;
-        const bool autoNumber = c[8] == QLatin1String("1") || (!c[8].isEmpty() && IsOneOrYes(c[8].toString()));
-        const unsigned bits = sldt_CapabilityBits(c[1], c[2], c[3], autoNumber);
+        // "1" or "YES" (the letters in any case), as IsOneOrYes takes it.
+        const QStringView a = c[8];
+        const bool autoNumber = a == QLatin1String("1")
+                             || (a.size() == 3 && (a[0].unicode() | 0x20) == 'y' && (a[1].unicode() | 0x20) == 'e'
+                                 && (a[2].unicode() | 0x20) == 's');
+        // Only the bits not found on an earlier line are looked for.
+        const unsigned bits = sldt_CapabilityBits(c[1], c[2], c[3], autoNumber, Capabilities);
         if ((bits & ~Capabilities) == 0)
             continue;
         for (; seenUpTo < i; ++seenUpTo)

@@ -183,3 +183,23 @@ TEST(IniFile, LargeFileKeepsFirstKeysAndRepeatedSections)
     EXPECT_TRUE(ini.GetText().contains("[s7]\r\nkey=changed\r\nKEY=again\r\nk7=v\r\nnew=again\r\n[s8]"));
     EXPECT_EQ(ini.ReadString("s599", "k599", ""), "v");
 }
+
+// Lines longer than a line's length field holds are found again from their
+// line break: values, names and the text come back whole.
+TEST(IniFile, LinesOfMillionsOfCharactersReadWhole)
+{
+    const QString value(3 * 1024 * 1024, QLatin1Char('v'));
+    const QString section = QStringLiteral("s") + QString(2 * 1024 * 1024 + 5, QLatin1Char('n'));
+    const QString text = QStringLiteral("[") + section + QStringLiteral("]\r\nlong=") + value
+                       + QStringLiteral("\r\nshort=1\r\n[t]\nk=") + value + QStringLiteral("\r");
+    TIniFile ini;
+    ini.SetText(text);
+    EXPECT_EQ(ini.ReadString(section, QStringLiteral("LONG"), QString()), value);
+    EXPECT_EQ(ini.ReadString(section, QStringLiteral("short"), QString()), QStringLiteral("1"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("t"), QStringLiteral("k"), QString()), value);
+    EXPECT_EQ(ini.Sections(), (QStringList{section, QStringLiteral("t")}));
+    QString expected = text;
+    expected.replace(QStringLiteral("\nk="), QStringLiteral("\r\nk="));
+    expected += QLatin1Char('\n');
+    EXPECT_EQ(ini.GetText(), expected);
+}

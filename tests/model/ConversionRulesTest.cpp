@@ -237,33 +237,63 @@ TEST(DataTypeConversionRules, AFileCutAnywhereKeepsOnlyWholeRules)
 // Latin-1 too) and then range starts, rules of equal keys in file order.
 TEST(DataTypeConversionRules, ManyRulesSortAsTypeAndRangeComparisonOrders)
 {
-    QStringList lines;
-    const QString types[] = {"VARCHAR", "VARCHAR2", "VAR", "varchar", "", QString::fromUtf8("CH\xc3\x84R"),
-                             QString::fromUtf8("CH\xe2\x82\xac"), "CHAR", QString(QChar(0xD83D)) + QChar(0xDE00)};
-    const char* ranges[] = {"1", "", "MAX", "10", "-5", "2", "1"};
-    int n = 0;
-    for (int round = 0; round < 40; ++round)
-        for (const QString& type : types) {
-            lines << QStringLiteral("src;%1;%2;;T%3;;").arg(type, QLatin1String(ranges[n % 7])).arg(n);
-            ++n;
-        }
-    testsupport::TempDir dir;
-    const QString file = dir.file("many.dcr");
-    testsupport::writeBytes(file, (TSLDataTypeConversionRules::FileHeader + "\r\n" + lines.join("\r\n") + "\r\n").toUtf8());
-    TSLDataTypeConversionRules rules;
-    rules.LoadForSource(file, "src");
+    // Types beyond Latin-1 among them, and only Latin-1 types (sorted a
+    // character, not a byte, a pass).
+    const QStringList wide = {"VARCHAR", "VARCHAR2", "VAR", "varchar", "", QString::fromUtf8("CH\xc3\x84R"),
+                              QString::fromUtf8("CH\xe2\x82\xac"), "CHAR", QString(QChar(0xD83D)) + QChar(0xDE00)};
+    const QStringList latin1 = {"VARCHAR", "VARCHAR2", "VAR", "varchar", "", QString::fromUtf8("CH\xc3\x84R"),
+                                QString::fromUtf8("CH\xc3\xbf"), "CHAR", "CH~"};
+    for (const QStringList& types : {wide, latin1}) {
+        QStringList lines;
+        const char* ranges[] = {"1", "", "MAX", "10", "-5", "2", "1"};
+        int n = 0;
+        for (int round = 0; round < 40; ++round)
+            for (const QString& type : types) {
+                lines << QStringLiteral("src;%1;%2;;T%3;;").arg(type, QLatin1String(ranges[n % 7])).arg(n);
+                ++n;
+            }
+        testsupport::TempDir dir;
+        const QString file = dir.file("many.dcr");
+        testsupport::writeBytes(file, (TSLDataTypeConversionRules::FileHeader + "\r\n" + lines.join("\r\n") + "\r\n").toUtf8());
+        TSLDataTypeConversionRules rules;
+        rules.LoadForSource(file, "src");
 
-    auto rangeKey = [](const QString& from) {
-        bool ok = false;
-        const int value = from.trimmed().toInt(&ok);
-        return from.trimmed().isEmpty() ? INT_MAX : ok ? value : INT_MAX - 1;
-    };
-    QStringList expected = lines;
-    std::stable_sort(expected.begin(), expected.end(), [&](const QString& a, const QString& b) {
-        const int byType = a.section(';', 1, 1).compare(b.section(';', 1, 1));
-        return byType != 0 ? byType < 0 : rangeKey(a.section(';', 2, 2)) < rangeKey(b.section(';', 2, 2));
-    });
-    ASSERT_EQ(rules.size(), expected.size());
-    for (qsizetype i = 0; i < expected.size(); ++i)
-        ASSERT_EQ(rules.at(i), expected.at(i)) << "at " << i;
+        auto rangeKey = [](const QString& from) {
+            bool ok = false;
+            const int value = from.trimmed().toInt(&ok);
+            return from.trimmed().isEmpty() ? INT_MAX : ok ? value : INT_MAX - 1;
+        };
+        QStringList expected = lines;
+        std::stable_sort(expected.begin(), expected.end(), [&](const QString& a, const QString& b) {
+            const int byType = a.section(';', 1, 1).compare(b.section(';', 1, 1));
+            return byType != 0 ? byType < 0 : rangeKey(a.section(';', 2, 2)) < rangeKey(b.section(';', 2, 2));
+        });
+        ASSERT_EQ(rules.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(rules.at(i), expected.at(i)) << "at " << i;
+    }
+}
+
+// A rules file reads alike in UTF-8 (with or without a byte order mark) and
+// Latin-1, whether the one letter beyond ASCII comes first or after many
+// lines read block by block.
+TEST(DataTypeConversionRules, EncodingsAndLargeFilesReadAlike)
+{
+    testsupport::TempDir dir;
+    QString many;
+    for (int i = 0; i < 20000; ++i)
+        many += QStringLiteral("src;T%1;;;X%1;;\r\nother;T;;;Y;;\r\n").arg(i);
+    for (const QString& body : {QString(), many}) {
+        const QString text = TSLDataTypeConversionRules::FileHeader + "\r\n" + body
+                           + QStringLiteral("src;CAF\u00c9;1;2;NUM\u00c9RO;;\r\n");
+        const QByteArray encodings[] = {text.toUtf8(), "\xEF\xBB\xBF" + text.toUtf8(), text.toLatin1()};
+        for (const QByteArray& bytes : encodings) {
+            const QString path = dir.file("e.dcr");
+            testsupport::writeBytes(path, bytes);
+            TSLDataTypeConversionRules rules;
+            rules.LoadForSource(path, "SRC");
+            ASSERT_EQ(rules.size(), (body.isEmpty() ? 0 : 20000) + 1);
+            EXPECT_TRUE(rules.contains(QStringLiteral("src;CAF\u00c9;1;2;NUM\u00c9RO;;")));
+        }
+    }
 }

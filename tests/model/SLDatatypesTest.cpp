@@ -459,6 +459,25 @@ TEST(SLDatatypes, CapabilitiesCountTheFirstDefinitionOfANameOnly)
     EXPECT_EQ(types.NamesAndSynonyms, QStringList({"A", "B", "a", "b", "C"}));
 }
 
+// EnableAutoNumber counts as "1" or "yes" in any case, and nothing else does.
+TEST(SLDatatypes, AutoNumberCapabilityTakesOneOrYes)
+{
+    const struct {
+        const char* Value;
+        bool On;
+    } cases[] = {{"1", true}, {"yes", true}, {"YeS", true}, {"0", false}, {"", false},
+                 {" yes", false}, {"yess", false}, {"y", false}, {"true", false}, {"9es", false}};
+    for (const auto& c : cases) {
+        TypFile f(QByteArray("List Name\r\nA;A;;;String;0;0;0;") + c.Value + ";0;A;0;;1;0;0\r\n");
+        TSLDatatypes types;
+        types.LoadFromFile(f.path);
+        EXPECT_EQ((types.Capabilities & dtcAutoNumber) != 0, c.On) << c.Value;
+        TDefRec def;
+        types.GetDefinitionAt(0, def);
+        EXPECT_EQ(def.EnableAutoNumber, c.On) << c.Value;
+    }
+}
+
 // A file read before is taken from memory only while it is unchanged on
 // disk: rewritten to the same size at once, it is read again; a cut file is
 // refused every time, not only the first.
@@ -503,5 +522,24 @@ TEST(SLDatatypes, LinesReadAlikeInEveryEncoding)
         EXPECT_EQ(types.at(7), QString("ASIS;AS;;;Others")) << c.What;
         TypFile cut(c.Bytes.chopped(2));
         EXPECT_THROW(types.LoadFromFile(cut.path), EDataTypeError) << c.What;
+    }
+}
+
+TEST(SLDatatypes, ALetterBeyondAsciiAfterManyLinesReadsAlike)
+{
+    // Lines cut from the bytes block by block are dropped again when a letter
+    // beyond ASCII shows up late: the whole file is then decoded.
+    QString text = QString::fromLatin1(kSampleTyp);
+    for (int i = 0; i < 30000; ++i)
+        text += QStringLiteral("T%1;T%1;;;Others\r\n").arg(i);
+    const QString last = QString::fromUtf8("Z\xC3\xA9");
+    text += last + QStringLiteral(";Z;;;Others\r\n");
+    for (const QByteArray& bytes : {text.toUtf8(), text.toLatin1()}) {
+        TypFile f(bytes);
+        TSLDatatypes types;
+        types.LoadFromFile(f.path);
+        ASSERT_EQ(types.size(), 8 + 30000 + 1);
+        EXPECT_EQ(types.at(7), QString("ASIS;AS;;;Others"));
+        EXPECT_EQ(types.ListNameIndex.last(), last);
     }
 }

@@ -1156,6 +1156,22 @@ XMLDamage FindXMLDamage(const QString& text)
             const bool closing = t[p + 1] == u'/';
             const qsizetype nameStart = p + (closing ? 2 : 1);
             const qsizetype nameSize = q - nameStart;
+            if (!closing && nameSize > 0) {
+                // Most elements hold a value: an opening tag followed by its
+                // own closing tag ("<NAME>value</NAME>") opens and closes
+                // nothing else, and is passed over as a whole.
+                const qsizetype r = tagtext_findChar(text, q + 1, u'<');
+                const qsizetype closeName = r + 2;
+                if (closeName + nameSize < n && t[r + 1] == u'/' && t[closeName + nameSize] == u'>') {
+                    qsizetype i = 0;
+                    while (i < nameSize && tagtext_foldAscii(t[nameStart + i]) == tagtext_foldAscii(t[closeName + i]))
+                        ++i;
+                    if (i == nameSize) {
+                        p = tagtext_findChar(text, closeName + nameSize + 1, u'<');
+                        continue;
+                    }
+                }
+            }
             const quint64 hash = hashOf(nameStart, nameSize);
             if (!closing) {
                 stack.push_back({p, nameStart, nameSize, hash});

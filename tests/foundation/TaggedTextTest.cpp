@@ -522,6 +522,8 @@ TEST(TaggedText, DamageIsFoundWithTheElementAndLineWhereTheTextBroke)
         {"<A>\r\n<B>x</B>\r\n<C>\r\n<D>y", true, "D", 4},
         {"<A>\r\n<B>x</B>\r\n</", true, "", 3},            // ends inside a tag
         {"<A>\r\n<B>x</B", true, "", 2},
+        {"<A>\r\n<B>x</BC>", true, "B", 2},             // a longer name closes nothing
+        {"<A>\r\n<B></b>\r\n<C>y</B>", true, "C", 3},     // an empty value; B closes C only
         {"<", true, "", 1},
     };
     for (const Case& c : cases) {

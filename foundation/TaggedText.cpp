@@ -645,6 +645,23 @@ QList<XMLFirstElement> FindFirstXMLElements(const QStringList& names, const QStr
     return result;
 }
 
+QStringList GetFirstXMLTagValues(const QStringList& names, const QString& text, const QStringList& defaults)
+{
+    QStringList values;
+    values.reserve(names.size());
+    const QList<XMLFirstElement> found = FindFirstXMLElements(names, text);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const XMLFirstElement& e = found.at(i);
+        if (e.Found)
+            values.append(e.End > e.Begin ? text.mid(e.Begin, e.End - e.Begin) : QString());
+        else if (e.OpenTagFound)
+            values.append(QString()); // no closing tag
+        else
+            values.append(i < defaults.size() ? defaults.at(i) : QString());
+    }
+    return values;
+}
+
 QString GetXMLTagValue(const QString& name, int& position, const QString& text, const QString& defaultValue)
 {
     try {

@@ -64,6 +64,12 @@ struct XMLFirstElement {
 // XMLFirstElement of each name, in the order of the names, found in one pass
 // over the text: for the few top-level blocks of a large text.
 QList<XMLFirstElement> FindFirstXMLElements(const QStringList& names, const QString& text);
+// The raw value of the first element of each name, as GetXMLTagValue(name,
+// position = 1, text, defaults[i]) gives it (a missing default counts as
+// ""), all found in one pass over the text: for the several fields of one
+// object's element.
+QStringList GetFirstXMLTagValues(const QStringList& names, const QString& text,
+                                 const QStringList& defaults = QStringList());
 // GetXMLTagValue followed by XMLUnescape (of the default too).
 QString ReadXMLTag(const QString& name, int& position, const QString& text,
                    const QString& defaultValue = QString());

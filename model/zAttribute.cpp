@@ -1257,44 +1257,35 @@ bool TBRNAttribute::ReadProperties(const QString& text)
     const QString entityID = entity ? entity->ID : QString();
     SetID(ConvertNumericID(ID, QStringLiteral("ATTR"), entityID));
 
-    QString raw;
-    int pos = 1;
-    ReadRawFieldValue(QStringLiteral("DOMAINID"), pos, ownText, raw);
+    // The column's own fields are found in one pass over its text, each as a
+    // read from the start finds it.
+    static const QStringList names{QStringLiteral("DOMAINID"),          QStringLiteral("DT"),
+                                   QStringLiteral("AUTONUM"),           QStringLiteral("AUTONUMBERTRIGGER"),
+                                   QStringLiteral("AUTONUMBERDEFAULT"), QStringLiteral("SEQID"),
+                                   QStringLiteral("TRIGID"),            QStringLiteral("PKGNAME"),
+                                   QStringLiteral("PKGITEM"),           QStringLiteral("COLLATE"),
+                                   QStringLiteral("ATTROPT")};
+    static const QStringList defaults{QString(), QString(), QString(), QString(), QString(),
+                                      QString(), QString(), QString(), QStringLiteral("-1")};
+    const QStringList values = GetFirstXMLTagValues(names, ownText, defaults);
     DomainID.clear();
-    SetDomainID(attr_RawOrEmpty(raw));
+    SetDomainID(attr_RawOrEmpty(values.at(0)));
     if (!DomainID.isEmpty() && !GetDomain())
         DomainID.clear();
 
-    pos = 1;
-    ReadRawFieldValue(QStringLiteral("DT"), pos, ownText, raw);
-    const bool result = DataType->ReadProperties(raw);
+    const bool result = DataType->ReadProperties(values.at(1));
 
-    pos = 1;
-    ReadRawFieldValue(QStringLiteral("AUTONUM"), pos, ownText, raw);
-    SimulateAutoNumber = attr_IsOneOrYes(raw);
-    pos = 1;
-    ReadRawFieldValue(QStringLiteral("AUTONUMBERTRIGGER"), pos, ownText, raw);
-    AutoNumberTriggerOn = attr_IsOneOrYes(raw);
-    pos = 1;
-    ReadRawFieldValue(QStringLiteral("AUTONUMBERDEFAULT"), pos, ownText, raw);
-    AutoNumberDefaultOn = attr_IsOneOrYes(raw);
+    SimulateAutoNumber = attr_IsOneOrYes(values.at(2));
+    AutoNumberTriggerOn = attr_IsOneOrYes(values.at(3));
+    AutoNumberDefaultOn = attr_IsOneOrYes(values.at(4));
 
-    pos = 1;
-    ReadRawFieldValue(QStringLiteral("SEQID"), pos, ownText, raw);
-    SequenceID = attr_RawOrEmpty(raw);
-    pos = 1;
-    ReadRawFieldValue(QStringLiteral("TRIGID"), pos, ownText, raw);
-    AutoNumberTriggerID = ConvertNumericID(attr_RawOrEmpty(raw), QStringLiteral("TRG"), entityID);
+    SequenceID = attr_RawOrEmpty(values.at(5));
+    AutoNumberTriggerID = ConvertNumericID(attr_RawOrEmpty(values.at(6)), QStringLiteral("TRG"), entityID);
 
-    pos = 1;
-    ReadFieldValue(QStringLiteral("PKGNAME"), pos, ownText, PackageName);
-    pos = 1;
-    ReadRawFieldValue(QStringLiteral("PKGITEM"), pos, ownText, raw, QStringLiteral("-1"));
-    PackageItem = ModelStrToInt(raw);
-    pos = 1;
-    ReadFieldValue(QStringLiteral("COLLATE"), pos, ownText, Collation);
-    pos = 1;
-    ReadFieldValue(QStringLiteral("ATTROPT"), pos, ownText, Options);
+    PackageName = XMLUnescape(values.at(7));
+    PackageItem = ModelStrToInt(values.at(8));
+    Collation = XMLUnescape(values.at(9));
+    Options = XMLUnescape(values.at(10));
 
     // The three constraint elements are found in one pass over the text; each
     // is the first element of its tag, as a read from the start finds it.

@@ -322,6 +322,20 @@ TEST(TaggedText, FirstElementsOfManyNamesAgreeWithSingleReads)
             EXPECT_EQ(found[i].OpenTagAsGiven, text.contains(QLatin1Char('<') + names[i] + QLatin1Char('>')))
                 << raw << " " << names[i].toStdString();
         }
+        // The values of all names at once are what reads of each give, with
+        // and without defaults.
+        QStringList defaults;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            defaults.append(QStringLiteral("def%1").arg(i));
+        for (const QStringList& given : {defaults, QStringList()}) {
+            const QStringList values = GetFirstXMLTagValues(names, text, given);
+            ASSERT_EQ(values.size(), names.size());
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                int pos = 1;
+                EXPECT_EQ(values[i], GetXMLTagValue(names[i], pos, text, given.value(i)))
+                    << raw << " " << names[i].toStdString();
+            }
+        }
     }
 }
 

@@ -64,10 +64,26 @@ qsizetype tagtext_findPair(const char16_t* t, qsizetype from, qsizetype last, ch
 }
 
 // The first p at or after `from` where the text holds `a`; the text's size
-// when there is none (Qt's vectorised character search).
-qsizetype tagtext_findChar(QStringView text, qsizetype from, char16_t a)
+// when there is none. Tags stand a few characters apart: eight characters
+// are compared at a time, inline, without a call per search.
+inline qsizetype tagtext_findChar(QStringView text, qsizetype from, char16_t a)
 {
-    return QtPrivate::qustrchr(text.sliced(from), a) - text.utf16();
+    const char16_t* t = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype p = from;
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi16(short(a));
+    for (; p + 8 <= n; p += 8) {
+        const int mask =
+            _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + p)), va));
+        if (mask != 0)
+            return p + qCountTrailingZeroBits(quint32(mask)) / 2;
+    }
+#endif
+    for (; p < n; ++p)
+        if (t[p] == a)
+            return p;
+    return n;
 }
 
 // 0-based index of `needle` in `text` at or after `from`, comparing the letters

@@ -623,6 +623,14 @@ QList<XMLFirstElement> FindFirstXMLElements(const QStringList& names, const QStr
         else
             startsHigh = true;
     }
+    // The names by length: a name holds no ">", so only the names as long as
+    // a tag's text up to its first ">" can match it.
+    qsizetype longest = 0;
+    for (const Wanted& w : wanted)
+        longest = qMax(longest, w.name->size());
+    QVarLengthArray<QVarLengthArray<qsizetype, 4>, 24> byLength(longest + 1);
+    for (qsizetype k = 0; k < wanted.size(); ++k)
+        byLength[wanted[k].name->size()].append(k);
     const QStringView view(text);
     auto nextTag = [&view](qsizetype from) { return tagtext_findChar(view, from, u'<'); };
     for (qsizetype p = wanted.empty() ? n : nextTag(0); p < n; p = nextTag(p + 1)) {
@@ -633,7 +641,14 @@ QList<XMLFirstElement> FindFirstXMLElements(const QStringList& names, const QStr
         const char16_t first = tagtext_foldAscii(t[s].unicode());
         if (first < 128 ? !starts[first] : !startsHigh)
             continue;
-        for (Wanted& w : wanted) {
+        const qsizetype stop = qMin(n, s + longest + 1);
+        qsizetype nameEnd = s;
+        while (nameEnd < stop && t[nameEnd] != QLatin1Char('>'))
+            ++nameEnd;
+        if (nameEnd >= stop)
+            continue;
+        for (const qsizetype k : byLength[nameEnd - s]) {
+            Wanted& w = wanted[k];
             if (closing) {
                 if (w.open >= 0 && !w.closed && matchesAt(s, w.name)) {
                     w.closed = true;

@@ -106,6 +106,26 @@ qsizetype tagtext_indexOfAscii(QStringView text, QStringView needle, qsizetype f
     const bool firstIsLetter = first >= 'a' && first <= 'z';
     const QStringView view = text;
     const qsizetype last = n - m;
+    if (m >= 3 && w[0] == QLatin1Char('<') && w[1] == QLatin1Char('/')) {
+        // Closing tags: every closing tag begins with "</", so the places of
+        // "/" and the name's first character are searched instead, then
+        // checked for the "<" before them and compared further.
+        const char16_t* u = text.utf16();
+        for (qsizetype p = from; p <= last; ++p) {
+            const qsizetype q = tagtext_findPair(u, p + 1, last + 1, u'/', w[2].unicode());
+            if (q < 0)
+                return -1;
+            p = q - 1;
+            if (t[p] != QLatin1Char('<'))
+                continue;
+            qsizetype i = 3;
+            while (i < m && tagtext_foldAscii(t[p + i].unicode()) == tagtext_foldAscii(w[i].unicode()))
+                ++i;
+            if (i == m)
+                return p;
+        }
+        return -1;
+    }
     if (!firstIsLetter && m >= 2) {
         // Tags: the places where the first two characters stand are found
         // eight at a time, then compared further.

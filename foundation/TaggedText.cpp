@@ -595,84 +595,72 @@ bool FindXMLTagRange(const QString& name, qsizetype& from, const QString& text, 
     return true;
 }
 
-QList<XMLFirstElement> FindFirstXMLElements(const QStringList& names, const QString& text)
-{
-    QList<XMLFirstElement> result(names.size());
-    // Names that could match where a tag of another form stands (empty, with
-    // "<" or ">", or beginning with "/") are searched one by one.
-    struct Wanted {
-        qsizetype index;
-        // The name as given: letters are compared without regard to case.
-        const QString* name;
-        qsizetype open = -1;
-        bool closed = false;
-    };
-    QVarLengthArray<Wanted, 8> wanted;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const QString& name = names.at(i);
-        if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('<'))
-            || name.contains(QLatin1Char('>'))) {
-            XMLFirstElement& e = result[i];
-            qsizetype from = 0;
-            e.Found = FindXMLTagRange(name, from, text, text.size(), e.Begin, e.End);
-            e.OpenTagFound = tagtext_indexOfAscii(text, TagTextTagBuf(name, false).View(), 0) >= 0;
-            e.OpenTagAsGiven = text.contains(QLatin1Char('<') + name + QLatin1Char('>'));
-            continue;
+namespace {
+
+// The first elements of several names, fed one "<" of the text after the
+// other in the order of the text (see FindFirstXMLElements).
+class TagTextFirstElements {
+public:
+    TagTextFirstElements(const QStringList& names, const QString& text)
+        : m_names(names), m_text(text), m_t(text.constData()), m_n(text.size()), m_result(names.size())
+    {
+        // Names that could match where a tag of another form stands (empty,
+        // with "<" or ">", or beginning with "/") are searched one by one.
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString& name = names.at(i);
+            if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('<'))
+                || name.contains(QLatin1Char('>'))) {
+                XMLFirstElement& e = m_result[i];
+                qsizetype from = 0;
+                e.Found = FindXMLTagRange(name, from, text, text.size(), e.Begin, e.End);
+                e.OpenTagFound = tagtext_indexOfAscii(text, TagTextTagBuf(name, false).View(), 0) >= 0;
+                e.OpenTagAsGiven = text.contains(QLatin1Char('<') + name + QLatin1Char('>'));
+                continue;
+            }
+            m_wanted.append({i, &name});
         }
-        wanted.append({i, &name});
+        // The first letters of the names, to pass over most tags at a glance.
+        for (const Wanted& w : m_wanted) {
+            const char16_t f = tagtext_foldAscii(w.name->at(0).unicode());
+            if (f < 128)
+                m_starts[f] = true;
+            else
+                m_startsHigh = true;
+            m_longest = qMax(m_longest, w.name->size());
+        }
+        // The names by length: a name holds no ">", so only the names as long
+        // as a tag's text up to its first ">" can match it.
+        m_byLength.resize(m_longest + 1);
+        for (qsizetype k = 0; k < m_wanted.size(); ++k)
+            m_byLength[m_wanted[k].name->size()].append(k);
     }
-    const QChar* t = text.constData();
-    const qsizetype n = text.size();
-    auto matchesAt = [t, n](qsizetype s, const QString* wantedName) {
-        const qsizetype m = wantedName->size();
-        if (s + m >= n || t[s + m] != QLatin1Char('>'))
-            return false;
-        const QChar* w = wantedName->constData();
-        for (qsizetype k = 0; k < m; ++k)
-            if (tagtext_foldAscii(t[s + k].unicode()) != tagtext_foldAscii(w[k].unicode()))
-                return false;
-        return true;
-    };
-    // The first letters of the names, to pass over most tags at a glance.
-    bool starts[128] = {};
-    bool startsHigh = false;
-    for (const Wanted& w : wanted) {
-        const char16_t f = tagtext_foldAscii(w.name->at(0).unicode());
-        if (f < 128)
-            starts[f] = true;
-        else
-            startsHigh = true;
-    }
-    // The names by length: a name holds no ">", so only the names as long as
-    // a tag's text up to its first ">" can match it.
-    qsizetype longest = 0;
-    for (const Wanted& w : wanted)
-        longest = qMax(longest, w.name->size());
-    QVarLengthArray<QVarLengthArray<qsizetype, 4>, 24> byLength(longest + 1);
-    for (qsizetype k = 0; k < wanted.size(); ++k)
-        byLength[wanted[k].name->size()].append(k);
-    const QStringView view(text);
-    auto nextTag = [&view](qsizetype from) { return tagtext_findChar(view, from, u'<'); };
-    for (qsizetype p = wanted.empty() ? n : nextTag(0); p < n; p = nextTag(p + 1)) {
+
+    bool AnyWanted() const { return !m_wanted.empty(); }
+
+    // The "<" at p.
+    void Tag(qsizetype p)
+    {
+        const QChar* t = m_t;
+        const qsizetype n = m_n;
         const bool closing = p + 1 < n && t[p + 1] == QLatin1Char('/');
         const qsizetype s = closing ? p + 2 : p + 1;
         if (s >= n)
-            break;
+            return;
         const char16_t first = tagtext_foldAscii(t[s].unicode());
-        if (first < 128 ? !starts[first] : !startsHigh)
-            continue;
-        const qsizetype stop = qMin(n, s + longest + 1);
+        if (first < 128 ? !m_starts[first] : !m_startsHigh)
+            return;
+        const qsizetype stop = qMin(n, s + m_longest + 1);
         qsizetype nameEnd = s;
         while (nameEnd < stop && t[nameEnd] != QLatin1Char('>'))
             ++nameEnd;
         if (nameEnd >= stop)
-            continue;
-        for (const qsizetype k : byLength[nameEnd - s]) {
-            Wanted& w = wanted[k];
+            return;
+        for (const qsizetype k : m_byLength[nameEnd - s]) {
+            Wanted& w = m_wanted[k];
             if (closing) {
-                if (w.open >= 0 && !w.closed && matchesAt(s, w.name)) {
+                if (w.open >= 0 && !w.closed && MatchesAt(s, w.name)) {
                     w.closed = true;
-                    XMLFirstElement& e = result[w.index];
+                    XMLFirstElement& e = m_result[w.index];
                     e.Found = true;
                     const qsizetype valueStart = w.open + w.name->size() + 2;
                     if (p <= valueStart) {
@@ -680,20 +668,66 @@ QList<XMLFirstElement> FindFirstXMLElements(const QStringList& names, const QStr
                     } else {
                         e.Begin = valueStart;
                         e.End = p;
-                        tagtext_trimRange(text, e.Begin, e.End);
+                        tagtext_trimRange(m_text, e.Begin, e.End);
                     }
                 }
-            } else if ((w.open < 0 || !result[w.index].OpenTagAsGiven) && matchesAt(s, w.name)) {
+            } else if ((w.open < 0 || !m_result[w.index].OpenTagAsGiven) && MatchesAt(s, w.name)) {
                 if (w.open < 0) {
                     w.open = p;
-                    result[w.index].OpenTagFound = true;
+                    m_result[w.index].OpenTagFound = true;
                 }
-                if (QStringView(t + s, w.name->size()) == names.at(w.index))
-                    result[w.index].OpenTagAsGiven = true;
+                if (QStringView(t + s, w.name->size()) == m_names.at(w.index))
+                    m_result[w.index].OpenTagAsGiven = true;
             }
         }
     }
-    return result;
+
+    QList<XMLFirstElement>& Result() { return m_result; }
+
+private:
+    struct Wanted {
+        qsizetype index;
+        // The name as given: letters are compared without regard to case.
+        const QString* name;
+        qsizetype open = -1;
+        bool closed = false;
+    };
+
+    bool MatchesAt(qsizetype s, const QString* wantedName) const
+    {
+        const qsizetype m = wantedName->size();
+        if (s + m >= m_n || m_t[s + m] != QLatin1Char('>'))
+            return false;
+        const QChar* w = wantedName->constData();
+        for (qsizetype k = 0; k < m; ++k)
+            if (tagtext_foldAscii(m_t[s + k].unicode()) != tagtext_foldAscii(w[k].unicode()))
+                return false;
+        return true;
+    }
+
+    const QStringList& m_names;
+    const QString& m_text;
+    const QChar* m_t;
+    qsizetype m_n;
+    QList<XMLFirstElement> m_result;
+    QVarLengthArray<Wanted, 8> m_wanted;
+    bool m_starts[128] = {};
+    bool m_startsHigh = false;
+    qsizetype m_longest = 0;
+    QVarLengthArray<QVarLengthArray<qsizetype, 4>, 24> m_byLength;
+};
+
+} // namespace
+
+QList<XMLFirstElement> FindFirstXMLElements(const QStringList& names, const QString& text)
+{
+    TagTextFirstElements finder(names, text);
+    const QStringView view(text);
+    const qsizetype n = text.size();
+    for (qsizetype p = finder.AnyWanted() ? tagtext_findChar(view, 0, u'<') : n; p < n;
+         p = tagtext_findChar(view, p + 1, u'<'))
+        finder.Tag(p);
+    return std::move(finder.Result());
 }
 
 QStringList GetFirstXMLTagValues(const QStringList& names, const QString& text, const QStringList& defaults)
@@ -1142,7 +1176,10 @@ void WriteXMLFile(const QString& text, const QString& fileName, bool onlyIfChang
         fileList->append(fileName);
 }
 
-XMLDamage FindXMLDamage(const QString& text)
+namespace {
+
+// FindXMLDamage; with a finder, every "<" of the text is also fed to it.
+XMLDamage tagtext_findDamage(const QString& text, TagTextFirstElements* finder)
 {
     // An element still open: where its name lies in the text (no copy) and a
     // hash of the name with a-z and A-Z taken as the same.
@@ -1208,6 +1245,8 @@ XMLDamage FindXMLDamage(const QString& text)
     auto nameOf = [&text](const Open& o) { return tagtext_upperAscii(text.mid(o.NameStart, o.NameSize)); };
     qsizetype p = tagtext_findChar(text, 0, u'<');
     while (p < n) {
+        if (finder)
+            finder->Tag(p);
         qsizetype q = p + 1;
         while (q < n && t[q] != u'>' && t[q] != u'<' && t[q] != u'\n' && t[q] != u'\r')
             ++q;
@@ -1235,6 +1274,8 @@ XMLDamage FindXMLDamage(const QString& text)
                     while (i < nameSize && tagtext_foldAscii(t[nameStart + i]) == tagtext_foldAscii(t[closeName + i]))
                         ++i;
                     if (i == nameSize) {
+                        if (finder)
+                            finder->Tag(r);
                         p = tagtext_findChar(text, closeName + nameSize + 1, u'<');
                         continue;
                     }
@@ -1279,6 +1320,36 @@ XMLDamage FindXMLDamage(const QString& text)
     if (stack.size() > 1)
         damage.Message += QStringLiteral(", nor is <%1> around it").arg(nameOf(stack.front()));
     return damage;
+}
+
+} // namespace
+
+XMLDamage FindXMLDamage(const QString& text)
+{
+    return tagtext_findDamage(text, nullptr);
+}
+
+XMLDamage FindXMLDamageAndFirstElements(const QString& text, const QStringList& names,
+                                        QList<XMLFirstElement>& firstElements)
+{
+    TagTextFirstElements finder(names, text);
+    const XMLDamage damage = tagtext_findDamage(text, finder.AnyWanted() ? &finder : nullptr);
+    firstElements = std::move(finder.Result());
+    return damage;
+}
+
+void CheckXMLIntact(const QString& text, const QString& what, const QString& rootTag, const QStringList& names,
+                    QList<XMLFirstElement>& firstElements)
+{
+    const XMLDamage damage = FindXMLDamageAndFirstElements(text, names, firstElements);
+    if (damage.Damaged)
+        throw EBRNException(QStringLiteral("%1 is damaged: %2.").arg(what, damage.Message));
+    if (!rootTag.isEmpty()) {
+        const TagTextTagBuf open(rootTag, false);
+        if (tagtext_indexOfAscii(text, open.View(), 0) < 0)
+            throw EBRNException(QStringLiteral("%1 is damaged: it holds no element <%2>.")
+                                    .arg(what, tagtext_upperAscii(rootTag)));
+    }
 }
 
 void CheckXMLIntact(const QString& text, const QString& what, const QString& rootTag)

@@ -130,6 +130,13 @@ XMLDamage FindXMLDamage(const QString& text);
 // offset) when FindXMLDamage finds damage, or when `rootTag` is given and
 // the text holds no element of that name at all.
 void CheckXMLIntact(const QString& text, const QString& what, const QString& rootTag = QString());
+// FindXMLDamage, also giving FindFirstXMLElements(names, text) from the same
+// pass over the text (valid when the text is not damaged).
+XMLDamage FindXMLDamageAndFirstElements(const QString& text, const QStringList& names,
+                                        QList<XMLFirstElement>& firstElements);
+// CheckXMLIntact, also giving FindFirstXMLElements(names, text) from the same pass.
+void CheckXMLIntact(const QString& text, const QString& what, const QString& rootTag, const QStringList& names,
+                    QList<XMLFirstElement>& firstElements);
 
 // The Latin-1 bytes of a tagged text; characters outside Latin-1 become "&#N;".
 QByteArray TaggedTextToBytes(const QString& text);

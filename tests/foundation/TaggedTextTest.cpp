@@ -322,6 +322,20 @@ TEST(TaggedText, FirstElementsOfManyNamesAgreeWithSingleReads)
             EXPECT_EQ(found[i].OpenTagAsGiven, text.contains(QLatin1Char('<') + names[i] + QLatin1Char('>')))
                 << raw << " " << names[i].toStdString();
         }
+        // The damage scan finds the same first elements in its own pass.
+        QList<XMLFirstElement> together;
+        const XMLDamage damage = FindXMLDamageAndFirstElements(text, names, together);
+        EXPECT_EQ(damage.Damaged, FindXMLDamage(text).Damaged) << raw;
+        if (!damage.Damaged) {
+            ASSERT_EQ(together.size(), found.size());
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                EXPECT_EQ(together[i].Found, found[i].Found) << raw << " " << names[i].toStdString();
+                EXPECT_EQ(together[i].Begin, found[i].Begin) << raw << " " << names[i].toStdString();
+                EXPECT_EQ(together[i].End, found[i].End) << raw << " " << names[i].toStdString();
+                EXPECT_EQ(together[i].OpenTagFound, found[i].OpenTagFound) << raw << " " << names[i].toStdString();
+                EXPECT_EQ(together[i].OpenTagAsGiven, found[i].OpenTagAsGiven) << raw << " " << names[i].toStdString();
+            }
+        }
         // The values of all names at once are what reads of each give, with
         // and without defaults.
         QStringList defaults;
@@ -511,6 +525,37 @@ TEST(TaggedText, TagSearchFindsTagsAtEveryPlaceOfLongTexts)
             int position = start;
             EXPECT_EQ(GetXMLTagValue(name, position, plain, QStringLiteral("-")), expected) << text.toStdString();
             EXPECT_EQ(position, expectedEnd) << text.toStdString();
+        }
+    }
+}
+
+TEST(TaggedText, DamageScanFindsTheFirstElementsOfRandomTexts)
+{
+    // Value elements, blocks, look-alikes and stray closing tags in random
+    // order: the damage scan's first elements are those of a pass of their own.
+    const char* pieces[] = {"<A>1</A>", "<a>", "</A>", "<AB>x</ab>", "<B>", "</B>", "<Ab>", "</AB>", "\r\n",
+                            "<A></A>", "yy", "</", "<<", "<A>\r\n</A>", "<?x?>", "<!-- -->"};
+    const QStringList names{QStringLiteral("A"), QStringLiteral("Ab"), QStringLiteral("B"), QStringLiteral("C")};
+    tt_Random random(7u);
+    for (int round = 0; round < 2000; ++round) {
+        QString text;
+        const quint32 count = random.Next(30);
+        for (quint32 i = 0; i < count; ++i)
+            text += QString::fromLatin1(pieces[random.Next(std::size(pieces))]);
+        QList<XMLFirstElement> together;
+        const XMLDamage damage = FindXMLDamageAndFirstElements(text, names, together);
+        const XMLDamage alone = FindXMLDamage(text);
+        EXPECT_EQ(damage.Damaged, alone.Damaged) << text.toStdString();
+        EXPECT_EQ(damage.Message, alone.Message) << text.toStdString();
+        if (damage.Damaged)
+            continue;
+        const QList<XMLFirstElement> found = FindFirstXMLElements(names, text);
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            EXPECT_EQ(together[i].Found, found[i].Found) << text.toStdString();
+            EXPECT_EQ(together[i].Begin, found[i].Begin) << text.toStdString();
+            EXPECT_EQ(together[i].End, found[i].End) << text.toStdString();
+            EXPECT_EQ(together[i].OpenTagFound, found[i].OpenTagFound) << text.toStdString();
+            EXPECT_EQ(together[i].OpenTagAsGiven, found[i].OpenTagAsGiven) << text.toStdString();
         }
     }
 }

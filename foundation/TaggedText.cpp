@@ -608,8 +608,10 @@ public:
         // with "<" or ">", or beginning with "/") are searched one by one.
         for (qsizetype i = 0; i < names.size(); ++i) {
             const QString& name = names.at(i);
-            if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('<'))
-                || name.contains(QLatin1Char('>'))) {
+            bool plain = !name.isEmpty() && name.front() != QLatin1Char('/');
+            for (const QChar c : name)
+                plain = plain && c != QLatin1Char('<') && c != QLatin1Char('>');
+            if (!plain) {
                 XMLFirstElement& e = m_result[i];
                 qsizetype from = 0;
                 e.Found = FindXMLTagRange(name, from, text, text.size(), e.Begin, e.End);
@@ -617,7 +619,7 @@ public:
                 e.OpenTagAsGiven = text.contains(QLatin1Char('<') + name + QLatin1Char('>'));
                 continue;
             }
-            m_wanted.append({i, &name});
+            m_wanted.append({i, &name, name.size()});
         }
         // The first letters of the names, to pass over most tags at a glance.
         for (const Wanted& w : m_wanted) {
@@ -628,11 +630,6 @@ public:
                 m_startsHigh = true;
             m_longest = qMax(m_longest, w.name->size());
         }
-        // The names by length: a name holds no ">", so only the names as long
-        // as a tag's text up to its first ">" can match it.
-        m_byLength.resize(m_longest + 1);
-        for (qsizetype k = 0; k < m_wanted.size(); ++k)
-            m_byLength[m_wanted[k].name->size()].append(k);
     }
 
     bool AnyWanted() const { return !m_wanted.empty(); }
@@ -655,8 +652,12 @@ public:
             ++nameEnd;
         if (nameEnd >= stop)
             return;
-        for (const qsizetype k : m_byLength[nameEnd - s]) {
-            Wanted& w = m_wanted[k];
+        // A name holds no ">": only the names as long as the tag's text up
+        // to its first ">" can match it.
+        const qsizetype length = nameEnd - s;
+        for (Wanted& w : m_wanted) {
+            if (w.size != length)
+                continue;
             if (closing) {
                 if (w.open >= 0 && !w.closed && MatchesAt(s, w.name)) {
                     w.closed = true;
@@ -689,6 +690,7 @@ private:
         qsizetype index;
         // The name as given: letters are compared without regard to case.
         const QString* name;
+        qsizetype size;
         qsizetype open = -1;
         bool closed = false;
     };
@@ -710,11 +712,10 @@ private:
     const QChar* m_t;
     qsizetype m_n;
     QList<XMLFirstElement> m_result;
-    QVarLengthArray<Wanted, 8> m_wanted;
+    QVarLengthArray<Wanted, 24> m_wanted;
     bool m_starts[128] = {};
     bool m_startsHigh = false;
     qsizetype m_longest = 0;
-    QVarLengthArray<QVarLengthArray<qsizetype, 4>, 24> m_byLength;
 };
 
 } // namespace

@@ -74,8 +74,29 @@ int TBRNDataType::LeadingInteger(const QString& text)
     return int(qBound(qint64(std::numeric_limits<int>::min()), value, qint64(std::numeric_limits<int>::max())));
 }
 
+namespace {
+
+// Set by TBRNDataTypeReadScope; taken by the next data type made.
+thread_local bool datatype_MadeToBeRead = false;
+
+} // namespace
+
+TBRNDataTypeReadScope::TBRNDataTypeReadScope()
+{
+    datatype_MadeToBeRead = true;
+}
+
+TBRNDataTypeReadScope::~TBRNDataTypeReadScope()
+{
+    datatype_MadeToBeRead = false;
+}
+
 TBRNDataType::TBRNDataType(TBRNPersistent* owner) : TBRNDatabaseObject(owner)
 {
+    if (datatype_MadeToBeRead) {
+        datatype_MadeToBeRead = false;
+        return;
+    }
     if (TSLDatatypes* list = GetDataTypes(); list && !list->isEmpty()) {
         TDefRec def;
         list->GetDefaultDefinition(def);

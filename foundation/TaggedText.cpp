@@ -106,6 +106,13 @@ qsizetype tagtext_indexOfAscii(QStringView text, QStringView needle, qsizetype f
     const bool firstIsLetter = first >= 'a' && first <= 'z';
     const QStringView view = text;
     const qsizetype last = n - m;
+    // Whether the needle stands at p, its first `known` characters compared already.
+    auto restMatches = [t, w, m](qsizetype p, qsizetype known) {
+        qsizetype i = known;
+        while (i < m && tagtext_foldAscii(t[p + i].unicode()) == tagtext_foldAscii(w[i].unicode()))
+            ++i;
+        return i == m;
+    };
     if (m >= 3 && w[0] == QLatin1Char('<') && w[1] == QLatin1Char('/')) {
         // Closing tags: every closing tag begins with "</", so the places of
         // "/" and the name's first character are searched instead, then
@@ -116,12 +123,7 @@ qsizetype tagtext_indexOfAscii(QStringView text, QStringView needle, qsizetype f
             if (q < 0)
                 return -1;
             p = q - 1;
-            if (t[p] != QLatin1Char('<'))
-                continue;
-            qsizetype i = 3;
-            while (i < m && tagtext_foldAscii(t[p + i].unicode()) == tagtext_foldAscii(w[i].unicode()))
-                ++i;
-            if (i == m)
+            if (t[p] == QLatin1Char('<') && restMatches(p, 3))
                 return p;
         }
         return -1;
@@ -134,10 +136,7 @@ qsizetype tagtext_indexOfAscii(QStringView text, QStringView needle, qsizetype f
             p = tagtext_findPair(u, p, last, w[0].unicode(), w[1].unicode());
             if (p < 0)
                 return -1;
-            qsizetype i = 2;
-            while (i < m && tagtext_foldAscii(t[p + i].unicode()) == tagtext_foldAscii(w[i].unicode()))
-                ++i;
-            if (i == m)
+            if (restMatches(p, 2))
                 return p;
         }
         return -1;
@@ -152,10 +151,7 @@ qsizetype tagtext_indexOfAscii(QStringView text, QStringView needle, qsizetype f
             if (p > last)
                 return -1;
         }
-        qsizetype i = 1;
-        while (i < m && tagtext_foldAscii(t[p + i].unicode()) == tagtext_foldAscii(w[i].unicode()))
-            ++i;
-        if (i == m)
+        if (restMatches(p, 1))
             return p;
     }
     return -1;
@@ -1339,10 +1335,12 @@ XMLDamage FindXMLDamageAndFirstElements(const QString& text, const QStringList& 
     return damage;
 }
 
-void CheckXMLIntact(const QString& text, const QString& what, const QString& rootTag, const QStringList& names,
-                    QList<XMLFirstElement>& firstElements)
+namespace {
+
+// Raises for damage found in the text, or for a text without the root element.
+void tagtext_raiseIfDamaged(const XMLDamage& damage, const QString& text, const QString& what,
+                            const QString& rootTag)
 {
-    const XMLDamage damage = FindXMLDamageAndFirstElements(text, names, firstElements);
     if (damage.Damaged)
         throw EBRNException(QStringLiteral("%1 is damaged: %2.").arg(what, damage.Message));
     if (!rootTag.isEmpty()) {
@@ -1353,15 +1351,15 @@ void CheckXMLIntact(const QString& text, const QString& what, const QString& roo
     }
 }
 
+} // namespace
+
+void CheckXMLIntact(const QString& text, const QString& what, const QString& rootTag, const QStringList& names,
+                    QList<XMLFirstElement>& firstElements)
+{
+    tagtext_raiseIfDamaged(FindXMLDamageAndFirstElements(text, names, firstElements), text, what, rootTag);
+}
+
 void CheckXMLIntact(const QString& text, const QString& what, const QString& rootTag)
 {
-    const XMLDamage damage = FindXMLDamage(text);
-    if (damage.Damaged)
-        throw EBRNException(QStringLiteral("%1 is damaged: %2.").arg(what, damage.Message));
-    if (!rootTag.isEmpty()) {
-        const TagTextTagBuf open(rootTag, false);
-        if (tagtext_indexOfAscii(text, open.View(), 0) < 0)
-            throw EBRNException(QStringLiteral("%1 is damaged: it holds no element <%2>.")
-                                    .arg(what, tagtext_upperAscii(rootTag)));
-    }
+    tagtext_raiseIfDamaged(FindXMLDamage(text), text, what, rootTag);
 }

@@ -64,10 +64,26 @@ qsizetype tagtext_findPair(const char16_t* t, qsizetype from, qsizetype last, ch
 }
 
 // The first p at or after `from` where the text holds `a`; the text's size
-// when there is none (Qt's vectorised character search).
-qsizetype tagtext_findChar(QStringView text, qsizetype from, char16_t a)
+// when there is none. Tags stand a few characters apart: eight characters
+// are compared at a time, inline, without a call per search.
+inline qsizetype tagtext_findChar(QStringView text, qsizetype from, char16_t a)
 {
-    return QtPrivate::qustrchr(text.sliced(from), a) - text.utf16();
+    const char16_t* t = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype p = from;
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi16(short(a));
+    for (; p + 8 <= n; p += 8) {
+        const int mask =
+            _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + p)), va));
+        if (mask != 0)
+            return p + qCountTrailingZeroBits(quint32(mask)) / 2;
+    }
+#endif
+    for (; p < n; ++p)
+        if (t[p] == a)
+            return p;
+    return n;
 }
 
 // 0-based index of `needle` in `text` at or after `from`, comparing the letters
@@ -90,6 +106,28 @@ qsizetype tagtext_indexOfAscii(QStringView text, QStringView needle, qsizetype f
     const bool firstIsLetter = first >= 'a' && first <= 'z';
     const QStringView view = text;
     const qsizetype last = n - m;
+    // Whether the needle stands at p, its first `known` characters compared already.
+    auto restMatches = [t, w, m](qsizetype p, qsizetype known) {
+        qsizetype i = known;
+        while (i < m && tagtext_foldAscii(t[p + i].unicode()) == tagtext_foldAscii(w[i].unicode()))
+            ++i;
+        return i == m;
+    };
+    if (m >= 3 && w[0] == QLatin1Char('<') && w[1] == QLatin1Char('/')) {
+        // Closing tags: every closing tag begins with "</", so the places of
+        // "/" and the name's first character are searched instead, then
+        // checked for the "<" before them and compared further.
+        const char16_t* u = text.utf16();
+        for (qsizetype p = from; p <= last; ++p) {
+            const qsizetype q = tagtext_findPair(u, p + 1, last + 1, u'/', w[2].unicode());
+            if (q < 0)
+                return -1;
+            p = q - 1;
+            if (t[p] == QLatin1Char('<') && restMatches(p, 3))
+                return p;
+        }
+        return -1;
+    }
     if (!firstIsLetter && m >= 2) {
         // Tags: the places where the first two characters stand are found
         // eight at a time, then compared further.
@@ -98,10 +136,7 @@ qsizetype tagtext_indexOfAscii(QStringView text, QStringView needle, qsizetype f
             p = tagtext_findPair(u, p, last, w[0].unicode(), w[1].unicode());
             if (p < 0)
                 return -1;
-            qsizetype i = 2;
-            while (i < m && tagtext_foldAscii(t[p + i].unicode()) == tagtext_foldAscii(w[i].unicode()))
-                ++i;
-            if (i == m)
+            if (restMatches(p, 2))
                 return p;
         }
         return -1;
@@ -116,10 +151,7 @@ qsizetype tagtext_indexOfAscii(QStringView text, QStringView needle, qsizetype f
             if (p > last)
                 return -1;
         }
-        qsizetype i = 1;
-        while (i < m && tagtext_foldAscii(t[p + i].unicode()) == tagtext_foldAscii(w[i].unicode()))
-            ++i;
-        if (i == m)
+        if (restMatches(p, 1))
             return p;
     }
     return -1;
@@ -605,69 +637,73 @@ bool FindXMLTagRange(const QString& name, qsizetype& from, const QString& text, 
     return true;
 }
 
-QList<XMLFirstElement> FindFirstXMLElements(const QStringList& names, const QString& text)
-{
-    QList<XMLFirstElement> result(names.size());
-    // Names that could match where a tag of another form stands (empty, with
-    // "<" or ">", or beginning with "/") are searched one by one.
-    struct Wanted {
-        qsizetype index;
-        // The name as given: letters are compared without regard to case.
-        const QString* name;
-        qsizetype open = -1;
-        bool closed = false;
-    };
-    QVarLengthArray<Wanted, 8> wanted;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const QString& name = names.at(i);
-        if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('<'))
-            || name.contains(QLatin1Char('>'))) {
-            XMLFirstElement& e = result[i];
-            qsizetype from = 0;
-            e.Found = FindXMLTagRange(name, from, text, text.size(), e.Begin, e.End);
-            e.OpenTagFound = tagtext_indexOfAscii(text, TagTextTagBuf(name, false).View(), 0) >= 0;
-            e.OpenTagAsGiven = text.contains(QLatin1Char('<') + name + QLatin1Char('>'));
-            continue;
+namespace {
+
+// The first elements of several names, fed one "<" of the text after the
+// other in the order of the text (see FindFirstXMLElements).
+class TagTextFirstElements {
+public:
+    TagTextFirstElements(const QStringList& names, const QString& text)
+        : m_names(names), m_text(text), m_t(text.constData()), m_n(text.size()), m_result(names.size())
+    {
+        // Names that could match where a tag of another form stands (empty,
+        // with "<" or ">", or beginning with "/") are searched one by one.
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString& name = names.at(i);
+            bool plain = !name.isEmpty() && name.front() != QLatin1Char('/');
+            for (const QChar c : name)
+                plain = plain && c != QLatin1Char('<') && c != QLatin1Char('>');
+            if (!plain) {
+                XMLFirstElement& e = m_result[i];
+                qsizetype from = 0;
+                e.Found = FindXMLTagRange(name, from, text, text.size(), e.Begin, e.End);
+                e.OpenTagFound = tagtext_indexOfAscii(text, TagTextTagBuf(name, false).View(), 0) >= 0;
+                e.OpenTagAsGiven = text.contains(QLatin1Char('<') + name + QLatin1Char('>'));
+                continue;
+            }
+            m_wanted.append({i, &name, name.size()});
         }
-        wanted.append({i, &name});
+        // The first letters of the names, to pass over most tags at a glance.
+        for (const Wanted& w : m_wanted) {
+            const char16_t f = tagtext_foldAscii(w.name->at(0).unicode());
+            if (f < 128)
+                m_starts[f] = true;
+            else
+                m_startsHigh = true;
+            m_longest = qMax(m_longest, w.name->size());
+        }
     }
-    const QChar* t = text.constData();
-    const qsizetype n = text.size();
-    auto matchesAt = [t, n](qsizetype s, const QString* wantedName) {
-        const qsizetype m = wantedName->size();
-        if (s + m >= n || t[s + m] != QLatin1Char('>'))
-            return false;
-        const QChar* w = wantedName->constData();
-        for (qsizetype k = 0; k < m; ++k)
-            if (tagtext_foldAscii(t[s + k].unicode()) != tagtext_foldAscii(w[k].unicode()))
-                return false;
-        return true;
-    };
-    // The first letters of the names, to pass over most tags at a glance.
-    bool starts[128] = {};
-    bool startsHigh = false;
-    for (const Wanted& w : wanted) {
-        const char16_t f = tagtext_foldAscii(w.name->at(0).unicode());
-        if (f < 128)
-            starts[f] = true;
-        else
-            startsHigh = true;
-    }
-    const QStringView view(text);
-    auto nextTag = [&view](qsizetype from) { return tagtext_findChar(view, from, u'<'); };
-    for (qsizetype p = wanted.empty() ? n : nextTag(0); p < n; p = nextTag(p + 1)) {
+
+    bool AnyWanted() const { return !m_wanted.empty(); }
+
+    // The "<" at p.
+    void Tag(qsizetype p)
+    {
+        const QChar* t = m_t;
+        const qsizetype n = m_n;
         const bool closing = p + 1 < n && t[p + 1] == QLatin1Char('/');
         const qsizetype s = closing ? p + 2 : p + 1;
         if (s >= n)
-            break;
+            return;
         const char16_t first = tagtext_foldAscii(t[s].unicode());
-        if (first < 128 ? !starts[first] : !startsHigh)
-            continue;
-        for (Wanted& w : wanted) {
+        if (first < 128 ? !m_starts[first] : !m_startsHigh)
+            return;
+        const qsizetype stop = qMin(n, s + m_longest + 1);
+        qsizetype nameEnd = s;
+        while (nameEnd < stop && t[nameEnd] != QLatin1Char('>'))
+            ++nameEnd;
+        if (nameEnd >= stop)
+            return;
+        // A name holds no ">": only the names as long as the tag's text up
+        // to its first ">" can match it.
+        const qsizetype length = nameEnd - s;
+        for (Wanted& w : m_wanted) {
+            if (w.size != length)
+                continue;
             if (closing) {
-                if (w.open >= 0 && !w.closed && matchesAt(s, w.name)) {
+                if (w.open >= 0 && !w.closed && MatchesAt(s, w.name)) {
                     w.closed = true;
-                    XMLFirstElement& e = result[w.index];
+                    XMLFirstElement& e = m_result[w.index];
                     e.Found = true;
                     const qsizetype valueStart = w.open + w.name->size() + 2;
                     if (p <= valueStart) {
@@ -675,20 +711,83 @@ QList<XMLFirstElement> FindFirstXMLElements(const QStringList& names, const QStr
                     } else {
                         e.Begin = valueStart;
                         e.End = p;
-                        tagtext_trimRange(text, e.Begin, e.End);
+                        tagtext_trimRange(m_text, e.Begin, e.End);
                     }
                 }
-            } else if ((w.open < 0 || !result[w.index].OpenTagAsGiven) && matchesAt(s, w.name)) {
+            } else if ((w.open < 0 || !m_result[w.index].OpenTagAsGiven) && MatchesAt(s, w.name)) {
                 if (w.open < 0) {
                     w.open = p;
-                    result[w.index].OpenTagFound = true;
+                    m_result[w.index].OpenTagFound = true;
                 }
-                if (QStringView(t + s, w.name->size()) == names.at(w.index))
-                    result[w.index].OpenTagAsGiven = true;
+                if (QStringView(t + s, w.name->size()) == m_names.at(w.index))
+                    m_result[w.index].OpenTagAsGiven = true;
             }
         }
     }
-    return result;
+
+    QList<XMLFirstElement>& Result() { return m_result; }
+
+private:
+    struct Wanted {
+        qsizetype index;
+        // The name as given: letters are compared without regard to case.
+        const QString* name;
+        qsizetype size;
+        qsizetype open = -1;
+        bool closed = false;
+    };
+
+    bool MatchesAt(qsizetype s, const QString* wantedName) const
+    {
+        const qsizetype m = wantedName->size();
+        if (s + m >= m_n || m_t[s + m] != QLatin1Char('>'))
+            return false;
+        const QChar* w = wantedName->constData();
+        for (qsizetype k = 0; k < m; ++k)
+            if (tagtext_foldAscii(m_t[s + k].unicode()) != tagtext_foldAscii(w[k].unicode()))
+                return false;
+        return true;
+    }
+
+    const QStringList& m_names;
+    const QString& m_text;
+    const QChar* m_t;
+    qsizetype m_n;
+    QList<XMLFirstElement> m_result;
+    QVarLengthArray<Wanted, 24> m_wanted;
+    bool m_starts[128] = {};
+    bool m_startsHigh = false;
+    qsizetype m_longest = 0;
+};
+
+} // namespace
+
+QList<XMLFirstElement> FindFirstXMLElements(const QStringList& names, const QString& text)
+{
+    TagTextFirstElements finder(names, text);
+    const QStringView view(text);
+    const qsizetype n = text.size();
+    for (qsizetype p = finder.AnyWanted() ? tagtext_findChar(view, 0, u'<') : n; p < n;
+         p = tagtext_findChar(view, p + 1, u'<'))
+        finder.Tag(p);
+    return std::move(finder.Result());
+}
+
+QStringList GetFirstXMLTagValues(const QStringList& names, const QString& text, const QStringList& defaults)
+{
+    QStringList values;
+    values.reserve(names.size());
+    const QList<XMLFirstElement> found = FindFirstXMLElements(names, text);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const XMLFirstElement& e = found.at(i);
+        if (e.Found)
+            values.append(e.End > e.Begin ? text.mid(e.Begin, e.End - e.Begin) : QString());
+        else if (e.OpenTagFound)
+            values.append(QString()); // no closing tag
+        else
+            values.append(i < defaults.size() ? defaults.at(i) : QString());
+    }
+    return values;
 }
 
 QString GetXMLTagValue(const QString& name, int& position, const QString& text, const QString& defaultValue)
@@ -1120,7 +1219,10 @@ void WriteXMLFile(const QString& text, const QString& fileName, bool onlyIfChang
         fileList->append(fileName);
 }
 
-XMLDamage FindXMLDamage(const QString& text)
+namespace {
+
+// FindXMLDamage; with a finder, every "<" of the text is also fed to it.
+XMLDamage tagtext_findDamage(const QString& text, TagTextFirstElements* finder)
 {
     // An element still open: where its name lies in the text (no copy) and a
     // hash of the name with a-z and A-Z taken as the same.
@@ -1186,6 +1288,8 @@ XMLDamage FindXMLDamage(const QString& text)
     auto nameOf = [&text](const Open& o) { return tagtext_upperAscii(text.mid(o.NameStart, o.NameSize)); };
     qsizetype p = tagtext_findChar(text, 0, u'<');
     while (p < n) {
+        if (finder)
+            finder->Tag(p);
         qsizetype q = p + 1;
         while (q < n && t[q] != u'>' && t[q] != u'<' && t[q] != u'\n' && t[q] != u'\r')
             ++q;
@@ -1202,6 +1306,24 @@ XMLDamage FindXMLDamage(const QString& text)
             const bool closing = t[p + 1] == u'/';
             const qsizetype nameStart = p + (closing ? 2 : 1);
             const qsizetype nameSize = q - nameStart;
+            if (!closing && nameSize > 0) {
+                // Most elements hold a value: an opening tag followed by its
+                // own closing tag ("<NAME>value</NAME>") opens and closes
+                // nothing else, and is passed over as a whole.
+                const qsizetype r = tagtext_findChar(text, q + 1, u'<');
+                const qsizetype closeName = r + 2;
+                if (closeName + nameSize < n && t[r + 1] == u'/' && t[closeName + nameSize] == u'>') {
+                    qsizetype i = 0;
+                    while (i < nameSize && tagtext_foldAscii(t[nameStart + i]) == tagtext_foldAscii(t[closeName + i]))
+                        ++i;
+                    if (i == nameSize) {
+                        if (finder)
+                            finder->Tag(r);
+                        p = tagtext_findChar(text, closeName + nameSize + 1, u'<');
+                        continue;
+                    }
+                }
+            }
             const quint64 hash = hashOf(nameStart, nameSize);
             if (!closing) {
                 stack.push_back({p, nameStart, nameSize, hash});
@@ -1243,9 +1365,28 @@ XMLDamage FindXMLDamage(const QString& text)
     return damage;
 }
 
-void CheckXMLIntact(const QString& text, const QString& what, const QString& rootTag)
+} // namespace
+
+XMLDamage FindXMLDamage(const QString& text)
 {
-    const XMLDamage damage = FindXMLDamage(text);
+    return tagtext_findDamage(text, nullptr);
+}
+
+XMLDamage FindXMLDamageAndFirstElements(const QString& text, const QStringList& names,
+                                        QList<XMLFirstElement>& firstElements)
+{
+    TagTextFirstElements finder(names, text);
+    const XMLDamage damage = tagtext_findDamage(text, finder.AnyWanted() ? &finder : nullptr);
+    firstElements = std::move(finder.Result());
+    return damage;
+}
+
+namespace {
+
+// Raises for damage found in the text, or for a text without the root element.
+void tagtext_raiseIfDamaged(const XMLDamage& damage, const QString& text, const QString& what,
+                            const QString& rootTag)
+{
     if (damage.Damaged)
         throw EBRNException(QStringLiteral("%1 is damaged: %2.").arg(what, damage.Message));
     if (!rootTag.isEmpty()) {
@@ -1254,4 +1395,17 @@ void CheckXMLIntact(const QString& text, const QString& what, const QString& roo
             throw EBRNException(QStringLiteral("%1 is damaged: it holds no element <%2>.")
                                     .arg(what, tagtext_upperAscii(rootTag)));
     }
+}
+
+} // namespace
+
+void CheckXMLIntact(const QString& text, const QString& what, const QString& rootTag, const QStringList& names,
+                    QList<XMLFirstElement>& firstElements)
+{
+    tagtext_raiseIfDamaged(FindXMLDamageAndFirstElements(text, names, firstElements), text, what, rootTag);
+}
+
+void CheckXMLIntact(const QString& text, const QString& what, const QString& rootTag)
+{
+    tagtext_raiseIfDamaged(FindXMLDamage(text), text, what, rootTag);
 }

@@ -70,6 +70,12 @@ struct XMLFirstElement {
 // XMLFirstElement of each name, in the order of the names, found in one pass
 // over the text: for the few top-level blocks of a large text.
 QList<XMLFirstElement> FindFirstXMLElements(const QStringList& names, const QString& text);
+// The raw value of the first element of each name, as GetXMLTagValue(name,
+// position = 1, text, defaults[i]) gives it (a missing default counts as
+// ""), all found in one pass over the text: for the several fields of one
+// object's element.
+QStringList GetFirstXMLTagValues(const QStringList& names, const QString& text,
+                                 const QStringList& defaults = QStringList());
 // GetXMLTagValue followed by XMLUnescape (of the default too).
 QString ReadXMLTag(const QString& name, int& position, const QString& text,
                    const QString& defaultValue = QString());
@@ -130,6 +136,13 @@ XMLDamage FindXMLDamage(const QString& text);
 // offset) when FindXMLDamage finds damage, or when `rootTag` is given and
 // the text holds no element of that name at all.
 void CheckXMLIntact(const QString& text, const QString& what, const QString& rootTag = QString());
+// FindXMLDamage, also giving FindFirstXMLElements(names, text) from the same
+// pass over the text (valid when the text is not damaged).
+XMLDamage FindXMLDamageAndFirstElements(const QString& text, const QStringList& names,
+                                        QList<XMLFirstElement>& firstElements);
+// CheckXMLIntact, also giving FindFirstXMLElements(names, text) from the same pass.
+void CheckXMLIntact(const QString& text, const QString& what, const QString& rootTag, const QStringList& names,
+                    QList<XMLFirstElement>& firstElements);
 
 // The Latin-1 bytes of a tagged text; characters outside Latin-1 become "&#N;".
 QByteArray TaggedTextToBytes(const QString& text);

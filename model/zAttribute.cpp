@@ -122,8 +122,82 @@ std::unique_ptr<TBRNConstraint>& TBRNAttribute::attr_ConstraintSlot(int type) co
     }
 }
 
+namespace {
+
+// A column's ID needs no escape and holds no mark of the unmade-constraint
+// patterns below: it is written as it stands.
+bool attr_IDFitsPattern(const QString& id)
+{
+    if (id.isEmpty())
+        return false;
+    for (const QChar c : id) {
+        const char16_t u = c.unicode();
+        if (u == '&' || u == '>' || u == '<' || u == '"' || u <= 1 || u > 255)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// The element an unmade column constraint writes differs from one column to
+// the next only where the column's ID stands. Its content is written once per
+// type and tag with a mark (U+0001) in place of the ID, and a column's element
+// is compared against it piece by piece, without writing it again.
+const QStringList& TBRNAttribute::attr_UnmadeConstraintPattern(int type, const QString& tag) const
+{
+    struct Pattern {
+        int type = -1;
+        QString tag;
+        QStringList pieces;
+    };
+    thread_local Pattern patterns[3];
+    for (const Pattern& pattern : patterns)
+        if (pattern.type == type && pattern.tag == tag)
+            return pattern.pieces;
+    Pattern* slot = &patterns[0];
+    for (Pattern& pattern : patterns)
+        if (pattern.type < 0) {
+            slot = &pattern;
+            break;
+        }
+    const QString mark(QChar(char16_t(1)));
+    std::unique_ptr<TBRNConstraint> constraint = MakeColumnConstraint(type);
+    constraint->ID = mark + attr_ConstraintSuffix(type);
+    constraint->AttributeIDs.clear();
+    constraint->AttributeIDs.append(mark);
+    QString written;
+    constraint->AppendElementAs(written, tag);
+    qsizetype from = 0;
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    slot->pieces.clear();
+    if (FindXMLTagRange(tag, from, written, written.size(), begin, end))
+        slot->pieces = written.sliced(begin, end - begin).split(mark);
+    slot->type = type;
+    slot->tag = tag;
+    return slot->pieces;
+}
+
 bool TBRNAttribute::attr_IsUnmadeConstraintText(int type, const QString& tag, QStringView element) const
 {
+    if (m_constraintIDsSet && attr_IDFitsPattern(ID)) {
+        const QStringList& pieces = attr_UnmadeConstraintPattern(type, tag);
+        if (pieces.size() < 2)
+            return false;
+        QStringView rest = element;
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            if (i > 0) {
+                if (!rest.startsWith(ID))
+                    return false;
+                rest = rest.sliced(ID.size());
+            }
+            if (!rest.startsWith(pieces.at(i)))
+                return false;
+            rest = rest.sliced(pieces.at(i).size());
+        }
+        return rest.isEmpty();
+    }
     QString written;
     MakeColumnConstraint(type)->AppendElementAs(written, tag);
     qsizetype from = 0;
@@ -1183,44 +1257,35 @@ bool TBRNAttribute::ReadProperties(const QString& text)
     const QString entityID = entity ? entity->ID : QString();
     SetID(ConvertNumericID(ID, QStringLiteral("ATTR"), entityID));
 
-    QString raw;
-    int pos = 1;
-    ReadRawFieldValue(QStringLiteral("DOMAINID"), pos, ownText, raw);
+    // The column's own fields are found in one pass over its text, each as a
+    // read from the start finds it.
+    static const QStringList names{QStringLiteral("DOMAINID"),          QStringLiteral("DT"),
+                                   QStringLiteral("AUTONUM"),           QStringLiteral("AUTONUMBERTRIGGER"),
+                                   QStringLiteral("AUTONUMBERDEFAULT"), QStringLiteral("SEQID"),
+                                   QStringLiteral("TRIGID"),            QStringLiteral("PKGNAME"),
+                                   QStringLiteral("PKGITEM"),           QStringLiteral("COLLATE"),
+                                   QStringLiteral("ATTROPT")};
+    static const QStringList defaults{QString(), QString(), QString(), QString(), QString(),
+                                      QString(), QString(), QString(), QStringLiteral("-1")};
+    const QStringList values = GetFirstXMLTagValues(names, ownText, defaults);
     DomainID.clear();
-    SetDomainID(attr_RawOrEmpty(raw));
+    SetDomainID(attr_RawOrEmpty(values.at(0)));
     if (!DomainID.isEmpty() && !GetDomain())
         DomainID.clear();
 
-    pos = 1;
-    ReadRawFieldValue(QStringLiteral("DT"), pos, ownText, raw);
-    const bool result = DataType->ReadProperties(raw);
+    const bool result = DataType->ReadProperties(values.at(1));
 
-    pos = 1;
-    ReadRawFieldValue(QStringLiteral("AUTONUM"), pos, ownText, raw);
-    SimulateAutoNumber = attr_IsOneOrYes(raw);
-    pos = 1;
-    ReadRawFieldValue(QStringLiteral("AUTONUMBERTRIGGER"), pos, ownText, raw);
-    AutoNumberTriggerOn = attr_IsOneOrYes(raw);
-    pos = 1;
-    ReadRawFieldValue(QStringLiteral("AUTONUMBERDEFAULT"), pos, ownText, raw);
-    AutoNumberDefaultOn = attr_IsOneOrYes(raw);
+    SimulateAutoNumber = attr_IsOneOrYes(values.at(2));
+    AutoNumberTriggerOn = attr_IsOneOrYes(values.at(3));
+    AutoNumberDefaultOn = attr_IsOneOrYes(values.at(4));
 
-    pos = 1;
-    ReadRawFieldValue(QStringLiteral("SEQID"), pos, ownText, raw);
-    SequenceID = attr_RawOrEmpty(raw);
-    pos = 1;
-    ReadRawFieldValue(QStringLiteral("TRIGID"), pos, ownText, raw);
-    AutoNumberTriggerID = ConvertNumericID(attr_RawOrEmpty(raw), QStringLiteral("TRG"), entityID);
+    SequenceID = attr_RawOrEmpty(values.at(5));
+    AutoNumberTriggerID = ConvertNumericID(attr_RawOrEmpty(values.at(6)), QStringLiteral("TRG"), entityID);
 
-    pos = 1;
-    ReadFieldValue(QStringLiteral("PKGNAME"), pos, ownText, PackageName);
-    pos = 1;
-    ReadRawFieldValue(QStringLiteral("PKGITEM"), pos, ownText, raw, QStringLiteral("-1"));
-    PackageItem = ModelStrToInt(raw);
-    pos = 1;
-    ReadFieldValue(QStringLiteral("COLLATE"), pos, ownText, Collation);
-    pos = 1;
-    ReadFieldValue(QStringLiteral("ATTROPT"), pos, ownText, Options);
+    PackageName = XMLUnescape(values.at(7));
+    PackageItem = ModelStrToInt(values.at(8));
+    Collation = XMLUnescape(values.at(9));
+    Options = XMLUnescape(values.at(10));
 
     // The three constraint elements are found in one pass over the text; each
     // is the first element of its tag, as a read from the start finds it.

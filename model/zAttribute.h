@@ -153,6 +153,7 @@ private:
     // Whether a constraint element (its content) is what an unmade column
     // constraint of the type writes under the tag.
     bool attr_IsUnmadeConstraintText(int type, const QString& tag, QStringView element) const;
+    const QStringList& attr_UnmadeConstraintPattern(int type, const QString& tag) const;
     void attr_AppendProperties(QString& out) const;
     mutable std::unique_ptr<TBRNConstraint> m_checkCon;
     mutable std::unique_ptr<TBRNConstraint> m_notNullCon;

@@ -836,13 +836,18 @@ void TBRNDataDictionary::LoadFromText(const QString& text)
 {
     // A text cut short or not a model at all is refused before anything of
     // it is read, so the model is never left holding part of it.
-    CheckXMLIntact(text, QStringLiteral("The model text"), ObjectKindTag(okDataDictionary));
+    // The same pass finds the list blocks of all kinds.
+    QStringList listTags;
+    for (int kind : KindOrder)
+        listTags.append(ObjectKindListTag(kind));
+    QList<XMLFirstElement> blocks;
+    CheckXMLIntact(text, QStringLiteral("The model text"), ObjectKindTag(okDataDictionary), listTags, blocks);
     datadict_FlagGuard loading(Loading);
     int position = 1;
     QString dbid;
     ReadFieldValue(QStringLiteral("DBID"), position, text, dbid, DefaultDBID);
     SetDBID(dbid);
-    LoadObjects(text, false, false);
+    datadict_LoadObjects(text, false, false, &blocks);
     RepairDuplicateAttributeIDs();
     ConvertOldGroupboxes();
     RefreshRelationships();
@@ -851,13 +856,23 @@ void TBRNDataDictionary::LoadFromText(const QString& text)
 
 void TBRNDataDictionary::LoadObjects(const QString& text, bool asNew, bool keepMapping)
 {
+    datadict_LoadObjects(text, asNew, keepMapping, nullptr);
+}
+
+void TBRNDataDictionary::datadict_LoadObjects(const QString& text, bool asNew, bool keepMapping,
+                                              const QList<XMLFirstElement>* knownBlocks)
+{
     QStringList readIDs;
     QStringList givenIDs;
     // The list blocks of all kinds are found in one pass over the text.
-    QStringList listTags;
-    for (int kind : KindOrder)
-        listTags.append(ObjectKindListTag(kind));
-    const QList<XMLFirstElement> blocks = FindFirstXMLElements(listTags, text);
+    QList<XMLFirstElement> foundBlocks;
+    if (!knownBlocks) {
+        QStringList listTags;
+        for (int kind : KindOrder)
+            listTags.append(ObjectKindListTag(kind));
+        foundBlocks = FindFirstXMLElements(listTags, text);
+    }
+    const QList<XMLFirstElement>& blocks = knownBlocks ? *knownBlocks : foundBlocks;
     for (qsizetype k = 0; k < qsizetype(KindOrder.size()); ++k) {
         const int kind = KindOrder[k];
         if (asNew && !keepMapping && datadict_IsConnectionKind(kind))

@@ -21,6 +21,8 @@
 #include <functional>
 #include <memory>
 
+struct XMLFirstElement;
+
 class TBRNDatabaseSettings;
 class TBRNPackages;
 class TSLDatatypes;
@@ -266,6 +268,10 @@ protected:
     void DoObjectSavedToFolder(TBRNNamedObject* object) override;
 
 private:
+    // LoadObjects with the list blocks of the kinds (FindFirstXMLElements of
+    // their list tags in KindOrder) already found, or nullptr to find them.
+    void datadict_LoadObjects(const QString& text, bool asNew, bool keepMapping,
+                              const QList<XMLFirstElement>* knownBlocks);
     void GetListOfKind(int kind, QList<TBRNNamedObject*>& list) const;
     void GetChildrenOfEntities(int kind, QList<TBRNNamedObject*>& list) const;
     void BindEvents(TBRNNamedObject* object);

@@ -74,8 +74,29 @@ int TBRNDataType::LeadingInteger(const QString& text)
     return int(qBound(qint64(std::numeric_limits<int>::min()), value, qint64(std::numeric_limits<int>::max())));
 }
 
+namespace {
+
+// Set by TBRNDataTypeReadScope; taken by the next data type made.
+thread_local bool datatype_MadeToBeRead = false;
+
+} // namespace
+
+TBRNDataTypeReadScope::TBRNDataTypeReadScope()
+{
+    datatype_MadeToBeRead = true;
+}
+
+TBRNDataTypeReadScope::~TBRNDataTypeReadScope()
+{
+    datatype_MadeToBeRead = false;
+}
+
 TBRNDataType::TBRNDataType(TBRNPersistent* owner) : TBRNDatabaseObject(owner)
 {
+    if (datatype_MadeToBeRead) {
+        datatype_MadeToBeRead = false;
+        return;
+    }
     if (TSLDatatypes* list = GetDataTypes(); list && !list->isEmpty()) {
         TDefRec def;
         list->GetDefaultDefinition(def);
@@ -600,44 +621,36 @@ void TBRNDataType::dt_AppendElement(QString& p) const
 
 bool TBRNDataType::ReadProperties(const QString& text)
 {
-    // Tags are passed as literals: a look-up makes no string of its tag.
-    auto readText = [&text](const QString& tag, const QString& def) {
-        int position = 1;
-        QString value;
-        ReadFieldValue(tag, position, text, value, def);
-        return value;
-    };
-    auto readRaw = [&text](const QString& tag, const QString& def) {
-        int position = 1;
-        QString value;
-        ReadRawFieldValue(tag, position, text, value, def);
-        return value;
-    };
-    const QString zero = QStringLiteral("0");
-    ListName = readText(QStringLiteral("DTLISTNAME"), QString());
-    Length = readRaw(QStringLiteral("LE"), zero);
-    Precision = datatype_ReadInt(readRaw(QStringLiteral("PR"), zero));
-    Seed = datatype_ReadInt(readRaw(QStringLiteral("SD"), QStringLiteral("1")));
-    Increment = datatype_ReadInt(readRaw(QStringLiteral("INC"), QStringLiteral("1")));
-    Unsigned = datatype_ReadFlag(readRaw(QStringLiteral("UNS"), zero));
-    ZeroFill = datatype_ReadFlag(readRaw(QStringLiteral("ZF"), zero));
-    AllowZeroLength = datatype_ReadFlag(readRaw(QStringLiteral("AZL"), zero));
-    AutoNumber = datatype_ReadFlag(readRaw(QStringLiteral("AN"), zero));
+    // All fields are found in one pass over the text, each as a read from
+    // the start finds it.
+    static const QStringList names{
+        QStringLiteral("DTLISTNAME"), QStringLiteral("LE"),      QStringLiteral("PR"),        QStringLiteral("SD"),
+        QStringLiteral("INC"),        QStringLiteral("UNS"),     QStringLiteral("ZF"),        QStringLiteral("AZL"),
+        QStringLiteral("AN"),         QStringLiteral("ITMS"),    QStringLiteral("EXPR"),      QStringLiteral("CHARSET"),
+        QStringLiteral("COLLATION"),  QStringLiteral("SUBTYPE"), QStringLiteral("SGSIZE"),    QStringLiteral("DTOPT"),
+        QStringLiteral("AROPT")};
+    static const QStringList defaults{QString(),          QStringLiteral("0"), QStringLiteral("0"),
+                                      QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
+                                      QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+    const QStringList values = GetFirstXMLTagValues(names, text, defaults);
+    ListName = XMLUnescape(values.at(0));
+    Length = values.at(1);
+    Precision = datatype_ReadInt(values.at(2));
+    Seed = datatype_ReadInt(values.at(3));
+    Increment = datatype_ReadInt(values.at(4));
+    Unsigned = datatype_ReadFlag(values.at(5));
+    ZeroFill = datatype_ReadFlag(values.at(6));
+    AllowZeroLength = datatype_ReadFlag(values.at(7));
+    AutoNumber = datatype_ReadFlag(values.at(8));
     // The record's members are not stored and stay as they are.
     const QString recordElements = RecordElements();
     m_rareTexts.reset();
-    const std::pair<QString, QString TRareTexts::*> rareTags[] = {
-        {QStringLiteral("ITMS"), &TRareTexts::Items},
-        {QStringLiteral("EXPR"), &TRareTexts::Expression},
-        {QStringLiteral("CHARSET"), &TRareTexts::CharacterSet},
-        {QStringLiteral("COLLATION"), &TRareTexts::Collation},
-        {QStringLiteral("SUBTYPE"), &TRareTexts::SubType},
-        {QStringLiteral("SGSIZE"), &TRareTexts::SegmentSize},
-        {QStringLiteral("DTOPT"), &TRareTexts::DTOptions},
-        {QStringLiteral("AROPT"), &TRareTexts::ArrayOptions},
-    };
-    for (const auto& [tag, field] : rareTags)
-        set_rare_text(field, readText(tag, QString()));
+    QString TRareTexts::*const rareFields[] = {&TRareTexts::Items,     &TRareTexts::Expression,
+                                               &TRareTexts::CharacterSet, &TRareTexts::Collation,
+                                               &TRareTexts::SubType,   &TRareTexts::SegmentSize,
+                                               &TRareTexts::DTOptions, &TRareTexts::ArrayOptions};
+    for (qsizetype i = 0; i < qsizetype(std::size(rareFields)); ++i)
+        set_rare_text(rareFields[i], XMLUnescape(values.at(9 + i)));
     set_rare_text(&TRareTexts::RecordElements, recordElements);
     DoChange();
     return true;

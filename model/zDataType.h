@@ -134,3 +134,14 @@ private:
         DoChange();
     }
 };
+
+// While one lives on this thread, the next data type made starts without its
+// definition's defaults: for the data type of a column made to be read at
+// once, whose reader sets every value the defaults would.
+class TBRNDataTypeReadScope {
+public:
+    TBRNDataTypeReadScope();
+    ~TBRNDataTypeReadScope();
+    TBRNDataTypeReadScope(const TBRNDataTypeReadScope&) = delete;
+    TBRNDataTypeReadScope& operator=(const TBRNDataTypeReadScope&) = delete;
+};

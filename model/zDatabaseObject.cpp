@@ -1,6 +1,7 @@
 #include "model/zDatabaseObject.h"
 
 #include "foundation/StringUtils.h"
+#include "foundation/TaggedText.h"
 #include "model/BRNDatabaseSettings.h"
 #include "model/ModelPersistence.h"
 #include "model/NameChecks.h"
@@ -356,12 +357,11 @@ void TBRNDatabaseObject::AppendDatabaseProperties(QString& out) const
 bool TBRNDatabaseObject::ReadProperties(const QString& text)
 {
     const bool result = TBRNNamedObject::ReadProperties(text);
-    int position = 1;
-    ReadFieldValue(QStringLiteral("SCHEMA"), position, text, SchemaName);
-    position = 1;
-    ReadFieldValue(QStringLiteral("DESC"), position, text, Comment);
-    position = 1;
-    ReadFieldValue(QStringLiteral("NOTE"), position, text, Note);
+    static const QStringList names{QStringLiteral("SCHEMA"), QStringLiteral("DESC"), QStringLiteral("NOTE")};
+    const QStringList values = GetFirstXMLTagValues(names, text);
+    SchemaName = XMLUnescape(values.at(0));
+    Comment = XMLUnescape(values.at(1));
+    Note = XMLUnescape(values.at(2));
     return result;
 }
 

@@ -1121,7 +1121,15 @@ void TBRNEntity::LoadChildren(const QString& text, bool newIDs)
             // values taken out of it, never the element itself.
             element = QString::fromRawData(text.constData() + elementBegin, elementEnd - elementBegin);
             // Read children take their IDs from the text; only new ones need an ID.
-            TBRNNamedObject* child = entity_AddChild(kind.Class, newIDs, newIDs);
+            // A column's reader sets every value of its data type: the data
+            // type starts without the target's defaults.
+            TBRNNamedObject* child = nullptr;
+            if (k == 0) {
+                const TBRNDataTypeReadScope madeToBeRead;
+                child = entity_AddChild(kind.Class, newIDs, newIDs);
+            } else {
+                child = entity_AddChild(kind.Class, newIDs, newIDs);
+            }
             if (!child)
                 continue;
             const QString newID = child->ID;

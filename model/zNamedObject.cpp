@@ -394,55 +394,34 @@ void TBRNNamedObject::AppendNamedProperties(QString& result) const
 
 bool TBRNNamedObject::ReadProperties(const QString& text)
 {
-    QString value;
-    int pos = 1;
-    ReadFieldValue(QStringLiteral("NAME"), pos, text, value, QString());
-    SetName(value);
+    // All fields are found in one pass over the text, each as a read from
+    // the start finds it.
+    static const QStringList names{QStringLiteral("NAME"),        QStringLiteral("NAMETEMPLATE"),
+                                   QStringLiteral("ID"),          QStringLiteral("TODO"),
+                                   QStringLiteral("DESCRIPTION"), QStringLiteral("AOID"),
+                                   QStringLiteral("POSNR"),       QStringLiteral("EXTRAPROPS"),
+                                   QStringLiteral("USERDEFPROPS"), QStringLiteral("OBJLABELS")};
+    static const QStringList defaults{QString(), QString(), QString(), QString(), QString(),
+                                      QString(), QStringLiteral("-1")};
+    const QStringList values = GetFirstXMLTagValues(names, text, defaults);
+    SetName(XMLUnescape(values.at(0)));
 
-    if (UseNameTemplate) {
-        pos = 1;
-        ReadFieldValue(QStringLiteral("NAMETEMPLATE"), pos, text, value, QString());
-        NameTemplate = value;
-    }
+    if (UseNameTemplate)
+        NameTemplate = XMLUnescape(values.at(1));
 
-    pos = 1;
-    try {
-        ReadRawFieldValue(QStringLiteral("ID"), pos, text, value, QString());
-    } catch (const std::exception&) {
-        value.clear();
-    }
-    LoadedID = value;
-    SetID(value);
+    const QString& id = values.at(2);
+    LoadedID = id;
+    SetID(id);
 
-    pos = 1;
-    ReadFieldValue(QStringLiteral("TODO"), pos, text, value, QString());
-    ToDo = value;
+    ToDo = XMLUnescape(values.at(3));
+    Description = XMLUnescape(values.at(4));
+    AOID = NormalizeAOID(values.at(5));
+    PosNR = ModelStrToInt(XMLUnescape(values.at(6)));
 
-    pos = 1;
-    ReadFieldValue(QStringLiteral("DESCRIPTION"), pos, text, value, QString());
-    Description = value;
+    ExtraProperties.LoadFromXML(values.at(7));
+    UserDefinedProperties.LoadFromXML(values.at(8));
 
-    pos = 1;
-    try {
-        ReadRawFieldValue(QStringLiteral("AOID"), pos, text, value, QString());
-        value = NormalizeAOID(value);
-    } catch (const std::exception&) {
-        value.clear();
-    }
-    AOID = value;
-
-    pos = 1;
-    ReadFieldValue(QStringLiteral("POSNR"), pos, text, value, QStringLiteral("-1"));
-    PosNR = ModelStrToInt(value);
-
-    pos = 1;
-    ReadSettingsList(QStringLiteral("EXTRAPROPS"), ExtraProperties, pos, text);
-    pos = 1;
-    ReadSettingsList(QStringLiteral("USERDEFPROPS"), UserDefinedProperties, pos, text);
-
-    pos = 1;
-    ReadFieldValue(QStringLiteral("OBJLABELS"), pos, text, value, QString());
-    Labels = namedobj_TextToLines(value);
+    Labels = namedobj_TextToLines(XMLUnescape(values.at(9)));
     return true;
 }
 

@@ -344,6 +344,34 @@ TEST(TaggedText, FirstElementsOfManyNamesAgreeWithSingleReads)
             EXPECT_EQ(found[i].OpenTagAsGiven, text.contains(QLatin1Char('<') + names[i] + QLatin1Char('>')))
                 << raw << " " << names[i].toStdString();
         }
+        // The damage scan finds the same first elements in its own pass.
+        QList<XMLFirstElement> together;
+        const XMLDamage damage = FindXMLDamageAndFirstElements(text, names, together);
+        EXPECT_EQ(damage.Damaged, FindXMLDamage(text).Damaged) << raw;
+        if (!damage.Damaged) {
+            ASSERT_EQ(together.size(), found.size());
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                EXPECT_EQ(together[i].Found, found[i].Found) << raw << " " << names[i].toStdString();
+                EXPECT_EQ(together[i].Begin, found[i].Begin) << raw << " " << names[i].toStdString();
+                EXPECT_EQ(together[i].End, found[i].End) << raw << " " << names[i].toStdString();
+                EXPECT_EQ(together[i].OpenTagFound, found[i].OpenTagFound) << raw << " " << names[i].toStdString();
+                EXPECT_EQ(together[i].OpenTagAsGiven, found[i].OpenTagAsGiven) << raw << " " << names[i].toStdString();
+            }
+        }
+        // The values of all names at once are what reads of each give, with
+        // and without defaults.
+        QStringList defaults;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            defaults.append(QStringLiteral("def%1").arg(i));
+        for (const QStringList& given : {defaults, QStringList()}) {
+            const QStringList values = GetFirstXMLTagValues(names, text, given);
+            ASSERT_EQ(values.size(), names.size());
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                int pos = 1;
+                EXPECT_EQ(values[i], GetXMLTagValue(names[i], pos, text, given.value(i)))
+                    << raw << " " << names[i].toStdString();
+            }
+        }
     }
 }
 
@@ -523,6 +551,37 @@ TEST(TaggedText, TagSearchFindsTagsAtEveryPlaceOfLongTexts)
     }
 }
 
+TEST(TaggedText, DamageScanFindsTheFirstElementsOfRandomTexts)
+{
+    // Value elements, blocks, look-alikes and stray closing tags in random
+    // order: the damage scan's first elements are those of a pass of their own.
+    const char* pieces[] = {"<A>1</A>", "<a>", "</A>", "<AB>x</ab>", "<B>", "</B>", "<Ab>", "</AB>", "\r\n",
+                            "<A></A>", "yy", "</", "<<", "<A>\r\n</A>", "<?x?>", "<!-- -->"};
+    const QStringList names{QStringLiteral("A"), QStringLiteral("Ab"), QStringLiteral("B"), QStringLiteral("C")};
+    tt_Random random(7u);
+    for (int round = 0; round < 2000; ++round) {
+        QString text;
+        const quint32 count = random.Next(30);
+        for (quint32 i = 0; i < count; ++i)
+            text += QString::fromLatin1(pieces[random.Next(std::size(pieces))]);
+        QList<XMLFirstElement> together;
+        const XMLDamage damage = FindXMLDamageAndFirstElements(text, names, together);
+        const XMLDamage alone = FindXMLDamage(text);
+        EXPECT_EQ(damage.Damaged, alone.Damaged) << text.toStdString();
+        EXPECT_EQ(damage.Message, alone.Message) << text.toStdString();
+        if (damage.Damaged)
+            continue;
+        const QList<XMLFirstElement> found = FindFirstXMLElements(names, text);
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            EXPECT_EQ(together[i].Found, found[i].Found) << text.toStdString();
+            EXPECT_EQ(together[i].Begin, found[i].Begin) << text.toStdString();
+            EXPECT_EQ(together[i].End, found[i].End) << text.toStdString();
+            EXPECT_EQ(together[i].OpenTagFound, found[i].OpenTagFound) << text.toStdString();
+            EXPECT_EQ(together[i].OpenTagAsGiven, found[i].OpenTagAsGiven) << text.toStdString();
+        }
+    }
+}
+
 TEST(TaggedText, DamageIsFoundWithTheElementAndLineWhereTheTextBroke)
 {
     struct Case {
@@ -544,6 +603,8 @@ TEST(TaggedText, DamageIsFoundWithTheElementAndLineWhereTheTextBroke)
         {"<A>\r\n<B>x</B>\r\n<C>\r\n<D>y", true, "D", 4},
         {"<A>\r\n<B>x</B>\r\n</", true, "", 3},            // ends inside a tag
         {"<A>\r\n<B>x</B", true, "", 2},
+        {"<A>\r\n<B>x</BC>", true, "B", 2},             // a longer name closes nothing
+        {"<A>\r\n<B></b>\r\n<C>y</B>", true, "C", 3},     // an empty value; B closes C only
         {"<", true, "", 1},
     };
     for (const Case& c : cases) {

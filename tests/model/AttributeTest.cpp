@@ -431,6 +431,25 @@ TEST_F(AttributeTest, ColumnConstraintsAreMadeOnlyWhenTheyHoldSomething)
     o->ReadProperties(otherID);
     EXPECT_EQ(o->NotNullConIfMade(), nullptr);
     EXPECT_EQ(o->WriteProperties(), bare);
+    // A column whose ID is escaped in the text (IDs are read raw) leaves
+    // its bare constraints unmade as well.
+    TBRNAttribute* amp = addColumns(table, {"amp"}).first();
+    amp->SetID("A&1");
+    const QString ampText = amp->WriteProperties();
+    ASSERT_TRUE(ampText.contains("<ID>A&amp;1-NN</ID>"));
+    TBRNAttribute* ampRead = addColumns(table, {"ampRead"}).first();
+    ampRead->ReadProperties(ampText);
+    EXPECT_EQ(ampRead->NotNullConIfMade(), nullptr);
+    EXPECT_EQ(ampRead->CheckConIfMade(), nullptr);
+    // One character more than a bare element holds is read in full.
+    QString described = bare;
+    described.replace("<ID>" + a->ID + "-CC</ID>\r\n<SCHEMA></SCHEMA>", "<ID>" + a->ID + "-CC</ID>\r\n<SCHEMA>s</SCHEMA>");
+    ASSERT_NE(described, bare);
+    TBRNAttribute* d = addColumns(table, {"d"}).first();
+    d->ReadProperties(described);
+    ASSERT_NE(d->CheckConIfMade(), nullptr);
+    EXPECT_EQ(d->CheckConIfMade()->SchemaName, "s");
+    EXPECT_EQ(d->NotNullConIfMade(), nullptr);
     b->SetDefaultValue("7");
     TBRNAttribute* copy = addColumns(table, {"c"}).first();
     copy->Assign(b);

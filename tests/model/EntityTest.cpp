@@ -608,3 +608,35 @@ TEST_F(EntityTest, ElementWrittenIntoATextIsTheElement)
     EXPECT_EQ(out, QStringLiteral("before") + table->WriteElement());
     EXPECT_TRUE(table->WriteElement().contains("<NAME>a</NAME>"));
 }
+
+TEST_F(EntityTest, ReadColumnsEndAsColumnsMadeWithDefaultsAndThenRead)
+{
+    // A column read with its table starts without the target's data type
+    // defaults; its reader sets every value, so it ends as a column made with
+    // the defaults and then read.
+    const QString columns[] = {
+        "\r\n<NAME>plain</NAME>\r\n<ID>C1</ID>",
+        "\r\n<NAME>text</NAME>\r\n<ID>C2</ID>\r\n<DT>\r\n<DTLISTNAME>VARCHAR</DTLISTNAME>\r\n<LE>20</LE>\r\n</DT>",
+        "\r\n<NAME>num</NAME>\r\n<ID>C3</ID>\r\n<DT>\r\n<DTLISTNAME>INTEGER</DTLISTNAME>\r\n<AN>1</AN>"
+        "\r\n<SD>5</SD>\r\n</DT>\r\n<AUTONUM>1</AUTONUM>",
+        "\r\n<NAME>odd</NAME>\r\n<ID>C4</ID>\r\n<DT>\r\n<DTLISTNAME>NO SUCH TYPE</DTLISTNAME>\r\n</DT>",
+    };
+    QString text = "\r\n<NAME>T</NAME>\r\n<ID>E1</ID>\r\n<ATTRIBUTES>";
+    for (const QString& column : columns)
+        text += "\r\n<ATTR>" + column + "\r\n</ATTR>";
+    text += "\r\n</ATTRIBUTES>";
+    TBRNEntity* table = addTable("X");
+    table->ReadProperties(text);
+    ASSERT_EQ(table->Attributes.Count(), int(std::size(columns)));
+    TBRNEntity* other = addTable("Y");
+    for (int i = 0; i < int(std::size(columns)); ++i) {
+        TBRNAttribute* made = addColumns(other, {"m"}).first();
+        made->ReadProperties(columns[i]);
+        const TBRNAttribute* read = table->GetAttribute(i);
+        EXPECT_EQ(read->WriteProperties(), made->WriteProperties()) << i;
+        EXPECT_EQ(read->DataType->PhysNameCache, made->DataType->PhysNameCache) << i;
+        EXPECT_EQ(read->GetTypeText(), made->GetTypeText()) << i;
+    }
+    // The scope is taken by the column's own data type only.
+    EXPECT_FALSE(addColumns(other, {"later"}).first()->DataType->ListName.isEmpty());
+}

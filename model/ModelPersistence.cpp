@@ -32,17 +32,33 @@ QString WriteFieldValue(const QString& tag, const QString& value)
     return WriteXMLTag(tag, value);
 }
 
+namespace {
+
+// True when XMLEscape would leave the value as it is.
+bool persist_IsPlain(const QString& value)
+{
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u == '&' || u == '>' || u == '<' || u == '"' || u == 0 || u > 255)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void AppendEscapedValue(QString& out, const QString& value)
+{
+    if (persist_IsPlain(value))
+        out += value;
+    else
+        out += XMLEscape(value);
+}
+
 void AppendFieldValue(QString& out, QLatin1String tag, const QString& value)
 {
     // A value without a character to escape is written as it is.
-    bool plain = true;
-    for (const QChar c : value) {
-        const char16_t u = c.unicode();
-        if (u == '&' || u == '>' || u == '<' || u == '"' || u == 0 || u > 255) {
-            plain = false;
-            break;
-        }
-    }
+    const bool plain = persist_IsPlain(value);
     const QString escaped = plain ? QString() : XMLEscape(value);
     const QString& text = plain ? value : escaped;
     // "\r\n<TAG>text</TAG>" written in one piece: the text grows once, not

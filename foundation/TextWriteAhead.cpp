@@ -29,17 +29,25 @@ std::uintptr_t textahead_PageSize()
 std::uintptr_t textahead_Down(std::uintptr_t p, std::uintptr_t unit) { return p & ~(unit - 1); }
 std::uintptr_t textahead_Up(std::uintptr_t p, std::uintptr_t unit) { return (p + unit - 1) & ~(unit - 1); }
 
+// Gives the advice for the pages from the one holding `begin` to the one
+// holding the last byte before `end` (`wholeEnd`) or to the last one wholly
+// before `end`.
+void textahead_Advise(std::uintptr_t begin, std::uintptr_t end, bool wholeEnd, int advice)
+{
+    const std::uintptr_t page = textahead_PageSize();
+    const std::uintptr_t from = textahead_Down(begin, page);
+    const std::uintptr_t to = wholeEnd ? textahead_Up(end, page) : textahead_Down(end, page);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, advice);
+}
+
 // Asks for huge pages for the buffer [begin, end). The advice covers the
 // whole pages of the buffer: a large block is a mapping of its own, which the
 // advice then leaves whole, so that the allocator can still grow it by moving
 // its pages instead of copying them.
 void textahead_AdviseHuge(std::uintptr_t begin, std::uintptr_t end)
 {
-    const std::uintptr_t page = textahead_PageSize();
-    const std::uintptr_t from = textahead_Down(begin, page);
-    const std::uintptr_t to = textahead_Up(end, page);
-    if (to > from)
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    textahead_Advise(begin, end, true, MADV_HUGEPAGE);
 }
 
 // Maps the pages of [begin, end) writable without writing them. The pages
@@ -47,11 +55,7 @@ void textahead_AdviseHuge(std::uintptr_t begin, std::uintptr_t end)
 // in by the writing.
 void textahead_Populate(std::uintptr_t begin, std::uintptr_t end)
 {
-    const std::uintptr_t page = textahead_PageSize();
-    const std::uintptr_t from = textahead_Down(begin, page);
-    const std::uintptr_t to = textahead_Down(end, page);
-    if (to > from)
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    textahead_Advise(begin, end, false, MADV_POPULATE_WRITE);
 }
 #endif
 

@@ -32,6 +32,14 @@ QString WriteFieldValue(const QString& tag, const QString& value)
     return WriteXMLTag(tag, value);
 }
 
+void AppendEscapedValue(QString& out, const QString& value)
+{
+    if (!XMLEscapeNeeded(value))
+        out += value;
+    else
+        out += XMLEscape(value);
+}
+
 void AppendFieldValue(QString& out, QLatin1String tag, const QString& value)
 {
     // A value without a character to escape is written as it is.

@@ -23,6 +23,8 @@ void ReadRawFieldValue(const QString& tag, int& position, const QString& text, Q
 QString WriteFieldValue(const QString& tag, const QString& value);
 // out += WriteFieldValue(tag, value), written straight into out.
 void AppendFieldValue(QString& out, QLatin1String tag, const QString& value);
+// out += XMLEscape(value); a value needing no escape is appended as it is.
+void AppendEscapedValue(QString& out, const QString& value);
 // "\r\n<" + tag + ">" + innerText + "\r\n</" + tag + ">" (inner text not escaped).
 QString WriteElementValue(const QString& tag, const QString& innerText);
 // Loads a settings list from the raw value of the element `tag`.

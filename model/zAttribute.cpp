@@ -128,14 +128,7 @@ namespace {
 // patterns below: it is written as it stands.
 bool attr_IDFitsPattern(const QString& id)
 {
-    if (id.isEmpty())
-        return false;
-    for (const QChar c : id) {
-        const char16_t u = c.unicode();
-        if (u == '&' || u == '>' || u == '<' || u == '"' || u <= 1 || u > 255)
-            return false;
-    }
-    return true;
+    return !id.isEmpty() && !XMLEscapeNeeded(id) && !id.contains(QChar(char16_t(1)));
 }
 
 } // namespace
@@ -1233,15 +1226,47 @@ void TBRNAttribute::attr_AppendProperties(QString& result) const
         result += WriteFieldValue(QStringLiteral("COLLATE"), Collation);
     if (!Options.isEmpty())
         result += WriteFieldValue(QStringLiteral("ATTROPT"), Options);
-    const std::pair<int, QString> constraints[] = {{ctNotNull, QStringLiteral("NNCON")},
-                                                   {ctCheck, QStringLiteral("CCON")},
-                                                   {ctDefault, QStringLiteral("DEFCON")}};
+    const std::pair<int, QLatin1String> constraints[] = {{ctNotNull, QLatin1String("NNCON")},
+                                                         {ctCheck, QLatin1String("CCON")},
+                                                         {ctDefault, QLatin1String("DEFCON")}};
     for (const auto& [type, tag] : constraints) {
         if (const TBRNConstraint* constraint = attr_ConstraintSlot(type).get())
-            constraint->AppendElementAs(result, tag);
+            constraint->AppendElementAs(result, QString(tag));
         else
-            MakeColumnConstraint(type)->AppendElementAs(result, tag);
+            attr_AppendUnmadeConstraint(result, type, tag);
     }
+}
+
+void TBRNAttribute::attr_AppendUnmadeConstraint(QString& out, int type, QLatin1String tag) const
+{
+    // Most columns never make their constraints: such a constraint holds its
+    // ID, level, type and the column's ID, and nothing else. Its name is
+    // empty, as an empty name template gives it, whether or not the target
+    // names constraints of its type.
+    const attr_ConstraintIDs ids = attr_IDsOf(type);
+    out += QLatin1String("\r\n<");
+    out += tag;
+    out += QLatin1String(">\r\n<NAME></NAME>\r\n<NAMETEMPLATE></NAMETEMPLATE>\r\n<ID>");
+    if (m_constraintIDsSet) {
+        AppendEscapedValue(out, ID);
+        out += ids.Suffix;
+    } else {
+        out += ids.FirstID;
+    }
+    out += QLatin1String("</ID>\r\n<SCHEMA></SCHEMA>\r\n<DESC></DESC>\r\n<NOTE></NOTE>\r\n<CONLEVEL>");
+    out += QLatin1Char(char('0' + clColumn));
+    out += QLatin1String("</CONLEVEL>\r\n<CONTYPE>");
+    // Constraint types are single digits.
+    if (type >= 0 && type < 10)
+        out += QLatin1Char(char('0' + type));
+    else
+        out += QString::number(type);
+    out += QLatin1String("</CONTYPE>\r\n<ATTRIBUTEIDS>\r\n<ATTRIBUTEID>");
+    if (m_constraintIDsSet)
+        AppendEscapedValue(out, ID);
+    out += QLatin1String("</ATTRIBUTEID>\r\n</ATTRIBUTEIDS>\r\n</");
+    out += tag;
+    out += QLatin1Char('>');
 }
 
 bool TBRNAttribute::ReadProperties(const QString& text)

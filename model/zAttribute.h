@@ -155,6 +155,9 @@ private:
     bool attr_IsUnmadeConstraintText(int type, const QString& tag, QStringView element) const;
     const QStringList& attr_UnmadeConstraintPattern(int type, const QString& tag) const;
     void attr_AppendProperties(QString& out) const;
+    // Appends what MakeColumnConstraint(type)->AppendElementAs(out, tag)
+    // appends, without making the constraint.
+    void attr_AppendUnmadeConstraint(QString& out, int type, QLatin1String tag) const;
     mutable std::unique_ptr<TBRNConstraint> m_checkCon;
     mutable std::unique_ptr<TBRNConstraint> m_notNullCon;
     mutable std::unique_ptr<TBRNConstraint> m_defaultCon;

@@ -2,6 +2,7 @@
 
 #include "foundation/StringUtils.h"
 #include "foundation/TaggedText.h"
+#include "model/ModelPersistence.h"
 #include "model/zDatabaseObject.h"
 
 TBRNNamedObject* TBRNAttributeIDs::FindAttribute(const QString& id) const
@@ -110,8 +111,16 @@ void TBRNAttributeIDs::LoadFromText(const QString& text)
 
 QString TBRNAttributeIDs::SaveToText() const
 {
-    QString inner;
+    QString text;
+    AppendToText(text);
+    return text;
+}
+
+void TBRNAttributeIDs::AppendToText(QString& out) const
+{
+    // WriteXMLBlock("ATTRIBUTEIDS", one WriteXMLTag("ATTRIBUTEID", id) per ID).
+    out += QLatin1String("\r\n<ATTRIBUTEIDS>");
     for (const QString& id : *this)
-        inner += WriteXMLTag(QStringLiteral("ATTRIBUTEID"), id);
-    return WriteXMLBlock(QStringLiteral("ATTRIBUTEIDS"), inner);
+        AppendFieldValue(out, QLatin1String("ATTRIBUTEID"), id);
+    out += QLatin1String("\r\n</ATTRIBUTEIDS>");
 }

@@ -47,6 +47,8 @@ public:
     void LoadFromText(const QString& text);
     // The ATTRIBUTEIDS element with one ATTRIBUTEID per ID.
     QString SaveToText() const;
+    // out += SaveToText(), written straight into out.
+    void AppendToText(QString& out) const;
 
 private:
     TBRNNamedObject* FindAttribute(const QString& id) const;

@@ -668,7 +668,7 @@ void TBRNConstraint::constraint_AppendProperties(QString& result) const
         AppendFieldValue(result, QLatin1String("CONOPT"), ConstraintOptions);
     if (!PKClustering.isEmpty())
         AppendFieldValue(result, QLatin1String("PKCONCLUSTERING"), PKClustering);
-    result += AttributeIDs.SaveToText();
+    AttributeIDs.AppendToText(result);
 }
 
 void TBRNConstraint::AppendElementAs(QString& out, const QString& tag) const

@@ -4,6 +4,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TaggedText.h"
+#include "foundation/TextWriteAhead.h"
 #include "model/BRNDatabaseSettings.h"
 #include "model/DefinitionFiles.h"
 #include "model/ModelPersistence.h"
@@ -787,13 +788,16 @@ QString TBRNDataDictionary::SaveClassToText(TBRNNamedObjectClass cls, const QStr
     return out;
 }
 
-void TBRNDataDictionary::AppendClassText(QString& out, TBRNNamedObjectClass cls, const QString& tag) const
+void TBRNDataDictionary::AppendClassText(QString& out, TBRNNamedObjectClass cls, const QString& tag,
+                                         TextWriteAhead* ahead) const
 {
     // The same text as WriteElementValue(tag, elements), written in place.
     out += QLatin1String("\r\n<") + tag + QLatin1Char('>');
     for (TBRNNamedObject* object : m_items) {
         if (!object->IsClass(cls))
             continue;
+        if (ahead)
+            ahead->Ahead();
         object->AppendElement(out);
         if (OnSaveProgress)
             OnSaveProgress(const_cast<TBRNDataDictionary*>(this), 1);
@@ -801,19 +805,21 @@ void TBRNDataDictionary::AppendClassText(QString& out, TBRNNamedObjectClass cls,
     out += QLatin1String("\r\n</") + tag + QLatin1Char('>');
 }
 
-void TBRNDataDictionary::AppendKindText(QString& out, int kind) const
+void TBRNDataDictionary::AppendKindText(QString& out, int kind, TextWriteAhead* ahead) const
 {
     // Objects are written by the class registered for their kind; while no
     // class is registered, by their kind number.
     const QString tag = ObjectKindListTag(kind);
     if (TBRNNamedObjectClass cls = GetObjectKindClass(kind)) {
-        AppendClassText(out, cls, tag);
+        AppendClassText(out, cls, tag, ahead);
         return;
     }
     out += QLatin1String("\r\n<") + tag + QLatin1Char('>');
     for (TBRNNamedObject* object : m_items) {
         if (object->Kind != kind)
             continue;
+        if (ahead)
+            ahead->Ahead();
         object->AppendElement(out);
         if (OnSaveProgress)
             OnSaveProgress(const_cast<TBRNDataDictionary*>(this), 1);
@@ -826,8 +832,9 @@ QString TBRNDataDictionary::SaveToText() const
     const QString tag = ObjectKindTag(okDataDictionary);
     QString out = QLatin1String("\r\n<") + tag + QLatin1Char('>');
     out += WriteFieldValue(QStringLiteral("DBID"), GetDBID());
+    TextWriteAhead ahead(out);
     for (int kind : SaveOrder)
-        AppendKindText(out, kind);
+        AppendKindText(out, kind, &ahead);
     out += QLatin1String("\r\n</") + tag + QLatin1Char('>');
     return out;
 }

@@ -26,6 +26,7 @@ struct XMLFirstElement;
 class TBRNDatabaseSettings;
 class TBRNPackages;
 class TSLDatatypes;
+class TextWriteAhead;
 
 // What the data dictionary needs of a relationship. The relationship class
 // implements it beside its database-object base; the dictionary reaches it
@@ -279,6 +280,8 @@ private:
     TBRNNamedObject* datadict_AddNew(TBRNNamedObjectClass cls, bool assignIDAndName, const QString* name);
     // Appends the list block of a kind, or of the objects of a class, to out:
     // the text of a whole model is built in one string, never copied whole.
-    void AppendKindText(QString& out, int kind) const;
-    void AppendClassText(QString& out, TBRNNamedObjectClass cls, const QString& tag) const;
+    // With `ahead`, the text's memory is kept mapped ahead of each object.
+    void AppendKindText(QString& out, int kind, TextWriteAhead* ahead = nullptr) const;
+    void AppendClassText(QString& out, TBRNNamedObjectClass cls, const QString& tag,
+                         TextWriteAhead* ahead = nullptr) const;
 };

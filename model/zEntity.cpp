@@ -1008,7 +1008,7 @@ void TBRNEntity::AppendElement(QString& out) const
 
 void TBRNEntity::entity_AppendProperties(QString& result) const
 {
-    result += TBRNObjectWithConnections::WriteProperties();
+    AppendDatabaseProperties(result);
     if (!Abbreviation.isEmpty())
         result += WriteFieldValue(QStringLiteral("ABBR"), Abbreviation);
     if (!BeginTableScript.isEmpty())
@@ -1018,7 +1018,7 @@ void TBRNEntity::entity_AppendProperties(QString& result) const
     if (!TableOptions.isEmpty())
         result += WriteFieldValue(QStringLiteral("TABOPT"), TableOptions);
     if (!PrimaryKey->AttributeIDs.isEmpty())
-        result += PrimaryKey->WriteElement(QStringLiteral("PKCON"));
+        PrimaryKey->AppendElementAs(result, QStringLiteral("PKCON"));
     // The child lists are written straight into the table's text.
     Attributes.AppendListText(result);
     if (!Indexes.IsEmpty())

@@ -1,0 +1,45 @@
+// A large text written piece by piece: the text of a model of thousands of
+// tables is hundreds of megabytes. Fresh memory costs a page fault for every
+// 4 KiB first written, and on a virtual machine such faults cost far more than
+// the writing itself. TextWriteAhead grows the text in big steps and maps its
+// memory ahead of the writer, in huge pages where the system offers them, so
+// that the writing takes a few hundred faults instead of a hundred thousand.
+//
+// The pieces are appended to the text as usual; Ahead() before each piece
+// keeps room mapped for it. Texts below a few megabytes are left as they are.
+#pragma once
+
+#include <QString>
+
+class TextWriteAhead {
+public:
+    explicit TextWriteAhead(QString& text) : m_text(text) {}
+    TextWriteAhead(const TextWriteAhead&) = delete;
+    TextWriteAhead& operator=(const TextWriteAhead&) = delete;
+
+    // Room for the next piece (up to a few megabytes): grown and mapped
+    // ahead once the text is large. Changes nothing of the text's content.
+    void Ahead()
+    {
+        if (m_text.size() >= MinSize && m_text.size() + Window > m_mappedEnd)
+            MapAhead();
+    }
+
+    // Characters of a text from which on it is managed, kept mapped ahead of
+    // its end, and mapped at a time.
+    static constexpr qsizetype MinSize = qsizetype(1) << 20;
+    static constexpr qsizetype Window = qsizetype(2) << 20;
+    static constexpr qsizetype Step = qsizetype(4) << 20;
+    // Characters of a buffer from which on it is a mapping of its own (the
+    // allocator maps every block of 32 MiB and more by itself): only such a
+    // buffer is given huge pages.
+    static constexpr qsizetype HugeCapacity = qsizetype(16) << 20;
+
+private:
+    void MapAhead();
+
+    QString& m_text;
+    const QChar* m_data = nullptr; // the buffer m_mappedEnd counts in
+    qsizetype m_capacity = 0;      // its capacity when last seen
+    qsizetype m_mappedEnd = 0;     // characters from the start known mapped
+};

@@ -1351,7 +1351,8 @@ bool TBRNAttribute::ReadProperties(const QString& text)
     // The column's own fields are read from its text without its constraint
     // elements; mostly that is the text in front of them, read in place.
     QString ownText;
-    if (const qsizetype ownEnd = attr_OwnFieldsEnd(text); ownEnd == text.size()) {
+    const qsizetype ownEnd = attr_OwnFieldsEnd(text);
+    if (ownEnd == text.size()) {
         ownText = text;
     } else if (ownEnd >= 0) {
         ownText = QString::fromRawData(text.constData(), ownEnd);
@@ -1400,8 +1401,16 @@ bool TBRNAttribute::ReadProperties(const QString& text)
 
     // The three constraint elements are found in one pass over the text; each
     // is the first element of its tag, as a read from the start finds it.
-    const QStringList tags = {QStringLiteral("NNCON"), QStringLiteral("CCON"), QStringLiteral("DEFCON")};
-    const QList<XMLFirstElement> constraints = FindFirstXMLElements(tags, text);
+    static const QStringList tags = {QStringLiteral("NNCON"), QStringLiteral("CCON"), QStringLiteral("DEFCON")};
+    // In front of the own fields' end stands no constraint element: only the
+    // rest of the text is searched.
+    const qsizetype searchFrom = ownEnd >= 0 ? ownEnd : 0;
+    QList<XMLFirstElement> constraints =
+        FindFirstXMLElements(tags, QString::fromRawData(text.constData() + searchFrom, text.size() - searchFrom));
+    for (XMLFirstElement& found : constraints) {
+        found.Begin += searchFrom;
+        found.End += searchFrom;
+    }
     // A constraint element that holds nothing of its own leaves the
     // constraint unmade (a column read again keeps the one it has made).
     const int types[] = {ctNotNull, ctCheck, ctDefault};

@@ -1102,6 +1102,85 @@ QString RemoveXMLTags(const QStringList& names, const QString& text)
     return kept.Whole() ? text : kept.Text();
 }
 
+namespace {
+
+// The index of the name in `names` whose tag ("<" + name + ">" or "</" +
+// name + ">", letters a-z in either case) stands at p, or -1; `size` is the
+// tag's length and `closing` tells which of the two it is.
+qsizetype tagtext_namedTagAt(const QStringList& names, QStringView text, qsizetype p, qsizetype& size, bool& closing)
+{
+    const qsizetype n = text.size();
+    qsizetype s = p + 1;
+    closing = s < n && text[s] == QLatin1Char('/');
+    if (closing)
+        ++s;
+    for (qsizetype k = 0; k < names.size(); ++k) {
+        const QString& name = names.at(k);
+        const qsizetype m = name.size();
+        if (s + m >= n || text[s + m] != QLatin1Char('>'))
+            continue;
+        qsizetype i = 0;
+        while (i < m && tagtext_foldAscii(text[s + i].unicode()) == tagtext_foldAscii(name[i].unicode()))
+            ++i;
+        if (i == m) {
+            size = s + m + 1 - p;
+            return k;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+qsizetype XMLTextEndBeforeElements(const QStringList& names, QStringView text)
+{
+    for (const QString& name : names) {
+        if (name.isEmpty() || name.front() == QLatin1Char('/') || name.contains(QLatin1Char('<'))
+            || name.contains(QLatin1Char('>')))
+            return -1;
+    }
+    const qsizetype n = text.size();
+    qsizetype size = 0;
+    bool closing = false;
+    qsizetype front = -1;
+    for (qsizetype p = tagtext_findChar(text, 0, u'<'); p < n; p = tagtext_findChar(text, p + 1, u'<')) {
+        if (tagtext_namedTagAt(names, text, p, size, closing) >= 0 && !closing) {
+            front = p;
+            break;
+        }
+    }
+    if (front < 0)
+        return n;
+    // No tag begun in front of the first element may be completed behind it.
+    if (front > 0 && text[front - 1] != QLatin1Char('\n') && text[front - 1] != QLatin1Char('>'))
+        return -1;
+    qsizetype q = front;
+    for (;;) {
+        const qsizetype next = tagtext_findChar(text, q, u'<');
+        if (next >= n) {
+            // What lies behind the elements is kept: it must hold no tag.
+            return text.sliced(q).contains(QLatin1Char('>')) ? -1 : front;
+        }
+        const qsizetype opened = tagtext_namedTagAt(names, text, next, size, closing);
+        if (opened < 0 || closing || next != q)
+            return -1;
+        // The element ends at the first tag of the names in it, which must be
+        // its own closing tag.
+        qsizetype c = tagtext_findChar(text, next + size, u'<');
+        qsizetype which = -1;
+        for (; c < n; c = tagtext_findChar(text, c + 1, u'<')) {
+            which = tagtext_namedTagAt(names, text, c, size, closing);
+            if (which >= 0)
+                break;
+        }
+        if (c >= n || !closing || which != opened)
+            return -1;
+        q = c + size;
+        if (text.sliced(q).startsWith(QLatin1String("\r\n")))
+            q += 2;
+    }
+}
+
 QString RemoveXMLTag(const QString& name, const QString& text)
 {
     QString result = text;

@@ -94,6 +94,14 @@ QString RemoveXMLTag(const QString& name, const QString& text);
 void RemoveXMLTagFrom(const QString& name, QString& text);
 // RemoveXMLTag for each name in turn; only the text finally kept is copied.
 QString RemoveXMLTags(const QStringList& names, const QString& text);
+// Where the text in front of the elements `names` ends when RemoveXMLTags(names,
+// text) leaves that front part followed by a remainder holding no tag (the
+// elements written last, one after another, each followed by CR LF): fields
+// read from the front part are those read from the text without the
+// elements. text.size() when no such element opens; -1 when the text has
+// another shape (an element of the names inside another, tags behind them, a
+// tag cut in two by a removal) and the removal has to be done.
+qsizetype XMLTextEndBeforeElements(const QStringList& names, QStringView text);
 // The next tag name from `position` on ("/NAME" for a closing tag). Returns true
 // and sets `position` to the tag's ">" when a complete tag was found; otherwise
 // tagName is "" and the position is unchanged. A tag "<>" gives the empty name

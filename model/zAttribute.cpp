@@ -37,83 +37,6 @@ QString attr_RawOrEmpty(const QString& value)
     return value == QLatin1String("-1") ? QString() : value;
 }
 
-// The length of the tag "<" + name + ">" or "</" + name + ">" of one of the
-// constraint elements of a column (NNCON, CCON, DEFCON, letters in either
-// case) standing at p, or 0; `closing` tells which of the two it is.
-qsizetype attr_ConstraintTagAt(QStringView text, qsizetype p, bool& closing, int& which)
-{
-    static const char* const names[] = {"nncon", "ccon", "defcon"};
-    const qsizetype n = text.size();
-    qsizetype s = p + 1;
-    closing = s < n && text[s] == QLatin1Char('/');
-    if (closing)
-        ++s;
-    for (int k = 0; k < 3; ++k) {
-        const char* name = names[k];
-        qsizetype i = 0;
-        while (name[i] && s + i < n && char16_t(text[s + i].unicode() | 0x20) == char16_t(name[i]))
-            ++i;
-        if (!name[i] && s + i < n && text[s + i] == QLatin1Char('>')) {
-            which = k;
-            return s + i + 1 - p;
-        }
-    }
-    return 0;
-}
-
-// Where a column's own fields end in its element's text: the column writes
-// its constraint elements last, each followed by CR LF, and removing them
-// leaves the text in front of them plus a remainder holding no tag. The
-// column's fields read from that front part are those read from the text
-// without the constraint elements. -1 when the text has another shape (a
-// constraint element inside another, text with tags behind them, a tag cut
-// in two by a removal): such a text is read with the elements removed.
-qsizetype attr_OwnFieldsEnd(QStringView text)
-{
-    const qsizetype n = text.size();
-    bool closing = false;
-    int which = -1;
-    qsizetype front = -1;
-    for (qsizetype p = text.indexOf(QLatin1Char('<')); p >= 0; p = text.indexOf(QLatin1Char('<'), p + 1)) {
-        if (attr_ConstraintTagAt(text, p, closing, which) && !closing) {
-            front = p;
-            break;
-        }
-    }
-    if (front < 0)
-        return n;
-    // No tag begun in front of the first element may be completed behind it.
-    if (front > 0 && text[front - 1] != QLatin1Char('\n') && text[front - 1] != QLatin1Char('>'))
-        return -1;
-    qsizetype q = front;
-    for (;;) {
-        const qsizetype next = text.indexOf(QLatin1Char('<'), q);
-        // What lies between the elements is kept: it must hold no tag.
-        if (text.sliced(q, (next < 0 ? n : next) - q).contains(QLatin1Char('>')))
-            return -1;
-        if (next < 0)
-            return front;
-        const qsizetype openSize = attr_ConstraintTagAt(text, next, closing, which);
-        if (openSize == 0 || closing || next != q)
-            return -1;
-        const int opened = which;
-        // The element ends at the first tag of a constraint element in it,
-        // which must be its own closing tag.
-        qsizetype closeSize = 0;
-        qsizetype c = next + openSize;
-        for (c = text.indexOf(QLatin1Char('<'), c); c >= 0; c = text.indexOf(QLatin1Char('<'), c + 1)) {
-            closeSize = attr_ConstraintTagAt(text, c, closing, which);
-            if (closeSize)
-                break;
-        }
-        if (c < 0 || !closing || which != opened)
-            return -1;
-        q = c + closeSize;
-        if (text.sliced(q).startsWith(QLatin1String("\r\n")))
-            q += 2;
-    }
-}
-
 // The part after the last ".", quote characters removed.
 QString attr_LastNamePart(const QString& name)
 {
@@ -1350,8 +1273,9 @@ bool TBRNAttribute::ReadProperties(const QString& text)
 {
     // The column's own fields are read from its text without its constraint
     // elements; mostly that is the text in front of them, read in place.
+    static const QStringList tags = {QStringLiteral("NNCON"), QStringLiteral("CCON"), QStringLiteral("DEFCON")};
     QString ownText;
-    const qsizetype ownEnd = attr_OwnFieldsEnd(text);
+    const qsizetype ownEnd = XMLTextEndBeforeElements(tags, text);
     if (ownEnd == text.size()) {
         ownText = text;
     } else if (ownEnd >= 0) {
@@ -1401,7 +1325,6 @@ bool TBRNAttribute::ReadProperties(const QString& text)
 
     // The three constraint elements are found in one pass over the text; each
     // is the first element of its tag, as a read from the start finds it.
-    static const QStringList tags = {QStringLiteral("NNCON"), QStringLiteral("CCON"), QStringLiteral("DEFCON")};
     // In front of the own fields' end stands no constraint element: only the
     // rest of the text is searched.
     const qsizetype searchFrom = ownEnd >= 0 ? ownEnd : 0;

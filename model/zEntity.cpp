@@ -1040,10 +1040,14 @@ bool TBRNEntity::ReadProperties(const QString& text)
 {
     // The table's own elements, without its child lists (most of the text,
     // which is therefore never copied).
-    const QString ownText = RemoveXMLTags({QStringLiteral("PKCON"), QStringLiteral("ATTRIBUTES"),
-                                           QStringLiteral("INDEXES"), QStringLiteral("TRIGGERS"),
-                                           QStringLiteral("CONSTRAINTS")},
-                                          text);
+    // Mostly they stand in front of the child lists and are read in place.
+    static const QStringList childTags{QStringLiteral("PKCON"), QStringLiteral("ATTRIBUTES"),
+                                       QStringLiteral("INDEXES"), QStringLiteral("TRIGGERS"),
+                                       QStringLiteral("CONSTRAINTS")};
+    const qsizetype ownEnd = XMLTextEndBeforeElements(childTags, text);
+    const QString ownText = ownEnd == text.size() ? text
+                            : ownEnd >= 0         ? QString::fromRawData(text.constData(), ownEnd)
+                                                  : RemoveXMLTags(childTags, text);
     const bool result = TBRNObjectWithConnections::ReadProperties(ownText);
 
     Attributes.FreeAll();

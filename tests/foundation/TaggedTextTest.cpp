@@ -446,6 +446,38 @@ TEST(TaggedText, RemovalAgreesWithThePlainWayOnMixedPieces)
     }
 }
 
+TEST(TaggedText, FrontBeforeElementsIsWhatTheirRemovalKeeps)
+{
+    const QStringList names{QStringLiteral("NN"), QStringLiteral("cc")};
+    // The shape a writer leaves: fields, then the elements, each followed by CR LF.
+    const QString written = QStringLiteral("<NAME>a</NAME>\r\n<NN>\r\n<ID>1</ID>\r\n</NN>\r\n<CC>x</CC>");
+    EXPECT_EQ(XMLTextEndBeforeElements(names, written), written.indexOf(QLatin1String("<NN>")));
+    EXPECT_EQ(XMLTextEndBeforeElements(names, QStringLiteral("<NAME>a</NAME>")), 14);
+    // Shapes read by removing the elements: one inside another, a field
+    // behind them, a tag the removal would join.
+    for (const char* other : {"<NN><cc></cc></NN>", "<NN></NN>\r\n<ID>2</ID>", "<ID><NN></NN>>", "<NN></NN><NN>"})
+        EXPECT_EQ(XMLTextEndBeforeElements(names, QString::fromLatin1(other)), -1) << other;
+
+    // On any text: where a front part is given, the removal keeps it and
+    // adds nothing that holds a tag.
+    const char* pieces[] = {"<NN>", "</NN>", "<nn>", "</cc>", "<CC>", "x", "\r\n", "<", ">",
+                            "</", "<N", "N>", "<ID>", "</ID>", "\n"};
+    tt_Random random(4242u);
+    int fronts = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const QString text = random.Text(pieces, 12);
+        const qsizetype end = XMLTextEndBeforeElements(names, text);
+        if (end < 0)
+            continue;
+        ++fronts;
+        const QString kept = RemoveXMLTags(names, text);
+        ASSERT_TRUE(kept.startsWith(text.left(end))) << text.toStdString();
+        const QString rest = kept.mid(end);
+        EXPECT_FALSE(rest.contains(QLatin1Char('<')) || rest.contains(QLatin1Char('>'))) << text.toStdString();
+    }
+    EXPECT_GT(fronts, 400);
+}
+
 TEST(TaggedText, RepeatedReadsOfOneTextGiveWhatSingleReadsGive)
 {
     // Reading many elements of one text, as an object's reader does, gives

@@ -1107,13 +1107,17 @@ namespace {
 // The index of the name in `names` whose tag ("<" + name + ">" or "</" +
 // name + ">", letters a-z in either case) stands at p, or -1; `size` is the
 // tag's length and `closing` tells which of the two it is.
-qsizetype tagtext_namedTagAt(const QStringList& names, QStringView text, qsizetype p, qsizetype& size, bool& closing)
+qsizetype tagtext_namedTagAt(const QStringList& names, const bool (&starts)[128], QStringView text, qsizetype p,
+                             qsizetype& size, bool& closing)
 {
     const qsizetype n = text.size();
     qsizetype s = p + 1;
     closing = s < n && text[s] == QLatin1Char('/');
     if (closing)
         ++s;
+    // Most tags are passed over by their first letter.
+    if (s >= n || (text[s].unicode() < 128 && !starts[tagtext_foldAscii(text[s].unicode())]))
+        return -1;
     for (qsizetype k = 0; k < names.size(); ++k) {
         const QString& name = names.at(k);
         const qsizetype m = name.size();
@@ -1139,12 +1143,20 @@ qsizetype XMLTextEndBeforeElements(const QStringList& names, QStringView text)
             || name.contains(QLatin1Char('>')))
             return -1;
     }
+    bool starts[128] = {};
+    for (const QString& name : names) {
+        const char16_t f = tagtext_foldAscii(name.front().unicode());
+        if (f < 128)
+            starts[f] = true;
+        else
+            std::fill(std::begin(starts), std::end(starts), true);
+    }
     const qsizetype n = text.size();
     qsizetype size = 0;
     bool closing = false;
     qsizetype front = -1;
     for (qsizetype p = tagtext_findChar(text, 0, u'<'); p < n; p = tagtext_findChar(text, p + 1, u'<')) {
-        if (tagtext_namedTagAt(names, text, p, size, closing) >= 0 && !closing) {
+        if (tagtext_namedTagAt(names, starts, text, p, size, closing) >= 0 && !closing) {
             front = p;
             break;
         }
@@ -1161,7 +1173,7 @@ qsizetype XMLTextEndBeforeElements(const QStringList& names, QStringView text)
             // What lies behind the elements is kept: it must hold no tag.
             return text.sliced(q).contains(QLatin1Char('>')) ? -1 : front;
         }
-        const qsizetype opened = tagtext_namedTagAt(names, text, next, size, closing);
+        const qsizetype opened = tagtext_namedTagAt(names, starts, text, next, size, closing);
         if (opened < 0 || closing || next != q)
             return -1;
         // The element ends at the first tag of the names in it, which must be
@@ -1169,7 +1181,7 @@ qsizetype XMLTextEndBeforeElements(const QStringList& names, QStringView text)
         qsizetype c = tagtext_findChar(text, next + size, u'<');
         qsizetype which = -1;
         for (; c < n; c = tagtext_findChar(text, c + 1, u'<')) {
-            which = tagtext_namedTagAt(names, text, c, size, closing);
+            which = tagtext_namedTagAt(names, starts, text, c, size, closing);
             if (which >= 0)
                 break;
         }

@@ -7,11 +7,13 @@
 #include "model/DefinitionFiles.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 const QString TSLDatatypes::FileHeader = QStringLiteral(
     "List Name;PhysName;PhysExtra;PhysAutoNumber;TypeGroup;DefLength;DefPrecision;"
@@ -457,8 +459,119 @@ void TSLDatatypes::GetDefinitionAt(int index, TDefRec& def) const
     ParseDefinition(at(index), def);
 }
 
+// ---------------------------------------------------------------------------
+// Hashed look-ups
+
+namespace {
+
+// The key of a name in the hashed look-ups: the name with ASCII letters in
+// upper case (a name already so is shared, not copied). Names are compared
+// without regard to case; for ASCII text that is exactly the ASCII letters'
+// case, so only ASCII names are hashed and anything else is looked up by
+// the plain scan. False for a name that is not all ASCII.
+bool sldt_LookupKey(const QString& name, QString& key)
+{
+    const QChar* p = name.constData();
+    const qsizetype n = name.size();
+    bool lower = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = p[i].unicode();
+        if (u >= 0x80)
+            return false;
+        lower |= u >= 'a' && u <= 'z';
+    }
+    if (!lower) {
+        key = name;
+        return true;
+    }
+    key = QString(n, Qt::Uninitialized);
+    QChar* out = key.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = p[i].unicode();
+        out[i] = QChar(char16_t(u >= 'a' && u <= 'z' ? u - 32 : u));
+    }
+    return true;
+}
+
+// Adds a name with its index unless an equal name came before (so a name
+// keeps its first index); false when the name is not ASCII.
+bool sldt_AddFirst(QHash<QString, int>& hash, const QString& name, int index)
+{
+    QString key;
+    if (!sldt_LookupKey(name, key))
+        return false;
+    if (!hash.contains(key))
+        hash.insert(key, index);
+    return true;
+}
+
+} // namespace
+
+struct TSLDatatypes::TNameLookup {
+    QStringList Source;           // shares the data of ListNameIndex
+    QHash<QString, int> Index;    // key -> first index
+    bool AllAscii = true;
+};
+
+struct TSLDatatypes::TLineLookup {
+    QStringList Source;           // shares the lines
+    QHash<QString, int> FirstColumn; // key of the line up to its first ";" -> first index
+    QHash<QString, int> Synonym;     // key of a synonym -> first line that has it
+    std::vector<TDefRec> Defs;       // every line parsed
+    std::vector<unsigned> Caps;      // capabilities of every line
+    bool AllAscii = true;
+};
+
+std::shared_ptr<const TSLDatatypes::TNameLookup> TSLDatatypes::NameLookup() const
+{
+    std::shared_ptr<const TNameLookup> lookup = m_NameLookup.Load();
+    if (lookup && lookup->Source.constData() == ListNameIndex.constData()
+        && lookup->Source.size() == ListNameIndex.size())
+        return lookup;
+    auto made = std::make_shared<TNameLookup>();
+    made->Source = ListNameIndex;
+    made->Index.reserve(ListNameIndex.size());
+    for (int i = 0; i < ListNameIndex.size(); ++i)
+        made->AllAscii &= sldt_AddFirst(made->Index, ListNameIndex.at(i), i);
+    m_NameLookup.Store(made);
+    return made;
+}
+
+std::shared_ptr<const TSLDatatypes::TLineLookup> TSLDatatypes::LineLookup() const
+{
+    const QStringList& lines = *this;
+    std::shared_ptr<const TLineLookup> lookup = m_LineLookup.Load();
+    if (lookup && lookup->Source.constData() == lines.constData() && lookup->Source.size() == lines.size())
+        return lookup;
+    auto made = std::make_shared<TLineLookup>();
+    made->Source = lines;
+    made->Defs.resize(size_t(lines.size()));
+    made->Caps.resize(size_t(lines.size()));
+    made->FirstColumn.reserve(lines.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        // The name is the line up to its first ";".
+        const QString& line = lines.at(i);
+        const qsizetype semicolon = line.indexOf(QLatin1Char(';'));
+        made->AllAscii &= sldt_AddFirst(made->FirstColumn, semicolon < 0 ? line : line.left(semicolon), i);
+        TDefRec& def = made->Defs[size_t(i)];
+        ParseDefinition(line, def);
+        made->Caps[size_t(i)] = sldt_Capabilities(def);
+        if (def.Synonyms.isEmpty())
+            continue;
+        const QStringList synonyms = def.Synonyms.split(QLatin1Char(','));
+        for (const QString& synonym : synonyms)
+            made->AllAscii &= sldt_AddFirst(made->Synonym, synonym, i);
+    }
+    m_LineLookup.Store(made);
+    return made;
+}
+
 int TSLDatatypes::IndexOfListName(const QString& name) const
 {
+    const std::shared_ptr<const TNameLookup> lookup = NameLookup();
+    QString key;
+    if (lookup->AllAscii && sldt_LookupKey(name, key))
+        return lookup->Index.value(key, -1);
     for (int i = 0; i < ListNameIndex.size(); ++i)
         if (ListNameIndex.at(i).compare(name, Qt::CaseInsensitive) == 0)
             return i;
@@ -467,6 +580,13 @@ int TSLDatatypes::IndexOfListName(const QString& name) const
 
 int TSLDatatypes::IndexOfNameOrSynonym(const QString& text) const
 {
+    const std::shared_ptr<const TLineLookup> lookup = LineLookup();
+    QString key;
+    if (lookup->AllAscii && sldt_LookupKey(text, key)) {
+        if (const auto it = lookup->FirstColumn.constFind(key); it != lookup->FirstColumn.cend())
+            return it.value();
+        return lookup->Synonym.value(key, -1);
+    }
     for (int i = 0; i < size(); ++i) {
         // The name is the line up to its first ";".
         const QStringView line(at(i));
@@ -474,9 +594,8 @@ int TSLDatatypes::IndexOfNameOrSynonym(const QString& text) const
         if ((semicolon < 0 ? line : line.left(semicolon)).compare(text, Qt::CaseInsensitive) == 0)
             return i;
     }
-    TDefRec def;
     for (int i = 0; i < size(); ++i) {
-        ParseDefinition(at(i), def);
+        const TDefRec& def = lookup->Defs[size_t(i)];
         if (def.Synonyms.isEmpty())
             continue;
         const QStringList synonyms = def.Synonyms.split(QLatin1Char(','));
@@ -489,9 +608,13 @@ int TSLDatatypes::IndexOfNameOrSynonym(const QString& text) const
 
 QString TSLDatatypes::FindListNameBySynonym(const QString& text) const
 {
-    TDefRec def;
-    for (const QString& line : *this) {
-        ParseDefinition(line, def);
+    const std::shared_ptr<const TLineLookup> lookup = LineLookup();
+    QString key;
+    if (lookup->AllAscii && sldt_LookupKey(text, key)) {
+        const int index = lookup->Synonym.value(key, -1);
+        return index < 0 ? QString() : lookup->Defs[size_t(index)].ListName;
+    }
+    for (const TDefRec& def : lookup->Defs) {
         if (def.Synonyms.isEmpty())
             continue;
         const QStringList synonyms = def.Synonyms.split(QLatin1Char(','));
@@ -518,7 +641,7 @@ bool TSLDatatypes::FindDefinition(const QString& name, TDefRec& def) const
     const int index = IndexOfListName(name);
     if (index < 0 || index >= size())
         return false;
-    ParseDefinition(at(index), def);
+    def = LineLookup()->Defs[size_t(index)];
     return true;
 }
 
@@ -636,8 +759,10 @@ unsigned TSLDatatypes::CapabilitiesOf(const TDefRec& def)
 
 unsigned TSLDatatypes::GetCapabilities(const QString& name) const
 {
-    TDefRec def;
-    return FindDefinition(name, def) ? sldt_Capabilities(def) : 0;
+    const int index = IndexOfListName(name);
+    if (index < 0 || index >= size())
+        return 0;
+    return LineLookup()->Caps[size_t(index)];
 }
 
 bool TSLDatatypes::HasLength(const QString& name) const

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <memory>
+
 // Errors of data type lists (unknown names, bad indexes, unreadable files).
 class EDataTypeError : public EBRNException {
 public:
@@ -164,4 +167,33 @@ public:
 
 private:
     bool FindDefinition(const QString& name, TDefRec& def) const;
+
+    // Hashed look-ups, made on first use. Each keeps a copy of the list it was
+    // made from; the copy shares the list's data, so any write to the list
+    // (even through ListNameIndex, which callers may change) detaches it and
+    // the look-up is seen to be stale and made again. A made look-up is never
+    // changed, so copies of this list share it, and concurrent readers may
+    // swap in a fresh one.
+    struct TNameLookup;
+    struct TLineLookup;
+    template<class T>
+    class TLookupSlot {
+    public:
+        TLookupSlot() = default;
+        TLookupSlot(const TLookupSlot& other) : m_Ptr(other.Load()) {}
+        TLookupSlot& operator=(const TLookupSlot& other)
+        {
+            m_Ptr.store(other.Load());
+            return *this;
+        }
+        std::shared_ptr<const T> Load() const { return m_Ptr.load(std::memory_order_acquire); }
+        void Store(std::shared_ptr<const T> p) const { m_Ptr.store(std::move(p), std::memory_order_release); }
+
+    private:
+        mutable std::atomic<std::shared_ptr<const T>> m_Ptr;
+    };
+    TLookupSlot<TNameLookup> m_NameLookup;
+    TLookupSlot<TLineLookup> m_LineLookup;
+    std::shared_ptr<const TNameLookup> NameLookup() const;
+    std::shared_ptr<const TLineLookup> LineLookup() const;
 };

@@ -230,6 +230,48 @@ TEST(SLDatatypes, ListNameIndexFollowsEditsAndDeletes)
     EXPECT_THROW(types.DeleteDefinition(7), EDataTypeError);
 }
 
+// The look-ups are hashed once and must follow every change of the lists,
+// also changes made by callers straight to the public lists and to the lines.
+TEST(SLDatatypes, LookupsFollowDirectChangesOfTheLists)
+{
+    TypFile f(kSampleTyp);
+    TSLDatatypes types;
+    types.LoadFromFile(f.path);
+    EXPECT_EQ(types.IndexOfListName("varchar"), 2);
+    EXPECT_EQ(types.IndexOfNameOrSynonym("character varying"), 2);
+    EXPECT_EQ(types.IndexOfNameOrSynonym(" int4"), 0);
+    EXPECT_EQ(types.IndexOfNameOrSynonym("INT4"), -1); // the synonym keeps its blank
+    EXPECT_EQ(types.FindListNameBySynonym("Int"), QString("INTEGER"));
+    EXPECT_EQ(types.GetCapabilities("numeric"), unsigned(dtcLength | dtcPrecision));
+
+    const TSLDatatypes before = types; // a copy keeps what it had
+    types.ListNameIndex[2] = "VARCHAR2";
+    EXPECT_EQ(types.IndexOfListName("VARCHAR"), -1);
+    EXPECT_EQ(types.IndexOfListName("varchar2"), 2);
+    types.ListNameIndex.append("EXTRA");
+    EXPECT_EQ(types.IndexOfListName("extra"), 8);
+    types.ListNameIndex = QStringList{"NUMERIC", "NUMERIC"}; // the first of equal names
+    EXPECT_EQ(types.IndexOfListName("Numeric"), 0);
+    EXPECT_EQ(types.GetCapabilities("NUMERIC"), unsigned(dtcSeed | dtcIncrement | dtcUnsigned | dtcZeroFill | dtcAutoNumber));
+
+    types[0] = "INTEGER;INTEGER;;;Exact Numeric;0;0;0;0;0;INTEGER;0;WHOLE;103;0;0";
+    EXPECT_EQ(types.IndexOfNameOrSynonym("whole"), 0);
+    EXPECT_EQ(types.IndexOfNameOrSynonym("INT"), -1);
+    EXPECT_EQ(types.GetCapabilities("NUMERIC"), 0u);
+    types.removeAt(0);
+    EXPECT_EQ(types.IndexOfNameOrSynonym("whole"), -1);
+    EXPECT_EQ(types.IndexOfNameOrSynonym("Numeric"), 0);
+
+    EXPECT_EQ(before.IndexOfListName("varchar"), 2);
+    EXPECT_EQ(before.IndexOfNameOrSynonym("int"), 0);
+
+    // Names beyond ASCII are compared without regard to case as well.
+    types.ListNameIndex = QStringList{QString("ZAHL"), u"Größe"_qs};
+    EXPECT_EQ(types.IndexOfListName(u"GRÖSSE"_qs), -1);
+    EXPECT_EQ(types.IndexOfListName(u"GRÖßE"_qs), 1);
+    EXPECT_EQ(types.IndexOfListName("zahl"), 0);
+}
+
 TEST(SLDatatypes, FillDataTypeTemplate)
 {
     auto values = [](const char* length, int precision) {

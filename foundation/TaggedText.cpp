@@ -198,16 +198,20 @@ bool tagtext_isLineBreak(QChar c)
     return c == QLatin1Char('\r') || c == QLatin1Char('\n');
 }
 
+// A character XMLEscape never writes as it is.
+bool tagtext_isSpecial(char16_t u)
+{
+    return u == '&' || u == '>' || u == '<' || u == '"' || u == 0 || u > 255;
+}
+
 bool tagtext_escapeNeeded(QStringView text)
 {
     const qsizetype n = text.size();
     if (n > 0 && (tagtext_isLineBreak(text.front()) || tagtext_isLineBreak(text.back())))
         return true;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == '&' || u == '>' || u == '<' || u == '"' || u == 0 || u > 255)
+    for (const QChar c : text)
+        if (tagtext_isSpecial(c.unicode()))
             return true;
-    }
     return false;
 }
 
@@ -215,10 +219,6 @@ bool tagtext_escapeNeeded(QStringView text)
 void tagtext_appendEscaped(QString& out, const QString& text)
 {
     const qsizetype n = text.size();
-    if (!tagtext_escapeNeeded(text)) {
-        out += text;
-        return;
-    }
     // Readers trim line breaks around a value; those that belong to the text
     // itself are written as references so that they come back.
     qsizetype lead = 0;
@@ -227,9 +227,17 @@ void tagtext_appendEscaped(QString& out, const QString& text)
     qsizetype tail = n;
     while (tail > lead && tagtext_isLineBreak(text.at(tail - 1)))
         --tail;
+    qsizetype plainEnd = lead;
+    while (plainEnd < tail && !tagtext_isSpecial(text.at(plainEnd).unicode()))
+        ++plainEnd;
+    if (lead == 0 && plainEnd == n) {
+        out += text;
+        return;
+    }
     for (qsizetype k = 0; k < lead; ++k)
         tagtext_appendCharRef(out, text.at(k).unicode());
-    qsizetype i = lead;
+    out += QStringView(text).mid(lead, plainEnd - lead);
+    qsizetype i = plainEnd;
     for (; i < tail; ++i) {
         const QChar c = text.at(i);
         switch (c.unicode()) {
@@ -241,7 +249,7 @@ void tagtext_appendEscaped(QString& out, const QString& text)
         default:
             if (c.unicode() <= 255) {
                 out += c;
-            } else if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            } else if (c.isHighSurrogate() && i + 1 < tail && text.at(i + 1).isLowSurrogate()) {
                 tagtext_appendCharRef(out, QChar::surrogateToUcs4(c, text.at(i + 1)));
                 ++i;
             } else {

@@ -61,6 +61,14 @@ void textahead_Populate(std::uintptr_t begin, std::uintptr_t end)
 
 } // namespace
 
+qsizetype TextWriteAhead::WholeHugePages(qsizetype chars)
+{
+    constexpr qsizetype hugeChars = qsizetype(2 << 20) / qsizetype(sizeof(QChar));
+    constexpr qsizetype overheadChars = BlockOverhead / qsizetype(sizeof(QChar));
+    const qsizetype pages = (chars + overheadChars + hugeChars - 1) / hugeChars;
+    return pages * hugeChars - overheadChars;
+}
+
 void TextWriteAhead::MapAhead()
 {
     const qsizetype size = m_text.size();
@@ -68,7 +76,7 @@ void TextWriteAhead::MapAhead()
     if (size + Step + Window > capacity || !m_text.isDetached()) {
         // The text doubles, from some megabytes on: growing costs no copy of
         // what was written (the allocator moves the pages of a large block).
-        m_text.reserve(std::max({capacity * 2, size + Step + Window, Step * 4}));
+        m_text.reserve(WholeHugePages(std::max({capacity * 2, size + Step + Window, FirstCapacity})));
         capacity = m_text.capacity();
     }
 #if defined(__linux__)

@@ -30,10 +30,25 @@ public:
     static constexpr qsizetype MinSize = qsizetype(1) << 20;
     static constexpr qsizetype Window = qsizetype(2) << 20;
     static constexpr qsizetype Step = qsizetype(4) << 20;
+    // The capacity a managed text gets first: a block well above the size
+    // the allocator may still take from its heap, so always a mapping of its
+    // own.
+    static constexpr qsizetype FirstCapacity = Step * 8;
     // Characters of a buffer from which on it is a mapping of its own (the
     // allocator maps every block of 32 MiB and more by itself): only such a
     // buffer is given huge pages.
     static constexpr qsizetype HugeCapacity = qsizetype(16) << 20;
+    // Bytes of a buffer's block that are not its characters (the string's
+    // header and closing null, the allocator's header), rounded up.
+    static constexpr qsizetype BlockOverhead = 64;
+
+    // The capacity at or above `chars` whose block is a whole number of huge
+    // pages (2 MiB). The system places such a block on a huge-page boundary
+    // and moves it, when it grows, to another one, so its huge pages move
+    // whole; a block of any other size lands off the boundary and each move
+    // splits its huge pages into small ones, which every later pass over the
+    // text pays for in address translation.
+    static qsizetype WholeHugePages(qsizetype chars);
 
 private:
     void MapAhead();

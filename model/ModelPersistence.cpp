@@ -40,6 +40,20 @@ void AppendEscapedValue(QString& out, const QString& value)
         out += XMLEscape(value);
 }
 
+void AppendOpeningTag(QString& out, const QString& tag)
+{
+    out += QLatin1String("\r\n<");
+    out += tag;
+    out += QLatin1Char('>');
+}
+
+void AppendClosingTag(QString& out, const QString& tag)
+{
+    out += QLatin1String("\r\n</");
+    out += tag;
+    out += QLatin1Char('>');
+}
+
 void AppendFieldValue(QString& out, QLatin1String tag, const QString& value)
 {
     // A value without a character to escape is written as it is.

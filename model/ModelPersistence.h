@@ -25,6 +25,11 @@ QString WriteFieldValue(const QString& tag, const QString& value);
 void AppendFieldValue(QString& out, QLatin1String tag, const QString& value);
 // out += XMLEscape(value); a value needing no escape is appended as it is.
 void AppendEscapedValue(QString& out, const QString& value);
+// "\r\n<TAG>" and "\r\n</TAG>" appended piece by piece: a large text grows
+// only when it is full (an appended sum of pieces makes the string library
+// double the capacity of a text more than half full).
+void AppendOpeningTag(QString& out, const QString& tag);
+void AppendClosingTag(QString& out, const QString& tag);
 // "\r\n<" + tag + ">" + innerText + "\r\n</" + tag + ">" (inner text not escaped).
 QString WriteElementValue(const QString& tag, const QString& innerText);
 // Loads a settings list from the raw value of the element `tag`.

@@ -1189,13 +1189,9 @@ void TBRNAttribute::AppendElement(QString& out) const
         return;
     }
     const QString tag = ObjectKindTag(Kind);
-    out += QLatin1String("\r\n<");
-    out += tag;
-    out += QLatin1Char('>');
+    AppendOpeningTag(out, tag);
     attr_AppendProperties(out);
-    out += QLatin1String("\r\n</");
-    out += tag;
-    out += QLatin1Char('>');
+    AppendClosingTag(out, tag);
 }
 
 void TBRNAttribute::attr_AppendProperties(QString& result) const

@@ -678,13 +678,9 @@ void TBRNConstraint::AppendElementAs(QString& out, const QString& tag) const
         out += WriteElement(tag);
         return;
     }
-    out += QLatin1String("\r\n<");
-    out += tag;
-    out += QLatin1Char('>');
+    AppendOpeningTag(out, tag);
     constraint_AppendProperties(out);
-    out += QLatin1String("\r\n</");
-    out += tag;
-    out += QLatin1Char('>');
+    AppendClosingTag(out, tag);
 }
 
 bool TBRNConstraint::ReadProperties(const QString& text)

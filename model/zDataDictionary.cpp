@@ -792,7 +792,7 @@ void TBRNDataDictionary::AppendClassText(QString& out, TBRNNamedObjectClass cls,
                                          TextWriteAhead* ahead) const
 {
     // The same text as WriteElementValue(tag, elements), written in place.
-    out += QLatin1String("\r\n<") + tag + QLatin1Char('>');
+    AppendOpeningTag(out, tag);
     for (TBRNNamedObject* object : m_items) {
         if (!object->IsClass(cls))
             continue;
@@ -802,7 +802,7 @@ void TBRNDataDictionary::AppendClassText(QString& out, TBRNNamedObjectClass cls,
         if (OnSaveProgress)
             OnSaveProgress(const_cast<TBRNDataDictionary*>(this), 1);
     }
-    out += QLatin1String("\r\n</") + tag + QLatin1Char('>');
+    AppendClosingTag(out, tag);
 }
 
 void TBRNDataDictionary::AppendKindText(QString& out, int kind, TextWriteAhead* ahead) const
@@ -814,7 +814,7 @@ void TBRNDataDictionary::AppendKindText(QString& out, int kind, TextWriteAhead* 
         AppendClassText(out, cls, tag, ahead);
         return;
     }
-    out += QLatin1String("\r\n<") + tag + QLatin1Char('>');
+    AppendOpeningTag(out, tag);
     for (TBRNNamedObject* object : m_items) {
         if (object->Kind != kind)
             continue;
@@ -824,7 +824,7 @@ void TBRNDataDictionary::AppendKindText(QString& out, int kind, TextWriteAhead* 
         if (OnSaveProgress)
             OnSaveProgress(const_cast<TBRNDataDictionary*>(this), 1);
     }
-    out += QLatin1String("\r\n</") + tag + QLatin1Char('>');
+    AppendClosingTag(out, tag);
 }
 
 QString TBRNDataDictionary::SaveToText() const
@@ -835,7 +835,7 @@ QString TBRNDataDictionary::SaveToText() const
     TextWriteAhead ahead(out);
     for (int kind : SaveOrder)
         AppendKindText(out, kind, &ahead);
-    out += QLatin1String("\r\n</") + tag + QLatin1Char('>');
+    AppendClosingTag(out, tag);
     return out;
 }
 

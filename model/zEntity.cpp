@@ -1001,9 +1001,9 @@ void TBRNEntity::AppendElement(QString& out) const
         return;
     }
     const QString tag = ObjectKindTag(Kind);
-    out += QLatin1String("\r\n<") + tag + QLatin1Char('>');
+    AppendOpeningTag(out, tag);
     entity_AppendProperties(out);
-    out += QLatin1String("\r\n</") + tag + QLatin1Char('>');
+    AppendClosingTag(out, tag);
 }
 
 void TBRNEntity::entity_AppendProperties(QString& result) const

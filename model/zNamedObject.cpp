@@ -584,10 +584,10 @@ void TBRNNamedObjectsList::AppendListText(QString& out) const
         return;
     // WriteElementValue(list tag, elements), built in place.
     const QString tag = ObjectKindListTag(Kind);
-    out += QLatin1String("\r\n<") + tag + QLatin1Char('>');
+    AppendOpeningTag(out, tag);
     for (const TBRNNamedObject* object : m_items)
         object->AppendElement(out);
-    out += QLatin1String("\r\n</") + tag + QLatin1Char('>');
+    AppendClosingTag(out, tag);
 }
 
 QString TBRNNamedObjectsList::FolderFileBaseName(const TBRNNamedObject* object) const
@@ -780,7 +780,7 @@ QString TBRNNamedObjectsList::SaveClassToText(TBRNNamedObjectClass cls, const QS
         if (object->IsClass(cls))
             out += object->WriteElement(QString());
     }
-    out += QLatin1String("\r\n</") + tag + QLatin1Char('>');
+    AppendClosingTag(out, tag);
     return out;
 }
 

@@ -55,3 +55,30 @@ TEST(TextWriteAhead, ACopyOfTheTextKeepsWhatItHeld)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextWriteAhead, ALargeTextGrowsInWholeHugePages)
+{
+    // Every capacity it gives a text makes a block of whole huge pages, so
+    // that the block moves by whole huge pages when it grows.
+    constexpr qsizetype hugeBytes = qsizetype(2) << 20;
+    for (qsizetype chars : {qsizetype(1), TextWriteAhead::HugeCapacity, TextWriteAhead::HugeCapacity + 1,
+                            (qsizetype(3) << 30) + 7}) {
+        const qsizetype capacity = TextWriteAhead::WholeHugePages(chars);
+        EXPECT_GE(capacity, chars);
+        EXPECT_LT(capacity, chars + hugeBytes / 2);
+        EXPECT_EQ((capacity * 2 + TextWriteAhead::BlockOverhead) % hugeBytes, 0) << chars;
+    }
+    QString text;
+    TextWriteAhead writeAhead(text);
+    const QString piece = TextAheadPiece(96);
+    while (text.size() < 3 * TextWriteAhead::HugeCapacity) {
+        writeAhead.Ahead();
+        text += piece;
+    }
+    EXPECT_EQ((text.capacity() * 2 + TextWriteAhead::BlockOverhead) % hugeBytes, 0);
+    EXPECT_LT(text.capacity(), 2 * (text.size() + TextWriteAhead::Step + TextWriteAhead::Window));
+}
+
+} // namespace

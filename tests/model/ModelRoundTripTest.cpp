@@ -1,6 +1,8 @@
 #include "RelationshipModelFixture.h"
 
 #include "foundation/TaggedText.h"
+#include "foundation/TextWriteAhead.h"
+#include "model/zIndex.h"
 #include "model/zDomain.h"
 #include "model/zProcedure.h"
 #include "model/zSequence.h"
@@ -77,6 +79,28 @@ TEST_F(ModelRoundTrip, TablesRelationshipsAndCodeObjectsComeBackByteForByte)
     auto* loadedCustomer = dynamic_cast<TBRNEntity*>(loaded.FindByID(customer->ID));
     ASSERT_TRUE(loadedCustomer);
     EXPECT_EQ(loadedCustomer->Comment, customer->Comment);
+}
+
+TEST_F(ModelRoundTrip, ALargeModelTextIsGrownOnlyByItsWriteAhead)
+{
+    // A model text of some megabytes: the writer grows it in blocks of whole
+    // huge pages. A piece appended as a sum of strings would make the string
+    // library double the text on its own and leave it off that size.
+    for (int t = 0; t < 150; ++t) {
+        TBRNEntity* table = AddTable(QStringLiteral("Table%1").arg(t));
+        for (int c = 0; c < 20; ++c)
+            AddColumn(table, QStringLiteral("Column%1").arg(c), QStringLiteral("INTEGER"), c == 0);
+        table->AddIndex()->AddColumn(table->GetAttribute(1));
+    }
+    const QString text = dd.SaveToText();
+    ASSERT_GT(text.size(), 2 * TextWriteAhead::MinSize);
+    constexpr qsizetype hugeBytes = qsizetype(2) << 20;
+    EXPECT_EQ((text.capacity() * 2 + TextWriteAhead::BlockOverhead) % hugeBytes, 0) << text.capacity();
+    EXPECT_LE(text.capacity(), std::max(TextWriteAhead::WholeHugePages(TextWriteAhead::FirstCapacity),
+                                        2 * (text.size() + TextWriteAhead::Step + TextWriteAhead::Window)));
+    TBRNDataDictionary loaded;
+    loaded.LoadFromText(text);
+    EXPECT_EQ(loaded.Count(), dd.Count());
 }
 
 }  // namespace

@@ -232,28 +232,36 @@ void OrderByDependencies(TBRNObjectList& list)
         parents.insert(object, parentsByOwner[owner].value(object->ID));
     }
 
+    // Passes over the objects still waiting, each placing those whose
+    // parents are placed (earlier in the same pass counts). The waiting ones
+    // are kept in their order by compacting the list once per pass, not by
+    // removing each placed object from its middle.
     TBRNObjectList work = work0;
     list.clear();
+    list.reserve(work0.size());
     QSet<TBRNNamedObject*> placed;
+    placed.reserve(work0.size());
     bool moved = true;
     while (moved) {
         moved = false;
-        int i = 0;
-        while (i < work.size()) {
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < work.size(); ++i) {
             TBRNNamedObject* object = work.at(i);
-            int waiting = 0;
+            bool waiting = false;
             for (TBRNNamedObject* parent : std::as_const(parents[object]))
-                if (parent != object && given.contains(parent) && !placed.contains(parent))
-                    ++waiting;
-            if (waiting == 0) {
-                work.removeAt(i);
+                if (parent != object && given.contains(parent) && !placed.contains(parent)) {
+                    waiting = true;
+                    break;
+                }
+            if (!waiting) {
                 list.append(object);
                 placed.insert(object);
                 moved = true;
             } else {
-                ++i;
+                work[kept++] = object;
             }
         }
+        work.resize(kept);
     }
     list.append(work);
 }

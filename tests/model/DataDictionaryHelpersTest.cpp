@@ -85,6 +85,28 @@ TEST_F(DataDictionaryHelpers, DependencyOrderPutsParentsFirstAndEndsOnCycles)
     EXPECT_EQ(partial.size(), 1);
 }
 
+TEST_F(DataDictionaryHelpers, DependencyOrderOfAChainListedChildFirst)
+{
+    // Every table the parent of the one before it, and a table of its own in
+    // between: each pass places the next parent, the rest keep their order.
+    ddhelp_test_Model m;
+    QList<TDDTestEntity*> chain;
+    for (int i = 0; i < 40; ++i)
+        chain.append(m.AddEntity(QStringLiteral("C%1").arg(i)));
+    m.AddEntity("Loose");
+    auto* last = m.AddEntity("Last");
+    for (int i = 0; i + 1 < chain.size(); ++i)
+        m.Relate(chain[i + 1], chain[i]);
+    m.Relate(chain[0], last);
+    TBRNObjectList list = m.Entities();
+    OrderByDependencies(list);
+    QStringList expected{"C39", "Loose"};
+    for (int i = 38; i >= 0; --i)
+        expected << QStringLiteral("C%1").arg(i);
+    expected << "Last";
+    EXPECT_EQ(ddhelp_test_Names(list), expected);
+}
+
 TEST(DataDictionaryHelpersNames, DottedNames)
 {
     EXPECT_EQ(StripQualifier("[db].[dbo].[T]"), "[T]");

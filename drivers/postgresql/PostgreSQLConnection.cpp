@@ -66,6 +66,14 @@ TBRNDomain* pg_FindDomain(TBRNDataDictionary* dictionary, const QString& schema,
     return nullptr;
 }
 
+// The default of a column as the catalogue writes it. A default refers to no
+// column, so it is written without the table's context (which the server
+// would otherwise build for every row, opening the table); only an
+// expression that does refer to columns (a generated column's) is written
+// with its table. Both give the same text for an expression of no column.
+const char* const pg_ColumnDefaultExpression =
+    "pg_get_expr(d.adbin, CASE WHEN strpos(d.adbin::text, '{VAR ') = 0 THEN 0 ELSE d.adrelid END)";
+
 // What the column reads need beyond the base's fields: the kind of the
 // column's type ("b" base, "d" domain, "e" enumeration, "r" range, ...), of
 // its element type for an array, with that type's schema and name, and
@@ -194,8 +202,9 @@ QString TPostgreSQLConnection::GetMetadataQuery(int kind)
             + QStringLiteral(" ORDER BY re_schemaname, re_tablename");
     case mqTableColumns:
         return QStringLiteral(
-            "Select a.attname as re_columnname , a.attnotnull as re_required"
-            " , pg_get_expr(d.adbin, d.adrelid) as re_defaultvalue , ds.description as re_comment"
+            "Select a.attname as re_columnname , a.attnotnull as re_required , ")
+            + QLatin1String(pg_ColumnDefaultExpression)
+            + QStringLiteral(" as re_defaultvalue , ds.description as re_comment"
             " , format_type(a.atttypid, a.atttypmod) AS re_scriptdatatype, n.nspname AS re_schemaname"
             " , a.attidentity AS re_identity")
             + QLatin1String(pg_ColumnTypeFields)
@@ -346,6 +355,11 @@ QString TPostgreSQLConnection::RemoveCasts(const QString& text)
     return result;
 }
 
+QString TPostgreSQLConnection::ColumnDefaultExpression()
+{
+    return QLatin1String(pg_ColumnDefaultExpression);
+}
+
 void TPostgreSQLConnection::ReadColumnRows()
 {
     if (m_columnRows.Read)
@@ -354,8 +368,9 @@ void TPostgreSQLConnection::ReadColumnRows()
     // of the schemas read, with the table they belong to.
     std::unique_ptr<TDBQuery> query = OpenCatalogQuery(
         QStringLiteral(
-            "Select a.attname as re_columnname , a.attnotnull as re_required"
-            " , pg_get_expr(d.adbin, d.adrelid) as re_defaultvalue , ds.description as re_comment"
+            "Select a.attname as re_columnname , a.attnotnull as re_required , ")
+        + QLatin1String(pg_ColumnDefaultExpression)
+        + QStringLiteral(" as re_defaultvalue , ds.description as re_comment"
             " , format_type(a.atttypid, a.atttypmod) AS re_scriptdatatype, n.nspname AS re_schemaname"
             " , a.attidentity AS re_identity , c.relname AS pg_tablename , a.attnum AS pg_attnum")
         + QLatin1String(pg_ColumnTypeFields)

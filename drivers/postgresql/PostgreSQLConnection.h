@@ -98,6 +98,9 @@ public:
     // Removes "::text", "::date", "::regclass" and "::character varying" (any
     // case) where no array brackets or length follow the type.
     static QString RemoveCasts(const QString& text);
+    // The select expression of a column's default text in the column queries,
+    // over pg_attrdef d: what pg_get_expr(d.adbin, d.adrelid) gives.
+    static QString ColumnDefaultExpression();
     // The view code laid out with line breaks, as a whole create statement
     // when withHead is on.
     static QString LayoutViewCode(const QString& code, bool withHead = true);

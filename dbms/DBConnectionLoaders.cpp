@@ -232,7 +232,22 @@ void TDBConnection::LoadColumns(TBRNEntity* entity)
 
 TBRNAttribute* TDBConnection::LoadColumn(TBRNEntity* entity, TDBQuery* query)
 {
-    TBRNAttribute* attribute = entity->AddAttribute(true);
+    // A column whose catalogue writes its whole type takes its type, length
+    // and precision from that text: its data type is made without the
+    // defaults of the target's first type, which would only be replaced.
+    QString scriptType;
+    try {
+        scriptType = dbload_Text(query, "RE_SCRIPTDATATYPE");
+    } catch (const std::exception&) {
+        scriptType.clear();
+    }
+    TBRNAttribute* attribute = nullptr;
+    if (!scriptType.isEmpty()) {
+        const TBRNDataTypeReadScope typeFromText;
+        attribute = entity->AddAttribute(true);
+    } else {
+        attribute = entity->AddAttribute(true);
+    }
     QString name;
     try {
         name = dbload_Text(query, "RE_COLUMNNAME");
@@ -264,7 +279,6 @@ TBRNAttribute* TDBConnection::LoadColumn(TBRNEntity* entity, TDBQuery* query)
             collation.clear();
         const QString characterSet = dbload_Text(query, "RE_CHARACTERSET");
         const bool autoNumber = IsTrueText(dbload_Text(query, "RE_AUTONUMBER"));
-        const QString scriptType = dbload_Text(query, "RE_SCRIPTDATATYPE");
         const QString options = dbload_Text(query, "RE_COLUMNOPTIONS");
 
         attribute->SetName(name);
@@ -287,6 +301,15 @@ TBRNAttribute* TDBConnection::LoadColumn(TBRNEntity* entity, TDBQuery* query)
         Log(TBRNLogger::Info, nullptr,
             QStringLiteral("Adding column \"%1.%2\".").arg(entity->Name, attribute->Name));
     } catch (const std::exception& e) {
+        // A column left before its type was read has the target's first type.
+        TBRNDataType* dataType = attribute->DataType.get();
+        if (dataType->ListName.isEmpty())
+            if (TSLDatatypes* types = dataType->GetDataTypes(); types && !types->isEmpty()) {
+                TDefRec def;
+                types->GetDefaultDefinition(def);
+                dataType->ListName = def.ListName;
+                dataType->ApplyDefinitionDefaults();
+            }
         LogLoadError(QStringLiteral("Error while retrieving column \"%1.%2\".").arg(entity->Name, name), e);
     }
     return attribute;
@@ -359,10 +382,12 @@ void TDBConnection::ParseColumnDefinition(TBRNNamedObject* object, const QString
         if (!known->isEmpty() && *known != dataType->ListName)
             typeName = *known;
     }
-    dataType->SetDataType(typeName);
+    // Length and precision go first: a data type made without a type then
+    // fills its physical name once, when it takes the type.
     const QStringList parts = args.split(QLatin1Char(','), Qt::SkipEmptyParts);
     dataType->SetLength(parts.isEmpty() ? QStringLiteral("0") : parts.at(0).trimmed());
     dataType->SetPrecision(parts.size() > 1 ? parts.at(1).trimmed().toInt() : 0);
+    dataType->SetDataType(typeName);
 }
 
 void TDBConnection::LoadPrimaryKey(TBRNEntity* entity)

@@ -48,6 +48,46 @@ bool dbload_Value(TDBQuery* query, const char* name, QString& value)
     return true;
 }
 
+// The same read through the fields of the row found once for the query.
+bool dbload_Value(TDBFieldLookup& fields, const char* name, QString& value)
+{
+    const TDBField* field = fields.Field(name);
+    if (!field || field->IsNull()) {
+        value.clear();
+        return false;
+    }
+    value = field->AsString();
+    return true;
+}
+
+QString dbload_Text(TDBFieldLookup& fields, const char* name)
+{
+    QString value;
+    dbload_Value(fields, name, value);
+    return value;
+}
+
+int dbload_Int(TDBFieldLookup& fields, const char* name, int fallback)
+{
+    QString value;
+    if (!dbload_Value(fields, name, value))
+        return fallback;
+    bool ok = false;
+    const int number = value.trimmed().toInt(&ok);
+    if (ok)
+        return number;
+    const double real = value.trimmed().toDouble(&ok);
+    return ok ? int(real) : fallback;
+}
+
+// The fields of the column rows: a catalogue read asks for every one of them
+// by name on each row.
+TDBFieldLookup& dbload_ColumnFields()
+{
+    thread_local TDBFieldLookup fields;
+    return fields;
+}
+
 QString dbload_Text(TDBQuery* query, const char* name)
 {
     QString value;
@@ -235,9 +275,11 @@ TBRNAttribute* TDBConnection::LoadColumn(TBRNEntity* entity, TDBQuery* query)
     // A column whose catalogue writes its whole type takes its type, length
     // and precision from that text: its data type is made without the
     // defaults of the target's first type, which would only be replaced.
+    TDBFieldLookup& fields = dbload_ColumnFields();
+    fields.Use(query);
     QString scriptType;
     try {
-        scriptType = dbload_Text(query, "RE_SCRIPTDATATYPE");
+        scriptType = dbload_Text(fields, "RE_SCRIPTDATATYPE");
     } catch (const std::exception&) {
         scriptType.clear();
     }
@@ -250,36 +292,36 @@ TBRNAttribute* TDBConnection::LoadColumn(TBRNEntity* entity, TDBQuery* query)
     }
     QString name;
     try {
-        name = dbload_Text(query, "RE_COLUMNNAME");
-        const QString typeText = dbload_Text(query, "RE_DATATYPE");
-        QString lengthText = dbload_Text(query, "RE_LENGTH");
+        name = dbload_Text(fields, "RE_COLUMNNAME");
+        const QString typeText = dbload_Text(fields, "RE_DATATYPE");
+        QString lengthText = dbload_Text(fields, "RE_LENGTH");
         QString charLength;
-        if (dbload_Value(query, "RE_CHAR_LENGTH", charLength))
+        if (dbload_Value(fields, "RE_CHAR_LENGTH", charLength))
             lengthText = charLength;
-        const int precision = dbload_Int(query, "RE_PRECISION", 0);
-        const QString scaleText = dbload_Text(query, "RE_SCALE");
+        const int precision = dbload_Int(fields, "RE_PRECISION", 0);
+        const QString scaleText = dbload_Text(fields, "RE_SCALE");
         bool required = false;
         QString flag;
-        if (dbload_Value(query, "RE_REQUIRED", flag))
+        if (dbload_Value(fields, "RE_REQUIRED", flag))
             required = IsTrueText(flag);
-        if (dbload_Value(query, "RE_NOTREQUIRED", flag))
+        if (dbload_Value(fields, "RE_NOTREQUIRED", flag))
             required = !IsTrueText(flag);
-        const QString notNullName = dbload_Text(query, "RE_NULLCONNAME");
-        QString defaultValue = dbload_Text(query, "RE_DEFAULTVALUE");
+        const QString notNullName = dbload_Text(fields, "RE_NULLCONNAME");
+        QString defaultValue = dbload_Text(fields, "RE_DEFAULTVALUE");
         if (dbload_IsNullText(defaultValue))
             defaultValue.clear();
         defaultValue = dbload_StripParens(defaultValue);
-        const QString defaultName = dbload_Text(query, "RE_DEFAULTCONNAME");
-        const bool computed = IsTrueText(dbload_Text(query, "RE_ISCOMPUTED"));
-        const QString comment = dbload_Text(query, "RE_COMMENT");
-        const int seed = dbload_Int(query, "RE_SEED", 1);
-        const int increment = dbload_Int(query, "RE_INCREMENT", 1);
-        QString collation = dbload_Text(query, "RE_COLLATION");
+        const QString defaultName = dbload_Text(fields, "RE_DEFAULTCONNAME");
+        const bool computed = IsTrueText(dbload_Text(fields, "RE_ISCOMPUTED"));
+        const QString comment = dbload_Text(fields, "RE_COMMENT");
+        const int seed = dbload_Int(fields, "RE_SEED", 1);
+        const int increment = dbload_Int(fields, "RE_INCREMENT", 1);
+        QString collation = dbload_Text(fields, "RE_COLLATION");
         if (dbload_IsNullText(collation))
             collation.clear();
-        const QString characterSet = dbload_Text(query, "RE_CHARACTERSET");
-        const bool autoNumber = IsTrueText(dbload_Text(query, "RE_AUTONUMBER"));
-        const QString options = dbload_Text(query, "RE_COLUMNOPTIONS");
+        const QString characterSet = dbload_Text(fields, "RE_CHARACTERSET");
+        const bool autoNumber = IsTrueText(dbload_Text(fields, "RE_AUTONUMBER"));
+        const QString options = dbload_Text(fields, "RE_COLUMNOPTIONS");
 
         attribute->SetName(name);
         attribute->SetNotNull(required);

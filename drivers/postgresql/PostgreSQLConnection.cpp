@@ -38,6 +38,12 @@ QString pg_Field(TDBQuery* query, const char* name)
     return query->FieldTextByName(QString::fromLatin1(name));
 }
 
+// The same through the fields of the row found once for the query.
+QString pg_Field(TDBFieldLookup& fields, const char* name)
+{
+    return TDBQuery::FieldText(fields.Field(name));
+}
+
 bool pg_True(const QString& text)
 {
     return IsTrueText(text) || text.compare(QLatin1String("t"), Qt::CaseInsensitive) == 0;
@@ -553,11 +559,14 @@ TBRNAttribute* TPostgreSQLConnection::LoadColumn(TBRNEntity* entity, TDBQuery* q
     TBRNAttribute* attribute = TDBConnection::LoadColumn(entity, query);
     if (!attribute)
         return attribute;
-    const QString scriptType = pg_Field(query, "re_scriptdatatype");
-    const QString kind = pg_Field(query, "re_typkind").trimmed();
-    const bool isArray = pg_True(pg_Field(query, "re_isarray"));
-    const QString typeName = pg_Field(query, "re_typname");
-    const QString typeSchema = pg_Field(query, "re_typschema");
+    // The fields a column row is read by, found once for all rows of the query.
+    thread_local TDBFieldLookup fields;
+    fields.Use(query);
+    const QString scriptType = pg_Field(fields, "re_scriptdatatype");
+    const QString kind = pg_Field(fields, "re_typkind").trimmed();
+    const bool isArray = pg_True(pg_Field(fields, "re_isarray"));
+    const QString typeName = pg_Field(fields, "re_typname");
+    const QString typeSchema = pg_Field(fields, "re_typschema");
     const QString where = entity->Name + QLatin1Char('.') + attribute->Name;
     TBRNDataType* dataType = attribute->DataType.get();
     if (kind == QLatin1String("d") || kind == QLatin1String("e")) {
@@ -599,7 +608,7 @@ TBRNAttribute* TPostgreSQLConnection::LoadColumn(TBRNEntity* entity, TDBQuery* q
                     .arg(scriptType, where));
     }
     // A serial column: its own sequence is its numbering.
-    if (pg_True(pg_Field(query, "re_serial"))) {
+    if (pg_True(pg_Field(fields, "re_serial"))) {
         static const QHash<QString, QString> serials = {{QStringLiteral("SMALLINT"), QStringLiteral("SMALLSERIAL")},
                                                         {QStringLiteral("INTEGER"), QStringLiteral("SERIAL")},
                                                         {QStringLiteral("BIGINT"), QStringLiteral("BIGSERIAL")}};
@@ -610,7 +619,7 @@ TBRNAttribute* TPostgreSQLConnection::LoadColumn(TBRNEntity* entity, TDBQuery* q
             return attribute;
         }
     }
-    const QString catalogueDefault = pg_Field(query, "re_defaultvalue");
+    const QString catalogueDefault = pg_Field(fields, "re_defaultvalue");
     if (!catalogueDefault.isEmpty() && catalogueDefault.trimmed().compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0) {
         const QString own = ModelDefault(catalogueDefault, scriptType, [attribute](const QString& value) {
             attribute->SetDefaultValue(value);

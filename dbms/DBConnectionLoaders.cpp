@@ -36,48 +36,27 @@
 
 namespace {
 
-// A result column: false when the query does not return it or it is NULL.
-bool dbload_Value(TDBQuery* query, const char* name, QString& value)
+// A result column's value: false when there is no such field or it is NULL.
+bool dbload_FieldValue(const TDBField* field, QString& value)
 {
-    const TDBField* field = query->FieldByName(QString::fromLatin1(name));
     if (!field || field->IsNull()) {
         value.clear();
         return false;
     }
     value = field->AsString();
     return true;
+}
+
+// A result column: false when the query does not return it or it is NULL.
+bool dbload_Value(TDBQuery* query, const char* name, QString& value)
+{
+    return dbload_FieldValue(query->FieldByName(QString::fromLatin1(name)), value);
 }
 
 // The same read through the fields of the row found once for the query.
 bool dbload_Value(TDBFieldLookup& fields, const char* name, QString& value)
 {
-    const TDBField* field = fields.Field(name);
-    if (!field || field->IsNull()) {
-        value.clear();
-        return false;
-    }
-    value = field->AsString();
-    return true;
-}
-
-QString dbload_Text(TDBFieldLookup& fields, const char* name)
-{
-    QString value;
-    dbload_Value(fields, name, value);
-    return value;
-}
-
-int dbload_Int(TDBFieldLookup& fields, const char* name, int fallback)
-{
-    QString value;
-    if (!dbload_Value(fields, name, value))
-        return fallback;
-    bool ok = false;
-    const int number = value.trimmed().toInt(&ok);
-    if (ok)
-        return number;
-    const double real = value.trimmed().toDouble(&ok);
-    return ok ? int(real) : fallback;
+    return dbload_FieldValue(fields.Field(name), value);
 }
 
 // The fields of the column rows: a catalogue read asks for every one of them
@@ -88,17 +67,20 @@ TDBFieldLookup& dbload_ColumnFields()
     return fields;
 }
 
-QString dbload_Text(TDBQuery* query, const char* name)
+// Text and number reads through a query or a field lookup.
+template <class TSource>
+QString dbload_Text(TSource&& source, const char* name)
 {
     QString value;
-    dbload_Value(query, name, value);
+    dbload_Value(source, name, value);
     return value;
 }
 
-int dbload_Int(TDBQuery* query, const char* name, int fallback)
+template <class TSource>
+int dbload_Int(TSource&& source, const char* name, int fallback)
 {
     QString value;
-    if (!dbload_Value(query, name, value))
+    if (!dbload_Value(source, name, value))
         return fallback;
     bool ok = false;
     const int number = value.trimmed().toInt(&ok);

@@ -415,8 +415,8 @@ void TPostgreSQLConnection::ReadColumnRows()
         throw EBRNException(QStringLiteral("The column catalogue query gave no table names."));
     // The rows of a table mostly come one after the other, so a table's row
     // numbers are found again only when the table changes. Only the values
-    // needed here are read of each row. The column names by number that keys
-    // and indexes are read with come from the same rows.
+    // needed here are read of each row. The columns that keys and indexes
+    // name by number are found in the same rows (FindAttributeByNumber).
     const TQtPackDataSet* dataSet = static_cast<TQtPackQuery*>(query.get())->QtDataSet();
     const int rowCount = dataSet->RecordCount();
     if (rowCount < 0)
@@ -426,7 +426,6 @@ void TPostgreSQLConnection::ReadColumnRows()
     QString schema;
     QString table;
     QList<int>* tableRows = nullptr;
-    QHash<QString, QString>* tableColumnNumbers = nullptr;
     bool sorted = true;
     m_columnNumbers.clear();
     m_columnNumbersRead = false;
@@ -436,22 +435,23 @@ void TPostgreSQLConnection::ReadColumnRows()
         if (!tableRows || rowTable != table || rowSchema != schema) {
             schema = rowSchema;
             table = rowTable;
-            const QString key = schema + QLatin1Char('\n') + table;
-            tableRows = &rows.ByTable[key];
-            tableColumnNumbers = &m_columnNumbers[key];
+            tableRows = &rows.ByTable[schema + QLatin1Char('\n') + table];
         }
         const int number = dataSet->RowValue(row, numberField).toInt();
         if (!tableRows->isEmpty() && numbers.at(tableRows->constLast()) > number)
             sorted = false;
         tableRows->append(row);
         numbers.append(number);
-        tableColumnNumbers->insert(QString::number(number), dataSet->RowValue(row, nameField).toString());
     }
+    // The tables of these rows have their column numbers here; another
+    // table's are read on their own.
     m_columnNumbersRead = true;
     if (!sorted)
         for (QList<int>& tableRowNumbers : rows.ByTable)
             std::stable_sort(tableRowNumbers.begin(), tableRowNumbers.end(),
                              [&numbers](int a, int b) { return numbers.at(a) < numbers.at(b); });
+    rows.Numbers = std::move(numbers);
+    rows.NameField = nameField;
     rows.Query = std::move(query);
     rows.Read = true;
     m_columnRows = std::move(rows);
@@ -635,6 +635,23 @@ TBRNAttribute* TPostgreSQLConnection::FindAttributeByNumber(TBRNEntity* entity, 
     // The column numbers of a table are read once per load (one query per
     // table instead of one per key or index column).
     const QString key = entity->SchemaName + QLatin1Char('\n') + entity->Name;
+    if (m_loading && m_columnRows.Read) {
+        // A table of the column rows: its rows are in the order of its numbers.
+        const auto rows = m_columnRows.ByTable.constFind(key);
+        if (rows != m_columnRows.ByTable.constEnd()) {
+            const QString wanted = number.trimmed();
+            bool isNumber = false;
+            const int value = wanted.toInt(&isNumber);
+            if (!isNumber || QString::number(value) != wanted)
+                return nullptr;
+            for (const int row : *rows)
+                if (m_columnRows.Numbers.at(row) == value) {
+                    const auto* dataSet = static_cast<TQtPackQuery*>(m_columnRows.Query.get())->QtDataSet();
+                    return entity->FindAttributeByName(dataSet->RowValue(row, m_columnRows.NameField).toString());
+                }
+            return nullptr;
+        }
+    }
     if (m_loading && !m_columnNumbersRead) {
         // All tables of the load at once.
         std::unique_ptr<TDBQuery> query = NewQuery(

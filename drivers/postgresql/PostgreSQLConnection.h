@@ -147,6 +147,9 @@ private:
         bool Read = false;
         std::unique_ptr<TDBQuery> Query;
         QHash<QString, QList<int>> ByTable;
+        // The column number of each row, and the field of the column names.
+        QList<int> Numbers;
+        int NameField = -1;
     };
     TColumnRows m_columnRows;
     // Reads m_columnRows once per load.

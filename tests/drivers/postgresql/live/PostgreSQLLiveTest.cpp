@@ -265,10 +265,14 @@ TEST_F(PostgreSQLLiveTest, TablesOfTheSameNameInTwoSchemasKeepTheirOwnColumnsAnd
         " COMMENT ON COLUMN a.item.price IS 'Net';"
         " CREATE TABLE b.item (code char(4) PRIMARY KEY, a_id integer REFERENCES a.item (id), added timestamp DEFAULT now());"
         " CREATE TABLE b.gone (x integer, y text); ALTER TABLE b.gone DROP COLUMN x;"
+        // Keys and indexes name their columns by number: after a dropped
+        // column the number is not the column's place.
+        " ALTER TABLE b.gone ADD CONSTRAINT pk_gone PRIMARY KEY (y);"
         // Changing a column's type writes its catalogue row anew, behind the
         // rows of the columns after it.
         " CREATE TABLE b.moved (first integer, second text, third date);"
-        " ALTER TABLE b.moved ALTER COLUMN first TYPE bigint; ALTER TABLE b.moved ALTER COLUMN second TYPE varchar(9);"));
+        " ALTER TABLE b.moved ALTER COLUMN first TYPE bigint; ALTER TABLE b.moved ALTER COLUMN second TYPE varchar(9);"
+        " CREATE INDEX ix_moved ON b.moved (third, first);"));
     QStringList tables;
     connection.GetTableNames(tables, false);
     connection.TablesToLoad = tables;
@@ -297,6 +301,12 @@ TEST_F(PostgreSQLLiveTest, TablesOfTheSameNameInTwoSchemasKeepTheirOwnColumnsAnd
     EXPECT_EQ(aItem->GetAttribute(0)->DataType->Increment, 3);
     EXPECT_EQ(aItem->GetAttribute(2)->Comment, QStringLiteral("Net"));
     EXPECT_TRUE(bItem->GetAttribute(0)->IsPrimaryKey());
+    EXPECT_TRUE(gone->GetAttribute(0)->IsPrimaryKey());
+    ASSERT_EQ(moved->Indexes.Count(), 1);
+    const TBRNIndex* index = moved->GetIndex(0);
+    ASSERT_EQ(index->ColumnCount(), 2);
+    EXPECT_EQ(index->GetColumn(0)->AttributeID, moved->GetAttribute(2)->ID);
+    EXPECT_EQ(index->GetColumn(1)->AttributeID, moved->GetAttribute(0)->ID);
 
     QList<TBRNNamedObject*> relationships;
     dictionary.GetRelationships(relationships);

@@ -15,6 +15,10 @@
 //
 // The application folder with "definitions" defaults to the folder "app" of
 // the build; the sizes default to 200, 1000 and 5000 tables.
+//
+// With TARVIK_BENCH_PG_KEEP=1 the database of each size is kept after the
+// run ("tarvik_bench_keep_<tables>") and a later run reads the kept one
+// instead of creating it again; what is timed stays the same.
 #include "dbms/DBQuery.h"
 #include "drivers/postgresql/PostgreSQLConnection.h"
 #include "foundation/FileUtils.h"
@@ -138,10 +142,17 @@ bench_Figures bench_RunSize(TDBConnection& admin, int tableCount, const QString&
 {
     bench_Figures figures;
     figures.tables = tableCount;
-    const QString database = QStringLiteral("tarvik_bench_%1").arg(QRandomGenerator::global()->bounded(1000000));
-    admin.ExecuteSQL(QStringLiteral("CREATE DATABASE ") + database);
+    const bool keep = qEnvironmentVariableIntValue("TARVIK_BENCH_PG_KEEP") != 0;
+    const QString database = keep ? QStringLiteral("tarvik_bench_keep_%1").arg(tableCount)
+                                  : QStringLiteral("tarvik_bench_%1").arg(QRandomGenerator::global()->bounded(1000000));
+    QStringList existing;
+    if (keep)
+        admin.GetDatabaseNames(existing);
+    const bool reuse = existing.contains(database);
+    if (!reuse)
+        admin.ExecuteSQL(QStringLiteral("CREATE DATABASE ") + database);
     try {
-        {
+        if (!reuse) {
             TPostgreSQLConnection creator;
             bench_Parameters(creator, database);
             creator.SetDBID(QStringLiteral("postgresql15"));
@@ -171,10 +182,12 @@ bench_Figures bench_RunSize(TDBConnection& admin, int tableCount, const QString&
         figures.read = entities.size();
         figures.dumpSeconds = bench_DumpMedian(pgDump, database);
     } catch (...) {
-        admin.ExecuteSQL(QStringLiteral("DROP DATABASE IF EXISTS ") + database);
+        if (!reuse)
+            admin.ExecuteSQL(QStringLiteral("DROP DATABASE IF EXISTS ") + database);
         throw;
     }
-    admin.ExecuteSQL(QStringLiteral("DROP DATABASE IF EXISTS ") + database);
+    if (!keep)
+        admin.ExecuteSQL(QStringLiteral("DROP DATABASE IF EXISTS ") + database);
     return figures;
 }
 

@@ -276,8 +276,10 @@ QString dbconn_FoldedName(const QString& name)
     folded.reserve(name.size());
     for (qsizetype i = 0; i < name.size(); ++i) {
         char32_t c = name.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name.at(i + 1).isLowSurrogate())
-            c = QChar::surrogateToUcs4(name.at(i), name.at(++i));
+        if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(name.at(i), name.at(i + 1));
+            ++i;
+        }
         const char32_t f = QChar::toCaseFolded(c);
         if (QChar::requiresSurrogates(f)) {
             folded.append(QChar(QChar::highSurrogate(f)));

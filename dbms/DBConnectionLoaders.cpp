@@ -36,10 +36,9 @@
 
 namespace {
 
-// A result column: false when the query does not return it or it is NULL.
-bool dbload_Value(TDBQuery* query, const char* name, QString& value)
+// A result column's value: false when there is no such field or it is NULL.
+bool dbload_FieldValue(const TDBField* field, QString& value)
 {
-    const TDBField* field = query->FieldByName(QString::fromLatin1(name));
     if (!field || field->IsNull()) {
         value.clear();
         return false;
@@ -48,17 +47,40 @@ bool dbload_Value(TDBQuery* query, const char* name, QString& value)
     return true;
 }
 
-QString dbload_Text(TDBQuery* query, const char* name)
+// A result column: false when the query does not return it or it is NULL.
+bool dbload_Value(TDBQuery* query, const char* name, QString& value)
+{
+    return dbload_FieldValue(query->FieldByName(QString::fromLatin1(name)), value);
+}
+
+// The same read through the fields of the row found once for the query.
+bool dbload_Value(TDBFieldLookup& fields, const char* name, QString& value)
+{
+    return dbload_FieldValue(fields.Field(name), value);
+}
+
+// The fields of the column rows: a catalogue read asks for every one of them
+// by name on each row.
+TDBFieldLookup& dbload_ColumnFields()
+{
+    thread_local TDBFieldLookup fields;
+    return fields;
+}
+
+// Text and number reads through a query or a field lookup.
+template <class TSource>
+QString dbload_Text(TSource&& source, const char* name)
 {
     QString value;
-    dbload_Value(query, name, value);
+    dbload_Value(source, name, value);
     return value;
 }
 
-int dbload_Int(TDBQuery* query, const char* name, int fallback)
+template <class TSource>
+int dbload_Int(TSource&& source, const char* name, int fallback)
 {
     QString value;
-    if (!dbload_Value(query, name, value))
+    if (!dbload_Value(source, name, value))
         return fallback;
     bool ok = false;
     const int number = value.trimmed().toInt(&ok);
@@ -232,40 +254,56 @@ void TDBConnection::LoadColumns(TBRNEntity* entity)
 
 TBRNAttribute* TDBConnection::LoadColumn(TBRNEntity* entity, TDBQuery* query)
 {
-    TBRNAttribute* attribute = entity->AddAttribute(true);
+    // A column whose catalogue writes its whole type takes its type, length
+    // and precision from that text: its data type is made without the
+    // defaults of the target's first type, which would only be replaced.
+    TDBFieldLookup& fields = dbload_ColumnFields();
+    fields.Use(query);
+    QString scriptType;
+    try {
+        scriptType = dbload_Text(fields, "RE_SCRIPTDATATYPE");
+    } catch (const std::exception&) {
+        scriptType.clear();
+    }
+    TBRNAttribute* attribute = nullptr;
+    if (!scriptType.isEmpty()) {
+        const TBRNDataTypeReadScope typeFromText;
+        attribute = entity->AddAttribute(true);
+    } else {
+        attribute = entity->AddAttribute(true);
+    }
     QString name;
     try {
-        name = dbload_Text(query, "RE_COLUMNNAME");
-        const QString typeText = dbload_Text(query, "RE_DATATYPE");
-        QString lengthText = dbload_Text(query, "RE_LENGTH");
+        name = dbload_Text(fields, "RE_COLUMNNAME");
+        const QString typeText = dbload_Text(fields, "RE_DATATYPE");
+        QString lengthText = dbload_Text(fields, "RE_LENGTH");
         QString charLength;
-        if (dbload_Value(query, "RE_CHAR_LENGTH", charLength))
+        if (dbload_Value(fields, "RE_CHAR_LENGTH", charLength))
             lengthText = charLength;
-        const int precision = dbload_Int(query, "RE_PRECISION", 0);
-        const QString scaleText = dbload_Text(query, "RE_SCALE");
+        const int precision = dbload_Int(fields, "RE_PRECISION", 0);
+        const QString scaleText = dbload_Text(fields, "RE_SCALE");
         bool required = false;
         QString flag;
-        if (dbload_Value(query, "RE_REQUIRED", flag))
+        if (dbload_Value(fields, "RE_REQUIRED", flag))
             required = IsTrueText(flag);
-        if (dbload_Value(query, "RE_NOTREQUIRED", flag))
+        if (dbload_Value(fields, "RE_NOTREQUIRED", flag))
             required = !IsTrueText(flag);
-        const QString notNullName = dbload_Text(query, "RE_NULLCONNAME");
-        QString defaultValue = dbload_Text(query, "RE_DEFAULTVALUE");
+        const QString notNullName = dbload_Text(fields, "RE_NULLCONNAME");
+        QString defaultValue = dbload_Text(fields, "RE_DEFAULTVALUE");
         if (dbload_IsNullText(defaultValue))
             defaultValue.clear();
         defaultValue = dbload_StripParens(defaultValue);
-        const QString defaultName = dbload_Text(query, "RE_DEFAULTCONNAME");
-        const bool computed = IsTrueText(dbload_Text(query, "RE_ISCOMPUTED"));
-        const QString comment = dbload_Text(query, "RE_COMMENT");
-        const int seed = dbload_Int(query, "RE_SEED", 1);
-        const int increment = dbload_Int(query, "RE_INCREMENT", 1);
-        QString collation = dbload_Text(query, "RE_COLLATION");
+        const QString defaultName = dbload_Text(fields, "RE_DEFAULTCONNAME");
+        const bool computed = IsTrueText(dbload_Text(fields, "RE_ISCOMPUTED"));
+        const QString comment = dbload_Text(fields, "RE_COMMENT");
+        const int seed = dbload_Int(fields, "RE_SEED", 1);
+        const int increment = dbload_Int(fields, "RE_INCREMENT", 1);
+        QString collation = dbload_Text(fields, "RE_COLLATION");
         if (dbload_IsNullText(collation))
             collation.clear();
-        const QString characterSet = dbload_Text(query, "RE_CHARACTERSET");
-        const bool autoNumber = IsTrueText(dbload_Text(query, "RE_AUTONUMBER"));
-        const QString scriptType = dbload_Text(query, "RE_SCRIPTDATATYPE");
-        const QString options = dbload_Text(query, "RE_COLUMNOPTIONS");
+        const QString characterSet = dbload_Text(fields, "RE_CHARACTERSET");
+        const bool autoNumber = IsTrueText(dbload_Text(fields, "RE_AUTONUMBER"));
+        const QString options = dbload_Text(fields, "RE_COLUMNOPTIONS");
 
         attribute->SetName(name);
         attribute->SetNotNull(required);
@@ -287,6 +325,15 @@ TBRNAttribute* TDBConnection::LoadColumn(TBRNEntity* entity, TDBQuery* query)
         Log(TBRNLogger::Info, nullptr,
             QStringLiteral("Adding column \"%1.%2\".").arg(entity->Name, attribute->Name));
     } catch (const std::exception& e) {
+        // A column left before its type was read has the target's first type.
+        TBRNDataType* dataType = attribute->DataType.get();
+        if (dataType->ListName.isEmpty())
+            if (TSLDatatypes* types = dataType->GetDataTypes(); types && !types->isEmpty()) {
+                TDefRec def;
+                types->GetDefaultDefinition(def);
+                dataType->ListName = def.ListName;
+                dataType->ApplyDefinitionDefaults();
+            }
         LogLoadError(QStringLiteral("Error while retrieving column \"%1.%2\".").arg(entity->Name, name), e);
     }
     return attribute;
@@ -359,10 +406,12 @@ void TDBConnection::ParseColumnDefinition(TBRNNamedObject* object, const QString
         if (!known->isEmpty() && *known != dataType->ListName)
             typeName = *known;
     }
-    dataType->SetDataType(typeName);
+    // Length and precision go first: a data type made without a type then
+    // fills its physical name once, when it takes the type.
     const QStringList parts = args.split(QLatin1Char(','), Qt::SkipEmptyParts);
     dataType->SetLength(parts.isEmpty() ? QStringLiteral("0") : parts.at(0).trimmed());
     dataType->SetPrecision(parts.size() > 1 ? parts.at(1).trimmed().toInt() : 0);
+    dataType->SetDataType(typeName);
 }
 
 void TDBConnection::LoadPrimaryKey(TBRNEntity* entity)

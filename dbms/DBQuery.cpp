@@ -80,6 +80,50 @@ TDBField* TDBQuery::FieldByName(const QString& name) const
     return DataSet->FindField(hasQuote ? TBRNDatabaseSettings::UnquoteDMLName(name) : name);
 }
 
+void TDBFieldLookup::Use(const TDBQuery* query)
+{
+    const TBRNDatabaseSettings* settings = query ? query->GetDatabaseSettings() : nullptr;
+    const QString open = settings ? settings->DELIMITERDMLBEGIN : QString();
+    const QString close = settings ? settings->DELIMITERDMLEND : QString();
+    bool same = query == m_query && settings == m_settings && open == m_open && close == m_close;
+    if (same && query && query->DataSet) {
+        const auto& fields = query->DataSet->Fields();
+        same = qsizetype(fields.size()) == m_names.size();
+        for (qsizetype i = 0; same && i < m_names.size(); ++i)
+            same = fields[size_t(i)]->FieldName() == m_names.at(i);
+    } else if (same) {
+        same = m_names.isEmpty();
+    }
+    if (same)
+        return;
+    m_query = query;
+    m_settings = settings;
+    m_open = open;
+    m_close = close;
+    m_names.clear();
+    m_found.clear();
+    if (query && query->DataSet)
+        for (const auto& field : query->DataSet->Fields())
+            m_names.append(field->FieldName());
+}
+
+TDBField* TDBFieldLookup::Field(const char* name)
+{
+    if (!m_query || !m_query->DataSet)
+        return nullptr;
+    const auto& fields = m_query->DataSet->Fields();
+    for (const auto& [known, number] : m_found)
+        if (known == name)
+            return number < 0 ? nullptr : fields[size_t(number)].get();
+    const TDBField* field = m_query->FieldByName(QString::fromLatin1(name));
+    int number = -1;
+    for (size_t i = 0; field && i < fields.size(); ++i)
+        if (fields[i].get() == field)
+            number = int(i);
+    m_found.emplace_back(name, number);
+    return number < 0 ? nullptr : fields[size_t(number)].get();
+}
+
 QString TDBQuery::FieldText(const TDBField* field)
 {
     return field ? field->AsString() : QString();

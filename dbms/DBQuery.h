@@ -166,3 +166,23 @@ public:
 
 // LoadParamFromFile on the parameter FindParam gives for name.
 void SetQueryParamFromFile(TDBQuery* query, const QString& name, const QString& fileName, TDBFieldType dataType);
+
+// The fields a reader asks for by name on every row of a query, found once:
+// they are looked for again only when the query's field names or its
+// target's DML delimiters change. Use is called once a row; the names given
+// to Field are the reader's string literals.
+class TDBFieldLookup {
+public:
+    void Use(const TDBQuery* query);
+    // The field of that name as FieldByName finds it; nullptr when none.
+    TDBField* Field(const char* name);
+
+private:
+    const TDBQuery* m_query = nullptr;
+    const TBRNDatabaseSettings* m_settings = nullptr;
+    QString m_open;
+    QString m_close;
+    QStringList m_names;
+    // Each name asked for (by the literal's address) with its field's number, -1 for none.
+    std::vector<std::pair<const char*, int>> m_found;
+};

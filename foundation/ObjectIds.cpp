@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 
 #include <cmath>
+#include <charconv>
 #include <limits>
 
 QString ProductFolderName;
@@ -97,10 +98,15 @@ QString objid_TimestampDigits(const QDateTime& time)
 
 } // namespace
 
-QString TimestampId()
+namespace {
+
+// Appends TimestampId's digits.
+void objid_AppendTimestamp(QString& out)
 {
-    if (!TarvikClockIsSystem())
-        return objid_TimestampDigits(TarvikNow());
+    if (!TarvikClockIsSystem()) {
+        out += objid_TimestampDigits(TarvikNow());
+        return;
+    }
     // Reading the local time costs a look at the time zone each call; the
     // digits up to the second are made once a second (a zone's offset changes
     // only on a whole second) and the milliseconds are written into them.
@@ -112,11 +118,35 @@ QString TimestampId()
         second = msecs - millisecond;
         digits = objid_TimestampDigits(QDateTime::fromMSecsSinceEpoch(second));
     }
-    if (digits.size() != 22) // a year of more than four digits
-        return objid_TimestampDigits(QDateTime::fromMSecsSinceEpoch(msecs));
-    QString t = digits;
-    const QString fraction = QString::number(millisecond * 1000).rightJustified(6, QLatin1Char('0'));
-    t.replace(14, 6, fraction);
+    if (digits.size() != 22) { // a year of more than four digits
+        out += objid_TimestampDigits(QDateTime::fromMSecsSinceEpoch(msecs));
+        return;
+    }
+    // The six digits of the microseconds take the places 14 to 19.
+    char fraction[6];
+    qint64 micros = millisecond * 1000;
+    for (int i = 5; i >= 0; --i, micros /= 10)
+        fraction[i] = char('0' + micros % 10);
+    out += QStringView(digits).left(14);
+    out += QLatin1String(fraction, 6);
+    out += QStringView(digits).mid(20);
+}
+
+// Appends a number as QString::number writes it.
+void objid_AppendNumber(QString& out, int value)
+{
+    char buffer[16];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out += QLatin1String(buffer, qsizetype(written.ptr - buffer));
+}
+
+} // namespace
+
+QString TimestampId()
+{
+    QString t;
+    t.reserve(22);
+    objid_AppendTimestamp(t);
     return t;
 }
 
@@ -137,8 +167,19 @@ QString GenerateObjectId()
     ObjIdState& s = objid_state();
     if (++s.runningCounter > 60000)
         s.runningCounter = 1;
-    return s.idPrefix + TimestampId() + QLatin1Char('-') + QString::number(s.sessionRandom) + QLatin1Char('-')
-        + QString::number(s.sessionsCounter) + QLatin1Char('-') + QString::number(s.runningCounter);
+    // Written into one text: an ID is made for every object of a model read
+    // from a database.
+    QString id;
+    id.reserve(s.idPrefix.size() + 22 + 3 * 12);
+    id += s.idPrefix;
+    objid_AppendTimestamp(id);
+    id += QLatin1Char('-');
+    objid_AppendNumber(id, s.sessionRandom);
+    id += QLatin1Char('-');
+    objid_AppendNumber(id, s.sessionsCounter);
+    id += QLatin1Char('-');
+    objid_AppendNumber(id, s.runningCounter);
+    return id;
 }
 
 void InitApplicationFolders()

@@ -38,6 +38,12 @@ QString pg_Field(TDBQuery* query, const char* name)
     return query->FieldTextByName(QString::fromLatin1(name));
 }
 
+// The same through the fields of the row found once for the query.
+QString pg_Field(TDBFieldLookup& fields, const char* name)
+{
+    return TDBQuery::FieldText(fields.Field(name));
+}
+
 bool pg_True(const QString& text)
 {
     return IsTrueText(text) || text.compare(QLatin1String("t"), Qt::CaseInsensitive) == 0;
@@ -65,6 +71,14 @@ TBRNDomain* pg_FindDomain(TBRNDataDictionary* dictionary, const QString& schema,
     }
     return nullptr;
 }
+
+// The default of a column as the catalogue writes it. A default refers to no
+// column, so it is written without the table's context (which the server
+// would otherwise build for every row, opening the table); only an
+// expression that does refer to columns (a generated column's) is written
+// with its table. Both give the same text for an expression of no column.
+const char* const pg_ColumnDefaultExpression =
+    "pg_get_expr(d.adbin, CASE WHEN strpos(d.adbin::text, '{VAR ') = 0 THEN 0 ELSE d.adrelid END)";
 
 // What the column reads need beyond the base's fields: the kind of the
 // column's type ("b" base, "d" domain, "e" enumeration, "r" range, ...), of
@@ -194,8 +208,9 @@ QString TPostgreSQLConnection::GetMetadataQuery(int kind)
             + QStringLiteral(" ORDER BY re_schemaname, re_tablename");
     case mqTableColumns:
         return QStringLiteral(
-            "Select a.attname as re_columnname , a.attnotnull as re_required"
-            " , pg_get_expr(d.adbin, d.adrelid) as re_defaultvalue , ds.description as re_comment"
+            "Select a.attname as re_columnname , a.attnotnull as re_required , ")
+            + QLatin1String(pg_ColumnDefaultExpression)
+            + QStringLiteral(" as re_defaultvalue , ds.description as re_comment"
             " , format_type(a.atttypid, a.atttypmod) AS re_scriptdatatype, n.nspname AS re_schemaname"
             " , a.attidentity AS re_identity")
             + QLatin1String(pg_ColumnTypeFields)
@@ -346,6 +361,11 @@ QString TPostgreSQLConnection::RemoveCasts(const QString& text)
     return result;
 }
 
+QString TPostgreSQLConnection::ColumnDefaultExpression()
+{
+    return QLatin1String(pg_ColumnDefaultExpression);
+}
+
 void TPostgreSQLConnection::ReadColumnRows()
 {
     if (m_columnRows.Read)
@@ -354,8 +374,9 @@ void TPostgreSQLConnection::ReadColumnRows()
     // of the schemas read, with the table they belong to.
     std::unique_ptr<TDBQuery> query = OpenCatalogQuery(
         QStringLiteral(
-            "Select a.attname as re_columnname , a.attnotnull as re_required"
-            " , pg_get_expr(d.adbin, d.adrelid) as re_defaultvalue , ds.description as re_comment"
+            "Select a.attname as re_columnname , a.attnotnull as re_required , ")
+        + QLatin1String(pg_ColumnDefaultExpression)
+        + QStringLiteral(" as re_defaultvalue , ds.description as re_comment"
             " , format_type(a.atttypid, a.atttypmod) AS re_scriptdatatype, n.nspname AS re_schemaname"
             " , a.attidentity AS re_identity , c.relname AS pg_tablename , a.attnum AS pg_attnum")
         + QLatin1String(pg_ColumnTypeFields)
@@ -394,8 +415,8 @@ void TPostgreSQLConnection::ReadColumnRows()
         throw EBRNException(QStringLiteral("The column catalogue query gave no table names."));
     // The rows of a table mostly come one after the other, so a table's row
     // numbers are found again only when the table changes. Only the values
-    // needed here are read of each row. The column names by number that keys
-    // and indexes are read with come from the same rows.
+    // needed here are read of each row. The columns that keys and indexes
+    // name by number are found in the same rows (FindAttributeByNumber).
     const TQtPackDataSet* dataSet = static_cast<TQtPackQuery*>(query.get())->QtDataSet();
     const int rowCount = dataSet->RecordCount();
     if (rowCount < 0)
@@ -405,7 +426,6 @@ void TPostgreSQLConnection::ReadColumnRows()
     QString schema;
     QString table;
     QList<int>* tableRows = nullptr;
-    QHash<QString, QString>* tableColumnNumbers = nullptr;
     bool sorted = true;
     m_columnNumbers.clear();
     m_columnNumbersRead = false;
@@ -415,22 +435,23 @@ void TPostgreSQLConnection::ReadColumnRows()
         if (!tableRows || rowTable != table || rowSchema != schema) {
             schema = rowSchema;
             table = rowTable;
-            const QString key = schema + QLatin1Char('\n') + table;
-            tableRows = &rows.ByTable[key];
-            tableColumnNumbers = &m_columnNumbers[key];
+            tableRows = &rows.ByTable[schema + QLatin1Char('\n') + table];
         }
         const int number = dataSet->RowValue(row, numberField).toInt();
         if (!tableRows->isEmpty() && numbers.at(tableRows->constLast()) > number)
             sorted = false;
         tableRows->append(row);
         numbers.append(number);
-        tableColumnNumbers->insert(QString::number(number), dataSet->RowValue(row, nameField).toString());
     }
+    // The tables of these rows have their column numbers here; another
+    // table's are read on their own.
     m_columnNumbersRead = true;
     if (!sorted)
         for (QList<int>& tableRowNumbers : rows.ByTable)
             std::stable_sort(tableRowNumbers.begin(), tableRowNumbers.end(),
                              [&numbers](int a, int b) { return numbers.at(a) < numbers.at(b); });
+    rows.Numbers = std::move(numbers);
+    rows.NameField = nameField;
     rows.Query = std::move(query);
     rows.Read = true;
     m_columnRows = std::move(rows);
@@ -538,11 +559,14 @@ TBRNAttribute* TPostgreSQLConnection::LoadColumn(TBRNEntity* entity, TDBQuery* q
     TBRNAttribute* attribute = TDBConnection::LoadColumn(entity, query);
     if (!attribute)
         return attribute;
-    const QString scriptType = pg_Field(query, "re_scriptdatatype");
-    const QString kind = pg_Field(query, "re_typkind").trimmed();
-    const bool isArray = pg_True(pg_Field(query, "re_isarray"));
-    const QString typeName = pg_Field(query, "re_typname");
-    const QString typeSchema = pg_Field(query, "re_typschema");
+    // The fields a column row is read by, found once for all rows of the query.
+    thread_local TDBFieldLookup fields;
+    fields.Use(query);
+    const QString scriptType = pg_Field(fields, "re_scriptdatatype");
+    const QString kind = pg_Field(fields, "re_typkind").trimmed();
+    const bool isArray = pg_True(pg_Field(fields, "re_isarray"));
+    const QString typeName = pg_Field(fields, "re_typname");
+    const QString typeSchema = pg_Field(fields, "re_typschema");
     const QString where = entity->Name + QLatin1Char('.') + attribute->Name;
     TBRNDataType* dataType = attribute->DataType.get();
     if (kind == QLatin1String("d") || kind == QLatin1String("e")) {
@@ -584,7 +608,7 @@ TBRNAttribute* TPostgreSQLConnection::LoadColumn(TBRNEntity* entity, TDBQuery* q
                     .arg(scriptType, where));
     }
     // A serial column: its own sequence is its numbering.
-    if (pg_True(pg_Field(query, "re_serial"))) {
+    if (pg_True(pg_Field(fields, "re_serial"))) {
         static const QHash<QString, QString> serials = {{QStringLiteral("SMALLINT"), QStringLiteral("SMALLSERIAL")},
                                                         {QStringLiteral("INTEGER"), QStringLiteral("SERIAL")},
                                                         {QStringLiteral("BIGINT"), QStringLiteral("BIGSERIAL")}};
@@ -595,7 +619,7 @@ TBRNAttribute* TPostgreSQLConnection::LoadColumn(TBRNEntity* entity, TDBQuery* q
             return attribute;
         }
     }
-    const QString catalogueDefault = pg_Field(query, "re_defaultvalue");
+    const QString catalogueDefault = pg_Field(fields, "re_defaultvalue");
     if (!catalogueDefault.isEmpty() && catalogueDefault.trimmed().compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0) {
         const QString own = ModelDefault(catalogueDefault, scriptType, [attribute](const QString& value) {
             attribute->SetDefaultValue(value);
@@ -611,6 +635,23 @@ TBRNAttribute* TPostgreSQLConnection::FindAttributeByNumber(TBRNEntity* entity, 
     // The column numbers of a table are read once per load (one query per
     // table instead of one per key or index column).
     const QString key = entity->SchemaName + QLatin1Char('\n') + entity->Name;
+    if (m_loading && m_columnRows.Read) {
+        // A table of the column rows: its rows are in the order of its numbers.
+        const auto rows = m_columnRows.ByTable.constFind(key);
+        if (rows != m_columnRows.ByTable.constEnd()) {
+            const QString wanted = number.trimmed();
+            bool isNumber = false;
+            const int value = wanted.toInt(&isNumber);
+            if (!isNumber || QString::number(value) != wanted)
+                return nullptr;
+            for (const int row : *rows)
+                if (m_columnRows.Numbers.at(row) == value) {
+                    const auto* dataSet = static_cast<TQtPackQuery*>(m_columnRows.Query.get())->QtDataSet();
+                    return entity->FindAttributeByName(dataSet->RowValue(row, m_columnRows.NameField).toString());
+                }
+            return nullptr;
+        }
+    }
     if (m_loading && !m_columnNumbersRead) {
         // All tables of the load at once.
         std::unique_ptr<TDBQuery> query = NewQuery(

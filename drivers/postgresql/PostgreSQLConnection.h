@@ -98,6 +98,9 @@ public:
     // Removes "::text", "::date", "::regclass" and "::character varying" (any
     // case) where no array brackets or length follow the type.
     static QString RemoveCasts(const QString& text);
+    // The select expression of a column's default text in the column queries,
+    // over pg_attrdef d: what pg_get_expr(d.adbin, d.adrelid) gives.
+    static QString ColumnDefaultExpression();
     // The view code laid out with line breaks, as a whole create statement
     // when withHead is on.
     static QString LayoutViewCode(const QString& code, bool withHead = true);
@@ -144,6 +147,9 @@ private:
         bool Read = false;
         std::unique_ptr<TDBQuery> Query;
         QHash<QString, QList<int>> ByTable;
+        // The column number of each row, and the field of the column names.
+        QList<int> Numbers;
+        int NameField = -1;
     };
     TColumnRows m_columnRows;
     // Reads m_columnRows once per load.

@@ -194,6 +194,8 @@ TEST_F(DBConnectionTest, TablesToLoad)
     EXPECT_TRUE(c.IsTableToLoad(QString::fromUtf8("S.STRA\u00DFE")));
     EXPECT_TRUE(c.IsTableToLoad(QString::fromUtf8("s.\u00E4RGER\U0001D400")));
     EXPECT_FALSE(c.IsTableToLoad(QStringLiteral("s.strasse")));
+    // Another character of the same low surrogate half is another name.
+    EXPECT_FALSE(c.IsTableToLoad(QString::fromUtf8("s.\u00E4RGER\U00010400")));
     EXPECT_FALSE(c.IsTableToLoad(QStringLiteral("s.T50")));
     EXPECT_FALSE(c.IsTableToLoad(QStringLiteral("s.T")));
     c.TablesToLoad[3] = QStringLiteral("other.Name");

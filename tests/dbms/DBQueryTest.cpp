@@ -25,6 +25,15 @@ public:
     bool Eof() const override { return !m_active || m_row >= m_rows.size(); }
     void RefreshParams() override { Params.SetNames(QStringList{QStringLiteral("\"Order_DS_Date\""), QStringLiteral("[Total]"), QStringLiteral("plain")}); }
     int Executed = 0;
+    // The statement run again with other columns: new fields, maybe at the
+    // places of the old ones.
+    void SetFieldNames(const QStringList& names)
+    {
+        m_fields.clear();
+        for (const QString& n : names)
+            m_fields.push_back(std::make_unique<TDBField>(n, ftString));
+        load();
+    }
 
 private:
     void load()
@@ -99,6 +108,43 @@ TEST(DBQueryTest, FieldsByDelimitedOrPlainNameAndNullText)
     EXPECT_EQ(bare.ParamCount(), 0);
     EXPECT_EQ(bare.GetDatabaseSettings(), nullptr);
     EXPECT_EQ(bare.EmptyTextPlaceholder, QStringLiteral("`~~`"));
+}
+
+// A reader's field lookup finds what FieldByName finds, row after row, and
+// finds again when the fields or the target's delimiters change.
+TEST(DBQueryTest, FieldLookupFollowsTheFieldsOfTheQuery)
+{
+    auto* dataSet = new DBQueryTestDataSet(QStringList{QStringLiteral("\"Order Date\""), QStringLiteral("Name")},
+                                           QList<QVariantList>{{QStringLiteral("d1"), QStringLiteral("n1")},
+                                                               {QStringLiteral("d2"), QStringLiteral("n2")}});
+    DBQueryTestQuery q{std::unique_ptr<TDBDataSet>(dataSet)};
+    q.Open();
+    TDBFieldLookup fields;
+    const auto text = [&fields](const char* name) { return TDBQuery::FieldText(fields.Field(name)); };
+    fields.Use(&q);
+    EXPECT_EQ(text("Order Date"), QStringLiteral("d1"));
+    EXPECT_EQ(text("NAME"), QStringLiteral("n1"));
+    EXPECT_EQ(fields.Field("missing"), nullptr);
+    q.Next();
+    fields.Use(&q);
+    EXPECT_EQ(text("Order Date"), QStringLiteral("d2"));
+    EXPECT_EQ(text("NAME"), QStringLiteral("n2"));
+
+    // Other fields of the same number: "missing" is there now, "Name" is not.
+    dataSet->SetFieldNames({QStringLiteral("missing"), QStringLiteral("Order Date")});
+    fields.Use(&q);
+    EXPECT_EQ(text("missing"), QStringLiteral("d2"));
+    EXPECT_EQ(text("Order Date"), QStringLiteral("n2"));
+    EXPECT_EQ(fields.Field("NAME"), nullptr);
+
+    // The delimited name is looked for with the target's delimiters.
+    dataSet->SetFieldNames({QStringLiteral("[Order Date]"), QStringLiteral("Order Date")});
+    fields.Use(&q);
+    EXPECT_EQ(fields.Field("Order Date")->FieldName(), QStringLiteral("Order Date"));
+    q.settings.DELIMITERDMLBEGIN = QStringLiteral("[");
+    q.settings.DELIMITERDMLEND = QStringLiteral("]");
+    fields.Use(&q);
+    EXPECT_EQ(fields.Field("Order Date")->FieldName(), QStringLiteral("[Order Date]"));
 }
 
 TEST(DBQueryTest, BuildsDMLStatements)

@@ -72,6 +72,19 @@ TEST_F(ObjectIdsTest, SystemClockTimestampsFollowTheLocalTime)
         previous = id;
         QThread::msleep(i == 1 ? 1000 - QTime::currentTime().msec() : 290); // once across a second's turn
     }
+    // An object ID carries the same digits between the prefix and its counters.
+    InitObjectIdGenerator();
+    SetRunningCounter(41);
+    const QDateTime before = QDateTime::currentDateTime();
+    const QString id = GenerateObjectId();
+    const QString prefix = GetObjectIdPrefix();
+    ASSERT_TRUE(id.startsWith(prefix)) << id.toStdString();
+    const QString rest = id.mid(prefix.size());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{17}00000-%1-%2-42$").arg(SessionRandom()).arg(SessionsCounter()))
+                    .match(rest)
+                    .hasMatch())
+        << id.toStdString();
+    EXPECT_GE(asTime(rest), before.addMSecs(-1)) << id.toStdString();
 }
 
 TEST_F(ObjectIdsTest, IdLayoutAndRunningCounterWrap)

@@ -265,10 +265,14 @@ TEST_F(PostgreSQLLiveTest, TablesOfTheSameNameInTwoSchemasKeepTheirOwnColumnsAnd
         " COMMENT ON COLUMN a.item.price IS 'Net';"
         " CREATE TABLE b.item (code char(4) PRIMARY KEY, a_id integer REFERENCES a.item (id), added timestamp DEFAULT now());"
         " CREATE TABLE b.gone (x integer, y text); ALTER TABLE b.gone DROP COLUMN x;"
+        // Keys and indexes name their columns by number: after a dropped
+        // column the number is not the column's place.
+        " ALTER TABLE b.gone ADD CONSTRAINT pk_gone PRIMARY KEY (y);"
         // Changing a column's type writes its catalogue row anew, behind the
         // rows of the columns after it.
         " CREATE TABLE b.moved (first integer, second text, third date);"
-        " ALTER TABLE b.moved ALTER COLUMN first TYPE bigint; ALTER TABLE b.moved ALTER COLUMN second TYPE varchar(9);"));
+        " ALTER TABLE b.moved ALTER COLUMN first TYPE bigint; ALTER TABLE b.moved ALTER COLUMN second TYPE varchar(9);"
+        " CREATE INDEX ix_moved ON b.moved (third, first);"));
     QStringList tables;
     connection.GetTableNames(tables, false);
     connection.TablesToLoad = tables;
@@ -297,6 +301,12 @@ TEST_F(PostgreSQLLiveTest, TablesOfTheSameNameInTwoSchemasKeepTheirOwnColumnsAnd
     EXPECT_EQ(aItem->GetAttribute(0)->DataType->Increment, 3);
     EXPECT_EQ(aItem->GetAttribute(2)->Comment, QStringLiteral("Net"));
     EXPECT_TRUE(bItem->GetAttribute(0)->IsPrimaryKey());
+    EXPECT_TRUE(gone->GetAttribute(0)->IsPrimaryKey());
+    ASSERT_EQ(moved->Indexes.Count(), 1);
+    const TBRNIndex* index = moved->GetIndex(0);
+    ASSERT_EQ(index->ColumnCount(), 2);
+    EXPECT_EQ(index->GetColumn(0)->AttributeID, moved->GetAttribute(2)->ID);
+    EXPECT_EQ(index->GetColumn(1)->AttributeID, moved->GetAttribute(0)->ID);
 
     QList<TBRNNamedObject*> relationships;
     dictionary.GetRelationships(relationships);
@@ -385,6 +395,53 @@ TEST_F(PostgreSQLLiveTest, ColumnTypesTheModelCannotKeepAreLogged)
     EXPECT_TRUE(messages.contains(QStringLiteral("Column \"t.moods\" is an array of \"mood\"")))
         << messages.toStdString();
     EXPECT_FALSE(messages.contains(QStringLiteral("of column \"t.fine\""))) << messages.toStdString();
+}
+
+// The column queries write a default without its table's context where it
+// refers to no column; every kind of default must read as the catalogue
+// writes it with the context, and a generated column (whose expression does
+// refer to columns) must read too.
+TEST_F(PostgreSQLLiveTest, ColumnDefaultsReadAsTheCatalogueWritesThem)
+{
+    pglive_RunScript(connection, QStringLiteral(
+        "CREATE SCHEMA \"Odd Schema\";\n"
+        "CREATE TYPE mood AS ENUM ('sad', 'happy');\n"
+        "CREATE DOMAIN positive AS integer CHECK (VALUE > 0);\n"
+        "CREATE SEQUENCE \"Odd Schema\".\"Seq 1\";\n"
+        "CREATE TABLE \"Odd Schema\".\"T 1\" (id serial, a integer DEFAULT 0, \"b c\" text DEFAULT 'it''s',"
+        " d numeric(8,2) DEFAULT -1.5, e timestamp DEFAULT (now() AT TIME ZONE 'utc'),"
+        " f integer DEFAULT CASE WHEN random() > 0.5 THEN 1 ELSE 0 END, g text[] DEFAULT '{a,b}',"
+        " h mood DEFAULT 'happy', i positive DEFAULT 5, j bigint DEFAULT nextval('\"Odd Schema\".\"Seq 1\"'),"
+        " k varchar(10) DEFAULT ('{VAR ' || lower('X')), l boolean DEFAULT (1 < 2),"
+        " m integer GENERATED ALWAYS AS (a * 2 + length(\"b c\")) STORED);\n"));
+    connection.OpenSQL(QStringLiteral("SELECT count(*), count(*) FILTER (WHERE pg_get_expr(d.adbin, d.adrelid) = ")
+                       + TPostgreSQLConnection::ColumnDefaultExpression()
+                       + QStringLiteral(") FROM pg_attrdef d"));
+    const std::vector<TDBField*> fields = connection.DefaultQuery->Fields();
+    ASSERT_EQ(fields.size(), 2u);
+    EXPECT_EQ(TDBQuery::FieldText(fields.at(0)), QStringLiteral("13"));
+    EXPECT_EQ(TDBQuery::FieldText(fields.at(1)), QStringLiteral("13"));
+    connection.DefaultQuery->Close();
+
+    connection.GetTableNames(connection.TablesToLoad, false);
+    TBRNDataDictionary dictionary;
+    dictionary.SetDBID(QStringLiteral("postgresql15"));
+    ASSERT_TRUE(connection.ReverseEngineer(&dictionary, QString()));
+    EXPECT_EQ(connection.ErrorCount, 0) << connection.Messages.join(QLatin1Char('\n')).toStdString();
+    QList<TBRNNamedObject*> tables;
+    dictionary.GetEntities(tables);
+    ASSERT_EQ(tables.size(), 1);
+    auto* table = static_cast<TBRNEntity*>(tables.at(0));
+    EXPECT_EQ(table->Name, QStringLiteral("T 1"));
+    const auto defaultOf = [table](const char* column) {
+        TBRNAttribute* attribute = table->FindAttributeByName(QString::fromLatin1(column));
+        return attribute ? attribute->GetDefaultValue() : QStringLiteral("<no column>");
+    };
+    EXPECT_EQ(defaultOf("a"), QStringLiteral("0"));
+    EXPECT_EQ(defaultOf("b c"), QStringLiteral("it's"));
+    EXPECT_EQ(defaultOf("h"), QStringLiteral("happy"));
+    EXPECT_TRUE(defaultOf("k").contains(QStringLiteral("'{VAR '"))) << defaultOf("k").toStdString();
+    EXPECT_TRUE(defaultOf("m").contains(QStringLiteral("(a * 2)"))) << defaultOf("m").toStdString();
 }
 
 namespace {

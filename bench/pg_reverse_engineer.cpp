@@ -3,7 +3,9 @@
 // timed beside "pg_dump --schema-only" of the same database in the same run.
 // The reverse-engineering figure is the whole run with the connection:
 // connecting, listing the tables, reading them into a data dictionary and
-// disconnecting. pg_dump is timed as its whole process (median of three).
+// disconnecting. pg_dump is timed as its whole process. Both sides are the
+// median of three runs, after one untimed pg_dump has read the new database's
+// catalogue once, so neither pays the server's first read of it alone.
 //
 // The tables are created in transactions of a few hundred, so that a large
 // database does not run out of the server's lock table.
@@ -160,26 +162,33 @@ bench_Figures bench_RunSize(TDBConnection& admin, int tableCount, const QString&
             bench_CreateTables(creator, tableCount);
             creator.Disconnect();
         }
-        TBRNDataDictionary dictionary;
-        dictionary.SetDBID(QStringLiteral("postgresql15"));
-        QElapsedTimer timer;
-        timer.start();
-        {
-            TPostgreSQLConnection connection;
-            bench_Parameters(connection, database);
-            connection.SetDBID(QStringLiteral("postgresql15"));
-            connection.Connect();
-            QStringList tables;
-            connection.GetTableNames(tables, false);
-            connection.TablesToLoad = tables;
-            connection.ReverseEngineer(&dictionary, QString());
-            figures.errors = connection.ErrorCount;
-            connection.Disconnect();
+        if (!pgDump.isEmpty())
+            bench_DumpOnce(pgDump, database);
+        QList<double> reverseRuns;
+        for (int run = 0; run < 3; ++run) {
+            TBRNDataDictionary dictionary;
+            dictionary.SetDBID(QStringLiteral("postgresql15"));
+            QElapsedTimer timer;
+            timer.start();
+            {
+                TPostgreSQLConnection connection;
+                bench_Parameters(connection, database);
+                connection.SetDBID(QStringLiteral("postgresql15"));
+                connection.Connect();
+                QStringList tables;
+                connection.GetTableNames(tables, false);
+                connection.TablesToLoad = tables;
+                connection.ReverseEngineer(&dictionary, QString());
+                figures.errors = std::max(figures.errors, connection.ErrorCount);
+                connection.Disconnect();
+            }
+            reverseRuns.append(timer.nsecsElapsed() / 1e9);
+            QList<TBRNNamedObject*> entities;
+            dictionary.GetEntities(entities);
+            figures.read = entities.size();
         }
-        figures.reverseSeconds = timer.nsecsElapsed() / 1e9;
-        QList<TBRNNamedObject*> entities;
-        dictionary.GetEntities(entities);
-        figures.read = entities.size();
+        std::sort(reverseRuns.begin(), reverseRuns.end());
+        figures.reverseSeconds = reverseRuns.at(1);
         figures.dumpSeconds = bench_DumpMedian(pgDump, database);
     } catch (...) {
         if (!reuse)

@@ -1318,10 +1318,213 @@ void WriteXMLFile(const QString& text, const QString& fileName, bool onlyIfChang
         fileList->append(fileName);
 }
 
+// What the damage scan does to an index: it meets the tags of a text one
+// after another and records the opening and closing tags of the index's names.
+struct XMLElementIndexFiller {
+    static void Start(XMLElementIndex& index, const QString& text)
+    {
+        index.m_filled = false;
+        index.m_textSize = text.size();
+        for (XMLElementIndex::Name& name : index.m_names) {
+            name.Entries.clear();
+            name.Pending = 0;
+        }
+    }
+    // Whether the scan should record anything: offsets are kept in 32 bits.
+    static bool Wanted(const XMLElementIndex& index)
+    {
+        if (index.m_textSize >= qsizetype(XMLElementIndex::NoClose))
+            return false;
+        for (const XMLElementIndex::Name& name : index.m_names)
+            if (name.Indexed)
+                return true;
+        return false;
+    }
+    static void Finish(XMLElementIndex& index, bool intact)
+    {
+        index.m_filled = intact;
+        if (!intact)
+            for (XMLElementIndex::Name& name : index.m_names)
+                std::vector<XMLElementIndex::Entry>().swap(name.Entries);
+    }
+    static bool Indexed(const XMLElementIndex& index, qsizetype name)
+    {
+        return index.m_names[size_t(name)].Indexed;
+    }
+    // The number of the indexed name standing in t[nameStart, nameStart +
+    // nameSize), -1 for any other: most tags are passed over by their
+    // length and first letter.
+    static inline qsizetype NameAt(const XMLElementIndex& index, const char16_t* t, qsizetype nameStart,
+                                   qsizetype nameSize)
+    {
+        if (nameSize >= 64)
+            return -1;
+        const char16_t first = tagtext_foldAscii(t[nameStart]);
+        if (first < 128 ? !((index.m_lengthsByFirst[first] >> nameSize) & 1u) : !index.m_highFirst)
+            return -1;
+        for (size_t i = 0; i < index.m_names.size(); ++i) {
+            const XMLElementIndex::Name& name = index.m_names[i];
+            if (!name.Indexed || name.Size != nameSize)
+                continue;
+            const QChar* w = name.Given.constData();
+            qsizetype k = 0;
+            while (k < nameSize && tagtext_foldAscii(t[nameStart + k]) == tagtext_foldAscii(w[k].unicode()))
+                ++k;
+            if (k == nameSize)
+                return qsizetype(i);
+        }
+        return -1;
+    }
+    static inline void Open(XMLElementIndex& index, qsizetype name, qsizetype p)
+    {
+        index.m_names[size_t(name)].Entries.push_back({quint32(p), XMLElementIndex::NoClose});
+    }
+    // A closing tag is the first one of every element of its name still
+    // waiting for one.
+    static inline void Close(XMLElementIndex& index, qsizetype name, qsizetype p)
+    {
+        XMLElementIndex::Name& n = index.m_names[size_t(name)];
+        for (size_t i = n.Pending; i < n.Entries.size(); ++i)
+            n.Entries[i].Close = quint32(p);
+        n.Pending = n.Entries.size();
+    }
+};
+
+XMLElementIndex::XMLElementIndex(const QStringList& names)
+{
+    m_names.resize(size_t(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString& given = names.at(i);
+        Name& name = m_names[size_t(i)];
+        name.Given = given;
+        name.Size = given.size();
+        bool plain = !given.isEmpty() && given.size() < 64 && given.front() != QLatin1Char('/');
+        for (const QChar c : given)
+            plain = plain && c != QLatin1Char('<') && c != QLatin1Char('>');
+        // A name matching where another indexed name already does adds nothing.
+        if (plain && NameIndex(given) >= 0)
+            plain = false;
+        name.Indexed = plain;
+        if (!plain)
+            continue;
+        const char16_t first = tagtext_foldAscii(given.front().unicode());
+        if (first < 128)
+            m_lengthsByFirst[first] |= quint64(1) << given.size();
+        else
+            m_highFirst = true;
+    }
+}
+
+qsizetype XMLElementIndex::NameIndex(QStringView name) const
+{
+    for (size_t i = 0; i < m_names.size(); ++i) {
+        const Name& n = m_names[i];
+        if (!n.Indexed || n.Size != name.size())
+            continue;
+        qsizetype k = 0;
+        while (k < n.Size && tagtext_foldAscii(n.Given.at(k).unicode()) == tagtext_foldAscii(name.at(k).unicode()))
+            ++k;
+        if (k == n.Size)
+            return qsizetype(i);
+    }
+    return -1;
+}
+
+bool XMLElementIndex::FindRange(qsizetype name, qsizetype base, qsizetype& from, const QString& text, qsizetype limit,
+                                qsizetype& begin, qsizetype& end) const
+{
+    if (limit > text.size())
+        limit = text.size();
+    if (from < 0)
+        from = 0;
+    if (from >= limit)
+        return false;
+    const Name& n = m_names[size_t(name)];
+    const qsizetype openSize = n.Size + 2;
+    const qsizetype closeSize = n.Size + 3;
+    // The first opening tag at or behind `from`; only tags wholly in front
+    // of the limit count, as a search of text[0, limit) finds them.
+    const qsizetype at = base + from;
+    const auto e = std::lower_bound(n.Entries.begin(), n.Entries.end(), at,
+                                    [](const Entry& entry, qsizetype offset) { return qsizetype(entry.Open) < offset; });
+    if (e == n.Entries.end() || qsizetype(e->Open) - base + openSize > limit)
+        return false;
+    if (e->Close == NoClose || qsizetype(e->Close) - base + closeSize > limit)
+        return false;
+    const qsizetype p = qsizetype(e->Open) - base;
+    const qsizetype c = qsizetype(e->Close) - base;
+    const qsizetype valueStart = p + openSize;
+    from = c + closeSize;
+    if (c <= valueStart) {
+        begin = end = valueStart;
+        return true;
+    }
+    begin = valueStart;
+    end = c;
+    tagtext_trimRange(text, begin, end);
+    return true;
+}
+
+XMLFirstElement XMLElementIndex::First(qsizetype name, qsizetype base, const QString& text) const
+{
+    XMLFirstElement first;
+    qsizetype from = 0;
+    first.Found = FindRange(name, base, from, text, text.size(), first.Begin, first.End);
+    const Name& n = m_names[size_t(name)];
+    const qsizetype openSize = n.Size + 2;
+    auto e = std::lower_bound(n.Entries.begin(), n.Entries.end(), base,
+                              [](const Entry& entry, qsizetype offset) { return qsizetype(entry.Open) < offset; });
+    for (; e != n.Entries.end() && qsizetype(e->Open) - base + openSize <= text.size(); ++e) {
+        first.OpenTagFound = true;
+        if (QStringView(text).sliced(qsizetype(e->Open) - base + 1, n.Size) == n.Given) {
+            first.OpenTagAsGiven = true;
+            break;
+        }
+    }
+    return first;
+}
+
+namespace {
+thread_local XMLElementIndexScope* tagtext_innermostScope = nullptr;
+} // namespace
+
+XMLElementIndexScope::XMLElementIndexScope(const XMLElementIndex& index, const QString& window, qsizetype base)
+    : m_index(&index), m_data(window.constData()), m_size(window.size()), m_base(base),
+      m_outer(tagtext_innermostScope)
+{
+    tagtext_innermostScope = this;
+}
+
+XMLElementIndexScope::~XMLElementIndexScope()
+{
+    tagtext_innermostScope = m_outer;
+}
+
+const XMLElementIndex* XMLElementIndexScope::For(const QString& text, qsizetype& base)
+{
+    // Addresses are compared as numbers: the text may lie in other memory.
+    const quintptr data = quintptr(text.constData());
+    for (const XMLElementIndexScope* s = tagtext_innermostScope; s; s = s->m_outer) {
+        const quintptr windowData = quintptr(s->m_data);
+        if (!s->m_index->IsFilled() || s->m_size <= 0 || data < windowData
+            || data > windowData + quintptr(s->m_size) * sizeof(QChar) || (data - windowData) % sizeof(QChar) != 0)
+            continue;
+        const qsizetype offset = qsizetype((data - windowData) / sizeof(QChar));
+        if (offset + text.size() > s->m_size || s->m_base < 0
+            || s->m_base + s->m_size > s->m_index->TextSize())
+            continue;
+        base = s->m_base + offset;
+        return s->m_index;
+    }
+    return nullptr;
+}
+
 namespace {
 
-// FindXMLDamage; with a finder, every "<" of the text is also fed to it.
-XMLDamage tagtext_findDamage(const QString& text, TagTextFirstElements* finder)
+// FindXMLDamage; when indexing, the elements of the index's names are also
+// recorded in it.
+template <bool Indexing>
+XMLDamage tagtext_findDamage(const QString& text, XMLElementIndex* index)
 {
     // An element still open: where its name lies in the text (no copy) and a
     // hash of the name with a-z and A-Z taken as the same.
@@ -1387,8 +1590,6 @@ XMLDamage tagtext_findDamage(const QString& text, TagTextFirstElements* finder)
     auto nameOf = [&text](const Open& o) { return tagtext_upperAscii(text.mid(o.NameStart, o.NameSize)); };
     qsizetype p = tagtext_findChar(text, 0, u'<');
     while (p < n) {
-        if (finder)
-            finder->Tag(p);
         qsizetype q = p + 1;
         while (q < n && t[q] != u'>' && t[q] != u'<' && t[q] != u'\n' && t[q] != u'\r')
             ++q;
@@ -1405,6 +1606,20 @@ XMLDamage tagtext_findDamage(const QString& text, TagTextFirstElements* finder)
             const bool closing = t[p + 1] == u'/';
             const qsizetype nameStart = p + (closing ? 2 : 1);
             const qsizetype nameSize = q - nameStart;
+            // Only names of elements are indexed: "<?", "<!" and a "<" whose
+            // tag breaks off never stand where "<" + name + ">" stands.
+            [[maybe_unused]] qsizetype indexed = -1;
+            if constexpr (Indexing) {
+                if (nameSize > 0) {
+                    indexed = XMLElementIndexFiller::NameAt(*index, t, nameStart, nameSize);
+                    if (indexed >= 0) {
+                        if (closing)
+                            XMLElementIndexFiller::Close(*index, indexed, p);
+                        else
+                            XMLElementIndexFiller::Open(*index, indexed, p);
+                    }
+                }
+            }
             if (!closing && nameSize > 0) {
                 // Most elements hold a value: an opening tag followed by its
                 // own closing tag ("<NAME>value</NAME>") opens and closes
@@ -1416,8 +1631,10 @@ XMLDamage tagtext_findDamage(const QString& text, TagTextFirstElements* finder)
                     while (i < nameSize && tagtext_foldAscii(t[nameStart + i]) == tagtext_foldAscii(t[closeName + i]))
                         ++i;
                     if (i == nameSize) {
-                        if (finder)
-                            finder->Tag(r);
+                        if constexpr (Indexing) {
+                            if (indexed >= 0)
+                                XMLElementIndexFiller::Close(*index, indexed, r);
+                        }
                         p = tagtext_findChar(text, closeName + nameSize + 1, u'<');
                         continue;
                     }
@@ -1468,15 +1685,41 @@ XMLDamage tagtext_findDamage(const QString& text, TagTextFirstElements* finder)
 
 XMLDamage FindXMLDamage(const QString& text)
 {
-    return tagtext_findDamage(text, nullptr);
+    return tagtext_findDamage<false>(text, nullptr);
+}
+
+XMLDamage FindXMLDamage(const QString& text, XMLElementIndex& index)
+{
+    XMLElementIndexFiller::Start(index, text);
+    if (!XMLElementIndexFiller::Wanted(index))
+        return tagtext_findDamage<false>(text, nullptr);
+    const XMLDamage damage = tagtext_findDamage<true>(text, &index);
+    XMLElementIndexFiller::Finish(index, !damage.Damaged);
+    return damage;
 }
 
 XMLDamage FindXMLDamageAndFirstElements(const QString& text, const QStringList& names,
                                         QList<XMLFirstElement>& firstElements)
 {
-    TagTextFirstElements finder(names, text);
-    const XMLDamage damage = tagtext_findDamage(text, finder.AnyWanted() ? &finder : nullptr);
-    firstElements = std::move(finder.Result());
+    XMLElementIndex index(names);
+    const XMLDamage damage = FindXMLDamage(text, index);
+    firstElements.clear();
+    firstElements.reserve(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (index.IsFilled() && XMLElementIndexFiller::Indexed(index, i)) {
+            firstElements.append(index.First(i, 0, text));
+            continue;
+        }
+        // Names the index does not hold (and every name of a text it could
+        // not index) are searched for on their own.
+        const QString& name = names.at(i);
+        XMLFirstElement e;
+        qsizetype from = 0;
+        e.Found = FindXMLTagRange(name, from, text, text.size(), e.Begin, e.End);
+        e.OpenTagFound = tagtext_indexOfAscii(text, TagTextTagBuf(name, false).View(), 0) >= 0;
+        e.OpenTagAsGiven = text.contains(QLatin1Char('<') + name + QLatin1Char('>'));
+        firstElements.append(e);
+    }
     return damage;
 }
 
@@ -1507,4 +1750,9 @@ void CheckXMLIntact(const QString& text, const QString& what, const QString& roo
 void CheckXMLIntact(const QString& text, const QString& what, const QString& rootTag)
 {
     tagtext_raiseIfDamaged(FindXMLDamage(text), text, what, rootTag);
+}
+
+void CheckXMLIntact(const QString& text, const QString& what, const QString& rootTag, XMLElementIndex& index)
+{
+    tagtext_raiseIfDamaged(FindXMLDamage(text, index), text, what, rootTag);
 }

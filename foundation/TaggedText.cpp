@@ -1521,6 +1521,61 @@ const XMLElementIndex* XMLElementIndexScope::For(const QString& text, qsizetype&
 
 namespace {
 
+// The first q at or after `from` where t[q] ends a tag's text (">", "<", LF
+// or CR); n when there is none. Eight characters are compared at a time.
+inline qsizetype tagtext_findTagEnd(const char16_t* t, qsizetype from, qsizetype n)
+{
+    qsizetype q = from;
+#if defined(__SSE2__)
+    const __m128i gt = _mm_set1_epi16(short(u'>'));
+    const __m128i lt = _mm_set1_epi16(short(u'<'));
+    const __m128i lf = _mm_set1_epi16(short(u'\n'));
+    const __m128i cr = _mm_set1_epi16(short(u'\r'));
+    for (; q + 8 <= n; q += 8) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + q));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(x, gt), _mm_cmpeq_epi16(x, lt)),
+                                         _mm_or_si128(_mm_cmpeq_epi16(x, lf), _mm_cmpeq_epi16(x, cr)));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0)
+            return q + qCountTrailingZeroBits(quint32(mask)) / 2;
+    }
+#endif
+    while (q < n && t[q] != u'>' && t[q] != u'<' && t[q] != u'\n' && t[q] != u'\r')
+        ++q;
+    return q;
+}
+
+// Whether t[a, a + size) and t[b, b + size) are the same name, the letters
+// a-z and A-Z taken as the same; a < b, b + size < n (the text's size).
+// Eight characters are compared at a time, a shorter rest too where eight
+// can be read.
+inline bool tagtext_sameNameAt(const char16_t* t, qsizetype a, qsizetype b, qsizetype size, qsizetype n)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Folds A-Z to a-z: the characters above '@' and below '[' gain 0x20.
+    const __m128i above = _mm_set1_epi16(short(u'A' - 1));
+    const __m128i below = _mm_set1_epi16(short(u'Z' + 1));
+    const __m128i bit = _mm_set1_epi16(0x20);
+    auto fold = [&](__m128i x) {
+        const __m128i upper = _mm_and_si128(_mm_cmpgt_epi16(x, above), _mm_cmplt_epi16(x, below));
+        return _mm_or_si128(x, _mm_and_si128(upper, bit));
+    };
+    for (; i < size && b + i + 8 <= n; i += 8) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + a + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + b + i));
+        const int same = _mm_movemask_epi8(_mm_cmpeq_epi16(fold(x), fold(y)));
+        const int wanted = size - i >= 8 ? 0xFFFF : int((1u << (2 * (size - i))) - 1);
+        if ((same & wanted) != wanted)
+            return false;
+    }
+#endif
+    for (; i < size; ++i)
+        if (tagtext_foldAscii(t[a + i]) != tagtext_foldAscii(t[b + i]))
+            return false;
+    return true;
+}
+
 // FindXMLDamage; when indexing, the elements of the index's names are also
 // recorded in it.
 template <bool Indexing>
@@ -1590,9 +1645,7 @@ XMLDamage tagtext_findDamage(const QString& text, XMLElementIndex* index)
     auto nameOf = [&text](const Open& o) { return tagtext_upperAscii(text.mid(o.NameStart, o.NameSize)); };
     qsizetype p = tagtext_findChar(text, 0, u'<');
     while (p < n) {
-        qsizetype q = p + 1;
-        while (q < n && t[q] != u'>' && t[q] != u'<' && t[q] != u'\n' && t[q] != u'\r')
-            ++q;
+        const qsizetype q = tagtext_findTagEnd(t, p + 1, n);
         if (q >= n) {
             damage.Damaged = true;
             damage.Offset = p;
@@ -1627,10 +1680,7 @@ XMLDamage tagtext_findDamage(const QString& text, XMLElementIndex* index)
                 const qsizetype r = tagtext_findChar(text, q + 1, u'<');
                 const qsizetype closeName = r + 2;
                 if (closeName + nameSize < n && t[r + 1] == u'/' && t[closeName + nameSize] == u'>') {
-                    qsizetype i = 0;
-                    while (i < nameSize && tagtext_foldAscii(t[nameStart + i]) == tagtext_foldAscii(t[closeName + i]))
-                        ++i;
-                    if (i == nameSize) {
+                    if (tagtext_sameNameAt(t, nameStart, closeName, nameSize, n)) {
                         if constexpr (Indexing) {
                             if (indexed >= 0)
                                 XMLElementIndexFiller::Close(*index, indexed, r);

@@ -727,6 +727,14 @@ TEST(TaggedText, DamageIsFoundWithTheElementAndLineWhereTheTextBroke)
         {"<A>\r\n<B>x</BC>", true, "B", 2},             // a longer name closes nothing
         {"<A>\r\n<B></b>\r\n<C>y</B>", true, "C", 3},     // an empty value; B closes C only
         {"<", true, "", 1},
+        // Names compared eight characters at a time, and their rest.
+        {"<LONGELEMENTNAME>v</longelementname>\r\n", false, "", 0},
+        {"<AbcdefgH>v</ABCDEFGh>", false, "", 0},
+        {"<NAME>v</name>", false, "", 0},
+        {"<R>\r\n<LONGELEMENTNAME>v</LONGELEMENTNAMF>\r\n</Q>", true, "LONGELEMENTNAME", 2},
+        {"<R>\r\n<A[>v</a{>\r\n</Q>", true, "A[", 2}, // only a-z and A-Z are alike
+        {"<@>v</`>", true, "@", 1},
+        {"<NAMEX>v</NAMEY>", true, "NAMEX", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

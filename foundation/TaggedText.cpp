@@ -1690,16 +1690,19 @@ XMLDamage tagtext_findDamage(const QString& text, XMLElementIndex* index)
                     }
                 }
             }
-            const quint64 hash = hashOf(nameStart, nameSize);
             if (!closing) {
+                const quint64 hash = hashOf(nameStart, nameSize);
                 stack.push_back({p, nameStart, nameSize, hash});
                 ++openCountOf(hash);
             } else if (nameSize > 0) {
-                if (!stack.empty() && sameName(stack.back(), nameStart, nameSize, hash)) {
-                    // The usual case: it closes the innermost element.
+                if (!stack.empty() && stack.back().NameSize == nameSize
+                    && tagtext_sameNameAt(t, stack.back().NameStart, nameStart, nameSize, n)) {
+                    // The usual case: it closes the innermost element (its
+                    // name compared, not hashed).
+                    --openCountOf(stack.back().Hash);
                     stack.pop_back();
-                    --openCountOf(hash);
                 } else {
+                    const quint64 hash = hashOf(nameStart, nameSize);
                     if (openCountOf(hash) > 0) {
                         // Open somewhere below, unless only the hash is alike.
                         qsizetype at = qsizetype(stack.size()) - 1;

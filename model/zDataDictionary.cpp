@@ -15,7 +15,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -566,6 +568,38 @@ void TBRNDataDictionary::RemoveObsoleteUserDefinedPropertyValues()
 // ---------------------------------------------------------------------------
 // Repairs
 
+namespace {
+
+// Whether two of the objects share an ID, the letters a-z and A-Z taken as
+// the same. The IDs are hashed so, without copies, and only IDs of equal
+// hashes compared.
+bool datadict_HasDuplicateID(const QList<TBRNNamedObject*>& objects)
+{
+    QVarLengthArray<std::pair<quint64, const QString*>, 64> keys;
+    for (const TBRNNamedObject* object : objects) {
+        quint64 h = 1469598103934665603ULL;
+        for (const QChar c : object->ID) {
+            const char16_t u = c.unicode();
+            h = (h ^ ((u >= 'a' && u <= 'z') ? char16_t(u - 32) : u)) * 1099511628211ULL;
+        }
+        keys.append({h, &object->ID});
+    }
+    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (qsizetype run = 0; run < keys.size();) {
+        qsizetype runEnd = run + 1;
+        while (runEnd < keys.size() && keys[runEnd].first == keys[run].first)
+            ++runEnd;
+        for (qsizetype i = run; i < runEnd; ++i)
+            for (qsizetype j = i + 1; j < runEnd; ++j)
+                if (SameTextAZ(*keys[i].second, *keys[j].second))
+                    return true;
+        run = runEnd;
+    }
+    return false;
+}
+
+} // namespace
+
 void TBRNDataDictionary::RepairDuplicateAttributeIDs()
 {
     for (TBRNNamedObject* object : m_items) {
@@ -573,17 +607,7 @@ void TBRNDataDictionary::RepairDuplicateAttributeIDs()
             continue;
         QList<TBRNNamedObject*> attributes;
         static_cast<TBRNObjectWithConnections*>(object)->GetChildObjects(okAttribute, attributes);
-        QSet<QString> seen;
-        bool duplicate = false;
-        for (TBRNNamedObject* attribute : std::as_const(attributes)) {
-            const QString key = DbObjUpperAscii(attribute->ID);
-            if (seen.contains(key)) {
-                duplicate = true;
-                break;
-            }
-            seen.insert(key);
-        }
-        if (!duplicate)
+        if (!datadict_HasDuplicateID(attributes))
             continue;
         for (int i = attributes.size() - 1; i >= 0; --i) {
             TBRNNamedObject* attribute = attributes.at(i);

@@ -339,6 +339,35 @@ void tagtext_trimRange(const QString& text, qsizetype& begin, qsizetype& end)
         --end;
 }
 
+// Brings a range read's `from` and `limit` into the text; false when
+// nothing lies between them.
+bool tagtext_clampRange(const QString& text, qsizetype& from, qsizetype& limit)
+{
+    if (limit > text.size())
+        limit = text.size();
+    if (from < 0)
+        from = 0;
+    return from < limit;
+}
+
+// The element whose opening tag (openSize characters) stands at p and whose
+// closing tag (closeSize characters) stands at c: its value's range,
+// trimmed, and `from` behind the closing tag.
+bool tagtext_elementRange(const QString& text, qsizetype p, qsizetype c, qsizetype openSize, qsizetype closeSize,
+                          qsizetype& from, qsizetype& begin, qsizetype& end)
+{
+    const qsizetype valueStart = p + openSize;
+    from = c + closeSize;
+    if (c <= valueStart) {
+        begin = end = valueStart;
+        return true;
+    }
+    begin = valueStart;
+    end = c;
+    tagtext_trimRange(text, begin, end);
+    return true;
+}
+
 // text[begin, end) trimmed as by tagtext_trimRange; copied once.
 QString tagtext_trimmedValue(const QString& text, qsizetype begin, qsizetype end)
 {
@@ -616,11 +645,7 @@ QString WriteXMLBlock(const QString& name, const QString& text)
 bool FindXMLTagRange(const QString& name, qsizetype& from, const QString& text, qsizetype limit, qsizetype& begin,
                      qsizetype& end)
 {
-    if (limit > text.size())
-        limit = text.size();
-    if (from < 0)
-        from = 0;
-    if (from >= limit)
+    if (!tagtext_clampRange(text, from, limit))
         return false;
     const TagTextTagBuf open(name, false);
     const TagTextTagBuf close(name, true);
@@ -633,16 +658,7 @@ bool FindXMLTagRange(const QString& name, qsizetype& from, const QString& text, 
     const qsizetype c = tagtext_indexOfAscii(window, close.View(), p);
     if (c < 0)
         return false;
-    const qsizetype valueStart = p + open.Size();
-    from = c + close.Size();
-    if (c <= valueStart) {
-        begin = end = valueStart;
-        return true;
-    }
-    begin = valueStart;
-    end = c;
-    tagtext_trimRange(text, begin, end);
-    return true;
+    return tagtext_elementRange(text, p, c, open.Size(), close.Size(), from, begin, end);
 }
 
 namespace {
@@ -1433,11 +1449,7 @@ qsizetype XMLElementIndex::NameIndex(QStringView name) const
 bool XMLElementIndex::FindRange(qsizetype name, qsizetype base, qsizetype& from, const QString& text, qsizetype limit,
                                 qsizetype& begin, qsizetype& end) const
 {
-    if (limit > text.size())
-        limit = text.size();
-    if (from < 0)
-        from = 0;
-    if (from >= limit)
+    if (!tagtext_clampRange(text, from, limit))
         return false;
     const Name& n = m_names[size_t(name)];
     const qsizetype openSize = n.Size + 2;
@@ -1451,18 +1463,8 @@ bool XMLElementIndex::FindRange(qsizetype name, qsizetype base, qsizetype& from,
         return false;
     if (e->Close == NoClose || qsizetype(e->Close) - base + closeSize > limit)
         return false;
-    const qsizetype p = qsizetype(e->Open) - base;
-    const qsizetype c = qsizetype(e->Close) - base;
-    const qsizetype valueStart = p + openSize;
-    from = c + closeSize;
-    if (c <= valueStart) {
-        begin = end = valueStart;
-        return true;
-    }
-    begin = valueStart;
-    end = c;
-    tagtext_trimRange(text, begin, end);
-    return true;
+    return tagtext_elementRange(text, qsizetype(e->Open) - base, qsizetype(e->Close) - base, openSize, closeSize,
+                                from, begin, end);
 }
 
 XMLFirstElement XMLElementIndex::First(qsizetype name, qsizetype base, const QString& text) const

@@ -1431,18 +1431,22 @@ XMLElementIndex::XMLElementIndex(const QStringList& names)
     }
 }
 
+bool XMLElementIndex::IsIndexedAs(qsizetype which, QStringView name) const
+{
+    const Name& n = m_names[size_t(which)];
+    if (!n.Indexed || n.Size != name.size())
+        return false;
+    for (qsizetype k = 0; k < n.Size; ++k)
+        if (tagtext_foldAscii(n.Given.at(k).unicode()) != tagtext_foldAscii(name.at(k).unicode()))
+            return false;
+    return true;
+}
+
 qsizetype XMLElementIndex::NameIndex(QStringView name) const
 {
-    for (size_t i = 0; i < m_names.size(); ++i) {
-        const Name& n = m_names[i];
-        if (!n.Indexed || n.Size != name.size())
-            continue;
-        qsizetype k = 0;
-        while (k < n.Size && tagtext_foldAscii(n.Given.at(k).unicode()) == tagtext_foldAscii(name.at(k).unicode()))
-            ++k;
-        if (k == n.Size)
+    for (size_t i = 0; i < m_names.size(); ++i)
+        if (IsIndexedAs(qsizetype(i), name))
             return qsizetype(i);
-    }
     return -1;
 }
 
@@ -1470,12 +1474,18 @@ bool XMLElementIndex::FindRange(qsizetype name, qsizetype base, qsizetype& from,
 XMLFirstElement XMLElementIndex::First(qsizetype name, qsizetype base, const QString& text) const
 {
     XMLFirstElement first;
-    qsizetype from = 0;
-    first.Found = FindRange(name, base, from, text, text.size(), first.Begin, first.End);
     const Name& n = m_names[size_t(name)];
     const qsizetype openSize = n.Size + 2;
+    const qsizetype closeSize = n.Size + 3;
     auto e = std::lower_bound(n.Entries.begin(), n.Entries.end(), base,
                               [](const Entry& entry, qsizetype offset) { return qsizetype(entry.Open) < offset; });
+    // The first element, as FindRange from the start of the text finds it.
+    if (e != n.Entries.end() && qsizetype(e->Open) - base + openSize <= text.size() && e->Close != NoClose
+        && qsizetype(e->Close) - base + closeSize <= text.size()) {
+        qsizetype from = 0;
+        first.Found = tagtext_elementRange(text, qsizetype(e->Open) - base, qsizetype(e->Close) - base, openSize,
+                                           closeSize, from, first.Begin, first.End);
+    }
     for (; e != n.Entries.end() && qsizetype(e->Open) - base + openSize <= text.size(); ++e) {
         first.OpenTagFound = true;
         if (QStringView(text).sliced(qsizetype(e->Open) - base + 1, n.Size) == n.Given) {
@@ -1494,12 +1504,24 @@ QList<XMLFirstElement> FindFirstXMLElementsInScope(const QStringList& names, con
 {
     qsizetype base = 0;
     const XMLElementIndex* index = XMLElementIndexScope::For(text, base);
+    // Readers ask for the same names again and again: the numbers found for
+    // the names last asked are tried first, each checked against its name.
+    thread_local QVarLengthArray<qsizetype, 8> lastWhich;
     QVarLengthArray<qsizetype, 8> which;
     for (qsizetype i = 0; index && i < names.size(); ++i) {
-        which.append(index->NameIndex(names.at(i)));
-        if (which.back() < 0)
+        const QString& name = names.at(i);
+        qsizetype w = -1;
+        if (i < lastWhich.size() && lastWhich[i] >= 0 && lastWhich[i] < index->NameCount()
+            && index->IsIndexedAs(lastWhich[i], name))
+            w = lastWhich[i];
+        else
+            w = index->NameIndex(name);
+        which.append(w);
+        if (w < 0)
             index = nullptr;
     }
+    if (index)
+        lastWhich = which;
     if (!index)
         return FindFirstXMLElements(names, text);
     QList<XMLFirstElement> found;

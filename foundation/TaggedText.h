@@ -165,6 +165,10 @@ public:
     // The number of a name in the index (letters a-z compared ignoring
     // case); -1 when it is not indexed.
     qsizetype NameIndex(QStringView name) const;
+    qsizetype NameCount() const { return qsizetype(m_names.size()); }
+    // Whether the name with the number `which` is indexed and is `name`
+    // (letters a-z compared ignoring case).
+    bool IsIndexedAs(qsizetype which, QStringView name) const;
     // A name as the index was given it.
     const QString& GivenName(qsizetype name) const { return m_names[size_t(name)].Given; }
     // Whether a scan filled the index: an intact text of fewer than 2^32 - 1 characters.

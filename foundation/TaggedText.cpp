@@ -339,6 +339,35 @@ void tagtext_trimRange(const QString& text, qsizetype& begin, qsizetype& end)
         --end;
 }
 
+// Brings a range read's `from` and `limit` into the text; false when
+// nothing lies between them.
+bool tagtext_clampRange(const QString& text, qsizetype& from, qsizetype& limit)
+{
+    if (limit > text.size())
+        limit = text.size();
+    if (from < 0)
+        from = 0;
+    return from < limit;
+}
+
+// The element whose opening tag (openSize characters) stands at p and whose
+// closing tag (closeSize characters) stands at c: its value's range,
+// trimmed, and `from` behind the closing tag.
+bool tagtext_elementRange(const QString& text, qsizetype p, qsizetype c, qsizetype openSize, qsizetype closeSize,
+                          qsizetype& from, qsizetype& begin, qsizetype& end)
+{
+    const qsizetype valueStart = p + openSize;
+    from = c + closeSize;
+    if (c <= valueStart) {
+        begin = end = valueStart;
+        return true;
+    }
+    begin = valueStart;
+    end = c;
+    tagtext_trimRange(text, begin, end);
+    return true;
+}
+
 // text[begin, end) trimmed as by tagtext_trimRange; copied once.
 QString tagtext_trimmedValue(const QString& text, qsizetype begin, qsizetype end)
 {
@@ -616,11 +645,7 @@ QString WriteXMLBlock(const QString& name, const QString& text)
 bool FindXMLTagRange(const QString& name, qsizetype& from, const QString& text, qsizetype limit, qsizetype& begin,
                      qsizetype& end)
 {
-    if (limit > text.size())
-        limit = text.size();
-    if (from < 0)
-        from = 0;
-    if (from >= limit)
+    if (!tagtext_clampRange(text, from, limit))
         return false;
     const TagTextTagBuf open(name, false);
     const TagTextTagBuf close(name, true);
@@ -633,16 +658,7 @@ bool FindXMLTagRange(const QString& name, qsizetype& from, const QString& text, 
     const qsizetype c = tagtext_indexOfAscii(window, close.View(), p);
     if (c < 0)
         return false;
-    const qsizetype valueStart = p + open.Size();
-    from = c + close.Size();
-    if (c <= valueStart) {
-        begin = end = valueStart;
-        return true;
-    }
-    begin = valueStart;
-    end = c;
-    tagtext_trimRange(text, begin, end);
-    return true;
+    return tagtext_elementRange(text, p, c, open.Size(), close.Size(), from, begin, end);
 }
 
 namespace {
@@ -1318,10 +1334,300 @@ void WriteXMLFile(const QString& text, const QString& fileName, bool onlyIfChang
         fileList->append(fileName);
 }
 
+// What the damage scan does to an index: it meets the tags of a text one
+// after another and records the opening and closing tags of the index's names.
+struct XMLElementIndexFiller {
+    static void Start(XMLElementIndex& index, const QString& text)
+    {
+        index.m_filled = false;
+        index.m_textSize = text.size();
+        for (XMLElementIndex::Name& name : index.m_names) {
+            name.Entries.clear();
+            name.Pending = 0;
+        }
+    }
+    // Whether the scan should record anything: offsets are kept in 32 bits.
+    static bool Wanted(const XMLElementIndex& index)
+    {
+        if (index.m_textSize >= qsizetype(XMLElementIndex::NoClose))
+            return false;
+        for (const XMLElementIndex::Name& name : index.m_names)
+            if (name.Indexed)
+                return true;
+        return false;
+    }
+    static void Finish(XMLElementIndex& index, bool intact)
+    {
+        index.m_filled = intact;
+        if (!intact)
+            for (XMLElementIndex::Name& name : index.m_names)
+                std::vector<XMLElementIndex::Entry>().swap(name.Entries);
+    }
+    static bool Indexed(const XMLElementIndex& index, qsizetype name)
+    {
+        return index.m_names[size_t(name)].Indexed;
+    }
+    // The number of the indexed name standing in t[nameStart, nameStart +
+    // nameSize), -1 for any other: most tags are passed over by their
+    // length and first letter.
+    static inline qsizetype NameAt(const XMLElementIndex& index, const char16_t* t, qsizetype nameStart,
+                                   qsizetype nameSize)
+    {
+        if (nameSize >= 64)
+            return -1;
+        const char16_t first = tagtext_foldAscii(t[nameStart]);
+        if (first < 128 ? !((index.m_lengthsByFirst[first] >> nameSize) & 1u) : !index.m_highFirst)
+            return -1;
+        for (size_t i = 0; i < index.m_names.size(); ++i) {
+            const XMLElementIndex::Name& name = index.m_names[i];
+            if (!name.Indexed || name.Size != nameSize)
+                continue;
+            const QChar* w = name.Given.constData();
+            qsizetype k = 0;
+            while (k < nameSize && tagtext_foldAscii(t[nameStart + k]) == tagtext_foldAscii(w[k].unicode()))
+                ++k;
+            if (k == nameSize)
+                return qsizetype(i);
+        }
+        return -1;
+    }
+    static inline void Open(XMLElementIndex& index, qsizetype name, qsizetype p)
+    {
+        index.m_names[size_t(name)].Entries.push_back({quint32(p), XMLElementIndex::NoClose});
+    }
+    // A closing tag is the first one of every element of its name still
+    // waiting for one.
+    static inline void Close(XMLElementIndex& index, qsizetype name, qsizetype p)
+    {
+        XMLElementIndex::Name& n = index.m_names[size_t(name)];
+        for (size_t i = n.Pending; i < n.Entries.size(); ++i)
+            n.Entries[i].Close = quint32(p);
+        n.Pending = n.Entries.size();
+    }
+};
+
+XMLElementIndex::XMLElementIndex(const QStringList& names)
+{
+    m_names.resize(size_t(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString& given = names.at(i);
+        Name& name = m_names[size_t(i)];
+        name.Given = given;
+        name.Size = given.size();
+        bool plain = !given.isEmpty() && given.size() < 64 && given.front() != QLatin1Char('/');
+        for (const QChar c : given)
+            plain = plain && c != QLatin1Char('<') && c != QLatin1Char('>');
+        // A name matching where another indexed name already does adds nothing.
+        if (plain && NameIndex(given) >= 0)
+            plain = false;
+        name.Indexed = plain;
+        if (!plain)
+            continue;
+        const char16_t first = tagtext_foldAscii(given.front().unicode());
+        if (first < 128)
+            m_lengthsByFirst[first] |= quint64(1) << given.size();
+        else
+            m_highFirst = true;
+    }
+}
+
+bool XMLElementIndex::IsIndexedAs(qsizetype which, QStringView name) const
+{
+    const Name& n = m_names[size_t(which)];
+    if (!n.Indexed || n.Size != name.size())
+        return false;
+    for (qsizetype k = 0; k < n.Size; ++k)
+        if (tagtext_foldAscii(n.Given.at(k).unicode()) != tagtext_foldAscii(name.at(k).unicode()))
+            return false;
+    return true;
+}
+
+qsizetype XMLElementIndex::NameIndex(QStringView name) const
+{
+    for (size_t i = 0; i < m_names.size(); ++i)
+        if (IsIndexedAs(qsizetype(i), name))
+            return qsizetype(i);
+    return -1;
+}
+
+bool XMLElementIndex::FindRange(qsizetype name, qsizetype base, qsizetype& from, const QString& text, qsizetype limit,
+                                qsizetype& begin, qsizetype& end) const
+{
+    if (!tagtext_clampRange(text, from, limit))
+        return false;
+    const Name& n = m_names[size_t(name)];
+    const qsizetype openSize = n.Size + 2;
+    const qsizetype closeSize = n.Size + 3;
+    // The first opening tag at or behind `from`; only tags wholly in front
+    // of the limit count, as a search of text[0, limit) finds them.
+    const qsizetype at = base + from;
+    const auto e = std::lower_bound(n.Entries.begin(), n.Entries.end(), at,
+                                    [](const Entry& entry, qsizetype offset) { return qsizetype(entry.Open) < offset; });
+    if (e == n.Entries.end() || qsizetype(e->Open) - base + openSize > limit)
+        return false;
+    if (e->Close == NoClose || qsizetype(e->Close) - base + closeSize > limit)
+        return false;
+    return tagtext_elementRange(text, qsizetype(e->Open) - base, qsizetype(e->Close) - base, openSize, closeSize,
+                                from, begin, end);
+}
+
+XMLFirstElement XMLElementIndex::First(qsizetype name, qsizetype base, const QString& text) const
+{
+    XMLFirstElement first;
+    const Name& n = m_names[size_t(name)];
+    const qsizetype openSize = n.Size + 2;
+    const qsizetype closeSize = n.Size + 3;
+    auto e = std::lower_bound(n.Entries.begin(), n.Entries.end(), base,
+                              [](const Entry& entry, qsizetype offset) { return qsizetype(entry.Open) < offset; });
+    // The first element, as FindRange from the start of the text finds it.
+    if (e != n.Entries.end() && qsizetype(e->Open) - base + openSize <= text.size() && e->Close != NoClose
+        && qsizetype(e->Close) - base + closeSize <= text.size()) {
+        qsizetype from = 0;
+        first.Found = tagtext_elementRange(text, qsizetype(e->Open) - base, qsizetype(e->Close) - base, openSize,
+                                           closeSize, from, first.Begin, first.End);
+    }
+    for (; e != n.Entries.end() && qsizetype(e->Open) - base + openSize <= text.size(); ++e) {
+        first.OpenTagFound = true;
+        if (QStringView(text).sliced(qsizetype(e->Open) - base + 1, n.Size) == n.Given) {
+            first.OpenTagAsGiven = true;
+            break;
+        }
+    }
+    return first;
+}
+
+namespace {
+thread_local XMLElementIndexScope* tagtext_innermostScope = nullptr;
+} // namespace
+
+QList<XMLFirstElement> FindFirstXMLElementsInScope(const QStringList& names, const QString& text)
+{
+    qsizetype base = 0;
+    const XMLElementIndex* index = XMLElementIndexScope::For(text, base);
+    // Readers ask for the same names again and again: the numbers found for
+    // the names last asked are tried first, each checked against its name.
+    thread_local QVarLengthArray<qsizetype, 8> lastWhich;
+    QVarLengthArray<qsizetype, 8> which;
+    for (qsizetype i = 0; index && i < names.size(); ++i) {
+        const QString& name = names.at(i);
+        qsizetype w = -1;
+        if (i < lastWhich.size() && lastWhich[i] >= 0 && lastWhich[i] < index->NameCount()
+            && index->IsIndexedAs(lastWhich[i], name))
+            w = lastWhich[i];
+        else
+            w = index->NameIndex(name);
+        which.append(w);
+        if (w < 0)
+            index = nullptr;
+    }
+    if (index)
+        lastWhich = which;
+    if (!index)
+        return FindFirstXMLElements(names, text);
+    QList<XMLFirstElement> found;
+    found.reserve(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        XMLFirstElement e = index->First(which[i], base, text);
+        // "As given" is the name as the caller gives it.
+        if (e.OpenTagFound && names.at(i) != index->GivenName(which[i]))
+            e.OpenTagAsGiven = text.contains(QLatin1Char('<') + names.at(i) + QLatin1Char('>'));
+        found.append(e);
+    }
+    return found;
+}
+
+XMLElementIndexScope::XMLElementIndexScope(const XMLElementIndex& index, const QString& window, qsizetype base)
+    : m_index(&index), m_data(window.constData()), m_size(window.size()), m_base(base),
+      m_outer(tagtext_innermostScope)
+{
+    tagtext_innermostScope = this;
+}
+
+XMLElementIndexScope::~XMLElementIndexScope()
+{
+    tagtext_innermostScope = m_outer;
+}
+
+const XMLElementIndex* XMLElementIndexScope::For(const QString& text, qsizetype& base)
+{
+    // Addresses are compared as numbers: the text may lie in other memory.
+    const quintptr data = quintptr(text.constData());
+    for (const XMLElementIndexScope* s = tagtext_innermostScope; s; s = s->m_outer) {
+        const quintptr windowData = quintptr(s->m_data);
+        if (!s->m_index->IsFilled() || s->m_size <= 0 || data < windowData
+            || data > windowData + quintptr(s->m_size) * sizeof(QChar) || (data - windowData) % sizeof(QChar) != 0)
+            continue;
+        const qsizetype offset = qsizetype((data - windowData) / sizeof(QChar));
+        if (offset + text.size() > s->m_size || s->m_base < 0
+            || s->m_base + s->m_size > s->m_index->TextSize())
+            continue;
+        base = s->m_base + offset;
+        return s->m_index;
+    }
+    return nullptr;
+}
+
 namespace {
 
-// FindXMLDamage; with a finder, every "<" of the text is also fed to it.
-XMLDamage tagtext_findDamage(const QString& text, TagTextFirstElements* finder)
+// The first q at or after `from` where t[q] ends a tag's text (">", "<", LF
+// or CR); n when there is none. Eight characters are compared at a time.
+inline qsizetype tagtext_findTagEnd(const char16_t* t, qsizetype from, qsizetype n)
+{
+    qsizetype q = from;
+#if defined(__SSE2__)
+    const __m128i gt = _mm_set1_epi16(short(u'>'));
+    const __m128i lt = _mm_set1_epi16(short(u'<'));
+    const __m128i lf = _mm_set1_epi16(short(u'\n'));
+    const __m128i cr = _mm_set1_epi16(short(u'\r'));
+    for (; q + 8 <= n; q += 8) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + q));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(x, gt), _mm_cmpeq_epi16(x, lt)),
+                                         _mm_or_si128(_mm_cmpeq_epi16(x, lf), _mm_cmpeq_epi16(x, cr)));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0)
+            return q + qCountTrailingZeroBits(quint32(mask)) / 2;
+    }
+#endif
+    while (q < n && t[q] != u'>' && t[q] != u'<' && t[q] != u'\n' && t[q] != u'\r')
+        ++q;
+    return q;
+}
+
+// Whether t[a, a + size) and t[b, b + size) are the same name, the letters
+// a-z and A-Z taken as the same; a < b, b + size < n (the text's size).
+// Eight characters are compared at a time, a shorter rest too where eight
+// can be read.
+inline bool tagtext_sameNameAt(const char16_t* t, qsizetype a, qsizetype b, qsizetype size, qsizetype n)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Folds A-Z to a-z: the characters above '@' and below '[' gain 0x20.
+    const __m128i above = _mm_set1_epi16(short(u'A' - 1));
+    const __m128i below = _mm_set1_epi16(short(u'Z' + 1));
+    const __m128i bit = _mm_set1_epi16(0x20);
+    auto fold = [&](__m128i x) {
+        const __m128i upper = _mm_and_si128(_mm_cmpgt_epi16(x, above), _mm_cmplt_epi16(x, below));
+        return _mm_or_si128(x, _mm_and_si128(upper, bit));
+    };
+    for (; i < size && b + i + 8 <= n; i += 8) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + a + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + b + i));
+        const int same = _mm_movemask_epi8(_mm_cmpeq_epi16(fold(x), fold(y)));
+        const int wanted = size - i >= 8 ? 0xFFFF : int((1u << (2 * (size - i))) - 1);
+        if ((same & wanted) != wanted)
+            return false;
+    }
+#endif
+    for (; i < size; ++i)
+        if (tagtext_foldAscii(t[a + i]) != tagtext_foldAscii(t[b + i]))
+            return false;
+    return true;
+}
+
+// FindXMLDamage; when indexing, the elements of the index's names are also
+// recorded in it.
+template <bool Indexing>
+XMLDamage tagtext_findDamage(const QString& text, XMLElementIndex* index)
 {
     // An element still open: where its name lies in the text (no copy) and a
     // hash of the name with a-z and A-Z taken as the same.
@@ -1387,11 +1693,7 @@ XMLDamage tagtext_findDamage(const QString& text, TagTextFirstElements* finder)
     auto nameOf = [&text](const Open& o) { return tagtext_upperAscii(text.mid(o.NameStart, o.NameSize)); };
     qsizetype p = tagtext_findChar(text, 0, u'<');
     while (p < n) {
-        if (finder)
-            finder->Tag(p);
-        qsizetype q = p + 1;
-        while (q < n && t[q] != u'>' && t[q] != u'<' && t[q] != u'\n' && t[q] != u'\r')
-            ++q;
+        const qsizetype q = tagtext_findTagEnd(t, p + 1, n);
         if (q >= n) {
             damage.Damaged = true;
             damage.Offset = p;
@@ -1405,6 +1707,20 @@ XMLDamage tagtext_findDamage(const QString& text, TagTextFirstElements* finder)
             const bool closing = t[p + 1] == u'/';
             const qsizetype nameStart = p + (closing ? 2 : 1);
             const qsizetype nameSize = q - nameStart;
+            // Only names of elements are indexed: "<?", "<!" and a "<" whose
+            // tag breaks off never stand where "<" + name + ">" stands.
+            [[maybe_unused]] qsizetype indexed = -1;
+            if constexpr (Indexing) {
+                if (nameSize > 0) {
+                    indexed = XMLElementIndexFiller::NameAt(*index, t, nameStart, nameSize);
+                    if (indexed >= 0) {
+                        if (closing)
+                            XMLElementIndexFiller::Close(*index, indexed, p);
+                        else
+                            XMLElementIndexFiller::Open(*index, indexed, p);
+                    }
+                }
+            }
             if (!closing && nameSize > 0) {
                 // Most elements hold a value: an opening tag followed by its
                 // own closing tag ("<NAME>value</NAME>") opens and closes
@@ -1412,27 +1728,29 @@ XMLDamage tagtext_findDamage(const QString& text, TagTextFirstElements* finder)
                 const qsizetype r = tagtext_findChar(text, q + 1, u'<');
                 const qsizetype closeName = r + 2;
                 if (closeName + nameSize < n && t[r + 1] == u'/' && t[closeName + nameSize] == u'>') {
-                    qsizetype i = 0;
-                    while (i < nameSize && tagtext_foldAscii(t[nameStart + i]) == tagtext_foldAscii(t[closeName + i]))
-                        ++i;
-                    if (i == nameSize) {
-                        if (finder)
-                            finder->Tag(r);
+                    if (tagtext_sameNameAt(t, nameStart, closeName, nameSize, n)) {
+                        if constexpr (Indexing) {
+                            if (indexed >= 0)
+                                XMLElementIndexFiller::Close(*index, indexed, r);
+                        }
                         p = tagtext_findChar(text, closeName + nameSize + 1, u'<');
                         continue;
                     }
                 }
             }
-            const quint64 hash = hashOf(nameStart, nameSize);
             if (!closing) {
+                const quint64 hash = hashOf(nameStart, nameSize);
                 stack.push_back({p, nameStart, nameSize, hash});
                 ++openCountOf(hash);
             } else if (nameSize > 0) {
-                if (!stack.empty() && sameName(stack.back(), nameStart, nameSize, hash)) {
-                    // The usual case: it closes the innermost element.
+                if (!stack.empty() && stack.back().NameSize == nameSize
+                    && tagtext_sameNameAt(t, stack.back().NameStart, nameStart, nameSize, n)) {
+                    // The usual case: it closes the innermost element (its
+                    // name compared, not hashed).
+                    --openCountOf(stack.back().Hash);
                     stack.pop_back();
-                    --openCountOf(hash);
                 } else {
+                    const quint64 hash = hashOf(nameStart, nameSize);
                     if (openCountOf(hash) > 0) {
                         // Open somewhere below, unless only the hash is alike.
                         qsizetype at = qsizetype(stack.size()) - 1;
@@ -1468,15 +1786,41 @@ XMLDamage tagtext_findDamage(const QString& text, TagTextFirstElements* finder)
 
 XMLDamage FindXMLDamage(const QString& text)
 {
-    return tagtext_findDamage(text, nullptr);
+    return tagtext_findDamage<false>(text, nullptr);
+}
+
+XMLDamage FindXMLDamage(const QString& text, XMLElementIndex& index)
+{
+    XMLElementIndexFiller::Start(index, text);
+    if (!XMLElementIndexFiller::Wanted(index))
+        return tagtext_findDamage<false>(text, nullptr);
+    const XMLDamage damage = tagtext_findDamage<true>(text, &index);
+    XMLElementIndexFiller::Finish(index, !damage.Damaged);
+    return damage;
 }
 
 XMLDamage FindXMLDamageAndFirstElements(const QString& text, const QStringList& names,
                                         QList<XMLFirstElement>& firstElements)
 {
-    TagTextFirstElements finder(names, text);
-    const XMLDamage damage = tagtext_findDamage(text, finder.AnyWanted() ? &finder : nullptr);
-    firstElements = std::move(finder.Result());
+    XMLElementIndex index(names);
+    const XMLDamage damage = FindXMLDamage(text, index);
+    firstElements.clear();
+    firstElements.reserve(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (index.IsFilled() && XMLElementIndexFiller::Indexed(index, i)) {
+            firstElements.append(index.First(i, 0, text));
+            continue;
+        }
+        // Names the index does not hold (and every name of a text it could
+        // not index) are searched for on their own.
+        const QString& name = names.at(i);
+        XMLFirstElement e;
+        qsizetype from = 0;
+        e.Found = FindXMLTagRange(name, from, text, text.size(), e.Begin, e.End);
+        e.OpenTagFound = tagtext_indexOfAscii(text, TagTextTagBuf(name, false).View(), 0) >= 0;
+        e.OpenTagAsGiven = text.contains(QLatin1Char('<') + name + QLatin1Char('>'));
+        firstElements.append(e);
+    }
     return damage;
 }
 
@@ -1507,4 +1851,9 @@ void CheckXMLIntact(const QString& text, const QString& what, const QString& roo
 void CheckXMLIntact(const QString& text, const QString& what, const QString& rootTag)
 {
     tagtext_raiseIfDamaged(FindXMLDamage(text), text, what, rootTag);
+}
+
+void CheckXMLIntact(const QString& text, const QString& what, const QString& rootTag, XMLElementIndex& index)
+{
+    tagtext_raiseIfDamaged(FindXMLDamage(text, index), text, what, rootTag);
 }

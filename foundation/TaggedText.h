@@ -19,6 +19,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // The first line of every tagged-text file.
 inline constexpr const char* XMLFileHeader = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>";
@@ -151,6 +152,90 @@ XMLDamage FindXMLDamageAndFirstElements(const QString& text, const QStringList& 
 // CheckXMLIntact, also giving FindFirstXMLElements(names, text) from the same pass.
 void CheckXMLIntact(const QString& text, const QString& what, const QString& rootTag, const QStringList& names,
                     QList<XMLFirstElement>& firstElements);
+
+// Where the elements of a few names open and where each first closes in a
+// text, recorded by the damage scan (FindXMLDamage with an index), so that the
+// readers of a large text look an element's end up instead of searching for
+// it. Names holding "<" or ">", beginning with "/", empty or longer than 63
+// characters are not indexed. An index holds 8 bytes an element of its names.
+class XMLElementIndex {
+public:
+    XMLElementIndex() = default;
+    explicit XMLElementIndex(const QStringList& names);
+    // The number of a name in the index (letters a-z compared ignoring
+    // case); -1 when it is not indexed.
+    qsizetype NameIndex(QStringView name) const;
+    qsizetype NameCount() const { return qsizetype(m_names.size()); }
+    // Whether the name with the number `which` is indexed and is `name`
+    // (letters a-z compared ignoring case).
+    bool IsIndexedAs(qsizetype which, QStringView name) const;
+    // A name as the index was given it.
+    const QString& GivenName(qsizetype name) const { return m_names[size_t(name)].Given; }
+    // Whether a scan filled the index: an intact text of fewer than 2^32 - 1 characters.
+    bool IsFilled() const { return m_filled; }
+    // The size of the text the index was filled from.
+    qsizetype TextSize() const { return m_textSize; }
+    // FindXMLTagRange(name, from, text, limit, begin, end) of the name with
+    // the number `name`, for a text whose first character stands at `base`
+    // in the indexed text (text[i] is indexed[base + i]).
+    bool FindRange(qsizetype name, qsizetype base, qsizetype& from, const QString& text, qsizetype limit,
+                   qsizetype& begin, qsizetype& end) const;
+    // FindFirstXMLElements of the name with the number `name` for a text at `base`.
+    XMLFirstElement First(qsizetype name, qsizetype base, const QString& text) const;
+
+private:
+    friend struct XMLElementIndexFiller;
+    static constexpr quint32 NoClose = 0xFFFFFFFFu;
+    struct Entry {
+        quint32 Open;  // offset of the opening tag's "<"
+        quint32 Close; // of the first closing tag behind it, NoClose when there is none
+    };
+    struct Name {
+        QString Given;
+        qsizetype Size = 0;
+        bool Indexed = false;
+        std::vector<Entry> Entries; // in the order of the text
+        size_t Pending = 0;         // entries from here on have no closing tag yet
+    };
+    std::vector<Name> m_names;
+    // Bit L of entry f: an indexed name of L characters begins with f (a-z folded).
+    quint64 m_lengthsByFirst[128] = {};
+    bool m_highFirst = false;
+    bool m_filled = false;
+    qsizetype m_textSize = 0;
+};
+// FindXMLDamage, also filling the index from the same pass (left unfilled
+// when the text is damaged).
+XMLDamage FindXMLDamage(const QString& text, XMLElementIndex& index);
+// CheckXMLIntact, also filling the index from the same pass.
+void CheckXMLIntact(const QString& text, const QString& what, const QString& rootTag, XMLElementIndex& index);
+
+// While a scope lives, a reader given a text that lies in the memory of
+// `window` (a QString or a view into it, its characters those of the indexed
+// text from `base` on) finds the index and the text's place in it: nested
+// readers of one element look their children's ends up. Scopes nest, per thread.
+class XMLElementIndexScope {
+public:
+    XMLElementIndexScope(const XMLElementIndex& index, const QString& window, qsizetype base);
+    ~XMLElementIndexScope();
+    XMLElementIndexScope(const XMLElementIndexScope&) = delete;
+    XMLElementIndexScope& operator=(const XMLElementIndexScope&) = delete;
+    // The filled index whose scope holds the text, with the text's offset
+    // in the indexed text; nullptr when no scope holds it.
+    static const XMLElementIndex* For(const QString& text, qsizetype& base);
+
+private:
+    const XMLElementIndex* m_index;
+    const QChar* m_data;
+    qsizetype m_size;
+    qsizetype m_base;
+    XMLElementIndexScope* m_outer;
+};
+
+// FindFirstXMLElements(names, text), looked up in the index of the scope
+// holding the text (XMLElementIndexScope::For) when the index holds every
+// name; searched for otherwise.
+QList<XMLFirstElement> FindFirstXMLElementsInScope(const QStringList& names, const QString& text);
 
 // The Latin-1 bytes of a tagged text; characters outside Latin-1 become "&#N;".
 QByteArray TaggedTextToBytes(const QString& text);

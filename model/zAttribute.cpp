@@ -1325,7 +1325,8 @@ bool TBRNAttribute::ReadProperties(const QString& text)
     // rest of the text is searched.
     const qsizetype searchFrom = ownEnd >= 0 ? ownEnd : 0;
     QList<XMLFirstElement> constraints =
-        FindFirstXMLElements(tags, QString::fromRawData(text.constData() + searchFrom, text.size() - searchFrom));
+        FindFirstXMLElementsInScope(tags,
+                                    QString::fromRawData(text.constData() + searchFrom, text.size() - searchFrom));
     for (XMLFirstElement& found : constraints) {
         found.Begin += searchFrom;
         found.End += searchFrom;

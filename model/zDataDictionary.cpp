@@ -9,11 +9,16 @@
 #include "model/DefinitionFiles.h"
 #include "model/ModelPersistence.h"
 #include "model/SLDatatypes.h"
+#include "model/zEntity.h"
 #include "model/zPackages.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -563,6 +568,38 @@ void TBRNDataDictionary::RemoveObsoleteUserDefinedPropertyValues()
 // ---------------------------------------------------------------------------
 // Repairs
 
+namespace {
+
+// Whether two of the objects share an ID, the letters a-z and A-Z taken as
+// the same. The IDs are hashed so, without copies, and only IDs of equal
+// hashes compared.
+bool datadict_HasDuplicateID(const QList<TBRNNamedObject*>& objects)
+{
+    QVarLengthArray<std::pair<quint64, const QString*>, 64> keys;
+    for (const TBRNNamedObject* object : objects) {
+        quint64 h = 1469598103934665603ULL;
+        for (const QChar c : object->ID) {
+            const char16_t u = c.unicode();
+            h = (h ^ ((u >= 'a' && u <= 'z') ? char16_t(u - 32) : u)) * 1099511628211ULL;
+        }
+        keys.append({h, &object->ID});
+    }
+    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (qsizetype run = 0; run < keys.size();) {
+        qsizetype runEnd = run + 1;
+        while (runEnd < keys.size() && keys[runEnd].first == keys[run].first)
+            ++runEnd;
+        for (qsizetype i = run; i < runEnd; ++i)
+            for (qsizetype j = i + 1; j < runEnd; ++j)
+                if (SameTextAZ(*keys[i].second, *keys[j].second))
+                    return true;
+        run = runEnd;
+    }
+    return false;
+}
+
+} // namespace
+
 void TBRNDataDictionary::RepairDuplicateAttributeIDs()
 {
     for (TBRNNamedObject* object : m_items) {
@@ -570,17 +607,7 @@ void TBRNDataDictionary::RepairDuplicateAttributeIDs()
             continue;
         QList<TBRNNamedObject*> attributes;
         static_cast<TBRNObjectWithConnections*>(object)->GetChildObjects(okAttribute, attributes);
-        QSet<QString> seen;
-        bool duplicate = false;
-        for (TBRNNamedObject* attribute : std::as_const(attributes)) {
-            const QString key = DbObjUpperAscii(attribute->ID);
-            if (seen.contains(key)) {
-                duplicate = true;
-                break;
-            }
-            seen.insert(key);
-        }
-        if (!duplicate)
+        if (!datadict_HasDuplicateID(attributes))
             continue;
         for (int i = attributes.size() - 1; i >= 0; --i) {
             TBRNNamedObject* attribute = attributes.at(i);
@@ -844,17 +871,31 @@ void TBRNDataDictionary::LoadFromText(const QString& text)
     // A text cut short or not a model at all is refused before anything of
     // it is read, so the model is never left holding part of it.
     // The same pass finds the list blocks of all kinds.
-    QStringList listTags;
+    // It also records where the objects' elements and the tables' children
+    // end, so that the readers look those ends up instead of searching.
+    QStringList indexedTags;
     for (int kind : KindOrder)
-        listTags.append(ObjectKindListTag(kind));
+        indexedTags.append(ObjectKindListTag(kind));
+    for (int kind : KindOrder)
+        indexedTags.append(ObjectKindTag(kind));
+    indexedTags += TBRNEntity::ChildElementTags();
+    XMLElementIndex index(indexedTags);
+    CheckXMLIntact(text, QStringLiteral("The model text"), ObjectKindTag(okDataDictionary), index);
     QList<XMLFirstElement> blocks;
-    CheckXMLIntact(text, QStringLiteral("The model text"), ObjectKindTag(okDataDictionary), listTags, blocks);
+    for (qsizetype k = 0; k < qsizetype(KindOrder.size()); ++k) {
+        if (index.IsFilled() && index.NameIndex(indexedTags.at(k)) == k) {
+            blocks.append(index.First(k, 0, text));
+        } else {
+            blocks = FindFirstXMLElements(indexedTags.mid(0, qsizetype(KindOrder.size())), text);
+            break;
+        }
+    }
     datadict_FlagGuard loading(Loading);
     int position = 1;
     QString dbid;
     ReadFieldValue(QStringLiteral("DBID"), position, text, dbid, DefaultDBID);
     SetDBID(dbid);
-    datadict_LoadObjects(text, false, false, &blocks);
+    datadict_LoadObjects(text, false, false, &blocks, index.IsFilled() ? &index : nullptr);
     RepairDuplicateAttributeIDs();
     ConvertOldGroupboxes();
     RefreshRelationships();
@@ -863,11 +904,12 @@ void TBRNDataDictionary::LoadFromText(const QString& text)
 
 void TBRNDataDictionary::LoadObjects(const QString& text, bool asNew, bool keepMapping)
 {
-    datadict_LoadObjects(text, asNew, keepMapping, nullptr);
+    datadict_LoadObjects(text, asNew, keepMapping, nullptr, nullptr);
 }
 
 void TBRNDataDictionary::datadict_LoadObjects(const QString& text, bool asNew, bool keepMapping,
-                                              const QList<XMLFirstElement>* knownBlocks)
+                                              const QList<XMLFirstElement>* knownBlocks,
+                                              const XMLElementIndex* index)
 {
     QStringList readIDs;
     QStringList givenIDs;
@@ -903,9 +945,13 @@ void TBRNDataDictionary::datadict_LoadObjects(const QString& text, bool asNew, b
         qsizetype elementBegin = 0;
         qsizetype elementEnd = 0;
         QString element;
+        const qsizetype indexed = index && index->TextSize() == text.size() ? index->NameIndex(tag) : -1;
+        auto nextElement = [&] {
+            return indexed >= 0 ? index->FindRange(indexed, 0, position, text, sourceEnd, elementBegin, elementEnd)
+                                : FindXMLTagRange(tag, position, text, sourceEnd, elementBegin, elementEnd);
+        };
         // An empty element ends the list, as a missing one does.
-        while (FindXMLTagRange(tag, position, text, sourceEnd, elementBegin, elementEnd)
-               && elementEnd > elementBegin) {
+        while (nextElement() && elementEnd > elementBegin) {
             // The element's buffer is reused from one object to the next.
             element.truncate(0);
             element.append(QStringView(text).mid(elementBegin, elementEnd - elementBegin));
@@ -919,6 +965,10 @@ void TBRNDataDictionary::datadict_LoadObjects(const QString& text, bool asNew, b
                 throw EBRNException(QStringLiteral("Unable to create an object of the kind \"%1\".")
                                         .arg(ObjectKindDisplayName(kind)));
             try {
+                // The object's readers find its children's ends in the index.
+                std::optional<XMLElementIndexScope> scope;
+                if (indexed >= 0)
+                    scope.emplace(*index, element, elementBegin);
                 object->ReadProperties(element);
             } catch (...) {
                 // A half-read object is not left in the model.

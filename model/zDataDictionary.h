@@ -22,6 +22,7 @@
 #include <memory>
 
 struct XMLFirstElement;
+class XMLElementIndex;
 
 class TBRNDatabaseSettings;
 class TBRNPackages;
@@ -270,9 +271,11 @@ protected:
 
 private:
     // LoadObjects with the list blocks of the kinds (FindFirstXMLElements of
-    // their list tags in KindOrder) already found, or nullptr to find them.
+    // their list tags in KindOrder) already found, or nullptr to find them;
+    // with an index of the text (or nullptr), the objects' elements and their
+    // children's are looked up in it.
     void datadict_LoadObjects(const QString& text, bool asNew, bool keepMapping,
-                              const QList<XMLFirstElement>* knownBlocks);
+                              const QList<XMLFirstElement>* knownBlocks, const XMLElementIndex* index);
     void GetListOfKind(int kind, QList<TBRNNamedObject*>& list) const;
     void GetChildrenOfEntities(int kind, QList<TBRNNamedObject*>& list) const;
     void BindEvents(TBRNNamedObject* object);

@@ -1075,6 +1075,51 @@ bool TBRNEntity::ReadProperties(const QString& text)
     return result;
 }
 
+namespace {
+
+// The child kinds a table reads, in reading order.
+struct entity_ChildKind {
+    const char* ListTag;
+    const char* Tag;
+};
+constexpr entity_ChildKind entity_ChildKinds[] = {
+    {"ATTRIBUTES", "ATTR"}, {"INDEXES", "INDEX"}, {"TRIGGERS", "TRIGGER"}, {"CONSTRAINTS", "CONSTRAINT"}};
+
+// Whether the text holds a character beyond Latin-1; read in blocks whose
+// characters are or-ed together, which the compiler does several at a time.
+bool entity_HasCharBeyondLatin1(QStringView text)
+{
+    const char16_t* t = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (; i + 64 <= n; i += 64) {
+        char16_t all = 0;
+        for (qsizetype k = 0; k < 64; ++k)
+            all |= t[i + k];
+        if (all > 0xFF)
+            return true;
+    }
+    for (; i < n; ++i)
+        if (t[i] > 0xFF)
+            return true;
+    return false;
+}
+
+} // namespace
+
+const QStringList& TBRNEntity::ChildElementTags()
+{
+    static const QStringList tags = [] {
+        QStringList list;
+        for (const entity_ChildKind& kind : entity_ChildKinds)
+            list << QString::fromLatin1(kind.ListTag) << QString::fromLatin1(kind.Tag);
+        // The constraint elements a column reads (FindFirstXMLElementsInScope).
+        list << QStringLiteral("NNCON") << QStringLiteral("CCON") << QStringLiteral("DEFCON");
+        return list;
+    }();
+    return tags;
+}
+
 void TBRNEntity::LoadChildren(const QString& text, bool newIDs)
 {
     struct Kind {
@@ -1082,19 +1127,42 @@ void TBRNEntity::LoadChildren(const QString& text, bool newIDs)
         const char* Tag;
         TBRNNamedObjectClass Class;
     };
-    const Kind kinds[] = {{"ATTRIBUTES", "ATTR", ClassOf<TBRNAttribute>()},
-                          {"INDEXES", "INDEX", ClassOf<TBRNIndex>()},
-                          {"TRIGGERS", "TRIGGER", entity_TriggerClass()},
-                          {"CONSTRAINTS", "CONSTRAINT", ClassOf<TBRNConstraint>()}};
-    // The list blocks are found in one pass over the text.
+    const Kind kinds[] = {{entity_ChildKinds[0].ListTag, entity_ChildKinds[0].Tag, ClassOf<TBRNAttribute>()},
+                          {entity_ChildKinds[1].ListTag, entity_ChildKinds[1].Tag, ClassOf<TBRNIndex>()},
+                          {entity_ChildKinds[2].ListTag, entity_ChildKinds[2].Tag, entity_TriggerClass()},
+                          {entity_ChildKinds[3].ListTag, entity_ChildKinds[3].Tag, ClassOf<TBRNConstraint>()}};
     QStringList listTags;
     for (const Kind& kind : kinds)
         listTags.append(QString::fromLatin1(kind.ListTag));
-    const QList<XMLFirstElement> blocks = FindFirstXMLElements(listTags, text);
+    // Where the text is part of a loaded model text whose damage scan
+    // recorded the children's tags, their ends are looked up; otherwise the
+    // list blocks are found in one pass over the text.
+    qsizetype base = 0;
+    const XMLElementIndex* index = XMLElementIndexScope::For(text, base);
+    qsizetype listIndexed[std::size(kinds)];
+    qsizetype tagIndexed[std::size(kinds)];
+    for (qsizetype k = 0; k < qsizetype(std::size(kinds)); ++k) {
+        listIndexed[k] = index ? index->NameIndex(listTags.at(k)) : -1;
+        tagIndexed[k] = index ? index->NameIndex(ChildElementTags().at(2 * k + 1)) : -1;
+        if (listIndexed[k] < 0 || tagIndexed[k] < 0)
+            index = nullptr;
+    }
+    QList<XMLFirstElement> blocks;
+    if (index) {
+        for (qsizetype k = 0; k < qsizetype(std::size(kinds)); ++k)
+            blocks.append(index->First(listIndexed[k], base, text));
+    } else {
+        blocks = FindFirstXMLElements(listTags, text);
+    }
     // Only a character beyond Latin-1 can match a letter of a list tag when
     // case is ignored in full; without one the tag search above says it all.
-    const bool beyondLatin1 =
-        std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0xFF; });
+    // Asked only for a list tag that is missing.
+    int beyondLatin1 = -1;
+    auto hasBeyondLatin1 = [&] {
+        if (beyondLatin1 < 0)
+            beyondLatin1 = entity_HasCharBeyondLatin1(text) ? 1 : 0;
+        return beyondLatin1 == 1;
+    };
     for (qsizetype k = 0; k < qsizetype(std::size(kinds)); ++k) {
         const Kind& kind = kinds[k];
         // The elements of a kind are read from its list block, so that a
@@ -1110,7 +1178,7 @@ void TBRNEntity::LoadChildren(const QString& text, bool newIDs)
             position = found.Begin;
             limit = found.End;
         } else if (!found.OpenTagFound
-                   && !(beyondLatin1
+                   && !(hasBeyondLatin1()
                         && text.contains(QLatin1Char('<') + listTag + QLatin1Char('>'), Qt::CaseInsensitive))) {
             limit = text.size();
         }
@@ -1118,8 +1186,12 @@ void TBRNEntity::LoadChildren(const QString& text, bool newIDs)
         qsizetype elementBegin = 0;
         qsizetype elementEnd = 0;
         QString element;
+        auto nextElement = [&] {
+            return index ? index->FindRange(tagIndexed[k], base, position, text, limit, elementBegin, elementEnd)
+                         : FindXMLTagRange(tag, position, text, limit, elementBegin, elementEnd);
+        };
         // An empty element ends the list, as a missing one does.
-        while (FindXMLTagRange(tag, position, text, limit, elementBegin, elementEnd) && elementEnd > elementBegin) {
+        while (nextElement() && elementEnd > elementBegin) {
             // The child reads its element where it stands in the text: the
             // text outlives the read, and the children's readers keep only
             // values taken out of it, never the element itself.

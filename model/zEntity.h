@@ -135,6 +135,10 @@ class TBRNEntity : public TBRNObjectWithConnections {
     // Frees the columns, indexes, triggers and table constraints of the
     // elements found in the text and reads them in (see LoadChildren).
     void LoadChildren(const QString& text, bool newIDs);
+    // The list tags and element tags of the children LoadChildren reads (and
+    // the columns' constraint tags): a loader that indexes them
+    // (XMLElementIndex) lets the readers look their ends up.
+    static const QStringList& ChildElementTags();
 
 private:
     // Appends WriteProperties() to `result`.

@@ -614,6 +614,114 @@ TEST(TaggedText, DamageScanFindsTheFirstElementsOfRandomTexts)
     }
 }
 
+TEST(TaggedText, IndexedElementEndsAreWhatTheSearchFinds)
+{
+    // Nested and stray tags, value elements of indexed names, either case,
+    // tags cut by a window's ends: every range read through the index from
+    // any part of the text is the range the search finds in that part.
+    const char* pieces[] = {"<A>1</A>", "<a>", "</A>", "<AB>x</ab>", "<B>", "</B>", "<Ab>", "</AB>", "\r\n",
+                            "<A></A>", "yy", "</", "<<", "<A>\r\n v\r\n</A>", "<?x?>", "<!-- -->", "<B><A>in</A></B>",
+                            "<LIST>", "</list>", "<A>\n\n</a>", "<>", "</>"};
+    const QStringList names{QStringLiteral("A"), QStringLiteral("Ab"), QStringLiteral("B"), QStringLiteral("List"),
+                            QStringLiteral("C"), QStringLiteral("/A"), QStringLiteral("")};
+    tt_Random random(11u);
+    for (int round = 0; round < 3000; ++round) {
+        const QString text = random.Text(pieces, 24);
+        XMLElementIndex index(names);
+        const XMLDamage damage = FindXMLDamage(text, index);
+        EXPECT_EQ(damage.Message, FindXMLDamage(text).Message) << text.toStdString();
+        EXPECT_EQ(index.IsFilled(), !damage.Damaged);
+        if (damage.Damaged)
+            continue;
+        EXPECT_EQ(index.NameIndex(QStringLiteral("/A")), -1);
+        EXPECT_EQ(index.NameIndex(QStringLiteral("")), -1);
+        // A part of the text, copied, as the readers are given one element.
+        const qsizetype base = random.Next(quint32(text.size()) + 1);
+        const qsizetype size = random.Next(quint32(text.size() - base) + 1);
+        const QString part = text.mid(base, size);
+        for (const QString& name : {QStringLiteral("a"), QStringLiteral("AB"), QStringLiteral("B"),
+                                    QStringLiteral("LIST")}) {
+            const qsizetype which = index.NameIndex(name);
+            ASSERT_GE(which, 0) << name.toStdString();
+            const qsizetype limit = random.Next(quint32(part.size()) + 2);
+            qsizetype fromSearch = random.Next(4);
+            qsizetype fromIndex = fromSearch;
+            // Reading on to the end: each range and the position behind it agree.
+            for (int step = 0; step < 40; ++step) {
+                qsizetype b1 = -1, e1 = -1, b2 = -1, e2 = -1;
+                const bool searched = FindXMLTagRange(name, fromSearch, part, limit, b1, e1);
+                const bool looked = index.FindRange(which, base, fromIndex, part, limit, b2, e2);
+                ASSERT_EQ(looked, searched) << text.toStdString() << " " << base << "+" << size << " " << limit;
+                ASSERT_EQ(fromIndex, fromSearch) << text.toStdString();
+                if (!searched)
+                    break;
+                EXPECT_EQ(b2, b1) << text.toStdString();
+                EXPECT_EQ(e2, e1) << text.toStdString();
+            }
+            const XMLFirstElement first = index.First(which, base, part);
+            // "As given" is the name as the index was given it.
+            const XMLFirstElement expected = FindFirstXMLElements({names.at(which)}, part).at(0);
+            EXPECT_EQ(first.Found, expected.Found) << part.toStdString();
+            if (expected.Found) {
+                EXPECT_EQ(first.Begin, expected.Begin) << part.toStdString();
+                EXPECT_EQ(first.End, expected.End) << part.toStdString();
+            }
+            EXPECT_EQ(first.OpenTagFound, expected.OpenTagFound) << part.toStdString();
+            EXPECT_EQ(first.OpenTagAsGiven, expected.OpenTagAsGiven) << part.toStdString();
+        }
+        // Held by a scope, the first elements of names are looked up (the
+        // names indexed, in any letter case) or searched (a name not indexed).
+        const XMLElementIndexScope scope(index, part, base);
+        const QStringList asked[] = {{QStringLiteral("a"), QStringLiteral("Ab"), QStringLiteral("LIST")},
+                                     {QStringLiteral("B"), QStringLiteral("Z")}};
+        for (const QStringList& wanted : asked) {
+            const QList<XMLFirstElement> inScope = FindFirstXMLElementsInScope(wanted, part);
+            const QList<XMLFirstElement> searched = FindFirstXMLElements(wanted, part);
+            ASSERT_EQ(inScope.size(), searched.size());
+            for (qsizetype i = 0; i < wanted.size(); ++i) {
+                EXPECT_EQ(inScope[i].Found, searched[i].Found) << part.toStdString();
+                if (searched[i].Found) {
+                    EXPECT_EQ(inScope[i].Begin, searched[i].Begin) << part.toStdString();
+                    EXPECT_EQ(inScope[i].End, searched[i].End) << part.toStdString();
+                }
+                EXPECT_EQ(inScope[i].OpenTagFound, searched[i].OpenTagFound) << part.toStdString();
+                EXPECT_EQ(inScope[i].OpenTagAsGiven, searched[i].OpenTagAsGiven) << part.toStdString();
+            }
+        }
+    }
+}
+
+TEST(TaggedText, IndexScopeHoldsOnlyTextInItsWindow)
+{
+    const QString text = QStringLiteral("<L><A>1</A><A>2</A></L>");
+    XMLElementIndex index({QStringLiteral("A")});
+    ASSERT_FALSE(FindXMLDamage(text, index).Damaged);
+    const QString element = text.mid(3, 16); // "<A>1</A><A>2</A>", a copy
+    qsizetype base = -1;
+    EXPECT_EQ(XMLElementIndexScope::For(element, base), nullptr);
+    {
+        const XMLElementIndexScope scope(index, element, 3);
+        EXPECT_EQ(XMLElementIndexScope::For(element, base), &index);
+        EXPECT_EQ(base, 3);
+        // A view into the window lies at its own place.
+        const QString second = QString::fromRawData(element.constData() + 8, 8);
+        EXPECT_EQ(XMLElementIndexScope::For(second, base), &index);
+        EXPECT_EQ(base, 11);
+        // Text elsewhere, or reaching out of the window, is not held.
+        EXPECT_EQ(XMLElementIndexScope::For(text, base), nullptr);
+        const QString longer = QString::fromRawData(element.constData() + 8, 9);
+        EXPECT_EQ(XMLElementIndexScope::For(longer, base), nullptr);
+        EXPECT_EQ(XMLElementIndexScope::For(QString(), base), nullptr);
+    }
+    EXPECT_EQ(XMLElementIndexScope::For(element, base), nullptr);
+    // An index of damaged text is never handed out.
+    XMLElementIndex damaged({QStringLiteral("A")});
+    const QString cut = QStringLiteral("<L><A>1</A>");
+    EXPECT_TRUE(FindXMLDamage(cut, damaged).Damaged);
+    const XMLElementIndexScope scope(damaged, cut, 0);
+    EXPECT_EQ(XMLElementIndexScope::For(cut, base), nullptr);
+}
+
 TEST(TaggedText, DamageIsFoundWithTheElementAndLineWhereTheTextBroke)
 {
     struct Case {
@@ -638,6 +746,14 @@ TEST(TaggedText, DamageIsFoundWithTheElementAndLineWhereTheTextBroke)
         {"<A>\r\n<B>x</BC>", true, "B", 2},             // a longer name closes nothing
         {"<A>\r\n<B></b>\r\n<C>y</B>", true, "C", 3},     // an empty value; B closes C only
         {"<", true, "", 1},
+        // Names compared eight characters at a time, and their rest.
+        {"<LONGELEMENTNAME>v</longelementname>\r\n", false, "", 0},
+        {"<AbcdefgH>v</ABCDEFGh>", false, "", 0},
+        {"<NAME>v</name>", false, "", 0},
+        {"<R>\r\n<LONGELEMENTNAME>v</LONGELEMENTNAMF>\r\n</Q>", true, "LONGELEMENTNAME", 2},
+        {"<R>\r\n<A[>v</a{>\r\n</Q>", true, "A[", 2}, // only a-z and A-Z are alike
+        {"<@>v</`>", true, "@", 1},
+        {"<NAMEX>v</NAMEY>", true, "NAMEX", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

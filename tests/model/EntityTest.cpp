@@ -595,6 +595,48 @@ TEST_F(EntityTest, ChildListTagsDecideWhereChildrenAreRead)
     }
 }
 
+TEST_F(EntityTest, ChildrenLookedUpInTheScanIndexAreThoseSearchedFor)
+{
+    // A table element of a loaded text is read with its children's ends
+    // looked up in the damage scan's index: it reads as the element alone.
+    TBRNEntity* source = addTable("S");
+    auto cols = addColumns(source, {"a", "b", "c"});
+    cols[0]->SetPrimaryKey(true);
+    cols[1]->SetDefaultValue("x");
+    source->AddIndex()->AddColumn(cols[1]);
+    source->AddTrigger();
+    const QString bare =
+        "\r\n<NAME>T</NAME>\r\n<ID>E1</ID>"
+        "\r\n<ATTR>\r\n<NAME>a</NAME>\r\n<ID>A1</ID>\r\n</ATTR>\r\n<attr>\r\n<NAME>b</NAME>\r\n<ID>A2</ID>\r\n</Attr>"
+        "\r\n<TRIGGER>\r\n<NAME>t1</NAME>\r\n<ID>G1</ID>\r\n</TRIGGER>";
+    const QString elements[] = {source->WriteProperties(),
+                                bare,
+                                bare + "\r\n<triggers>",
+                                bare + "\r\n<TRIGGERS>\r\n</TRIGGERS>",
+                                bare + "\r\n<TRIGGER" + QChar(0x017F) + ">",
+                                "\r\n<INDEXES>\r\n<INDEX>\r\n<NAME>i</NAME>\r\n</INDEX>" + bare + "\r\n</INDEXES>"};
+    for (const QString& element : elements) {
+        const QString text = "<ENTITIES>\r\n<ENT>" + element + "\r\n</ENT>\r\n</ENTITIES>";
+        XMLElementIndex index(TBRNEntity::ChildElementTags());
+        ASSERT_FALSE(FindXMLDamage(text, index).Damaged) << element.toStdString();
+        const qsizetype at = text.indexOf("<ENT>") + 5;
+        const QString copy = text.mid(at, element.size());
+        TBRNEntity* searched = addTable("X");
+        searched->ReadProperties(element);
+        TBRNEntity* looked = addTable("Y");
+        {
+            const XMLElementIndexScope scope(index, copy, at);
+            qsizetype base = -1;
+            ASSERT_EQ(XMLElementIndexScope::For(copy, base), &index);
+            looked->ReadProperties(copy);
+        }
+        EXPECT_EQ(looked->WriteProperties(), searched->WriteProperties()) << element.toStdString();
+        EXPECT_EQ(looked->Attributes.Count(), searched->Attributes.Count()) << element.toStdString();
+        EXPECT_EQ(looked->Triggers.Count(), searched->Triggers.Count()) << element.toStdString();
+        EXPECT_EQ(looked->Indexes.Count(), searched->Indexes.Count()) << element.toStdString();
+    }
+}
+
 TEST_F(EntityTest, ElementWrittenIntoATextIsTheElement)
 {
     TBRNEntity* table = addTable("T");

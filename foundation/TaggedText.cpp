@@ -1201,6 +1201,213 @@ qsizetype XMLTextEndBeforeElements(const QStringList& names, QStringView text)
     }
 }
 
+// ---------------------------------------------------------------------------
+// XMLTagNames, XMLTagList
+
+XMLTagNames::XMLTagNames(const QStringList& names, const QStringList& defaults)
+    : m_names(names), m_defaults(defaults)
+{
+    m_hashes.reserve(size_t(names.size()));
+    m_indexed = names.size() < qsizetype(std::size(m_slots)) / 2;
+    for (qsizetype i = 0; i < names.size() && m_indexed; ++i) {
+        const QString& name = names.at(i);
+        if (name.isEmpty() || name.size() > XMLTagList::MaxName || name.front() == QLatin1Char('/')
+            || name.contains(QLatin1Char('<')) || name.contains(QLatin1Char('>'))) {
+            m_indexed = false;
+            break;
+        }
+        const quint32 hash = XMLTagList::Hash(name.constData(), name.size());
+        if (IndexOf(name.constData(), name.size(), hash) >= 0) {
+            m_indexed = false; // given twice
+            break;
+        }
+        m_hashes.push_back(hash);
+        quint32 slot = hash % std::size(m_slots);
+        while (m_slots[slot] != 0)
+            slot = (slot + 1) % std::size(m_slots);
+        m_slots[slot] = quint8(i + 1);
+    }
+}
+
+qsizetype XMLTagNames::IndexOf(const QChar* content, qsizetype length, quint32 hash) const
+{
+    for (quint32 slot = hash % std::size(m_slots); m_slots[slot] != 0; slot = (slot + 1) % std::size(m_slots)) {
+        const qsizetype i = m_slots[slot] - 1;
+        if (m_hashes[size_t(i)] != hash)
+            continue;
+        const QString& name = m_names.at(i);
+        if (name.size() != length)
+            continue;
+        const QChar* w = name.constData();
+        qsizetype k = 0;
+        while (k < length && tagtext_foldAscii(content[k].unicode()) == tagtext_foldAscii(w[k].unicode()))
+            ++k;
+        if (k == length)
+            return i;
+    }
+    return -1;
+}
+
+quint32 XMLTagList::Hash(const QChar* name, qsizetype length)
+{
+    quint32 hash = 0;
+    for (qsizetype k = 0; k < length; ++k)
+        hash = hash * 31 + tagtext_foldAscii(name[k].unicode());
+    return hash;
+}
+
+XMLTagList::XMLTagList(const QString& text) : m_text(text)
+{
+    const QStringView all(text);
+    const QChar* t = text.constData();
+    const qsizetype n = text.size();
+    for (qsizetype p = tagtext_findChar(all, 0, u'<'); p < n; p = tagtext_findChar(all, p + 1, u'<')) {
+        const bool closing = p + 1 < n && t[p + 1] == QLatin1Char('/');
+        const qsizetype s = closing ? p + 2 : p + 1;
+        const qsizetype stop = qMin(n, s + MaxName + 1);
+        quint32 hash = 0;
+        qsizetype k = s;
+        while (k < stop && t[k] != QLatin1Char('>')) {
+            hash = hash * 31 + tagtext_foldAscii(t[k].unicode());
+            ++k;
+        }
+        m_tags.append({p, hash, qint16(k < stop ? k - s : -1), closing});
+    }
+}
+
+qsizetype XMLTagList::TagAt(qsizetype from) const
+{
+    if (from <= 0)
+        return 0;
+    return std::lower_bound(m_tags.begin(), m_tags.end(), from, [](const Tag& tag, qsizetype p) { return tag.pos < p; })
+           - m_tags.begin();
+}
+
+qsizetype XMLTagList::NameOf(const Tag& tag, const XMLTagNames& names) const
+{
+    if (tag.length <= 0)
+        return -1;
+    return names.IndexOf(m_text.constData() + tag.pos + (tag.closing ? 2 : 1), tag.length, tag.hash);
+}
+
+void XMLTagList::FirstElements(const XMLTagNames& names, qsizetype from, qsizetype limit, XMLFirstElement* out) const
+{
+    from = qMax<qsizetype>(0, from);
+    limit = qMin(limit, m_text.size());
+    const qsizetype count = names.Size();
+    if (!names.Indexed()) {
+        const QList<XMLFirstElement> found =
+            FindFirstXMLElements(names.Names(), from < limit ? m_text.mid(from, limit - from) : QString());
+        for (qsizetype i = 0; i < count; ++i) {
+            out[i] = found.at(i);
+            out[i].Begin += from;
+            out[i].End += from;
+        }
+        return;
+    }
+    QVarLengthArray<qsizetype, 32> open(count, -1);
+    QVarLengthArray<bool, 32> closed(count, false);
+    for (qsizetype i = 0; i < count; ++i)
+        out[i] = XMLFirstElement();
+    const QChar* t = m_text.constData();
+    for (qsizetype k = TagAt(from); k < m_tags.size(); ++k) {
+        const Tag& tag = m_tags[k];
+        if (tag.pos >= limit)
+            break;
+        // Only a tag wholly inside the range counts.
+        if (tag.length <= 0 || tag.pos + (tag.closing ? 3 : 2) + tag.length > limit)
+            continue;
+        const qsizetype i = NameOf(tag, names);
+        if (i < 0)
+            continue;
+        XMLFirstElement& e = out[i];
+        if (tag.closing) {
+            if (open[i] < 0 || closed[i])
+                continue;
+            closed[i] = true;
+            e.Found = true;
+            const qsizetype valueStart = open[i] + tag.length + 2;
+            if (tag.pos <= valueStart) {
+                e.Begin = e.End = valueStart;
+            } else {
+                e.Begin = valueStart;
+                e.End = tag.pos;
+                tagtext_trimRange(m_text, e.Begin, e.End);
+            }
+        } else if (open[i] < 0 || !e.OpenTagAsGiven) {
+            if (open[i] < 0) {
+                open[i] = tag.pos;
+                e.OpenTagFound = true;
+            }
+            if (QStringView(t + tag.pos + 1, tag.length) == names.Names().at(i))
+                e.OpenTagAsGiven = true;
+        }
+    }
+}
+
+void XMLTagList::FirstValues(const XMLTagNames& names, qsizetype from, qsizetype limit, QString* values) const
+{
+    const qsizetype count = names.Size();
+    QVarLengthArray<XMLFirstElement, 32> found(count);
+    FirstElements(names, from, limit, found.data());
+    for (qsizetype i = 0; i < count; ++i) {
+        const XMLFirstElement& e = found[i];
+        if (e.Found)
+            values[i] = e.End > e.Begin ? m_text.mid(e.Begin, e.End - e.Begin) : QString();
+        else if (e.OpenTagFound)
+            values[i] = QString(); // no closing tag
+        else
+            values[i] = i < names.Defaults().size() ? names.Defaults().at(i) : QString();
+    }
+}
+
+qsizetype XMLTagList::EndBeforeElements(const XMLTagNames& names) const
+{
+    if (!names.Indexed())
+        return XMLTextEndBeforeElements(names.Names(), m_text);
+    const QStringView text(m_text);
+    const qsizetype n = text.size();
+    const qsizetype tagCount = m_tags.size();
+    qsizetype first = 0;
+    while (first < tagCount && (m_tags[first].closing || NameOf(m_tags[first], names) < 0))
+        ++first;
+    if (first >= tagCount)
+        return n;
+    const qsizetype front = m_tags[first].pos;
+    // No tag begun in front of the first element may be completed behind it.
+    if (front > 0 && text[front - 1] != QLatin1Char('\n') && text[front - 1] != QLatin1Char('>'))
+        return -1;
+    qsizetype q = front;
+    qsizetype k = first;
+    for (;;) {
+        while (k < tagCount && m_tags[k].pos < q)
+            ++k;
+        if (k >= tagCount) {
+            // What lies behind the elements is kept: it must hold no tag.
+            return text.sliced(q).contains(QLatin1Char('>')) ? -1 : front;
+        }
+        const Tag& openTag = m_tags[k];
+        const qsizetype opened = NameOf(openTag, names);
+        if (opened < 0 || openTag.closing || openTag.pos != q)
+            return -1;
+        // The element ends at the first tag of the names in it, which must be
+        // its own closing tag.
+        qsizetype c = k + 1;
+        qsizetype which = -1;
+        for (; c < tagCount; ++c) {
+            which = NameOf(m_tags[c], names);
+            if (which >= 0)
+                break;
+        }
+        if (c >= tagCount || !m_tags[c].closing || which != opened)
+            return -1;
+        q = m_tags[c].pos + m_tags[c].length + 3;
+        if (text.sliced(q).startsWith(QLatin1String("\r\n")))
+            q += 2;
+        k = c + 1;
+    }
+}
+
 QString RemoveXMLTag(const QString& name, const QString& text)
 {
     QString result = text;

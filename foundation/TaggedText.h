@@ -19,6 +19,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
+
+#include <vector>
 
 // The first line of every tagged-text file.
 inline constexpr const char* XMLFileHeader = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>";
@@ -157,3 +160,69 @@ QByteArray TaggedTextToBytes(const QString& text);
 // Turns the "&#N;" references of characters outside Latin-1 back into the
 // characters (for tag names read from a file; XMLUnescape does it for values).
 QString DecodeXMLCharRefs(const QString& text);
+
+// A fixed list of tag names made ready for the look-ups of XMLTagList, with
+// the value each name gives when its element is missing (a missing default
+// counts as ""). Made once (a static of the reader) and used for every read.
+class XMLTagNames {
+public:
+    explicit XMLTagNames(const QStringList& names, const QStringList& defaults = QStringList());
+    const QStringList& Names() const { return m_names; }
+    const QStringList& Defaults() const { return m_defaults; }
+    qsizetype Size() const { return m_names.size(); }
+    // Whether every name can be looked up through the slots (no name empty,
+    // beginning with "/", holding "<" or ">", longer than XMLTagList::MaxName,
+    // or given twice); the look-ups of other lists go the plain way.
+    bool Indexed() const { return m_indexed; }
+    // The index of the name equal to `content` (letters a-z in either case),
+    // whose hash (XMLTagList::Hash) is given; -1 when none.
+    qsizetype IndexOf(const QChar* content, qsizetype length, quint32 hash) const;
+
+private:
+    QStringList m_names;
+    QStringList m_defaults;
+    std::vector<quint32> m_hashes;
+    bool m_indexed = true;
+    // Index + 1 of a name by the low bits of its hash, 0 for a free slot.
+    quint8 m_slots[64] = {};
+};
+
+// The tags of one text, noted in one pass over it: the readers of one
+// object's element (its own fields, its data type's, its constraints') look
+// up their fields and elements here without passing over the text again.
+// Every look-up gives what the function named beside it gives. The text must
+// outlive the list and stay unchanged.
+class XMLTagList {
+public:
+    // Longest tag name noted; a tag whose ">" stands further on matches no name.
+    static constexpr qsizetype MaxName = 64;
+    // The hash of a tag name as the list notes it (letters a-z folded).
+    static quint32 Hash(const QChar* name, qsizetype length);
+
+    explicit XMLTagList(const QString& text);
+    const QString& Text() const { return m_text; }
+
+    // FindFirstXMLElements(names, text.mid(from, limit - from)), its positions
+    // counted in this text; `out` holds names.Size() entries.
+    void FirstElements(const XMLTagNames& names, qsizetype from, qsizetype limit, XMLFirstElement* out) const;
+    // GetFirstXMLTagValues(names, text.mid(from, limit - from), names' defaults);
+    // `values` holds names.Size() entries.
+    void FirstValues(const XMLTagNames& names, qsizetype from, qsizetype limit, QString* values) const;
+    // XMLTextEndBeforeElements(names, text).
+    qsizetype EndBeforeElements(const XMLTagNames& names) const;
+
+private:
+    struct Tag {
+        qsizetype pos;   // of "<"
+        quint32 hash;    // of the name
+        qint16 length;   // of the name up to the first ">"; -1 when longer than MaxName
+        bool closing;    // "</"
+    };
+    // The first tag at or after `from`.
+    qsizetype TagAt(qsizetype from) const;
+    // The index of the name of the tag in `names`, -1 when none.
+    qsizetype NameOf(const Tag& tag, const XMLTagNames& names) const;
+
+    const QString& m_text;
+    QVarLengthArray<Tag, 64> m_tags;
+};

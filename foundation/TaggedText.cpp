@@ -1345,11 +1345,13 @@ void XMLTagList::FirstElements(const XMLTagNames& names, qsizetype from, qsizety
     }
 }
 
-void XMLTagList::FirstValues(const XMLTagNames& names, qsizetype from, qsizetype limit, QString* values) const
+void XMLTagList::FirstValues(const XMLTagNames& names, qsizetype from, qsizetype limit, QString* values,
+                             XMLFirstElement* elements) const
 {
     const qsizetype count = names.Size();
-    QVarLengthArray<XMLFirstElement, 32> found(count);
-    FirstElements(names, from, limit, found.data());
+    QVarLengthArray<XMLFirstElement, 32> own(elements ? 0 : count);
+    XMLFirstElement* found = elements ? elements : own.data();
+    FirstElements(names, from, limit, found);
     for (qsizetype i = 0; i < count; ++i) {
         const XMLFirstElement& e = found[i];
         if (e.Found)

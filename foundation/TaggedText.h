@@ -206,8 +206,10 @@ public:
     // counted in this text; `out` holds names.Size() entries.
     void FirstElements(const XMLTagNames& names, qsizetype from, qsizetype limit, XMLFirstElement* out) const;
     // GetFirstXMLTagValues(names, text.mid(from, limit - from), names' defaults);
-    // `values` holds names.Size() entries.
-    void FirstValues(const XMLTagNames& names, qsizetype from, qsizetype limit, QString* values) const;
+    // `values` holds names.Size() entries; so does `elements`, when given,
+    // which receives what FirstElements finds.
+    void FirstValues(const XMLTagNames& names, qsizetype from, qsizetype limit, QString* values,
+                     XMLFirstElement* elements = nullptr) const;
     // XMLTextEndBeforeElements(names, text).
     qsizetype EndBeforeElements(const XMLTagNames& names) const;
 

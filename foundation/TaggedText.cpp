@@ -1204,11 +1204,19 @@ qsizetype XMLTextEndBeforeElements(const QStringList& names, QStringView text)
 // ---------------------------------------------------------------------------
 // XMLTagNames, XMLTagList
 
+quint32 XMLTagList::Key(const QChar* name, qsizetype length)
+{
+    if (length <= 0 || length > MaxName)
+        return 0;
+    return quint32(length) | quint32(tagtext_foldAscii(name[0].unicode()) & 0xFF) << 8
+           | quint32(tagtext_foldAscii(name[length - 1].unicode()) & 0xFF) << 16
+           | quint32(length > 1 ? tagtext_foldAscii(name[1].unicode()) & 0xFF : 0) << 24;
+}
+
 XMLTagNames::XMLTagNames(const QStringList& names, const QStringList& defaults)
     : m_names(names), m_defaults(defaults)
 {
-    m_hashes.reserve(size_t(names.size()));
-    m_indexed = names.size() < qsizetype(std::size(m_slots)) / 2;
+    m_indexed = names.size() < SlotCount / 2;
     for (qsizetype i = 0; i < names.size() && m_indexed; ++i) {
         const QString& name = names.at(i);
         if (name.isEmpty() || name.size() > XMLTagList::MaxName || name.front() == QLatin1Char('/')
@@ -1216,62 +1224,44 @@ XMLTagNames::XMLTagNames(const QStringList& names, const QStringList& defaults)
             m_indexed = false;
             break;
         }
-        const quint32 hash = XMLTagList::Hash(name.constData(), name.size());
-        if (IndexOf(name.constData(), name.size(), hash) >= 0) {
-            m_indexed = false; // given twice
-            break;
-        }
-        m_hashes.push_back(hash);
-        quint32 slot = hash % std::size(m_slots);
-        while (m_slots[slot] != 0)
-            slot = (slot + 1) % std::size(m_slots);
-        m_slots[slot] = quint8(i + 1);
+        for (qsizetype j = 0; j < i; ++j)
+            if (tagtext_upperAscii(names.at(j)) == tagtext_upperAscii(name))
+                m_indexed = false; // given twice
+        const quint32 key = XMLTagList::Key(name.constData(), name.size());
+        quint32 slot = SlotOf(key);
+        while (m_slots[slot].index >= 0)
+            slot = (slot + 1) % SlotCount;
+        m_slots[slot] = {key, qint32(i)};
     }
-}
-
-qsizetype XMLTagNames::IndexOf(const QChar* content, qsizetype length, quint32 hash) const
-{
-    for (quint32 slot = hash % std::size(m_slots); m_slots[slot] != 0; slot = (slot + 1) % std::size(m_slots)) {
-        const qsizetype i = m_slots[slot] - 1;
-        if (m_hashes[size_t(i)] != hash)
-            continue;
-        const QString& name = m_names.at(i);
-        if (name.size() != length)
-            continue;
-        const QChar* w = name.constData();
-        qsizetype k = 0;
-        while (k < length && tagtext_foldAscii(content[k].unicode()) == tagtext_foldAscii(w[k].unicode()))
-            ++k;
-        if (k == length)
-            return i;
-    }
-    return -1;
-}
-
-quint32 XMLTagList::Hash(const QChar* name, qsizetype length)
-{
-    quint32 hash = 0;
-    for (qsizetype k = 0; k < length; ++k)
-        hash = hash * 31 + tagtext_foldAscii(name[k].unicode());
-    return hash;
 }
 
 XMLTagList::XMLTagList(const QString& text) : m_text(text)
 {
     const QStringView all(text);
     const QChar* t = text.constData();
+    const char16_t* u = all.utf16();
     const qsizetype n = text.size();
     for (qsizetype p = tagtext_findChar(all, 0, u'<'); p < n; p = tagtext_findChar(all, p + 1, u'<')) {
         const bool closing = p + 1 < n && t[p + 1] == QLatin1Char('/');
         const qsizetype s = closing ? p + 2 : p + 1;
         const qsizetype stop = qMin(n, s + MaxName + 1);
-        quint32 hash = 0;
+        // The name runs to the first ">"; names are short, so the ">" is
+        // mostly among the next eight characters.
         qsizetype k = s;
-        while (k < stop && t[k] != QLatin1Char('>')) {
-            hash = hash * 31 + tagtext_foldAscii(t[k].unicode());
-            ++k;
+#if defined(__SSE2__)
+        const __m128i gt = _mm_set1_epi16(short('>'));
+        for (; k + 8 <= stop; k += 8) {
+            const int mask =
+                _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u + k)), gt));
+            if (mask != 0) {
+                k += qCountTrailingZeroBits(quint32(mask)) / 2;
+                break;
+            }
         }
-        m_tags.append({p, hash, qint16(k < stop ? k - s : -1), closing});
+#endif
+        while (k < stop && t[k] != QLatin1Char('>'))
+            ++k;
+        m_tags.append({p, k < stop ? Key(t + s, k - s) : 0u, closing});
     }
 }
 
@@ -1283,11 +1273,25 @@ qsizetype XMLTagList::TagAt(qsizetype from) const
            - m_tags.begin();
 }
 
-qsizetype XMLTagList::NameOf(const Tag& tag, const XMLTagNames& names) const
+inline qsizetype XMLTagList::NameOf(const Tag& tag, const XMLTagNames& names) const
 {
-    if (tag.length <= 0)
+    if (tag.key == 0)
         return -1;
-    return names.IndexOf(m_text.constData() + tag.pos + (tag.closing ? 2 : 1), tag.length, tag.hash);
+    for (quint32 slot = XMLTagNames::SlotOf(tag.key); names.m_slots[slot].index >= 0;
+         slot = (slot + 1) % XMLTagNames::SlotCount) {
+        if (names.m_slots[slot].key != tag.key)
+            continue;
+        const qsizetype i = names.m_slots[slot].index;
+        const QChar* w = names.m_names.at(i).constData();
+        const QChar* c = m_text.constData() + tag.pos + (tag.closing ? 2 : 1);
+        const qsizetype length = tag.key & 0xFF;
+        qsizetype k = 0;
+        while (k < length && (c[k] == w[k] || tagtext_foldAscii(c[k].unicode()) == tagtext_foldAscii(w[k].unicode())))
+            ++k;
+        if (k == length)
+            return i;
+    }
+    return -1;
 }
 
 void XMLTagList::FirstElements(const XMLTagNames& names, qsizetype from, qsizetype limit, XMLFirstElement* out) const
@@ -1315,7 +1319,8 @@ void XMLTagList::FirstElements(const XMLTagNames& names, qsizetype from, qsizety
         if (tag.pos >= limit)
             break;
         // Only a tag wholly inside the range counts.
-        if (tag.length <= 0 || tag.pos + (tag.closing ? 3 : 2) + tag.length > limit)
+        const qsizetype length = tag.key & 0xFF;
+        if (length == 0 || tag.pos + (tag.closing ? 3 : 2) + length > limit)
             continue;
         const qsizetype i = NameOf(tag, names);
         if (i < 0)
@@ -1326,7 +1331,7 @@ void XMLTagList::FirstElements(const XMLTagNames& names, qsizetype from, qsizety
                 continue;
             closed[i] = true;
             e.Found = true;
-            const qsizetype valueStart = open[i] + tag.length + 2;
+            const qsizetype valueStart = open[i] + length + 2;
             if (tag.pos <= valueStart) {
                 e.Begin = e.End = valueStart;
             } else {
@@ -1339,7 +1344,7 @@ void XMLTagList::FirstElements(const XMLTagNames& names, qsizetype from, qsizety
                 open[i] = tag.pos;
                 e.OpenTagFound = true;
             }
-            if (QStringView(t + tag.pos + 1, tag.length) == names.Names().at(i))
+            if (QStringView(t + tag.pos + 1, length) == names.Names().at(i))
                 e.OpenTagAsGiven = true;
         }
     }
@@ -1403,7 +1408,7 @@ qsizetype XMLTagList::EndBeforeElements(const XMLTagNames& names) const
         }
         if (c >= tagCount || !m_tags[c].closing || which != opened)
             return -1;
-        q = m_tags[c].pos + m_tags[c].length + 3;
+        q = m_tags[c].pos + (m_tags[c].key & 0xFF) + 3;
         if (text.sliced(q).startsWith(QLatin1String("\r\n")))
             q += 2;
         k = c + 1;

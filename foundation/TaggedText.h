@@ -174,17 +174,21 @@ public:
     // beginning with "/", holding "<" or ">", longer than XMLTagList::MaxName,
     // or given twice); the look-ups of other lists go the plain way.
     bool Indexed() const { return m_indexed; }
-    // The index of the name equal to `content` (letters a-z in either case),
-    // whose hash (XMLTagList::Hash) is given; -1 when none.
-    qsizetype IndexOf(const QChar* content, qsizetype length, quint32 hash) const;
 
 private:
+    friend class XMLTagList;
+    struct Slot {
+        quint32 key = 0; // XMLTagList's key of the name
+        qint32 index = -1;
+    };
+    static constexpr qsizetype SlotCount = 64;
+    // The slot where a key's search begins.
+    static quint32 SlotOf(quint32 key) { return (key * 0x9E3779B1u) >> 26; }
+
     QStringList m_names;
     QStringList m_defaults;
-    std::vector<quint32> m_hashes;
     bool m_indexed = true;
-    // Index + 1 of a name by the low bits of its hash, 0 for a free slot.
-    quint8 m_slots[64] = {};
+    Slot m_slots[SlotCount];
 };
 
 // The tags of one text, noted in one pass over it: the readers of one
@@ -196,8 +200,9 @@ class XMLTagList {
 public:
     // Longest tag name noted; a tag whose ">" stands further on matches no name.
     static constexpr qsizetype MaxName = 64;
-    // The hash of a tag name as the list notes it (letters a-z folded).
-    static quint32 Hash(const QChar* name, qsizetype length);
+    // The key under which a name of `length` characters is noted: its
+    // length, its first and its last character (letters a-z folded).
+    static quint32 Key(const QChar* name, qsizetype length);
 
     explicit XMLTagList(const QString& text);
     const QString& Text() const { return m_text; }
@@ -215,16 +220,15 @@ public:
 
 private:
     struct Tag {
-        qsizetype pos;   // of "<"
-        quint32 hash;    // of the name
-        qint16 length;   // of the name up to the first ">"; -1 when longer than MaxName
-        bool closing;    // "</"
+        qsizetype pos; // of "<"
+        quint32 key;   // of the name (0: longer than MaxName or empty)
+        bool closing;  // "</"
     };
     // The first tag at or after `from`.
     qsizetype TagAt(qsizetype from) const;
     // The index of the name of the tag in `names`, -1 when none.
-    qsizetype NameOf(const Tag& tag, const XMLTagNames& names) const;
+    inline qsizetype NameOf(const Tag& tag, const XMLTagNames& names) const;
 
     const QString& m_text;
-    QVarLengthArray<Tag, 64> m_tags;
+    QVarLengthArray<Tag, 128> m_tags;
 };

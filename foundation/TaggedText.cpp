@@ -1213,8 +1213,8 @@ quint32 XMLTagList::Key(const QChar* name, qsizetype length)
            | quint32(length > 1 ? tagtext_foldAscii(name[1].unicode()) & 0xFF : 0) << 24;
 }
 
-XMLTagNames::XMLTagNames(const QStringList& names, const QStringList& defaults)
-    : m_names(names), m_defaults(defaults)
+XMLTagNames::XMLTagNames(const QStringList& names, const QStringList& defaults, quint64 inPlace)
+    : m_names(names), m_defaults(defaults), m_inPlace(inPlace)
 {
     m_indexed = names.size() < SlotCount / 2;
     for (qsizetype i = 0; i < names.size() && m_indexed; ++i) {
@@ -1360,7 +1360,10 @@ void XMLTagList::FirstValues(const XMLTagNames& names, qsizetype from, qsizetype
     for (qsizetype i = 0; i < count; ++i) {
         const XMLFirstElement& e = found[i];
         if (e.Found)
-            values[i] = e.End > e.Begin ? m_text.mid(e.Begin, e.End - e.Begin) : QString();
+            values[i] = e.End <= e.Begin ? QString()
+                        : i < 64 && (names.m_inPlace >> i & 1)
+                            ? QString::fromRawData(m_text.constData() + e.Begin, e.End - e.Begin)
+                            : m_text.mid(e.Begin, e.End - e.Begin);
         else if (e.OpenTagFound)
             values[i] = QString(); // no closing tag
         else

@@ -164,9 +164,13 @@ QString DecodeXMLCharRefs(const QString& text);
 // A fixed list of tag names made ready for the look-ups of XMLTagList, with
 // the value each name gives when its element is missing (a missing default
 // counts as ""). Made once (a static of the reader) and used for every read.
+// The names of bit i set in `inPlace` give their values as strings over the
+// list's text (QString::fromRawData), not copied: for values that are read
+// (numbers, flags) and dropped while the text lives.
 class XMLTagNames {
 public:
-    explicit XMLTagNames(const QStringList& names, const QStringList& defaults = QStringList());
+    explicit XMLTagNames(const QStringList& names, const QStringList& defaults = QStringList(),
+                         quint64 inPlace = 0);
     const QStringList& Names() const { return m_names; }
     const QStringList& Defaults() const { return m_defaults; }
     qsizetype Size() const { return m_names.size(); }
@@ -187,6 +191,7 @@ private:
 
     QStringList m_names;
     QStringList m_defaults;
+    quint64 m_inPlace = 0;
     bool m_indexed = true;
     Slot m_slots[SlotCount];
 };

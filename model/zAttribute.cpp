@@ -1306,7 +1306,10 @@ bool TBRNAttribute::ReadProperties(const QString& text)
                                     QStringLiteral("SEQID"), QStringLiteral("TRIGID"), QStringLiteral("PKGNAME"),
                                     QStringLiteral("PKGITEM"), QStringLiteral("COLLATE"), QStringLiteral("ATTROPT")},
                                    {QString(), QString(), QString(), QString(), QString(), QString(), QString(),
-                                    QString(), QStringLiteral("-1")});
+                                    QString(), QStringLiteral("-1")},
+                                   // The data type's element, the flags and the number are read where
+                                   // they stand.
+                                   0b100011110);
     QString values[11];
     XMLFirstElement fields[11];
     own->FirstValues(names, 0, ownLimit, values, fields);

@@ -702,7 +702,9 @@ void TBRNConstraint::ReadConstraintFields(const XMLTagList& tags, qsizetype from
     static const XMLTagNames names({QStringLiteral("VALUE"), QStringLiteral("CONLEVEL"), QStringLiteral("CONTYPE"),
                                     QStringLiteral("CONOPT"), QStringLiteral("PKCONCLUSTERING"),
                                     QStringLiteral("ATTRIBUTEIDS")},
-                                   {QString(), QStringLiteral("0"), QStringLiteral("0")});
+                                   {QString(), QStringLiteral("0"), QStringLiteral("0")},
+                                   // The numbers and the column list are read where they stand.
+                                   0b100110);
     QString values[6];
     tags.FirstValues(names, from, limit, values);
     Value = XMLUnescape(values[0]);

@@ -408,7 +408,9 @@ void TBRNNamedObject::ReadNamedFields(const XMLTagList& tags, qsizetype from, qs
                                     QStringLiteral("POSNR"), QStringLiteral("EXTRAPROPS"),
                                     QStringLiteral("USERDEFPROPS"), QStringLiteral("OBJLABELS")},
                                    {QString(), QString(), QString(), QString(), QString(), QString(),
-                                    QStringLiteral("-1")});
+                                    QStringLiteral("-1")},
+                                   // The position is read where it stands.
+                                   0b1000000);
     QString values[10];
     tags.FirstValues(names, from, limit, values);
     SetName(XMLUnescape(values[0]));

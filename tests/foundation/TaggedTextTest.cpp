@@ -700,7 +700,8 @@ TEST(TaggedText, TagListLookUpsGiveWhatThePlainReadsGive)
         QStringList defaults;
         for (qsizetype i = 0; i + 1 < names.size(); ++i)
             defaults.append(QStringLiteral("def%1").arg(i));
-        const XMLTagNames prepared(names, defaults);
+        // Some values given in place, over the text: the same values.
+        const XMLTagNames prepared(names, defaults, 0b101);
         for (int round = 0; round < 1500; ++round) {
             const QString text = random.Text(pieces, 14);
             const XMLTagList tags(text);

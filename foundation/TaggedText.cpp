@@ -1159,12 +1159,34 @@ qsizetype XMLTextEndBeforeElements(const QStringList& names, QStringView text)
         else
             std::fill(std::begin(starts), std::end(starts), true);
     }
+    // The first two letters of the names (the second of a one-letter name
+    // is its ">"): most tags inside the elements are passed over by them.
+    quint64 pairs[128][2] = {};
+    bool anyPair = false;
+    for (const QString& name : names) {
+        const char16_t a = tagtext_foldAscii(name.front().unicode());
+        const char16_t b = name.size() > 1 ? tagtext_foldAscii(name.at(1).unicode()) : u'>';
+        if (a >= 128 || b >= 128)
+            anyPair = true;
+        else
+            pairs[a][b >> 6] |= quint64(1) << (b & 63);
+    }
     const qsizetype n = text.size();
+    auto mayBeNamed = [&pairs, anyPair, text, n](qsizetype p) {
+        qsizetype s = p + 1;
+        if (s < n && text[s] == QLatin1Char('/'))
+            ++s;
+        if (anyPair || s + 1 >= n)
+            return true;
+        const char16_t a = tagtext_foldAscii(text[s].unicode());
+        const char16_t b = tagtext_foldAscii(text[s + 1].unicode());
+        return a >= 128 || b >= 128 || (pairs[a][b >> 6] >> (b & 63) & 1) != 0;
+    };
     qsizetype size = 0;
     bool closing = false;
     qsizetype front = -1;
     for (qsizetype p = tagtext_findChar(text, 0, u'<'); p < n; p = tagtext_findChar(text, p + 1, u'<')) {
-        if (tagtext_namedTagAt(names, starts, text, p, size, closing) >= 0 && !closing) {
+        if (mayBeNamed(p) && tagtext_namedTagAt(names, starts, text, p, size, closing) >= 0 && !closing) {
             front = p;
             break;
         }
@@ -1189,7 +1211,7 @@ qsizetype XMLTextEndBeforeElements(const QStringList& names, QStringView text)
         qsizetype c = tagtext_findChar(text, next + size, u'<');
         qsizetype which = -1;
         for (; c < n; c = tagtext_findChar(text, c + 1, u'<')) {
-            which = tagtext_namedTagAt(names, starts, text, c, size, closing);
+            which = mayBeNamed(c) ? tagtext_namedTagAt(names, starts, text, c, size, closing) : -1;
             if (which >= 0)
                 break;
         }
@@ -1204,13 +1226,22 @@ qsizetype XMLTextEndBeforeElements(const QStringList& names, QStringView text)
 // ---------------------------------------------------------------------------
 // XMLTagNames, XMLTagList
 
-quint32 XMLTagList::Key(const QChar* name, qsizetype length)
+namespace {
+
+inline quint32 tagtext_key(const QChar* name, qsizetype length)
 {
-    if (length <= 0 || length > MaxName)
+    if (length <= 0 || length > XMLTagList::MaxName)
         return 0;
     return quint32(length) | quint32(tagtext_foldAscii(name[0].unicode()) & 0xFF) << 8
            | quint32(tagtext_foldAscii(name[length - 1].unicode()) & 0xFF) << 16
            | quint32(length > 1 ? tagtext_foldAscii(name[1].unicode()) & 0xFF : 0) << 24;
+}
+
+} // namespace
+
+quint32 XMLTagList::Key(const QChar* name, qsizetype length)
+{
+    return tagtext_key(name, length);
 }
 
 XMLTagNames::XMLTagNames(const QStringList& names, const QStringList& defaults, quint64 inPlace)
@@ -1227,7 +1258,7 @@ XMLTagNames::XMLTagNames(const QStringList& names, const QStringList& defaults, 
         for (qsizetype j = 0; j < i; ++j)
             if (tagtext_upperAscii(names.at(j)) == tagtext_upperAscii(name))
                 m_indexed = false; // given twice
-        const quint32 key = XMLTagList::Key(name.constData(), name.size());
+        const quint32 key = tagtext_key(name.constData(), name.size());
         quint32 slot = SlotOf(key);
         while (m_slots[slot].index >= 0)
             slot = (slot + 1) % SlotCount;
@@ -1261,7 +1292,7 @@ XMLTagList::XMLTagList(const QString& text) : m_text(text)
 #endif
         while (k < stop && t[k] != QLatin1Char('>'))
             ++k;
-        m_tags.append({p, k < stop ? Key(t + s, k - s) : 0u, closing});
+        m_tags.append({p, k < stop ? tagtext_key(t + s, k - s) : 0u, closing});
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "foundation/TaggedText.h"
 
+#include <cstring>
 #include <optional>
 #include <typeinfo>
 #include <utility>
@@ -173,22 +174,24 @@ const QStringList& TBRNAttribute::attr_UnmadeConstraintPattern(int type, const Q
     return slot->pieces;
 }
 
-bool TBRNAttribute::attr_IsUnmadeConstraintText(int type, const QString& tag, QStringView element) const
+bool TBRNAttribute::attr_IsUnmadeConstraintText(int type, const QString& tag, QStringView element, bool idFits) const
 {
-    if (m_constraintIDsSet && attr_IDFitsPattern(ID)) {
+    if (idFits) {
         const QStringList& pieces = attr_UnmadeConstraintPattern(type, tag);
         if (pieces.size() < 2)
             return false;
+        // The element is the pattern's pieces with the column's ID between them.
         QStringView rest = element;
-        for (qsizetype i = 0; i < pieces.size(); ++i) {
-            if (i > 0) {
-                if (!rest.startsWith(ID))
-                    return false;
-                rest = rest.sliced(ID.size());
-            }
-            if (!rest.startsWith(pieces.at(i)))
+        auto take = [&rest](QStringView piece) {
+            if (rest.size() < piece.size()
+                || std::memcmp(rest.data(), piece.data(), size_t(piece.size()) * sizeof(QChar)) != 0)
                 return false;
-            rest = rest.sliced(pieces.at(i).size());
+            rest = rest.sliced(piece.size());
+            return true;
+        };
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            if ((i > 0 && !take(ID)) || !take(pieces.at(i)))
+                return false;
         }
         return rest.isEmpty();
     }
@@ -1349,6 +1352,7 @@ bool TBRNAttribute::ReadProperties(const QString& text)
     // constraint unmade (a column read again keeps the one it has made).
     const int types[] = {ctNotNull, ctCheck, ctDefault};
     bool readNew[3] = {false, false, false};
+    const bool idFits = m_constraintIDsSet && attr_IDFitsPattern(ID);
     for (int which = 0; which < 3; ++which) {
         const XMLFirstElement& found = constraints[which];
         std::unique_ptr<TBRNConstraint>& slot = attr_ConstraintSlot(types[which]);
@@ -1360,7 +1364,7 @@ bool TBRNAttribute::ReadProperties(const QString& text)
         // its text and not read at all.
         if (!slot && found.Found
             && attr_IsUnmadeConstraintText(types[which], tags.at(which),
-                                           QStringView(text).sliced(found.Begin, found.End - found.Begin)))
+                                           QStringView(text).sliced(found.Begin, found.End - found.Begin), idFits))
             continue;
         readNew[which] = !slot;
         TBRNConstraint* constraint = attr_ColumnConstraint(types[which]);

@@ -1175,12 +1175,34 @@ qsizetype XMLTextEndBeforeElements(const QStringList& names, QStringView text)
         else
             std::fill(std::begin(starts), std::end(starts), true);
     }
+    // The first two letters of the names (the second of a one-letter name
+    // is its ">"): most tags inside the elements are passed over by them.
+    quint64 pairs[128][2] = {};
+    bool anyPair = false;
+    for (const QString& name : names) {
+        const char16_t a = tagtext_foldAscii(name.front().unicode());
+        const char16_t b = name.size() > 1 ? tagtext_foldAscii(name.at(1).unicode()) : u'>';
+        if (a >= 128 || b >= 128)
+            anyPair = true;
+        else
+            pairs[a][b >> 6] |= quint64(1) << (b & 63);
+    }
     const qsizetype n = text.size();
+    auto mayBeNamed = [&pairs, anyPair, text, n](qsizetype p) {
+        qsizetype s = p + 1;
+        if (s < n && text[s] == QLatin1Char('/'))
+            ++s;
+        if (anyPair || s + 1 >= n)
+            return true;
+        const char16_t a = tagtext_foldAscii(text[s].unicode());
+        const char16_t b = tagtext_foldAscii(text[s + 1].unicode());
+        return a >= 128 || b >= 128 || (pairs[a][b >> 6] >> (b & 63) & 1) != 0;
+    };
     qsizetype size = 0;
     bool closing = false;
     qsizetype front = -1;
     for (qsizetype p = tagtext_findChar(text, 0, u'<'); p < n; p = tagtext_findChar(text, p + 1, u'<')) {
-        if (tagtext_namedTagAt(names, starts, text, p, size, closing) >= 0 && !closing) {
+        if (mayBeNamed(p) && tagtext_namedTagAt(names, starts, text, p, size, closing) >= 0 && !closing) {
             front = p;
             break;
         }
@@ -1205,7 +1227,7 @@ qsizetype XMLTextEndBeforeElements(const QStringList& names, QStringView text)
         qsizetype c = tagtext_findChar(text, next + size, u'<');
         qsizetype which = -1;
         for (; c < n; c = tagtext_findChar(text, c + 1, u'<')) {
-            which = tagtext_namedTagAt(names, starts, text, c, size, closing);
+            which = mayBeNamed(c) ? tagtext_namedTagAt(names, starts, text, c, size, closing) : -1;
             if (which >= 0)
                 break;
         }
@@ -1214,6 +1236,232 @@ qsizetype XMLTextEndBeforeElements(const QStringList& names, QStringView text)
         q = c + size;
         if (text.sliced(q).startsWith(QLatin1String("\r\n")))
             q += 2;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// XMLTagNames, XMLTagList
+
+namespace {
+
+inline quint32 tagtext_key(const QChar* name, qsizetype length)
+{
+    if (length <= 0 || length > XMLTagList::MaxName)
+        return 0;
+    return quint32(length) | quint32(tagtext_foldAscii(name[0].unicode()) & 0xFF) << 8
+           | quint32(tagtext_foldAscii(name[length - 1].unicode()) & 0xFF) << 16
+           | quint32(length > 1 ? tagtext_foldAscii(name[1].unicode()) & 0xFF : 0) << 24;
+}
+
+} // namespace
+
+quint32 XMLTagList::Key(const QChar* name, qsizetype length)
+{
+    return tagtext_key(name, length);
+}
+
+XMLTagNames::XMLTagNames(const QStringList& names, const QStringList& defaults, quint64 inPlace)
+    : m_names(names), m_defaults(defaults), m_inPlace(inPlace)
+{
+    m_indexed = names.size() < SlotCount / 2;
+    for (qsizetype i = 0; i < names.size() && m_indexed; ++i) {
+        const QString& name = names.at(i);
+        if (name.isEmpty() || name.size() > XMLTagList::MaxName || name.front() == QLatin1Char('/')
+            || name.contains(QLatin1Char('<')) || name.contains(QLatin1Char('>'))) {
+            m_indexed = false;
+            break;
+        }
+        for (qsizetype j = 0; j < i; ++j)
+            if (tagtext_upperAscii(names.at(j)) == tagtext_upperAscii(name))
+                m_indexed = false; // given twice
+        const quint32 key = tagtext_key(name.constData(), name.size());
+        quint32 slot = SlotOf(key);
+        while (m_slots[slot].index >= 0)
+            slot = (slot + 1) % SlotCount;
+        m_slots[slot] = {key, qint32(i)};
+    }
+}
+
+XMLTagList::XMLTagList(const QString& text) : m_text(text)
+{
+    const QStringView all(text);
+    const QChar* t = text.constData();
+    const char16_t* u = all.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype p = tagtext_findChar(all, 0, u'<'); p < n; p = tagtext_findChar(all, p + 1, u'<')) {
+        const bool closing = p + 1 < n && t[p + 1] == QLatin1Char('/');
+        const qsizetype s = closing ? p + 2 : p + 1;
+        const qsizetype stop = qMin(n, s + MaxName + 1);
+        // The name runs to the first ">"; names are short, so the ">" is
+        // mostly among the next eight characters.
+        qsizetype k = s;
+#if defined(__SSE2__)
+        const __m128i gt = _mm_set1_epi16(short('>'));
+        for (; k + 8 <= stop; k += 8) {
+            const int mask =
+                _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u + k)), gt));
+            if (mask != 0) {
+                k += qCountTrailingZeroBits(quint32(mask)) / 2;
+                break;
+            }
+        }
+#endif
+        while (k < stop && t[k] != QLatin1Char('>'))
+            ++k;
+        m_tags.append({p, k < stop ? tagtext_key(t + s, k - s) : 0u, closing});
+    }
+}
+
+qsizetype XMLTagList::TagAt(qsizetype from) const
+{
+    if (from <= 0)
+        return 0;
+    return std::lower_bound(m_tags.begin(), m_tags.end(), from, [](const Tag& tag, qsizetype p) { return tag.pos < p; })
+           - m_tags.begin();
+}
+
+inline qsizetype XMLTagList::NameOf(const Tag& tag, const XMLTagNames& names) const
+{
+    if (tag.key == 0)
+        return -1;
+    for (quint32 slot = XMLTagNames::SlotOf(tag.key); names.m_slots[slot].index >= 0;
+         slot = (slot + 1) % XMLTagNames::SlotCount) {
+        if (names.m_slots[slot].key != tag.key)
+            continue;
+        const qsizetype i = names.m_slots[slot].index;
+        const QChar* w = names.m_names.at(i).constData();
+        const QChar* c = m_text.constData() + tag.pos + (tag.closing ? 2 : 1);
+        const qsizetype length = tag.key & 0xFF;
+        qsizetype k = 0;
+        while (k < length && (c[k] == w[k] || tagtext_foldAscii(c[k].unicode()) == tagtext_foldAscii(w[k].unicode())))
+            ++k;
+        if (k == length)
+            return i;
+    }
+    return -1;
+}
+
+void XMLTagList::FirstElements(const XMLTagNames& names, qsizetype from, qsizetype limit, XMLFirstElement* out) const
+{
+    from = qMax<qsizetype>(0, from);
+    limit = qMin(limit, m_text.size());
+    const qsizetype count = names.Size();
+    if (!names.Indexed()) {
+        const QList<XMLFirstElement> found =
+            FindFirstXMLElements(names.Names(), from < limit ? m_text.mid(from, limit - from) : QString());
+        for (qsizetype i = 0; i < count; ++i) {
+            out[i] = found.at(i);
+            out[i].Begin += from;
+            out[i].End += from;
+        }
+        return;
+    }
+    QVarLengthArray<qsizetype, 32> open(count, -1);
+    QVarLengthArray<bool, 32> closed(count, false);
+    for (qsizetype i = 0; i < count; ++i)
+        out[i] = XMLFirstElement();
+    const QChar* t = m_text.constData();
+    for (qsizetype k = TagAt(from); k < m_tags.size(); ++k) {
+        const Tag& tag = m_tags[k];
+        if (tag.pos >= limit)
+            break;
+        // Only a tag wholly inside the range counts.
+        const qsizetype length = tag.key & 0xFF;
+        if (length == 0 || tag.pos + (tag.closing ? 3 : 2) + length > limit)
+            continue;
+        const qsizetype i = NameOf(tag, names);
+        if (i < 0)
+            continue;
+        XMLFirstElement& e = out[i];
+        if (tag.closing) {
+            if (open[i] < 0 || closed[i])
+                continue;
+            closed[i] = true;
+            e.Found = true;
+            const qsizetype valueStart = open[i] + length + 2;
+            if (tag.pos <= valueStart) {
+                e.Begin = e.End = valueStart;
+            } else {
+                e.Begin = valueStart;
+                e.End = tag.pos;
+                tagtext_trimRange(m_text, e.Begin, e.End);
+            }
+        } else if (open[i] < 0 || !e.OpenTagAsGiven) {
+            if (open[i] < 0) {
+                open[i] = tag.pos;
+                e.OpenTagFound = true;
+            }
+            if (QStringView(t + tag.pos + 1, length) == names.Names().at(i))
+                e.OpenTagAsGiven = true;
+        }
+    }
+}
+
+void XMLTagList::FirstValues(const XMLTagNames& names, qsizetype from, qsizetype limit, QString* values,
+                             XMLFirstElement* elements) const
+{
+    const qsizetype count = names.Size();
+    QVarLengthArray<XMLFirstElement, 32> own(elements ? 0 : count);
+    XMLFirstElement* found = elements ? elements : own.data();
+    FirstElements(names, from, limit, found);
+    for (qsizetype i = 0; i < count; ++i) {
+        const XMLFirstElement& e = found[i];
+        if (e.Found)
+            values[i] = e.End <= e.Begin ? QString()
+                        : i < 64 && (names.m_inPlace >> i & 1)
+                            ? QString::fromRawData(m_text.constData() + e.Begin, e.End - e.Begin)
+                            : m_text.mid(e.Begin, e.End - e.Begin);
+        else if (e.OpenTagFound)
+            values[i] = QString(); // no closing tag
+        else
+            values[i] = i < names.Defaults().size() ? names.Defaults().at(i) : QString();
+    }
+}
+
+qsizetype XMLTagList::EndBeforeElements(const XMLTagNames& names) const
+{
+    if (!names.Indexed())
+        return XMLTextEndBeforeElements(names.Names(), m_text);
+    const QStringView text(m_text);
+    const qsizetype n = text.size();
+    const qsizetype tagCount = m_tags.size();
+    qsizetype first = 0;
+    while (first < tagCount && (m_tags[first].closing || NameOf(m_tags[first], names) < 0))
+        ++first;
+    if (first >= tagCount)
+        return n;
+    const qsizetype front = m_tags[first].pos;
+    // No tag begun in front of the first element may be completed behind it.
+    if (front > 0 && text[front - 1] != QLatin1Char('\n') && text[front - 1] != QLatin1Char('>'))
+        return -1;
+    qsizetype q = front;
+    qsizetype k = first;
+    for (;;) {
+        while (k < tagCount && m_tags[k].pos < q)
+            ++k;
+        if (k >= tagCount) {
+            // What lies behind the elements is kept: it must hold no tag.
+            return text.sliced(q).contains(QLatin1Char('>')) ? -1 : front;
+        }
+        const Tag& openTag = m_tags[k];
+        const qsizetype opened = NameOf(openTag, names);
+        if (opened < 0 || openTag.closing || openTag.pos != q)
+            return -1;
+        // The element ends at the first tag of the names in it, which must be
+        // its own closing tag.
+        qsizetype c = k + 1;
+        qsizetype which = -1;
+        for (; c < tagCount; ++c) {
+            which = NameOf(m_tags[c], names);
+            if (which >= 0)
+                break;
+        }
+        if (c >= tagCount || !m_tags[c].closing || which != opened)
+            return -1;
+        q = m_tags[c].pos + (m_tags[c].key & 0xFF) + 3;
+        if (text.sliced(q).startsWith(QLatin1String("\r\n")))
+            q += 2;
+        k = c + 1;
     }
 }
 

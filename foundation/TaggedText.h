@@ -19,6 +19,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
+
 #include <vector>
 
 // The first line of every tagged-text file.
@@ -242,3 +244,80 @@ QByteArray TaggedTextToBytes(const QString& text);
 // Turns the "&#N;" references of characters outside Latin-1 back into the
 // characters (for tag names read from a file; XMLUnescape does it for values).
 QString DecodeXMLCharRefs(const QString& text);
+
+// A fixed list of tag names made ready for the look-ups of XMLTagList, with
+// the value each name gives when its element is missing (a missing default
+// counts as ""). Made once (a static of the reader) and used for every read.
+// The names of bit i set in `inPlace` give their values as strings over the
+// list's text (QString::fromRawData), not copied: for values that are read
+// (numbers, flags) and dropped while the text lives.
+class XMLTagNames {
+public:
+    explicit XMLTagNames(const QStringList& names, const QStringList& defaults = QStringList(),
+                         quint64 inPlace = 0);
+    const QStringList& Names() const { return m_names; }
+    const QStringList& Defaults() const { return m_defaults; }
+    qsizetype Size() const { return m_names.size(); }
+    // Whether every name can be looked up through the slots (no name empty,
+    // beginning with "/", holding "<" or ">", longer than XMLTagList::MaxName,
+    // or given twice); the look-ups of other lists go the plain way.
+    bool Indexed() const { return m_indexed; }
+
+private:
+    friend class XMLTagList;
+    struct Slot {
+        quint32 key = 0; // XMLTagList's key of the name
+        qint32 index = -1;
+    };
+    static constexpr qsizetype SlotCount = 64;
+    // The slot where a key's search begins.
+    static quint32 SlotOf(quint32 key) { return (key * 0x9E3779B1u) >> 26; }
+
+    QStringList m_names;
+    QStringList m_defaults;
+    quint64 m_inPlace = 0;
+    bool m_indexed = true;
+    Slot m_slots[SlotCount];
+};
+
+// The tags of one text, noted in one pass over it: the readers of one
+// object's element (its own fields, its data type's, its constraints') look
+// up their fields and elements here without passing over the text again.
+// Every look-up gives what the function named beside it gives. The text must
+// outlive the list and stay unchanged.
+class XMLTagList {
+public:
+    // Longest tag name noted; a tag whose ">" stands further on matches no name.
+    static constexpr qsizetype MaxName = 64;
+    // The key under which a name of `length` characters is noted: its
+    // length, its first and its last character (letters a-z folded).
+    static quint32 Key(const QChar* name, qsizetype length);
+
+    explicit XMLTagList(const QString& text);
+    const QString& Text() const { return m_text; }
+
+    // FindFirstXMLElements(names, text.mid(from, limit - from)), its positions
+    // counted in this text; `out` holds names.Size() entries.
+    void FirstElements(const XMLTagNames& names, qsizetype from, qsizetype limit, XMLFirstElement* out) const;
+    // GetFirstXMLTagValues(names, text.mid(from, limit - from), names' defaults);
+    // `values` holds names.Size() entries; so does `elements`, when given,
+    // which receives what FirstElements finds.
+    void FirstValues(const XMLTagNames& names, qsizetype from, qsizetype limit, QString* values,
+                     XMLFirstElement* elements = nullptr) const;
+    // XMLTextEndBeforeElements(names, text).
+    qsizetype EndBeforeElements(const XMLTagNames& names) const;
+
+private:
+    struct Tag {
+        qsizetype pos; // of "<"
+        quint32 key;   // of the name (0: longer than MaxName or empty)
+        bool closing;  // "</"
+    };
+    // The first tag at or after `from`.
+    qsizetype TagAt(qsizetype from) const;
+    // The index of the name of the tag in `names`, -1 when none.
+    inline qsizetype NameOf(const Tag& tag, const XMLTagNames& names) const;
+
+    const QString& m_text;
+    QVarLengthArray<Tag, 128> m_tags;
+};

@@ -12,6 +12,8 @@
 
 #include "foundation/TaggedText.h"
 
+#include <cstring>
+#include <optional>
 #include <typeinfo>
 #include <utility>
 
@@ -172,22 +174,24 @@ const QStringList& TBRNAttribute::attr_UnmadeConstraintPattern(int type, const Q
     return slot->pieces;
 }
 
-bool TBRNAttribute::attr_IsUnmadeConstraintText(int type, const QString& tag, QStringView element) const
+bool TBRNAttribute::attr_IsUnmadeConstraintText(int type, const QString& tag, QStringView element, bool idFits) const
 {
-    if (m_constraintIDsSet && attr_IDFitsPattern(ID)) {
+    if (idFits) {
         const QStringList& pieces = attr_UnmadeConstraintPattern(type, tag);
         if (pieces.size() < 2)
             return false;
+        // The element is the pattern's pieces with the column's ID between them.
         QStringView rest = element;
-        for (qsizetype i = 0; i < pieces.size(); ++i) {
-            if (i > 0) {
-                if (!rest.startsWith(ID))
-                    return false;
-                rest = rest.sliced(ID.size());
-            }
-            if (!rest.startsWith(pieces.at(i)))
+        auto take = [&rest](QStringView piece) {
+            if (rest.size() < piece.size()
+                || std::memcmp(rest.data(), piece.data(), size_t(piece.size()) * sizeof(QChar)) != 0)
                 return false;
-            rest = rest.sliced(pieces.at(i).size());
+            rest = rest.sliced(piece.size());
+            return true;
+        };
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            if ((i > 0 && !take(ID)) || !take(pieces.at(i)))
+                return false;
         }
         return rest.isEmpty();
     }
@@ -1267,76 +1271,86 @@ void TBRNAttribute::attr_AppendUnmadeConstraint(QString& out, int type, QLatin1S
 
 bool TBRNAttribute::ReadProperties(const QString& text)
 {
+    // The tags of the column's text are noted once; its own fields, its data
+    // type's and its constraints' are looked up there.
+    static const QStringList tags = {QStringLiteral("NNCON"), QStringLiteral("CCON"), QStringLiteral("DEFCON")};
+    static const XMLTagNames constraintTags(tags);
+    const XMLTagList list(text);
     // The column's own fields are read from its text without its constraint
     // elements; mostly that is the text in front of them, read in place.
-    static const QStringList tags = {QStringLiteral("NNCON"), QStringLiteral("CCON"), QStringLiteral("DEFCON")};
-    QString ownText;
-    const qsizetype ownEnd = XMLTextEndBeforeElements(tags, text);
-    if (ownEnd == text.size()) {
-        ownText = text;
-    } else if (ownEnd >= 0) {
-        ownText = QString::fromRawData(text.constData(), ownEnd);
-    } else {
-        ownText = text;
-        RemoveXMLTagFrom(QStringLiteral("NNCON"), ownText);
-        RemoveXMLTagFrom(QStringLiteral("CCON"), ownText);
-        RemoveXMLTagFrom(QStringLiteral("DEFCON"), ownText);
+    const qsizetype ownEnd = list.EndBeforeElements(constraintTags);
+    QString removed;
+    std::optional<XMLTagList> removedList;
+    const XMLTagList* own = &list;
+    qsizetype ownLimit = ownEnd;
+    if (ownEnd < 0) {
+        removed = text;
+        RemoveXMLTagFrom(QStringLiteral("NNCON"), removed);
+        RemoveXMLTagFrom(QStringLiteral("CCON"), removed);
+        RemoveXMLTagFrom(QStringLiteral("DEFCON"), removed);
+        own = &removedList.emplace(removed);
+        ownLimit = removed.size();
     }
     // The data type element holds no tag of the inherited reader.
-    TBRNDatabaseObject::ReadProperties(ownText);
+    ReadDatabaseFields(*own, 0, ownLimit);
 
     const TBRNEntity* entity = GetEntity();
     const QString entityID = entity ? entity->ID : QString();
     SetID(ConvertNumericID(ID, QStringLiteral("ATTR"), entityID));
 
-    // The column's own fields are found in one pass over its text, each as a
-    // read from the start finds it.
-    static const QStringList names{QStringLiteral("DOMAINID"),          QStringLiteral("DT"),
-                                   QStringLiteral("AUTONUM"),           QStringLiteral("AUTONUMBERTRIGGER"),
-                                   QStringLiteral("AUTONUMBERDEFAULT"), QStringLiteral("SEQID"),
-                                   QStringLiteral("TRIGID"),            QStringLiteral("PKGNAME"),
-                                   QStringLiteral("PKGITEM"),           QStringLiteral("COLLATE"),
-                                   QStringLiteral("ATTROPT")};
-    static const QStringList defaults{QString(), QString(), QString(), QString(), QString(),
-                                      QString(), QString(), QString(), QStringLiteral("-1")};
-    const QStringList values = GetFirstXMLTagValues(names, ownText, defaults);
+    // The column's own fields are found in one look-up, each as a read from
+    // the start of the text finds it.
+    static const XMLTagNames names({QStringLiteral("DOMAINID"), QStringLiteral("DT"), QStringLiteral("AUTONUM"),
+                                    QStringLiteral("AUTONUMBERTRIGGER"), QStringLiteral("AUTONUMBERDEFAULT"),
+                                    QStringLiteral("SEQID"), QStringLiteral("TRIGID"), QStringLiteral("PKGNAME"),
+                                    QStringLiteral("PKGITEM"), QStringLiteral("COLLATE"), QStringLiteral("ATTROPT")},
+                                   {QString(), QString(), QString(), QString(), QString(), QString(), QString(),
+                                    QString(), QStringLiteral("-1")},
+                                   // The data type's element, the flags and the number are read where
+                                   // they stand.
+                                   0b100011110);
+    QString values[11];
+    XMLFirstElement fields[11];
+    own->FirstValues(names, 0, ownLimit, values, fields);
     DomainID.clear();
-    SetDomainID(attr_RawOrEmpty(values.at(0)));
+    SetDomainID(attr_RawOrEmpty(values[0]));
     if (!DomainID.isEmpty() && !GetDomain())
         DomainID.clear();
 
-    const bool result = DataType->ReadProperties(values.at(1));
+    // The data type reads its element where it stands (an element missing
+    // or without its closing tag reads as an empty one).
+    const XMLFirstElement& dataType = fields[1];
+    bool result = true;
+    if (typeid(*DataType) == typeid(TBRNDataType))
+        DataType->ReadDataTypeFields(*own, dataType.Found ? dataType.Begin : 0, dataType.Found ? dataType.End : 0);
+    else
+        result = DataType->ReadProperties(values[1]);
 
-    SimulateAutoNumber = attr_IsOneOrYes(values.at(2));
-    AutoNumberTriggerOn = attr_IsOneOrYes(values.at(3));
-    AutoNumberDefaultOn = attr_IsOneOrYes(values.at(4));
+    SimulateAutoNumber = attr_IsOneOrYes(values[2]);
+    AutoNumberTriggerOn = attr_IsOneOrYes(values[3]);
+    AutoNumberDefaultOn = attr_IsOneOrYes(values[4]);
 
-    SequenceID = attr_RawOrEmpty(values.at(5));
-    AutoNumberTriggerID = ConvertNumericID(attr_RawOrEmpty(values.at(6)), QStringLiteral("TRG"), entityID);
+    SequenceID = attr_RawOrEmpty(values[5]);
+    AutoNumberTriggerID = ConvertNumericID(attr_RawOrEmpty(values[6]), QStringLiteral("TRG"), entityID);
 
-    PackageName = XMLUnescape(values.at(7));
-    PackageItem = ModelStrToInt(values.at(8));
-    Collation = XMLUnescape(values.at(9));
-    Options = XMLUnescape(values.at(10));
+    PackageName = XMLUnescape(values[7]);
+    PackageItem = ModelStrToInt(values[8]);
+    Collation = XMLUnescape(values[9]);
+    Options = XMLUnescape(values[10]);
 
-    // The three constraint elements are found in one pass over the text; each
-    // is the first element of its tag, as a read from the start finds it.
-    // In front of the own fields' end stands no constraint element: only the
-    // rest of the text is searched.
-    const qsizetype searchFrom = ownEnd >= 0 ? ownEnd : 0;
-    QList<XMLFirstElement> constraints =
-        FindFirstXMLElementsInScope(tags,
-                                    QString::fromRawData(text.constData() + searchFrom, text.size() - searchFrom));
-    for (XMLFirstElement& found : constraints) {
-        found.Begin += searchFrom;
-        found.End += searchFrom;
-    }
+    // The three constraint elements are found in one look-up; each is the
+    // first element of its tag, as a read from the start finds it. In front
+    // of the own fields' end stands no constraint element: only the rest of
+    // the text is searched.
+    XMLFirstElement constraints[3];
+    list.FirstElements(constraintTags, ownEnd >= 0 ? ownEnd : 0, text.size(), constraints);
     // A constraint element that holds nothing of its own leaves the
     // constraint unmade (a column read again keeps the one it has made).
     const int types[] = {ctNotNull, ctCheck, ctDefault};
     bool readNew[3] = {false, false, false};
+    const bool idFits = m_constraintIDsSet && attr_IDFitsPattern(ID);
     for (int which = 0; which < 3; ++which) {
-        const XMLFirstElement& found = constraints.at(which);
+        const XMLFirstElement& found = constraints[which];
         std::unique_ptr<TBRNConstraint>& slot = attr_ConstraintSlot(types[which]);
         if (!found.Found && !slot)
             continue;
@@ -1346,11 +1360,15 @@ bool TBRNAttribute::ReadProperties(const QString& text)
         // its text and not read at all.
         if (!slot && found.Found
             && attr_IsUnmadeConstraintText(types[which], tags.at(which),
-                                           QStringView(text).sliced(found.Begin, found.End - found.Begin)))
+                                           QStringView(text).sliced(found.Begin, found.End - found.Begin), idFits))
             continue;
         readNew[which] = !slot;
         TBRNConstraint* constraint = attr_ColumnConstraint(types[which]);
-        constraint->ReadProperties(found.Found ? text.mid(found.Begin, found.End - found.Begin) : QString());
+        // The constraint reads its element where it stands in the column's text.
+        if (typeid(*constraint) == typeid(TBRNConstraint))
+            constraint->ReadConstraintFields(list, found.Found ? found.Begin : 0, found.Found ? found.End : 0);
+        else
+            constraint->ReadProperties(found.Found ? text.mid(found.Begin, found.End - found.Begin) : QString());
         constraint->Level = clColumn;
         constraint->ConstraintType = static_cast<quint8>(types[which]);
     }

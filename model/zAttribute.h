@@ -151,8 +151,9 @@ private:
     TBRNConstraint* attr_ColumnConstraint(int type) const;
     std::unique_ptr<TBRNConstraint>& attr_ConstraintSlot(int type) const;
     // Whether a constraint element (its content) is what an unmade column
-    // constraint of the type writes under the tag.
-    bool attr_IsUnmadeConstraintText(int type, const QString& tag, QStringView element) const;
+    // constraint of the type writes under the tag; idFits tells whether the
+    // column's ID fits the written pattern (found once for the three).
+    bool attr_IsUnmadeConstraintText(int type, const QString& tag, QStringView element, bool idFits) const;
     const QStringList& attr_UnmadeConstraintPattern(int type, const QString& tag) const;
     void attr_AppendProperties(QString& out) const;
     // Appends what MakeColumnConstraint(type)->AppendElementAs(out, tag)

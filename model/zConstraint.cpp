@@ -1,5 +1,6 @@
 #include "model/zConstraint.h"
 
+#include "foundation/TaggedText.h"
 #include "model/BRNDatabaseSettings.h"
 #include "model/ModelPersistence.h"
 #include "model/ModelSQLText.h"
@@ -685,29 +686,34 @@ void TBRNConstraint::AppendElementAs(QString& out, const QString& tag) const
 
 bool TBRNConstraint::ReadProperties(const QString& text)
 {
-    const bool result = TBRNDatabaseObject::ReadProperties(text);
-    int pos = 1;
-    ReadFieldValue(QStringLiteral("VALUE"), pos, text, Value);
-    QString raw;
-    pos = 1;
-    ReadRawFieldValue(QStringLiteral("CONLEVEL"), pos, text, raw, QStringLiteral("0"));
-    Level = static_cast<quint8>(ModelStrToInt(raw));
-    pos = 1;
-    ReadRawFieldValue(QStringLiteral("CONTYPE"), pos, text, raw, QStringLiteral("0"));
-    ConstraintType = static_cast<quint8>(ModelStrToInt(raw));
-    pos = 1;
-    ReadFieldValue(QStringLiteral("CONOPT"), pos, text, ConstraintOptions);
-    pos = 1;
-    ReadFieldValue(QStringLiteral("PKCONCLUSTERING"), pos, text, PKClustering);
-    pos = 1;
-    ReadRawFieldValue(QStringLiteral("ATTRIBUTEIDS"), pos, text, raw);
-    AttributeIDs.LoadFromText(raw);
+    const XMLTagList tags(text);
+    ReadConstraintFields(tags, 0, text.size());
+    return true;
+}
+
+void TBRNConstraint::ReadConstraintFields(const XMLTagList& tags, qsizetype from, qsizetype limit)
+{
+    ReadDatabaseFields(tags, from, limit);
+    // Each field as a read from the start of the text finds it.
+    static const XMLTagNames names({QStringLiteral("VALUE"), QStringLiteral("CONLEVEL"), QStringLiteral("CONTYPE"),
+                                    QStringLiteral("CONOPT"), QStringLiteral("PKCONCLUSTERING"),
+                                    QStringLiteral("ATTRIBUTEIDS")},
+                                   {QString(), QStringLiteral("0"), QStringLiteral("0")},
+                                   // The numbers and the column list are read where they stand.
+                                   0b100110);
+    QString values[6];
+    tags.FirstValues(names, from, limit, values);
+    Value = XMLUnescape(values[0]);
+    Level = static_cast<quint8>(ModelStrToInt(values[1]));
+    ConstraintType = static_cast<quint8>(ModelStrToInt(values[2]));
+    ConstraintOptions = XMLUnescape(values[3]);
+    PKClustering = XMLUnescape(values[4]);
+    AttributeIDs.LoadFromText(values[5]);
     if (auto* entity = dynamic_cast<TBRNEntity*>(Owner)) {
         SetID(ConvertNumericID(ID, QStringLiteral("CON"), entity->ID));
         for (QString& id : AttributeIDs)
             id = ConvertNumericID(id, QStringLiteral("ATTR"), entity->ID);
     }
-    return result;
 }
 
 // ---------------------------------------------------------------------------

@@ -66,6 +66,8 @@ class TBRNConstraint : public TBRNDatabaseObject {
     // out += WriteElement(tag), written in place.
     void AppendElementAs(QString& out, const QString& tag) const;
     bool ReadProperties(const QString& text) override;
+    // ReadProperties of this class from tags noted once (see ReadNamedFields).
+    void ReadConstraintFields(const XMLTagList& tags, qsizetype from, qsizetype limit);
 
     // The owning table: the owner entity, the owner column's table, or the
     // child table of the owner relationship; nullptr for a domain's constraint.

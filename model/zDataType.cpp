@@ -332,6 +332,39 @@ QString datatype_Shared(const QString& text)
     return text;
 }
 
+bool datatype_SameValues(const TDataTypeValues& a, const TDataTypeValues& b)
+{
+    return a.Length == b.Length && a.Precision == b.Precision && a.Seed == b.Seed && a.Increment == b.Increment
+           && a.Unsigned == b.Unsigned && a.ZeroFill == b.ZeroFill && a.AllowZeroLength == b.AllowZeroLength
+           && a.Items == b.Items && a.Expression == b.Expression && a.CharacterSet == b.CharacterSet
+           && a.Collation == b.Collation && a.SubType == b.SubType && a.SegmentSize == b.SegmentSize
+           && a.DataTypeOptions == b.DataTypeOptions && a.ArrayOptions == b.ArrayOptions
+           && a.RecordElements == b.RecordElements;
+}
+
+// The physical names filled most recently on this thread: the columns of a
+// model mostly repeat a few types, and filling the template is what a read
+// of a column's type costs most.
+QString datatype_FilledPhysName(const QString& templ, const TDataTypeValues& values)
+{
+    struct Filled {
+        QString templ;
+        TDataTypeValues values;
+        QString result;
+    };
+    thread_local Filled recent[8];
+    thread_local int next = 0;
+    for (const Filled& filled : recent)
+        if (!filled.templ.isNull() && filled.templ == templ && datatype_SameValues(filled.values, values))
+            return filled.result;
+    Filled& slot = recent[next];
+    next = (next + 1) % int(std::size(recent));
+    slot.result = datatype_Shared(TSLDatatypes::FillDataTypeTemplate(templ, values, false));
+    slot.templ = templ;
+    slot.values = values;
+    return slot.result;
+}
+
 } // namespace
 
 void TBRNDataType::DoChange()
@@ -344,7 +377,7 @@ void TBRNDataType::DoChange()
     // The name shares the definition's text rather than keeping one read apart.
     if (ListName == def.ListName)
         ListName = def.ListName;
-    PhysNameCache = datatype_Shared(TSLDatatypes::FillDataTypeTemplate(def.PhysName, GetValues(), false));
+    PhysNameCache = datatype_FilledPhysName(def.PhysName, GetValues());
 }
 
 // ---------------------------------------------------------------------------
@@ -621,27 +654,35 @@ void TBRNDataType::dt_AppendElement(QString& p) const
 
 bool TBRNDataType::ReadProperties(const QString& text)
 {
-    // All fields are found in one pass over the text, each as a read from
-    // the start finds it.
-    static const QStringList names{
-        QStringLiteral("DTLISTNAME"), QStringLiteral("LE"),      QStringLiteral("PR"),        QStringLiteral("SD"),
-        QStringLiteral("INC"),        QStringLiteral("UNS"),     QStringLiteral("ZF"),        QStringLiteral("AZL"),
-        QStringLiteral("AN"),         QStringLiteral("ITMS"),    QStringLiteral("EXPR"),      QStringLiteral("CHARSET"),
-        QStringLiteral("COLLATION"),  QStringLiteral("SUBTYPE"), QStringLiteral("SGSIZE"),    QStringLiteral("DTOPT"),
-        QStringLiteral("AROPT")};
-    static const QStringList defaults{QString(),          QStringLiteral("0"), QStringLiteral("0"),
-                                      QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
-                                      QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
-    const QStringList values = GetFirstXMLTagValues(names, text, defaults);
-    ListName = XMLUnescape(values.at(0));
-    Length = values.at(1);
-    Precision = datatype_ReadInt(values.at(2));
-    Seed = datatype_ReadInt(values.at(3));
-    Increment = datatype_ReadInt(values.at(4));
-    Unsigned = datatype_ReadFlag(values.at(5));
-    ZeroFill = datatype_ReadFlag(values.at(6));
-    AllowZeroLength = datatype_ReadFlag(values.at(7));
-    AutoNumber = datatype_ReadFlag(values.at(8));
+    const XMLTagList tags(text);
+    ReadDataTypeFields(tags, 0, text.size());
+    return true;
+}
+
+void TBRNDataType::ReadDataTypeFields(const XMLTagList& tags, qsizetype from, qsizetype limit)
+{
+    // All fields are found in one look-up, each as a read from the start of
+    // the text finds it.
+    static const XMLTagNames names(
+        {QStringLiteral("DTLISTNAME"), QStringLiteral("LE"), QStringLiteral("PR"), QStringLiteral("SD"),
+         QStringLiteral("INC"), QStringLiteral("UNS"), QStringLiteral("ZF"), QStringLiteral("AZL"), QStringLiteral("AN"),
+         QStringLiteral("ITMS"), QStringLiteral("EXPR"), QStringLiteral("CHARSET"), QStringLiteral("COLLATION"),
+         QStringLiteral("SUBTYPE"), QStringLiteral("SGSIZE"), QStringLiteral("DTOPT"), QStringLiteral("AROPT")},
+        {QString(), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"),
+         QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")},
+        // The numbers and flags are read where they stand.
+        0b111111100);
+    QString values[17];
+    tags.FirstValues(names, from, limit, values);
+    ListName = XMLUnescape(values[0]);
+    Length = values[1];
+    Precision = datatype_ReadInt(values[2]);
+    Seed = datatype_ReadInt(values[3]);
+    Increment = datatype_ReadInt(values[4]);
+    Unsigned = datatype_ReadFlag(values[5]);
+    ZeroFill = datatype_ReadFlag(values[6]);
+    AllowZeroLength = datatype_ReadFlag(values[7]);
+    AutoNumber = datatype_ReadFlag(values[8]);
     // The record's members are not stored and stay as they are.
     const QString recordElements = RecordElements();
     m_rareTexts.reset();
@@ -650,8 +691,7 @@ bool TBRNDataType::ReadProperties(const QString& text)
                                                &TRareTexts::SubType,   &TRareTexts::SegmentSize,
                                                &TRareTexts::DTOptions, &TRareTexts::ArrayOptions};
     for (qsizetype i = 0; i < qsizetype(std::size(rareFields)); ++i)
-        set_rare_text(rareFields[i], XMLUnescape(values.at(9 + i)));
+        set_rare_text(rareFields[i], XMLUnescape(values[9 + i]));
     set_rare_text(&TRareTexts::RecordElements, recordElements);
     DoChange();
-    return true;
 }

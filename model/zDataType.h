@@ -64,6 +64,8 @@ class TBRNDataType : public TBRNDatabaseObject {
     // out += WriteElement(), written in place.
     void AppendElementTo(QString& out) const;
     bool ReadProperties(const QString& text) override;
+    // ReadProperties of this class from tags noted once (see ReadNamedFields).
+    void ReadDataTypeFields(const XMLTagList& tags, qsizetype from, qsizetype limit);
 
     void SetDataType(const QString& name);
     void SetLength(const QString& value);

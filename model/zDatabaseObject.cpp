@@ -356,13 +356,20 @@ void TBRNDatabaseObject::AppendDatabaseProperties(QString& out) const
 
 bool TBRNDatabaseObject::ReadProperties(const QString& text)
 {
-    const bool result = TBRNNamedObject::ReadProperties(text);
-    static const QStringList names{QStringLiteral("SCHEMA"), QStringLiteral("DESC"), QStringLiteral("NOTE")};
-    const QStringList values = GetFirstXMLTagValues(names, text);
-    SchemaName = XMLUnescape(values.at(0));
-    Comment = XMLUnescape(values.at(1));
-    Note = XMLUnescape(values.at(2));
-    return result;
+    const XMLTagList tags(text);
+    ReadDatabaseFields(tags, 0, text.size());
+    return true;
+}
+
+void TBRNDatabaseObject::ReadDatabaseFields(const XMLTagList& tags, qsizetype from, qsizetype limit)
+{
+    ReadNamedFields(tags, from, limit);
+    static const XMLTagNames names({QStringLiteral("SCHEMA"), QStringLiteral("DESC"), QStringLiteral("NOTE")});
+    QString values[3];
+    tags.FirstValues(names, from, limit, values);
+    SchemaName = XMLUnescape(values[0]);
+    Comment = XMLUnescape(values[1]);
+    Note = XMLUnescape(values[2]);
 }
 
 // ---------------------------------------------------------------------------

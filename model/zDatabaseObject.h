@@ -57,6 +57,8 @@ class TBRNDatabaseObject : public TBRNNamedObject {
     // WriteProperties of this class, appended to out.
     void AppendDatabaseProperties(QString& out) const;
     bool ReadProperties(const QString& text) override;
+    // ReadProperties of this class from tags noted once (see ReadNamedFields).
+    void ReadDatabaseFields(const XMLTagList& tags, qsizetype from, qsizetype limit);
 
     // The target definition: the owner's when the owner is a database object,
     // else the one of the data dictionary at the top of the owners; nullptr

@@ -130,20 +130,21 @@ QString TBRNIndexColumn::WriteProperties() const
 
 bool TBRNIndexColumn::ReadProperties(const QString& text)
 {
-    const bool result = TBRNDatabaseObject::ReadProperties(text);
+    // The tags of the text are noted once for the fields of every class.
+    const XMLTagList tags(text);
+    ReadDatabaseFields(tags, 0, text.size());
     // The stored name is the column's name or expression, never a name of its own.
     Name.clear();
-    int pos = 1;
-    QString raw;
-    ReadRawFieldValue(QStringLiteral("IDXCOLATTRID"), pos, text, raw);
+    static const XMLTagNames names(
+        {QStringLiteral("IDXCOLATTRID"), QStringLiteral("COLSORTOPT"), QStringLiteral("IDXCOLEXP")});
+    QString values[3];
+    tags.FirstValues(names, 0, text.size(), values);
     const TBRNEntity* entity = GetEntity();
-    AttributeID = ConvertNumericID(raw, QStringLiteral("ATTR"), entity ? entity->ID : QString());
-    pos = 1;
-    ReadFieldValue(QStringLiteral("COLSORTOPT"), pos, text, SortOption);
-    pos = 1;
-    ReadFieldValue(QStringLiteral("IDXCOLEXP"), pos, text, Expression);
+    AttributeID = ConvertNumericID(values[0], QStringLiteral("ATTR"), entity ? entity->ID : QString());
+    SortOption = XMLUnescape(values[1]);
+    Expression = XMLUnescape(values[2]);
     ColumnKind = AttributeID.isEmpty() ? 1 : 0;
-    return result;
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -439,44 +440,40 @@ bool TBRNIndex::ReadProperties(const QString& text)
 {
     // The columns' own NAME and ID elements must not be taken for the index's.
     const QString ownText = RemoveXMLTag(QStringLiteral("IDXCOLS"), text);
-    const bool result = TBRNDatabaseObject::ReadProperties(ownText);
+    // The tags of the own text are noted once for the fields of every class.
+    const XMLTagList tags(ownText);
+    ReadDatabaseFields(tags, 0, ownText.size());
     const TBRNEntity* entity = GetEntity();
     const QString entityID = entity ? entity->ID : QString();
     SetID(ConvertNumericID(ID, QStringLiteral("IDX"), entityID));
 
-    int pos = 1;
-    ReadFieldValue(QStringLiteral("INDEXTYPE"), pos, ownText, IndexType);
-    pos = 1;
-    ReadFieldValue(QStringLiteral("INDEXSORTOPTION"), pos, ownText, SortOption);
-    pos = 1;
-    ReadFieldValue(QStringLiteral("CASE"), pos, ownText, CaseOption);
-    pos = 1;
-    ReadFieldValue(QStringLiteral("COMPRESSION"), pos, ownText, Compression);
-    pos = 1;
-    ReadFieldValue(QStringLiteral("CLUSTERING"), pos, ownText, Clustering);
-    pos = 1;
-    ReadFieldValue(QStringLiteral("IDXOPT"), pos, ownText, IndexOptions);
-    pos = 1;
-    ReadFieldValue(QStringLiteral("RELID"), pos, ownText, RelationshipID, QStringLiteral("0"));
-    QString raw;
-    pos = 1;
-    ReadRawFieldValue(QStringLiteral("AUTOIDXTYPE"), pos, ownText, raw, QStringLiteral("0"));
-    AutoIndexType = static_cast<quint8>(ModelStrToInt(raw));
+    static const XMLTagNames names({QStringLiteral("INDEXTYPE"), QStringLiteral("INDEXSORTOPTION"),
+                                    QStringLiteral("CASE"), QStringLiteral("COMPRESSION"), QStringLiteral("CLUSTERING"),
+                                    QStringLiteral("IDXOPT"), QStringLiteral("RELID"), QStringLiteral("AUTOIDXTYPE"),
+                                    QStringLiteral("NAME"), QStringLiteral("ATTRIBUTEIDS")},
+                                   {QString(), QString(), QString(), QString(), QString(), QString(),
+                                    QStringLiteral("0"), QStringLiteral("0")},
+                                   // The number is read where it stands.
+                                   0b10000000);
+    QString values[10];
+    tags.FirstValues(names, 0, ownText.size(), values);
+    IndexType = XMLUnescape(values[0]);
+    SortOption = XMLUnescape(values[1]);
+    CaseOption = XMLUnescape(values[2]);
+    Compression = XMLUnescape(values[3]);
+    Clustering = XMLUnescape(values[4]);
+    IndexOptions = XMLUnescape(values[5]);
+    RelationshipID = XMLUnescape(values[6]);
+    AutoIndexType = static_cast<quint8>(ModelStrToInt(values[7]));
 
     // Older files stored the name itself; it becomes the template.
-    if (NameTemplate.isEmpty()) {
-        pos = 1;
-        QString storedName;
-        ReadFieldValue(QStringLiteral("NAME"), pos, ownText, storedName);
-        SetNameTemplate(storedName);
-    }
+    if (NameTemplate.isEmpty())
+        SetNameTemplate(XMLUnescape(values[8]));
     Name.clear();
 
     Columns.FreeAll();
     // Older files listed the columns as attribute IDs.
-    pos = 1;
-    QString oldIDs;
-    ReadRawFieldValue(QStringLiteral("ATTRIBUTEIDS"), pos, ownText, oldIDs);
+    const QString& oldIDs = values[9];
     if (!oldIDs.isEmpty()) {
         TBRNAttributeIDs ids;
         ids.LoadFromText(oldIDs);
@@ -495,7 +492,7 @@ bool TBRNIndex::ReadProperties(const QString& text)
         Clustering = index_RepairChoice(Clustering, s->idxclustering);
     }
 
-    pos = 1;
+    int pos = 1;
     QString columnsText;
     ReadRawFieldValue(QStringLiteral("IDXCOLS"), pos, text, columnsText);
     index_LoadColumns(columnsText);
@@ -507,7 +504,7 @@ bool TBRNIndex::ReadProperties(const QString& text)
                 GetColumn(i)->SortOption = SortOption;
         SortOption.clear();
     }
-    return result;
+    return true;
 }
 
 void TBRNIndex::index_LoadColumns(const QString& text)

@@ -394,35 +394,43 @@ void TBRNNamedObject::AppendNamedProperties(QString& result) const
 
 bool TBRNNamedObject::ReadProperties(const QString& text)
 {
-    // All fields are found in one pass over the text, each as a read from
-    // the start finds it.
-    static const QStringList names{QStringLiteral("NAME"),        QStringLiteral("NAMETEMPLATE"),
-                                   QStringLiteral("ID"),          QStringLiteral("TODO"),
-                                   QStringLiteral("DESCRIPTION"), QStringLiteral("AOID"),
-                                   QStringLiteral("POSNR"),       QStringLiteral("EXTRAPROPS"),
-                                   QStringLiteral("USERDEFPROPS"), QStringLiteral("OBJLABELS")};
-    static const QStringList defaults{QString(), QString(), QString(), QString(), QString(),
-                                      QString(), QStringLiteral("-1")};
-    const QStringList values = GetFirstXMLTagValues(names, text, defaults);
-    SetName(XMLUnescape(values.at(0)));
+    const XMLTagList tags(text);
+    ReadNamedFields(tags, 0, text.size());
+    return true;
+}
+
+void TBRNNamedObject::ReadNamedFields(const XMLTagList& tags, qsizetype from, qsizetype limit)
+{
+    // All fields are found in one look-up, each as a read from the start of
+    // the text finds it.
+    static const XMLTagNames names({QStringLiteral("NAME"), QStringLiteral("NAMETEMPLATE"), QStringLiteral("ID"),
+                                    QStringLiteral("TODO"), QStringLiteral("DESCRIPTION"), QStringLiteral("AOID"),
+                                    QStringLiteral("POSNR"), QStringLiteral("EXTRAPROPS"),
+                                    QStringLiteral("USERDEFPROPS"), QStringLiteral("OBJLABELS")},
+                                   {QString(), QString(), QString(), QString(), QString(), QString(),
+                                    QStringLiteral("-1")},
+                                   // The position is read where it stands.
+                                   0b1000000);
+    QString values[10];
+    tags.FirstValues(names, from, limit, values);
+    SetName(XMLUnescape(values[0]));
 
     if (UseNameTemplate)
-        NameTemplate = XMLUnescape(values.at(1));
+        NameTemplate = XMLUnescape(values[1]);
 
-    const QString& id = values.at(2);
+    const QString& id = values[2];
     LoadedID = id;
     SetID(id);
 
-    ToDo = XMLUnescape(values.at(3));
-    Description = XMLUnescape(values.at(4));
-    AOID = NormalizeAOID(values.at(5));
-    PosNR = ModelStrToInt(XMLUnescape(values.at(6)));
+    ToDo = XMLUnescape(values[3]);
+    Description = XMLUnescape(values[4]);
+    AOID = NormalizeAOID(values[5]);
+    PosNR = ModelStrToInt(XMLUnescape(values[6]));
 
-    ExtraProperties.LoadFromXML(values.at(7));
-    UserDefinedProperties.LoadFromXML(values.at(8));
+    ExtraProperties.LoadFromXML(values[7]);
+    UserDefinedProperties.LoadFromXML(values[8]);
 
-    Labels = namedobj_TextToLines(XMLUnescape(values.at(9)));
-    return true;
+    Labels = namedobj_TextToLines(XMLUnescape(values[9]));
 }
 
 void TBRNNamedObject::SetNameTemplate(const QString& text)

@@ -18,6 +18,7 @@
 
 class TBRNNamedObject;
 class TBRNNamedObjectsList;
+class XMLTagList;
 
 // Base of everything that can own a model object (lists, the data dictionary,
 // other model objects, projects).
@@ -196,6 +197,10 @@ public:
     // the text); subclasses call this one first. Raises EConvertError for a
     // POSNR that is not an integer.
     virtual bool ReadProperties(const QString& text);
+    // ReadProperties of this class, its fields looked up in the tags of an
+    // element's text noted once for the readers of all its parts; read from
+    // the list's text[from, limit).
+    void ReadNamedFields(const XMLTagList& tags, qsizetype from, qsizetype limit);
 
     // --- Plain operations -----------------------------------------------------
     void SetNameTemplate(const QString& text);

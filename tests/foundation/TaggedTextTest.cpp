@@ -790,3 +790,67 @@ TEST(TaggedText, DamageIsFoundWithTheElementAndLineWhereTheTextBroke)
     EXPECT_THROW(CheckXMLIntact(QString(1000, QLatin1Char('x')), QStringLiteral("The text"), QStringLiteral("ROOT")),
                  EBRNException);
 }
+
+TEST(TaggedText, TagListLookUpsGiveWhatThePlainReadsGive)
+{
+    // Fields, first elements and the front part, looked up in the tags noted
+    // once, on windows of mixed texts: each as the plain read of the window
+    // gives it.
+    const char* pieces[] = {"<NN>", "</NN>", "<nn>", "</cc>", "<CC>", "x", "\r\n", "<", ">", "</",
+                            "<N", "N>", "<ID>", "</ID>", "<id>", "\n", "<NAME>", "</NAME>", "<>", " ",
+                            "<x<y>", "&amp;", "<DT>", "</DT>",
+                            // Whole elements, as writers leave them.
+                            "\r\n<NAME> a </NAME>", "\r\n<ID>1</ID>", "\r\n<NN>\r\n<ID>2</ID>\r\n</NN>\r\n",
+                            "\r\n<CC>y</CC>\r\n", "\r\n<DT>\r\n<ID>3</ID>\r\n</DT>", "\r\n<nn></nn>\r\n"};
+    const QStringList nameLists[] = {
+        {QStringLiteral("NAME"), QStringLiteral("ID"), QStringLiteral("nn"), QStringLiteral("DT")},
+        {QStringLiteral("NN"), QStringLiteral("cc")},
+        // Lists looked up the plain way: an empty name, a name given twice.
+        {QStringLiteral("ID"), QStringLiteral("")},
+        {QStringLiteral("ID"), QStringLiteral("id")},
+    };
+    tt_Random random(9090u);
+    int foundCount = 0;
+    int frontCount = 0;
+    for (const QStringList& names : nameLists) {
+        QStringList defaults;
+        for (qsizetype i = 0; i + 1 < names.size(); ++i)
+            defaults.append(QStringLiteral("def%1").arg(i));
+        // Some values given in place, over the text: the same values.
+        const XMLTagNames prepared(names, defaults, 0b101);
+        for (int round = 0; round < 1500; ++round) {
+            const QString text = random.Text(pieces, 14);
+            const XMLTagList tags(text);
+            const std::string raw = text.toStdString();
+            const qsizetype front = XMLTextEndBeforeElements(names, text);
+            EXPECT_EQ(tags.EndBeforeElements(prepared), front) << raw;
+            frontCount += front >= 0 && front < text.size();
+            const qsizetype from = random.Next(quint32(text.size()) + 1);
+            const qsizetype limit = from + random.Next(quint32(text.size() - from) + 1);
+            const QString window = text.mid(from, limit - from);
+            const QList<XMLFirstElement> expected = FindFirstXMLElements(names, window);
+            QVarLengthArray<XMLFirstElement, 8> found(names.size());
+            tags.FirstElements(prepared, from, limit, found.data());
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                const std::string what = raw + " [" + std::to_string(from) + "," + std::to_string(limit) + ") "
+                                         + names[i].toStdString();
+                EXPECT_EQ(found[i].Found, expected[i].Found) << what;
+                foundCount += expected[i].Found;
+                if (expected[i].Found) {
+                    EXPECT_EQ(found[i].Begin, expected[i].Begin + from) << what;
+                    EXPECT_EQ(found[i].End, expected[i].End + from) << what;
+                }
+                EXPECT_EQ(found[i].OpenTagFound, expected[i].OpenTagFound) << what;
+                EXPECT_EQ(found[i].OpenTagAsGiven, expected[i].OpenTagAsGiven) << what;
+            }
+            QVarLengthArray<QString, 8> values(names.size());
+            tags.FirstValues(prepared, from, limit, values.data());
+            const QStringList plain = GetFirstXMLTagValues(names, window, defaults);
+            for (qsizetype i = 0; i < names.size(); ++i)
+                EXPECT_EQ(values[i], plain[i]) << raw << " " << names[i].toStdString();
+        }
+    }
+    // The texts hold enough elements and front parts to tell.
+    EXPECT_GT(foundCount, 400);
+    EXPECT_GT(frontCount, 60);
+}

@@ -1113,8 +1113,6 @@ const QStringList& TBRNEntity::ChildElementTags()
         QStringList list;
         for (const entity_ChildKind& kind : entity_ChildKinds)
             list << QString::fromLatin1(kind.ListTag) << QString::fromLatin1(kind.Tag);
-        // The constraint elements a column reads (FindFirstXMLElementsInScope).
-        list << QStringLiteral("NNCON") << QStringLiteral("CCON") << QStringLiteral("DEFCON");
         return list;
     }();
     return tags;

@@ -5,15 +5,25 @@
 // memory ahead of the writer, in huge pages where the system offers them, so
 // that the writing takes a few hundred faults instead of a hundred thousand.
 //
+// Mapping fresh memory is mostly waiting for the system, so a large buffer
+// is also mapped by one or two more threads, which keep a bounded distance
+// ahead of the writer; the writer maps its own next steps only where they
+// have not yet been.
+//
 // The pieces are appended to the text as usual; Ahead() before each piece
 // keeps room mapped for it. Texts below a few megabytes are left as they are.
 #pragma once
 
 #include <QString>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 class TextWriteAhead {
 public:
     explicit TextWriteAhead(QString& text) : m_text(text) {}
+    ~TextWriteAhead() { StopMapper(); }
     TextWriteAhead(const TextWriteAhead&) = delete;
     TextWriteAhead& operator=(const TextWriteAhead&) = delete;
 
@@ -50,11 +60,27 @@ public:
     // text pays for in address translation.
     static qsizetype WholeHugePages(qsizetype chars);
 
+    // Characters the mapping threads map at most ahead of the writer's last
+    // known position (memory mapped beyond the final text is wasted).
+    static constexpr qsizetype MapperLead = Step * 8;
+
 private:
     void MapAhead();
+    void StartMapper(qsizetype from);
+    void StopMapper();
 
     QString& m_text;
     const QChar* m_data = nullptr; // the buffer m_mappedEnd counts in
     qsizetype m_capacity = 0;      // its capacity when last seen
     qsizetype m_mappedEnd = 0;     // characters from the start known mapped
+
+    // The mapping threads map [from, capacity) of the current buffer, each
+    // claiming the next step below m_mapperAt, never further than MapperLead
+    // ahead of m_writerAt and skipping what the writer mapped itself.
+    std::vector<std::thread> m_mappers;
+    std::atomic<bool> m_mapperStop{false};
+    std::atomic<qsizetype> m_mapperAt{0}; // claimed up to here
+    qsizetype m_mapperFrom = 0;           // where they started
+    std::atomic<qsizetype> m_writerAt{0};     // the text's size at the last MapAhead
+    std::atomic<qsizetype> m_writerMapped{0}; // m_mappedEnd as the writer mapped it
 };

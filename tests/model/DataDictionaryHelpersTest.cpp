@@ -72,9 +72,11 @@ TEST_F(DataDictionaryHelpers, DependencyOrderPutsParentsFirstAndEndsOnCycles)
                  TBRNObjectList parents;
                  GetParentEntities(list[i]->ID, m.dd.Items(), parents);
                  return parents;
-             }())
-            if (parent != list[i] && list.indexOf(parent) < 5)
+             }()) {
+            if (parent != list[i] && list.indexOf(parent) < 5) {
                 EXPECT_LT(list.indexOf(parent), i) << list[i]->Name.toStdString();
+            }
+        }
 
     // A parent outside the list holds nothing back.
     TBRNObjectList partial{orderLine, order};

@@ -1748,42 +1748,6 @@ namespace {
 thread_local XMLElementIndexScope* tagtext_innermostScope = nullptr;
 } // namespace
 
-QList<XMLFirstElement> FindFirstXMLElementsInScope(const QStringList& names, const QString& text)
-{
-    qsizetype base = 0;
-    const XMLElementIndex* index = XMLElementIndexScope::For(text, base);
-    // Readers ask for the same names again and again: the numbers found for
-    // the names last asked are tried first, each checked against its name.
-    thread_local QVarLengthArray<qsizetype, 8> lastWhich;
-    QVarLengthArray<qsizetype, 8> which;
-    for (qsizetype i = 0; index && i < names.size(); ++i) {
-        const QString& name = names.at(i);
-        qsizetype w = -1;
-        if (i < lastWhich.size() && lastWhich[i] >= 0 && lastWhich[i] < index->NameCount()
-            && index->IsIndexedAs(lastWhich[i], name))
-            w = lastWhich[i];
-        else
-            w = index->NameIndex(name);
-        which.append(w);
-        if (w < 0)
-            index = nullptr;
-    }
-    if (index)
-        lastWhich = which;
-    if (!index)
-        return FindFirstXMLElements(names, text);
-    QList<XMLFirstElement> found;
-    found.reserve(names.size());
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        XMLFirstElement e = index->First(which[i], base, text);
-        // "As given" is the name as the caller gives it.
-        if (e.OpenTagFound && names.at(i) != index->GivenName(which[i]))
-            e.OpenTagAsGiven = text.contains(QLatin1Char('<') + names.at(i) + QLatin1Char('>'));
-        found.append(e);
-    }
-    return found;
-}
-
 XMLElementIndexScope::XMLElementIndexScope(const XMLElementIndex& index, const QString& window, qsizetype base)
     : m_index(&index), m_data(window.constData()), m_size(window.size()), m_base(base),
       m_outer(tagtext_innermostScope)

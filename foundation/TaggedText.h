@@ -167,12 +167,9 @@ public:
     // The number of a name in the index (letters a-z compared ignoring
     // case); -1 when it is not indexed.
     qsizetype NameIndex(QStringView name) const;
-    qsizetype NameCount() const { return qsizetype(m_names.size()); }
     // Whether the name with the number `which` is indexed and is `name`
     // (letters a-z compared ignoring case).
     bool IsIndexedAs(qsizetype which, QStringView name) const;
-    // A name as the index was given it.
-    const QString& GivenName(qsizetype name) const { return m_names[size_t(name)].Given; }
     // Whether a scan filled the index: an intact text of fewer than 2^32 - 1 characters.
     bool IsFilled() const { return m_filled; }
     // The size of the text the index was filled from.
@@ -233,11 +230,6 @@ private:
     qsizetype m_base;
     XMLElementIndexScope* m_outer;
 };
-
-// FindFirstXMLElements(names, text), looked up in the index of the scope
-// holding the text (XMLElementIndexScope::For) when the index holds every
-// name; searched for otherwise.
-QList<XMLFirstElement> FindFirstXMLElementsInScope(const QStringList& names, const QString& text);
 
 // The Latin-1 bytes of a tagged text; characters outside Latin-1 become "&#N;".
 QByteArray TaggedTextToBytes(const QString& text);

@@ -669,25 +669,6 @@ TEST(TaggedText, IndexedElementEndsAreWhatTheSearchFinds)
             EXPECT_EQ(first.OpenTagFound, expected.OpenTagFound) << part.toStdString();
             EXPECT_EQ(first.OpenTagAsGiven, expected.OpenTagAsGiven) << part.toStdString();
         }
-        // Held by a scope, the first elements of names are looked up (the
-        // names indexed, in any letter case) or searched (a name not indexed).
-        const XMLElementIndexScope scope(index, part, base);
-        const QStringList asked[] = {{QStringLiteral("a"), QStringLiteral("Ab"), QStringLiteral("LIST")},
-                                     {QStringLiteral("B"), QStringLiteral("Z")}};
-        for (const QStringList& wanted : asked) {
-            const QList<XMLFirstElement> inScope = FindFirstXMLElementsInScope(wanted, part);
-            const QList<XMLFirstElement> searched = FindFirstXMLElements(wanted, part);
-            ASSERT_EQ(inScope.size(), searched.size());
-            for (qsizetype i = 0; i < wanted.size(); ++i) {
-                EXPECT_EQ(inScope[i].Found, searched[i].Found) << part.toStdString();
-                if (searched[i].Found) {
-                    EXPECT_EQ(inScope[i].Begin, searched[i].Begin) << part.toStdString();
-                    EXPECT_EQ(inScope[i].End, searched[i].End) << part.toStdString();
-                }
-                EXPECT_EQ(inScope[i].OpenTagFound, searched[i].OpenTagFound) << part.toStdString();
-                EXPECT_EQ(inScope[i].OpenTagAsGiven, searched[i].OpenTagAsGiven) << part.toStdString();
-            }
-        }
     }
 }
 

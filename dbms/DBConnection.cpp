@@ -7,6 +7,7 @@
 #include "dbms/DBScript.h"
 #include "dbms/RevEngPostProcessing.h"
 #include "foundation/BRNException.h"
+#include "foundation/ConnectionText.h"
 #include "foundation/Services.h"
 #include "foundation/StringUtils.h"
 #include "model/BRNDatabaseSettings.h"
@@ -53,80 +54,10 @@ bool dbconn_IsDatabaseObjectKind(int kind)
 
 bool dbconn_IsPasswordName(const QString& name)
 {
-    const QString key = name.trimmed();
-    for (const char* word : {"Password", "PWD", "Passwd", "Pass"})
-        if (key.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
-// The end of a connection-string value that starts at `from`: a braced
-// "{...}" ("}}" inside) or quoted '...' / "..." (doubled or backslashed
-// quote inside) value ends behind its closing mark; a bare value at the next
-// ";" or, in a text without ";", at the next blank.
-qsizetype dbconn_ValueEnd(const QString& text, qsizetype from, bool semicolons)
-{
-    const qsizetype n = text.size();
-    if (from < n && (text.at(from) == u'{' || text.at(from) == u'\'' || text.at(from) == u'"')) {
-        const QChar close = text.at(from) == u'{' ? QChar(u'}') : text.at(from);
-        qsizetype i = from + 1;
-        while (i < n) {
-            if (text.at(i) == u'\\' && close != u'}' && i + 1 < n) {
-                i += 2;
-                continue;
-            }
-            if (text.at(i) == close) {
-                if (i + 1 < n && text.at(i + 1) == close) {
-                    i += 2;
-                    continue;
-                }
-                return i + 1;
-            }
-            ++i;
-        }
-        return n;
-    }
-    qsizetype i = from;
-    while (i < n && (semicolons ? text.at(i) != u';' : !text.at(i).isSpace()))
-        ++i;
-    return i;
+    return IsPasswordKeyName(name);
 }
 
 } // namespace
-
-QString RemovePasswordsFromConnectionText(const QString& text)
-{
-    QString result = text;
-    // "scheme://user:secret@host": the secret goes, "user@host" stays.
-    static const QRegularExpression url(QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://[^:/@\\s]*):[^@/\\s]*@"));
-    result.replace(url, QStringLiteral("\\1@"));
-    // "key=value" pairs (separated by ";" or, without any ";", by blanks):
-    // the value of every password key is emptied, the key stays.
-    const bool semicolons = result.contains(u';');
-    qsizetype i = 0;
-    while (i < result.size()) {
-        const qsizetype eq = result.indexOf(u'=', i);
-        if (eq < 0)
-            break;
-        qsizetype keyStart = eq;
-        while (keyStart > i && result.at(keyStart - 1) != u';' && (semicolons || !result.at(keyStart - 1).isSpace()))
-            --keyStart;
-        qsizetype valueStart = eq + 1;
-        if (!semicolons)
-            while (valueStart < result.size() && result.at(valueStart) == u' ')
-                ++valueStart;
-        const qsizetype valueEnd = dbconn_ValueEnd(result, valueStart, semicolons);
-        if (dbconn_IsPasswordName(result.mid(keyStart, eq - keyStart))) {
-            result.remove(eq + 1, valueEnd - (eq + 1));
-            i = eq + 1;
-        } else {
-            i = qMax(valueEnd, eq + 1);
-        }
-        if (i < result.size() && (result.at(i) == u';' || result.at(i).isSpace()))
-            ++i;
-    }
-    return result;
-}
 
 TDBConnection::TDBConnection()
     : m_databaseSettings(std::make_unique<TBRNDatabaseSettings>())

@@ -13,6 +13,7 @@
 // value of the "Password" parameter.
 #pragma once
 
+#include "foundation/ConnectionText.h"
 #include "foundation/BRNLogger.h"
 #include "foundation/zSettingsList.h"
 
@@ -64,11 +65,6 @@ enum TMetadataQueryKind : int {
     mqFKConstraintColumns = 22,
 };
 
-// A connection text without the passwords it holds: the values of the keys
-// "Password", "PWD", "Passwd" and "Pass" (any case) in "key=value" pairs
-// (";"-separated, or blank-separated in a text without ";"; braced and quoted
-// values whole) are emptied, and "user:secret@" in an address becomes "user@".
-QString RemovePasswordsFromConnectionText(const QString& text);
 
 class TDBConnection : public TBRNLogger {
 public:

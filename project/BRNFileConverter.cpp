@@ -46,12 +46,16 @@ QString converter_ReplaceCI(QString text, const QString& what, const QString& wi
     return text.replace(what, with, Qt::CaseInsensitive);
 }
 
+// Files before version 60 kept no notes and stored extended properties the
+// current program does not use: the note takes the description and the
+// extended properties go.
 void converter_CopyNotes(TBRNNamedObject* object)
 {
     auto* db = dynamic_cast<TBRNDatabaseObject*>(object);
     if (!db)
         return;
     db->Note = db->GetDescription();
+    db->ExtraProperties.Clear();
 }
 
 } // namespace

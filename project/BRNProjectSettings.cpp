@@ -1,5 +1,6 @@
 #include "project/BRNProjectSettings.h"
 
+#include "foundation/ConnectionText.h"
 #include "foundation/TaggedText.h"
 
 #include <QRegularExpression>
@@ -87,22 +88,11 @@ QString RemovePasswordItems(const QString& value)
 {
     if (value.contains(QLatin1String("<PASSWORD>"), Qt::CaseInsensitive))
         return RemovePasswordItems(RemoveXMLTag(QStringLiteral("PASSWORD"), value));
-    if (!value.contains(QLatin1String("pw"), Qt::CaseInsensitive) &&
-        !value.contains(QLatin1String("password"), Qt::CaseInsensitive))
+    // A connection text is one line; texts of several lines are scripts and
+    // code that are kept as the user wrote them.
+    if ((!value.contains(u'=') && !value.contains(QLatin1String("://"))) || value.contains(u'\n') || value.contains(u'\r'))
         return value;
-    static const QRegularExpression item(
-        QStringLiteral("(^|;)\\s*(password|pwd)\\s*=[^;]*(;|$)"), QRegularExpression::CaseInsensitiveOption);
-    QString result = value;
-    for (;;) {
-        const QRegularExpressionMatch m = item.match(result);
-        if (!m.hasMatch())
-            break;
-        // Keep one separator between the items around the removed one.
-        const bool before = !m.captured(1).isEmpty();
-        const bool after = !m.captured(3).isEmpty();
-        result.replace(m.capturedStart(), m.capturedLength(), before && after ? QStringLiteral(";") : QString());
-    }
-    return result;
+    return RemovePasswordsFromConnectionText(value, TPasswordRemoval::WholeItem);
 }
 
 QString ToCommaText(const QStringList& list)
@@ -166,7 +156,7 @@ QString TBRNProjectSettings::SaveToText()
         QString elements;
         for (int k = 0; k < group->GetCount(); ++k) {
             const QString name = group->Names().at(k);
-            if (name.compare(QLatin1String("PASSWORD"), Qt::CaseInsensitive) == 0)
+            if (IsPasswordKeyName(name))
                 continue;
             elements += WriteXMLTag(name, RemovePasswordItems(group->Values().at(k)));
         }

@@ -34,8 +34,9 @@ QByteArray ElementVersion(const QByteArray& version, const QByteArray& settings,
                  "\n</DDSETTINGS>\n<DATADICT>\n<DBID>dbindependent</DBID>\n<ENTITIES>\n<ENT>\n<NAME>CUSTOMER</NAME>"
                  "\n<ID>E1</ID>\n<DESC>" +
                  description +
-                 "</DESC>\n<ATTRIBUTES>\n<ATTR>\n<NAME>ID</NAME>\n<ID>A1</ID>\n<DESC>the key</DESC>"
-                 "\n</ATTR>\n</ATTRIBUTES>\n</ENT>\n</ENTITIES>\n</DATADICT>\n<DIAGRAMS>\n<DisplayPreferences>"
+                 "</DESC>\n<EXTRAPROPS>\n<ep_colour>red</ep_colour>\n</EXTRAPROPS>\n<ATTRIBUTES>\n<ATTR>"
+                 "\n<NAME>ID</NAME>\n<ID>A1</ID>\n<DESC>the key</DESC>"
+                 "\n<EXTRAPROPS>\n<ep_size>9</ep_size>\n</EXTRAPROPS>\n</ATTR>\n</ATTRIBUTES>\n</ENT>\n</ENTITIES>\n</DATADICT>\n<DIAGRAMS>\n<DisplayPreferences>"
                  "\n<PKINDICATOR>PK</PKINDICATOR>\n</DisplayPreferences>\n<DIAGRAM>\n<ID>D1</ID>\n<NAME>Main Diagram"
                  "</NAME>\n<ISMAINDIAGRAM>1</ISMAINDIAGRAM>\n</DIAGRAM>\n<CONTROLS>\n<ENTITYCONTROLS>\n<ENTC>"
                  "\n<ID>E1</ID>\n<DIAGRAMID>D1</DIAGRAMID>\n<L>15</L>\n<T>25</T>\n</ENTC>\n</ENTITYCONTROLS>"
@@ -191,6 +192,12 @@ TEST_F(ProjectTest, EveryOlderElementVersionOpensWithItsBackupAndSavesCurrent)
         EXPECT_EQ(e->Note, before60 ? QStringLiteral("current & described") : QString());
         EXPECT_EQ(static_cast<TBRNDatabaseObject*>(e->GetAttribute(0))->Note,
                   before60 ? QStringLiteral("the key") : QString());
+        // Before 60 the extended properties go; from 60 on they stay.
+        EXPECT_EQ(e->ExtraProperties.GetValue(QStringLiteral("ep_colour")),
+                  before60 ? QString() : QStringLiteral("red"));
+        EXPECT_EQ(e->GetAttribute(0)->ExtraProperties.GetValue(QStringLiteral("ep_size")),
+                  before60 ? QString() : QStringLiteral("9"));
+        EXPECT_EQ(e->ExtraProperties.GetCount() + e->GetAttribute(0)->ExtraProperties.GetCount(), before60 ? 0 : 2);
         if (c.grouped) {
             EXPECT_EQ(p.GetNameTemplates().GetValue(QStringLiteral("PKCONNAMETEMPLATE")), QStringLiteral("PK_%table%_grp"));
         } else {

@@ -433,6 +433,7 @@ void TDGPanelView::mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift
     StopHintTimer();
     const TPoint p{x + m_panel->ScrollX, y + m_panel->ScrollY};
     PressPoint = p;
+    m_panel->PressPoint = p;
     PressShift = shift;
     const bool extend = shift & Qt::ShiftModifier;
     if (!extend && (shift & Qt::ControlModifier)) {

@@ -10,6 +10,7 @@
 #include "foundation/gfx/QtGfx.h"
 #include "model/BRNDatabaseSettings.h"
 #include "model/NameTemplates.h"
+#include "model/SLDatatypes.h"
 #include "model/TargetDatabases.h"
 #include "model/zAttribute.h"
 #include "model/zConnection.h"
@@ -23,6 +24,8 @@
 #include "project/BRNFileConverter.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QLocale>
 #include <QDir>
 #include <QSet>
 #include <QFile>
@@ -52,6 +55,7 @@ TBRNProject::TBRNProject()
     dd.OnObjectAdded = [this](TBRNNamedObject* o) { ApplyNameTemplates(o); };
     dd.OnObjectChange = [this](TBRNNamedObject* o) { DoObjectChange(o); };
     dd.OnRemoved = [this](TBRNNamedObject* o) { DoObjectRemoved(o); };
+    dd.OnBeforeObjectChange = [this](TBRNNamedObject* o) { DoEntityChanging(o); };
 
     TBRNDiagrams& ds = *Diagrams;
     ds.Labels = Labels.get();
@@ -131,6 +135,33 @@ int TBRNProject::GetRepositoryVersionNumber() const
     return ok ? n : -1;
 }
 
+QString TBRNProject::GetCommonSetting(const char* name) const
+{
+    return ProjectSettings->CommonSettings.GetValue(QLatin1String(name));
+}
+
+void TBRNProject::SetCommonSetting(const char* name, const QString& value)
+{
+    ProjectSettings->CommonSettings.SetValue(QLatin1String(name), value);
+}
+
+QString TBRNProject::GetRepositoryLatestVersionDate() const
+{
+    const QString text =
+        ProjectSettings->RepositorySettings.GetValue(QStringLiteral("REPOSITORYGETLATESTVERSIONDATE")).trimmed();
+    if (text.isEmpty())
+        return QString();
+    QDate date = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss")).date();
+    if (!date.isValid())
+        date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    return date.isValid() ? QLocale::system().toString(date, QLocale::ShortFormat) : QString();
+}
+
+TSLDatatypes* TBRNProject::GetDataTypes() const
+{
+    return DataDictionary->DataTypes.get();
+}
+
 void TBRNProject::ApplyNameTemplates(TBRNNamedObject* object)
 {
     ApplyDefaultNameTemplates(object, ProjectSettings->NameTemplates);
@@ -166,6 +197,22 @@ void TBRNProject::DoObjectChange(TBRNNamedObject* object)
         if (TDGControl* control = c->AsControl())
             control->RefreshConnectors();
     }
+    // A relationship's change may change its tables (key columns, their
+    // indicators): both ends run their own change step, parent first.
+    if (DataDictionary->Loading)
+        return;
+    if (auto* connection = dynamic_cast<TBRNConnection*>(object)) {
+        if (TBRNNamedObject* parent = connection->GetParentObject())
+            parent->DoChange();
+        if (TBRNNamedObject* child = connection->GetChildObject())
+            child->DoChange();
+    }
+}
+
+void TBRNProject::DoEntityChanging(TBRNNamedObject* object)
+{
+    if (OnEntityChanging && object)
+        OnEntityChanging(object);
 }
 
 void TBRNProject::DoDiagramNameChange(TBRNDiagram* diagram, const QString& newName, const QString& oldName)
@@ -705,6 +752,18 @@ TBRNDiagram* GetActiveDiagram()
 {
     TBRNProject* p = GetActiveProject();
     return p ? p->GetActiveDiagram() : nullptr;
+}
+
+int GetActiveDiagramMouseDownX()
+{
+    const TBRNDiagram* d = GetActiveDiagram();
+    return d ? d->PressPoint.X : 0;
+}
+
+int GetActiveDiagramMouseDownY()
+{
+    const TBRNDiagram* d = GetActiveDiagram();
+    return d ? d->PressPoint.Y : 0;
 }
 
 // ---------------------------------------------------------------------------

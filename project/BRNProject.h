@@ -17,6 +17,7 @@
 #include <vector>
 
 class TBRNDataDictionary;
+class TSLDatatypes;
 class TBRNLabels;
 class TBRNNamedObject;
 
@@ -77,6 +78,10 @@ public:
     std::function<void(TBRNDiagram*)> OnDiagramAdded;
     std::function<void(TBRNNamedObject*)> OnObjectNameChange;
     std::function<void(void*)> OnObjectRemoved;
+    // A relationship is about to take a foreign-key column out of its child
+    // table: fired for each object it is about to change (the relationship,
+    // its child and its parent table), so that they can be recorded for undo.
+    std::function<void(TBRNNamedObject*)> OnEntityChanging;
     std::function<void(TBRNNamedObject*)> OnNewObject;
     std::function<void(TBRNProject*)> OnLoaded;
     std::function<void(TBRNProject*, int percent)> OnLoadProgress;
@@ -89,10 +94,31 @@ public:
     TBRNDiagram* GetActiveDiagram() const { return Diagrams->ActiveDiagram; }
     TBRNSettingsList& GetNameTemplates() { return ProjectSettings->NameTemplates; }
     TBRNSettingsList& GetCommonSettings() { return ProjectSettings->CommonSettings; }
-    QString GetCreated() const { return ProjectSettings->CommonSettings.GetValue(QStringLiteral("Created")); }
-    QString GetModified() const { return ProjectSettings->CommonSettings.GetValue(QStringLiteral("Modified")); }
+    // The common settings that the project and its stamps show (names
+    // compared ignoring case).
+    QString GetCommonSetting(const char* name) const;
+    void SetCommonSetting(const char* name, const QString& value);
+    QString GetLastGeneratedFiles() const { return GetCommonSetting("LastGeneratedFiles"); }
+    void SetLastGeneratedFiles(const QString& value) { SetCommonSetting("LastGeneratedFiles", value); }
+    QString GetProjectDescription() const { return GetCommonSetting("ProjectDescription"); }
+    void SetProjectDescription(const QString& value) { SetCommonSetting("ProjectDescription", value); }
+    QString GetCopyRight() const { return GetCommonSetting("CopyRight"); }
+    void SetCopyRight(const QString& value) { SetCommonSetting("CopyRight", value); }
+    QString GetAuthor() const { return GetCommonSetting("Author"); }
+    void SetAuthor(const QString& value) { SetCommonSetting("Author", value); }
+    // Dates as "yyyy-mm-dd".
+    QString GetCreated() const { return GetCommonSetting("Created"); }
+    void SetCreated(const QString& value) { SetCommonSetting("Created", value); }
+    QString GetModified() const { return GetCommonSetting("Modified"); }
+    void SetModified(const QString& value) { SetCommonSetting("Modified", value); }
+    void SetFileFormatVersion(const QString& value) { SetCommonSetting("FileFormatVersion", value); }
     int GetRepositoryVersionNumber() const;
     bool IsRepositoryProject() const { return GetRepositoryVersionNumber() >= 0; }
+    bool IsLocalProject() const { return !IsRepositoryProject(); }
+    // When the project was last brought up to the repository's latest
+    // version, in the system's short date form; "" when never or unreadable.
+    QString GetRepositoryLatestVersionDate() const;
+    TSLDatatypes* GetDataTypes() const;
 
     // New object of a class on one of the project's diagrams; nullptr when
     // the diagram is not the project's.
@@ -138,6 +164,7 @@ public:
     void ApplyNameTemplates(TBRNNamedObject* object);
     void DoObjectRemoved(TBRNNamedObject* object);
     void DoObjectChange(TBRNNamedObject* object);
+    void DoEntityChanging(TBRNNamedObject* object);
     void DoDiagramNameChange(TBRNDiagram* diagram, const QString& newName, const QString& oldName);
     void DoLoadProgress(qint64 step);
     void DoSaveProgress(qint64 step);
@@ -170,6 +197,10 @@ void SetProjects(TBRNProjects* projects);
 TBRNProject* GetActiveProject();
 TBRNDataDictionary* GetActiveDataDictionary();
 TBRNDiagram* GetActiveDiagram();
+// Where the last button press on the active diagram was (diagram pixels);
+// 0 when no project or no active diagram is there.
+int GetActiveDiagramMouseDownX();
+int GetActiveDiagramMouseDownY();
 
 // The VERSION element of the given parts (nullptr parts are left out).
 QString BuildVersionText(const QString& versionInfo, TBRNProjectSettings* settings,

@@ -61,6 +61,9 @@ public:
     QString DiagramID;
     int HighlightMode = 0;
     TDGSelection Selection;
+    // Where the last button press on the surface was (surface pixels); set
+    // by the window.
+    TPoint PressPoint;
 
     // The window; nullptr for a surface that is only painted on demand.
     TDGHost* Host() const { return m_host; }

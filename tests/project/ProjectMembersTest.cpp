@@ -1,0 +1,104 @@
+// The project's change steps between model and diagrams and the small
+// accessors that the editing work reaches the project through.
+#include "ProjectFixture.h"
+
+#include <QDate>
+#include <QLocale>
+
+// A relationship's change runs the change step of both its tables, parent
+// first, so that their controls (key indicators) are recomputed; a
+// relationship taking a foreign-key column out of its child announces the
+// tables it is about to change.
+TEST_F(ProjectTest, ARelationshipsChangeRunsTheChangeStepOfItsTables)
+{
+    TBRNProject p;
+    BuildSmallProject(p);
+    TBRNNamedObject* customer = Entity(p, "CUSTOMER");
+    TBRNNamedObject* order = Entity(p, "ORDERS");
+    TBRNRelationship* rel = nullptr;
+    for (int i = 0; i < p.DataDictionary->Count(); ++i)
+        if (auto* r = dynamic_cast<TBRNRelationship*>(p.DataDictionary->GetObject(i)))
+            rel = r;
+    ASSERT_TRUE(rel);
+
+    QList<TBRNNamedObject*> changed;
+    auto projectHandler = p.DataDictionary->OnObjectChange;
+    p.DataDictionary->OnObjectChange = [&](TBRNNamedObject* o) {
+        changed << o;
+        projectHandler(o);
+    };
+    rel->DoChange();
+    EXPECT_EQ(changed, (QList<TBRNNamedObject*>{rel, customer, order}));
+    // A table's change does not run its relationships' steps.
+    changed.clear();
+    order->DoChange();
+    EXPECT_EQ(changed, QList<TBRNNamedObject*>{order});
+
+    // The foreign-key column of the child goes with the relationship: the
+    // child is announced before it changes.
+    QList<TBRNNamedObject*> changing;
+    p.OnEntityChanging = [&](TBRNNamedObject* o) { changing << o; };
+    const int columnsBefore = static_cast<TBRNEntity*>(order)->Attributes.Count();
+    ASSERT_EQ(columnsBefore, 2);
+    p.DataDictionary->Delete(rel);
+    EXPECT_EQ(static_cast<TBRNEntity*>(order)->Attributes.Count(), 1);
+    EXPECT_TRUE(changing.contains(order));
+}
+
+TEST_F(ProjectTest, CommonSettingAccessorsRepositoryStateAndPressPoint)
+{
+    TBRNProject p;
+    BuildSmallProject(p);
+    const struct {
+        QString (TBRNProject::*get)() const;
+        void (TBRNProject::*set)(const QString&);
+        const char* setting;
+    } accessors[] = {
+        {&TBRNProject::GetLastGeneratedFiles, &TBRNProject::SetLastGeneratedFiles, "LASTGENERATEDFILES"},
+        {&TBRNProject::GetProjectDescription, &TBRNProject::SetProjectDescription, "PROJECTDESCRIPTION"},
+        {&TBRNProject::GetCopyRight, &TBRNProject::SetCopyRight, "COPYRIGHT"},
+        {&TBRNProject::GetAuthor, &TBRNProject::SetAuthor, "AUTHOR"},
+        {&TBRNProject::GetCreated, &TBRNProject::SetCreated, "CREATED"},
+        {&TBRNProject::GetModified, &TBRNProject::SetModified, "MODIFIED"},
+    };
+    for (const auto& a : accessors) {
+        const QString value = QStringLiteral("value of ") + QLatin1String(a.setting);
+        (p.*a.set)(value);
+        EXPECT_EQ((p.*a.get)(), value) << a.setting;
+        // The setting of the same name, whatever its case, is the one written.
+        EXPECT_EQ(p.GetCommonSettings().GetValue(QLatin1String(a.setting)), value) << a.setting;
+        p.GetCommonSettings().SetValue(QLatin1String(a.setting), QStringLiteral("x"));
+        EXPECT_EQ((p.*a.get)(), QStringLiteral("x")) << a.setting;
+    }
+    p.SetFileFormatVersion(QStringLiteral("120"));
+    EXPECT_EQ(p.GetCommonSettings().GetValue(QStringLiteral("FILEFORMATVERSION")), QStringLiteral("120"));
+    // The author reaches the stamps at once.
+    auto* stamp = static_cast<TBRNStamp*>(p.AddNewObject(ClassOf<TBRNStamp>(), p.GetActiveDiagram(), 10, 10));
+    p.SetAuthor(QStringLiteral("Ann"));
+    EXPECT_EQ(stamp->Author, QStringLiteral("Ann"));
+
+    EXPECT_TRUE(p.IsLocalProject());
+    EXPECT_EQ(p.GetRepositoryLatestVersionDate(), QString());
+    TBRNSettingsList& repository = p.ProjectSettings->RepositorySettings;
+    repository.SetValue(QStringLiteral("REPOSITORYVERSIONNUMBER"), QStringLiteral("0"));
+    EXPECT_FALSE(p.IsLocalProject());
+    EXPECT_TRUE(p.IsRepositoryProject());
+    repository.SetValue(QStringLiteral("REPOSITORYVERSIONNUMBER"), QStringLiteral("none"));
+    EXPECT_TRUE(p.IsLocalProject());
+    repository.SetValue(QStringLiteral("REPOSITORYGETLATESTVERSIONDATE"), QStringLiteral(" 2026-12-01 10:20:30 "));
+    EXPECT_EQ(p.GetRepositoryLatestVersionDate(), QLocale::system().toString(QDate(2026, 12, 1), QLocale::ShortFormat));
+    repository.SetValue(QStringLiteral("REPOSITORYGETLATESTVERSIONDATE"), QStringLiteral("soon"));
+    EXPECT_EQ(p.GetRepositoryLatestVersionDate(), QString());
+    EXPECT_EQ(p.GetDataTypes(), p.DataDictionary->DataTypes.get());
+
+    // The press point of the active diagram, through the global list.
+    EXPECT_EQ(GetActiveDiagramMouseDownX(), 0);
+    TBRNProjects projects;
+    SetProjects(&projects);
+    TBRNProject* active = projects.NewProject();
+    BuildSmallProject(*active);
+    active->GetActiveDiagram()->PressPoint = TPoint{120, 45};
+    EXPECT_EQ(GetActiveDiagramMouseDownX(), 120);
+    EXPECT_EQ(GetActiveDiagramMouseDownY(), 45);
+    SetProjects(nullptr);
+}

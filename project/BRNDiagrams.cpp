@@ -12,6 +12,8 @@
 #include "model/zTextArea.h"
 
 #include <QDir>
+#include <QHash>
+#include <QSet>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -58,6 +60,15 @@ QString SafeFileNamePart(const QString& id)
     if (base.trimmed().isEmpty())
         base = QStringLiteral("_");
     return base;
+}
+
+QString UniqueFolderFileName(const QString& base, QSet<QString>& taken)
+{
+    QString fileName = base + QStringLiteral(".xml");
+    for (int n = 2; taken.contains(fileName.toLower()); ++n)
+        fileName = base + QLatin1Char('_') + QString::number(n) + QStringLiteral(".xml");
+    taken.insert(fileName.toLower());
+    return fileName;
 }
 
 TBRNDiagrams::TBRNDiagrams() = default;
@@ -592,21 +603,31 @@ void TBRNDiagrams::SaveToFolder(const QString& folder, const QString& name, QStr
                  diagrams_Join(folder, name + QStringLiteral(".ddp")), true, written);
     const QString diagramsFolder = diagrams_Join(folder, QStringLiteral("diagrams"));
     QDir().mkpath(diagramsFolder);
-    for (TBRNDiagram* d : m_items)
-        WriteXMLFile(WriteXMLBlock(QStringLiteral("DIAGRAM"), d->SaveToText()),
-                     diagrams_Join(diagramsFolder, SafeFileNamePart(d->DiagramID) + QStringLiteral(".xml")), true,
-                     written);
+    // IDs that differ only in characters a file name cannot hold ("E.1",
+    // "E_1") give the same safe name: every file name of a folder is made
+    // unique (ignoring case, for systems that ignore it), so no object or
+    // diagram overwrites another. Files are read by their content, not by
+    // their names.
+    QSet<QString> diagramFiles;
+    QHash<const TBRNDiagram*, QString> diagramNames;
+    for (TBRNDiagram* d : m_items) {
+        const QString file = UniqueFolderFileName(SafeFileNamePart(d->DiagramID), diagramFiles);
+        diagramNames.insert(d, file.chopped(4));
+        WriteXMLFile(WriteXMLBlock(QStringLiteral("DIAGRAM"), d->SaveToText()), diagrams_Join(diagramsFolder, file),
+                     true, written);
+    }
     for (const TDiagramObjectFolder& kind : DiagramObjectFolders()) {
         const QString objectsFolder = diagrams_Join(diagramsFolder, QStringLiteral("diagramobjects/") + kind.Folder);
         QDir().mkpath(objectsFolder);
+        QSet<QString> objectFiles;
         for (TBRNDiagram* d : m_items) {
             std::vector<TDGObject*> list;
             d->GetAllObjects(list);
+            const QString diagramPart = kind.Prefix + QLatin1Char('-') + diagramNames.value(d) + QLatin1Char('-');
             for (TDGObject* o : list) {
                 if (o->TypeTag != kind.TypeTag)
                     continue;
-                const QString file = kind.Prefix + QLatin1Char('-') + SafeFileNamePart(d->DiagramID) +
-                                     QLatin1Char('-') + SafeFileNamePart(o->GetObjectID()) + QStringLiteral(".xml");
+                const QString file = UniqueFolderFileName(diagramPart + SafeFileNamePart(o->GetObjectID()), objectFiles);
                 WriteXMLFile(o->SaveToText(), diagrams_Join(objectsFolder, file), true, written);
                 if (OnSaveProgress)
                     OnSaveProgress(1);

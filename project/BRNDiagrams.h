@@ -6,6 +6,7 @@
 
 #include "diagram/core/zDiagram.h"
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -109,3 +110,6 @@ const std::vector<TDiagramObjectFolder>& DiagramObjectFolders();
 // An ID as part of a file name: every character other than letters, digits,
 // "-", "_" and blanks becomes "_", so that no ID leads out of its folder.
 QString SafeFileNamePart(const QString& id);
+// base + ".xml", or base + "_2.xml", "_3.xml" ... when that name (ignoring
+// case) is already in taken; the name returned is added to taken.
+QString UniqueFolderFileName(const QString& base, QSet<QString>& taken);

@@ -256,3 +256,60 @@ TEST_F(ProjectTest, FolderDiagramsKeepTheirOrderWhateverTheirIDs)
     p.Diagrams->GetDiagramNames(names);
     EXPECT_EQ(names, (QStringList{QStringLiteral("Main Diagram"), QStringLiteral("Orders")}));
 }
+
+// IDs that differ only in characters a file name cannot hold each keep a
+// file of their own: every diagram and every control is there again after
+// reopening.
+TEST_F(ProjectTest, IDsThatDifferOnlyInUnsafeCharactersKeepFilesOfTheirOwn)
+{
+    const QString file = dir.file(QStringLiteral("shop/shop.tvkproj"));
+    const QStringList diagramIDs{QStringLiteral("D.1"), QStringLiteral("D_1"), QStringLiteral("D/1")};
+    const QStringList entityIDs{QStringLiteral("E.1"), QStringLiteral("E_1"), QStringLiteral("E:1"),
+                                QStringLiteral("E_1_2")};
+    {
+        TBRNProject p;
+        p.DataDictionary->SetDBID(QStringLiteral("dbindependent"));
+        QList<TBRNDiagram*> diagrams{p.Diagrams->AddMainDiagram()};
+        for (int i = 1; i < diagramIDs.size(); ++i) {
+            diagrams << p.Diagrams->AddDiagram();
+            diagrams.last()->SetDiagramName(QStringLiteral("Diagram %1").arg(i));
+        }
+        for (int i = 0; i < diagramIDs.size(); ++i)
+            diagrams.at(i)->DiagramID = diagramIDs.at(i);
+        for (int i = 0; i < entityIDs.size(); ++i) {
+            TBRNNamedObject* e = p.DataDictionary->AddNew(ClassOf<TBRNEntity>(), true, nullptr);
+            e->SetID(entityIDs.at(i));
+            e->SetName(QStringLiteral("T%1").arg(i));
+            for (int d = 0; d < diagrams.size(); ++d) {
+                TDGObject* control = p.Diagrams->AddControlForObject(e, diagrams.at(d));
+                ASSERT_TRUE(control && control->AsControl());
+                control->AsControl()->Left = 100 * d + i;
+            }
+        }
+        p.SetFileName(file);
+        p.Save();
+        // Saved twice: the second save keeps every file too.
+        p.Save();
+    }
+    const QString folder = dir.file(QStringLiteral("shop/"));
+    EXPECT_EQ(FilesIn(folder + QStringLiteral("diagrams")).size(), diagramIDs.size());
+    EXPECT_EQ(FilesIn(folder + QStringLiteral("diagrams/diagramobjects/entitycontrols")).size(),
+              diagramIDs.size() * entityIDs.size());
+
+    TBRNProject p;
+    p.OpenFile(file);
+    EXPECT_TRUE(p.FailedFiles.isEmpty());
+    ASSERT_EQ(p.Diagrams->Count(), diagramIDs.size());
+    EXPECT_EQ(p.Diagrams->GetMainDiagram()->DiagramID, diagramIDs.first());
+    for (int d = 0; d < diagramIDs.size(); ++d) {
+        TBRNDiagram* diagram = p.Diagrams->FindByID(diagramIDs.at(d));
+        ASSERT_TRUE(diagram) << diagramIDs.at(d).toStdString();
+        EXPECT_EQ(diagram->ControlCount(), entityIDs.size());
+        for (int i = 0; i < entityIDs.size(); ++i) {
+            EXPECT_TRUE(p.DataDictionary->FindByID(entityIDs.at(i)));
+            TDGObject* control = diagram->FindObjectByID(entityIDs.at(i));
+            ASSERT_TRUE(control) << diagramIDs.at(d).toStdString() << " " << entityIDs.at(i).toStdString();
+            EXPECT_EQ(control->AsControl()->Left, 100 * d + i);
+        }
+    }
+}

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QSet>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -334,8 +335,60 @@ void TBRNOldVersions::LoadFromFile(const QString& fileName)
     }
 }
 
+void TBRNOldVersions::forEachKeptVersion(const QString& projectFile,
+                                          const std::function<void(const QByteArray&, const TBRNVersionInfo*)>& visit)
+{
+    QSet<QString> done;
+    auto visitStored = [&](const QByteArray& content) {
+        TBRNVersionInfo scratch;
+        scratch.ReadFromText(versions_InfoText(content));
+        const TBRNVersionInfo* version = FindVersion(scratch.VersionID);
+        if (!version || version->FlaggedForDeletion || done.contains(version->VersionID))
+            return true;
+        done.insert(version->VersionID);
+        visit(content, version);
+        return true;
+    };
+    if (!TempFile.isEmpty() && QFileInfo(TempFile).isFile())
+        ForEachVersionElement(TempFile, 0, visitStored);
+    int missing = 0;
+    for (const auto& version : m_items)
+        if (!version->FlaggedForDeletion && !done.contains(version->VersionID))
+            ++missing;
+    if (missing == 0)
+        return;
+    // The store lost versions (a cleaner removed the temporary folder, another
+    // run crashed): the project file they were read from still holds them.
+    // They go back into a store of their own for the next save.
+    const qsizetype before = done.size();
+    QByteArray recovered;
+    if (!projectFile.isEmpty() && !versions_IsFolderProject(projectFile) && QFileInfo(projectFile).isFile())
+        ForEachVersionElement(projectFile, 1, [&](const QByteArray& content) {
+            const qsizetype count = done.size();
+            visitStored(content);
+            if (done.size() > count)
+                recovered += versions_Element(content) + "\r\n";
+            return done.size() - before < missing;
+        });
+    if (done.size() - before < missing) {
+        const qsizetype lost = missing - (done.size() - before);
+        throw EBRNException(
+            QStringLiteral("%1 archived version(s) of the project are no longer in the temporary store and cannot be "
+                           "read from \"%2\" either. The project was not saved, so that no archived version is lost; "
+                           "delete the versions that are gone in the version list, or save the project after "
+                           "opening it again.")
+                .arg(lost)
+                .arg(projectFile));
+    }
+    if (TempFile.isEmpty() || !QFileInfo(TempFile).isFile())
+        newTempFile();
+    versions_Append(TempFile, recovered);
+}
+
 void TBRNOldVersions::SaveTo(const QString& fileName, QIODevice* stream)
 {
+    // The file the versions were read from, should the store have lost them.
+    const QString previousFile = SourceFile;
     const bool fromFolder = versions_IsFolderProject(SourceFile);
     const bool toFolder = versions_IsFolderProject(fileName);
     const QString newFolder = ArchiveFolder(fileName);
@@ -360,13 +413,10 @@ void TBRNOldVersions::SaveTo(const QString& fileName, QIODevice* stream)
                 versions_CopyBytes(file, newFolder + QFileInfo(file).fileName());
         }
     } else if (!fromFolder && toFolder) {
-        if (!TempFile.isEmpty() && QFileInfo(newFolder).isDir()) {
-            ForEachVersionElement(TempFile, 0, [&](const QByteArray& content) {
-                TBRNVersionInfo scratch;
-                scratch.ReadFromText(versions_InfoText(content));
+        if (QFileInfo(newFolder).isDir()) {
+            forEachKeptVersion(previousFile, [&](const QByteArray& content, const TBRNVersionInfo* version) {
                 WriteXMLFile(QString::fromLatin1(versions_Element(content)),
-                             VersionFileName(newFolder, scratch.VersionID));
-                return true;
+                             VersionFileName(newFolder, version->VersionID));
             });
         }
         if (!TempFile.isEmpty())
@@ -376,20 +426,15 @@ void TBRNOldVersions::SaveTo(const QString& fileName, QIODevice* stream)
     SourceFile = fileName;
 
     if (!toFolder) {
-        if (!stream || TempFile.isEmpty())
+        if (!stream)
             return;
-        ForEachVersionElement(TempFile, 0, [&](const QByteArray& content) {
-            TBRNVersionInfo scratch;
-            scratch.ReadFromText(versions_InfoText(content));
-            const TBRNVersionInfo* version = FindVersion(scratch.VersionID);
-            if (!version || version->FlaggedForDeletion)
-                return true;
+        forEachKeptVersion(fromFolder ? QString() : previousFile,
+                           [&](const QByteArray& content, const TBRNVersionInfo* version) {
             const QByteArray body =
                 version->Modified ? versions_ReplaceInfo(content, version->GetVersionInfoText()) : content;
             if (stream->write("<VERSION>") != 9 || stream->write(body) != body.size() ||
                 stream->write("</VERSION>\r\n") != 12)
                 throw EBRNException(QStringLiteral("Cannot write the archived versions: %1").arg(stream->errorString()));
-            return true;
         });
         return;
     }
@@ -441,8 +486,20 @@ void TBRNOldVersions::ArchiveVersion(TBRNVersionInfo* info, TBRNProjectSettings*
                                            infoText.indexOf(QLatin1Char('>')) - 1);
     const QString text = TrimLineBreaks(BuildVersionText(inner, settings, dictionary, diagrams, labels));
     if (!versions_IsFolderProject(SourceFile)) {
-        if (TempFile.isEmpty() || !QFileInfo::exists(TempFile))
-            newTempFile();
+        if (TempFile.isEmpty() || !QFileInfo::exists(TempFile)) {
+            // The earlier versions come back from the project file first;
+            // the new one is not listed as kept until it is stored.
+            info->FlaggedForDeletion = true;
+            try {
+                forEachKeptVersion(SourceFile, [](const QByteArray&, const TBRNVersionInfo*) {});
+            } catch (...) {
+                info->FlaggedForDeletion = false;
+                throw;
+            }
+            info->FlaggedForDeletion = false;
+            if (TempFile.isEmpty() || !QFileInfo::exists(TempFile))
+                newTempFile();
+        }
         versions_Append(TempFile, TaggedTextToBytes(text) + "\r\n");
         return;
     }
@@ -468,14 +525,22 @@ QString TBRNOldVersions::GetVersionText(const QString& versionID) const
         return QString();
     }
     QString text;
-    ForEachVersionElement(TempFile, 0, [&](const QByteArray& content) {
+    bool found = false;
+    auto find = [&](const QByteArray& content) {
         TBRNVersionInfo scratch;
         scratch.ReadFromText(versions_InfoText(content));
         if (scratch.VersionID != versionID)
             return true;
         text = QString::fromLatin1(content);
+        found = true;
         return false;
-    });
+    };
+    ForEachVersionElement(TempFile, 0, find);
+    // A store that lost the version: the project file still holds it.
+    if (!found)
+        ForEachVersionElement(SourceFile, 1, find);
+    if (!found)
+        throw EBRNException(QStringLiteral("Cannot find version \"%1\" in file \"%2\".").arg(versionID, SourceFile));
     return text;
 }
 

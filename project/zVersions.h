@@ -95,6 +95,12 @@ public:
 private:
     void freeAll();
     void newTempFile();
+    // Visits the stored text of every listed version not flagged for
+    // deletion, in store order; versions the store lost are read from
+    // projectFile (a single project file) and stored again. Raises when a
+    // version is found nowhere; the caller discards what it wrote then.
+    void forEachKeptVersion(const QString& projectFile,
+                            const std::function<void(const QByteArray&, const TBRNVersionInfo*)>& visit);
     std::vector<std::unique_ptr<TBRNVersionInfo>> m_items;
 };
 

@@ -246,3 +246,82 @@ TEST_F(ProjectTest, SingleFileToFolderProjectAndBackGivesTheSameFile)
     EXPECT_EQ(back.size(), original.size());
     EXPECT_TRUE(back == original);
 }
+
+// The store of a single-file project's archived versions lives in the
+// temporary folder, where a cleaner may remove it: a save then reads the
+// versions from the project file, and refuses when they are nowhere.
+TEST_F(ProjectTest, ASaveAfterTheVersionsStoreIsGoneKeepsEveryArchivedVersion)
+{
+    const QString file = dir.file(QStringLiteral("shop.tvk"));
+    QString firstID;
+    {
+        TBRNProject p;
+        BuildSmallProject(p);
+        p.SetFileName(file);
+        firstID = Archive(p, QStringLiteral("first"))->VersionID;
+        Archive(p, QStringLiteral("second"), 1);
+        p.Save();
+    }
+    const QByteArray saved = testsupport::readBytes(file);
+    const QString folderFile = dir.file(QStringLiteral("folder/folder.tvkproj"));
+    {
+        TBRNProject p;
+        p.OpenFile(file);
+        ASSERT_TRUE(QFile::remove(p.OldVersions->TempFile));
+        // Reading a version still works, from the project file.
+        TBRNDataDictionary old;
+        p.LoadVersionDataDictionary(firstID, old);
+        EXPECT_EQ(old.CountOfClass(ClassOf<TBRNView>()), 1);
+        p.Save();
+        EXPECT_TRUE(testsupport::readBytes(file) == saved);
+        // Once more, now that the store was made again; then a new version
+        // joins the two after the store was removed once more.
+        p.Save();
+        EXPECT_TRUE(testsupport::readBytes(file) == saved);
+        QFile::remove(p.OldVersions->TempFile);
+        Archive(p, QStringLiteral("third"));
+        p.Save();
+        // And into a folder project, the store gone again.
+        QFile::remove(p.OldVersions->TempFile);
+        p.SetFileName(folderFile);
+        p.Save();
+    }
+    for (const QString& name : {file, folderFile}) {
+        SCOPED_TRACE(name.toStdString());
+        TBRNProject p;
+        p.OpenFile(name);
+        ASSERT_EQ(p.OldVersions->Count(), 3);
+        QStringList comments;
+        for (int i = 0; i < p.OldVersions->Count(); ++i)
+            comments << p.OldVersions->Get(i)->Comments;
+        comments.sort();
+        EXPECT_EQ(comments, (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}));
+        for (int i = 0; i < p.OldVersions->Count(); ++i) {
+            TBRNDataDictionary version;
+            p.LoadVersionDataDictionary(p.OldVersions->Get(i)->VersionID, version);
+            EXPECT_EQ(version.CountOfClass(ClassOf<TBRNEntity>()), 2);
+        }
+    }
+
+    // A version that was only ever in the store: the save refuses with a
+    // clear message and the file keeps its bytes.
+    const QByteArray before = testsupport::readBytes(file);
+    TBRNProject p;
+    p.OpenFile(file);
+    Archive(p, QStringLiteral("fourth"));
+    QFile::remove(p.OldVersions->TempFile);
+    try {
+        p.Save();
+        ADD_FAILURE() << "the save went through";
+    } catch (const EBRNException& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("archived version"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("not saved")));
+    }
+    EXPECT_TRUE(testsupport::readBytes(file) == before);
+    // Deleting the lost version from the list lets the project be saved.
+    p.OldVersions->FlagForDeletion(p.OldVersions->Get(p.OldVersions->Count() - 1)->VersionID);
+    p.Save();
+    TBRNProject again;
+    again.OpenFile(file);
+    EXPECT_EQ(again.OldVersions->Count(), 3);
+}

@@ -1903,6 +1903,31 @@ XMLDamage tagtext_findDamage(const QString& text, XMLElementIndex* index)
         return true;
     };
     auto nameOf = [&text](const Open& o) { return tagtext_upperAscii(text.mid(o.NameStart, o.NameSize)); };
+    // The first closing tag that does not close the innermost element.
+    auto noteMismatch = [&](qsizetype at, qsizetype nameStart, qsizetype nameSize) {
+        if (damage.Mismatched)
+            return;
+        damage.Mismatched = true;
+        damage.MismatchOffset = at;
+        damage.MismatchLine = lineOf(at);
+        const QString closing = tagtext_upperAscii(text.mid(nameStart, nameSize));
+        if (stack.empty()) {
+            damage.MismatchMessage = QStringLiteral("the closing tag </%1> at line %2 (offset %3) closes no element")
+                                         .arg(closing)
+                                         .arg(damage.MismatchLine)
+                                         .arg(at);
+            return;
+        }
+        const Open& innermost = stack.back();
+        damage.MismatchMessage =
+            QStringLiteral("the element <%1> opened at line %2 (offset %3) is closed by </%4> at line %5 (offset %6)")
+                .arg(nameOf(innermost))
+                .arg(lineOf(innermost.Offset))
+                .arg(innermost.Offset)
+                .arg(closing)
+                .arg(damage.MismatchLine)
+                .arg(at);
+    };
     qsizetype p = tagtext_findChar(text, 0, u'<');
     while (p < n) {
         const qsizetype q = tagtext_findTagEnd(t, p + 1, n);
@@ -1962,6 +1987,7 @@ XMLDamage tagtext_findDamage(const QString& text, XMLElementIndex* index)
                     --openCountOf(stack.back().Hash);
                     stack.pop_back();
                 } else {
+                    noteMismatch(p, nameStart, nameSize);
                     const quint64 hash = hashOf(nameStart, nameSize);
                     if (openCountOf(hash) > 0) {
                         // Open somewhere below, unless only the hash is alike.
@@ -2044,6 +2070,8 @@ void tagtext_raiseIfDamaged(const XMLDamage& damage, const QString& text, const 
 {
     if (damage.Damaged)
         throw EBRNException(QStringLiteral("%1 is damaged: %2.").arg(what, damage.Message));
+    if (damage.Mismatched)
+        throw EBRNException(QStringLiteral("%1 is damaged: %2.").arg(what, damage.MismatchMessage));
     if (!rootTag.isEmpty()) {
         const TagTextTagBuf open(rootTag, false);
         if (tagtext_indexOfAscii(text, open.View(), 0) < 0)
@@ -2068,4 +2096,40 @@ void CheckXMLIntact(const QString& text, const QString& what, const QString& roo
 void CheckXMLIntact(const QString& text, const QString& what, const QString& rootTag, XMLElementIndex& index)
 {
     tagtext_raiseIfDamaged(FindXMLDamage(text, index), text, what, rootTag);
+}
+
+qsizetype XMLOpeningTagBefore(const QString& text, qsizetype valueBegin)
+{
+    return valueBegin > 0 ? text.lastIndexOf(QLatin1Char('<'), valueBegin - 1) : -1;
+}
+
+void CheckXMLListGap(const QString& text, qsizetype from, qsizetype to, const QString& what, const QString& listTag,
+                     const QString& tag)
+{
+    from = qMax<qsizetype>(from, 0);
+    to = qMin(to, text.size());
+    qsizetype at = from;
+    while (at < to) {
+        const char16_t u = text.at(at).unicode();
+        if (u != u' ' && u != u'\t' && u != u'\r' && u != u'\n')
+            break;
+        ++at;
+    }
+    if (at >= to)
+        return;
+    // What stands there: a tag's name, or the start of a text.
+    QString found;
+    if (text.at(at) == u'<') {
+        const qsizetype end = tagtext_findTagEnd(reinterpret_cast<const char16_t*>(text.utf16()), at + 1, to);
+        found = QLatin1Char('<') + text.mid(at + 1, qMin<qsizetype>(end - at - 1, 64)) + QLatin1Char('>');
+    } else {
+        found = QLatin1Char('"') + text.mid(at, 20).simplified() + QLatin1Char('"');
+    }
+    const int line = int(QStringView(text).left(at).count(QLatin1Char('\n'))) + 1;
+    throw EBRNException(QStringLiteral("%1 is damaged: the list <%2> holds %3 at line %4 (offset %5), which is no "
+                                       "element <%6>.")
+                            .arg(what, tagtext_upperAscii(listTag), found)
+                            .arg(line)
+                            .arg(at)
+                            .arg(tagtext_upperAscii(tag)));
 }

@@ -131,21 +131,29 @@ void WriteXMLFile(const QString& text, const QString& fileName, bool onlyIfChang
 // Where a tagged text is damaged: a text cut short ends inside a tag or
 // leaves elements open. Elements are matched by name ignoring case; a
 // closing tag also closes the elements opened inside it, and a closing tag
-// without an opening one is let pass (the readers find elements by their
+// without an opening one is passed over (the readers find elements by their
 // tags, not by nesting). `<?...?>` and `<!...>` are no elements, nor is a "<"
 // whose tag reaches a line break or another "<" before its ">".
+// Apart from that, the first closing tag that does not close the innermost
+// open element (a name changed in one of its two tags, a stray closing tag)
+// is noted as a mismatch: the text is whole, but an element of it would be
+// read as something else or not at all.
 struct XMLDamage {
     bool Damaged = false;
     QString Element; // the innermost element left open (empty: cut inside a tag)
     int Line = 0;    // 1-based line of that element's opening tag, or of the cut tag
     qsizetype Offset = 0; // 0-based character offset of that tag
     QString Message;      // for the user, naming the element, line and offset
+    bool Mismatched = false;
+    int MismatchLine = 0;          // 1-based line of the closing tag that does not match
+    qsizetype MismatchOffset = 0;  // 0-based character offset of that closing tag
+    QString MismatchMessage;       // naming both tags with their lines and offsets
 };
 // One pass over the text, linear in its length.
 XMLDamage FindXMLDamage(const QString& text);
 // Raises EBRNException "<what> is damaged: ..." (naming the element, line and
-// offset) when FindXMLDamage finds damage, or when `rootTag` is given and
-// the text holds no element of that name at all.
+// offset) when FindXMLDamage finds damage or a mismatch, or when `rootTag`
+// is given and the text holds no element of that name at all.
 void CheckXMLIntact(const QString& text, const QString& what, const QString& rootTag = QString());
 // FindXMLDamage, also giving FindFirstXMLElements(names, text) from the same
 // pass over the text (valid when the text is not damaged).
@@ -230,6 +238,16 @@ private:
     qsizetype m_base;
     XMLElementIndexScope* m_outer;
 };
+
+// The readers of a list block check the text between its elements: only
+// blanks and line breaks may stand there. Otherwise raises "<what> is
+// damaged: ..." naming what stands there (an element of another name), the
+// list and the element it holds, with the line and offset in text.
+void CheckXMLListGap(const QString& text, qsizetype from, qsizetype to, const QString& what, const QString& listTag,
+                     const QString& tag);
+// Where the opening tag of an element whose value begins at valueBegin
+// (as the range readers give it) stands: its "<".
+qsizetype XMLOpeningTagBefore(const QString& text, qsizetype valueBegin);
 
 // The Latin-1 bytes of a tagged text; characters outside Latin-1 become "&#N;".
 QByteArray TaggedTextToBytes(const QString& text);

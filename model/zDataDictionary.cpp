@@ -950,8 +950,22 @@ void TBRNDataDictionary::datadict_LoadObjects(const QString& text, bool asNew, b
             return indexed >= 0 ? index->FindRange(indexed, 0, position, text, sourceEnd, elementBegin, elementEnd)
                                 : FindXMLTagRange(tag, position, text, sourceEnd, elementBegin, elementEnd);
         };
+        // Only blanks stand between the elements of a list block: an element
+        // of another name there (a changed tag) is reported, never skipped.
+        const bool checkGaps = block.Found && block.End > block.Begin;
+        qsizetype gapFrom = sourceBegin;
+        bool endedByEmpty = false;
         // An empty element ends the list, as a missing one does.
-        while (nextElement() && elementEnd > elementBegin) {
+        while (nextElement()) {
+            if (elementEnd <= elementBegin) {
+                endedByEmpty = true;
+                break;
+            }
+            if (checkGaps) {
+                CheckXMLListGap(text, gapFrom, XMLOpeningTagBefore(text, elementBegin), QStringLiteral("The model text"),
+                                ObjectKindListTag(kind), tag);
+                gapFrom = position;
+            }
             // The element's buffer is reused from one object to the next.
             element.truncate(0);
             element.append(QStringView(text).mid(elementBegin, elementEnd - elementBegin));
@@ -1004,6 +1018,8 @@ void TBRNDataDictionary::datadict_LoadObjects(const QString& text, bool asNew, b
             if (keepMapping)
                 givenIDs.append(object->ID);
         }
+        if (checkGaps && !endedByEmpty)
+            CheckXMLListGap(text, gapFrom, sourceEnd, QStringLiteral("The model text"), ObjectKindListTag(kind), tag);
     }
     if (!asNew)
         SortByID();

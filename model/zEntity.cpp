@@ -1107,6 +1107,13 @@ bool entity_HasCharBeyondLatin1(QStringView text)
 
 } // namespace
 
+namespace {
+QString entity_DamageWhat(const TBRNEntity* entity)
+{
+    return QStringLiteral("The element of the table \"%1\"").arg(entity->GetName());
+}
+} // namespace
+
 const QStringList& TBRNEntity::ChildElementTags()
 {
     static const QStringList tags = [] {
@@ -1188,8 +1195,22 @@ void TBRNEntity::LoadChildren(const QString& text, bool newIDs)
             return index ? index->FindRange(tagIndexed[k], base, position, text, limit, elementBegin, elementEnd)
                          : FindXMLTagRange(tag, position, text, limit, elementBegin, elementEnd);
         };
+        // Only blanks stand between the elements of a list block: an element
+        // of another name there (a changed tag) is reported, never skipped.
+        const bool checkGaps = found.Found;
+        qsizetype gapFrom = position;
+        bool endedByEmpty = false;
         // An empty element ends the list, as a missing one does.
-        while (nextElement() && elementEnd > elementBegin) {
+        while (nextElement()) {
+            if (elementEnd <= elementBegin) {
+                endedByEmpty = true;
+                break;
+            }
+            if (checkGaps) {
+                CheckXMLListGap(text, gapFrom, XMLOpeningTagBefore(text, elementBegin), entity_DamageWhat(this),
+                                listTag, tag);
+                gapFrom = position;
+            }
             // The child reads its element where it stands in the text: the
             // text outlives the read, and the children's readers keep only
             // values taken out of it, never the element itself.
@@ -1211,6 +1232,8 @@ void TBRNEntity::LoadChildren(const QString& text, bool newIDs)
             if (newIDs)
                 child->SetID(newID);
         }
+        if (checkGaps && !endedByEmpty)
+            CheckXMLListGap(text, gapFrom, limit, entity_DamageWhat(this), listTag, tag);
     }
     SortPrimaryKey();
     DoChange();

@@ -639,8 +639,12 @@ void TBRNNamedObjectsList::LoadFromFolder(int kind, const QString& folder, QStri
             CheckXMLIntact(text, fileName);
             int pos = 1;
             QString element;
-            if (tag.isEmpty() || !ReadNextElement(tag, pos, text, element))
+            if (tag.isEmpty())
                 continue;
+            // A file of the kind's folder that holds no element of the kind
+            // (its tag changed) is reported with the files that failed.
+            if (!ReadNextElement(tag, pos, text, element))
+                throw EBRNException(QStringLiteral("The file \"%1\" holds no element <%2>.").arg(fileName, tag));
             TBRNNamedObjectClass cls = GetObjectKindClass(kind);
             if (!cls) {
                 throw EBRNException(

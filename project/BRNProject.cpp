@@ -799,6 +799,20 @@ void ReadVersionText(const QString& text, TBRNProjectSettings* settings, TBRNLab
     auto part = [&](int i) {
         return found[i].Found ? text.mid(found[i].Begin, found[i].End - found[i].Begin) : QString();
     };
+    // The model checks its own element; the parts around it are checked
+    // here, so that no element of settings, diagrams or labels whose tags
+    // were changed is read as something else or left out unnoticed.
+    if (found[1].Found) {
+        const qsizetype open = text.lastIndexOf(QLatin1String("<DATADICT>"), found[1].Begin, Qt::CaseInsensitive);
+        const qsizetype close = text.indexOf(QLatin1String("</DATADICT>"), found[1].End, Qt::CaseInsensitive);
+        if (open >= 0 && close >= 0) {
+            CheckXMLIntact(text.left(open), QStringLiteral("The project text before the model"));
+            CheckXMLIntact(text.mid(close + qsizetype(sizeof("</DATADICT>") - 1)),
+                           QStringLiteral("The project text behind the model"));
+        }
+    } else {
+        CheckXMLIntact(text, QStringLiteral("The project text"));
+    }
     if (settings && found[0].Found)
         settings->LoadFromText(part(0));
     if (diagrams)
@@ -1026,6 +1040,7 @@ void TBRNProject::LoadFromFolder(const QString& folderName)
     const QString name = GetProjectName();
     const QString settingsFile = project_Join(folder, name + QStringLiteral(".tvkproj"));
     const QString settingsText = QFileInfo(settingsFile).isFile() ? LoadTextFileExact(settingsFile) : QString();
+    CheckXMLIntact(settingsText, QStringLiteral("The project settings file \"%1\"").arg(settingsFile));
     ProjectSettings->LoadFromText(settingsText);
     loaded.append(settingsFile);
     DataDictionary->LoadFromFolderProject(folder, name, &failed, &loaded);

@@ -772,6 +772,68 @@ TEST(TaggedText, DamageIsFoundWithTheElementAndLineWhereTheTextBroke)
                  EBRNException);
 }
 
+// A closing tag that does not close the innermost element is a mismatch:
+// the text is whole, but refused, naming both tags with line and offset.
+TEST(TaggedText, MismatchedClosingTagsAreReportedWithTheirPositions)
+{
+    struct Case {
+        const char* text;
+        bool mismatched;
+        int line;
+        qsizetype offset;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"<A><B>x</B></A>", false, 0, 0, ""},
+        {"<a>x</A>", false, 0, 0, ""},
+        {"<A><B>1 < 2</B></A>", false, 0, 0, ""},
+        {"<A><B>x</A>", true, 1, 7, "<B> opened at line 1 (offset 3) is closed by </A>"},
+        {"<A></B></A>", true, 1, 3, "<A> opened at line 1 (offset 0) is closed by </B>"},
+        {"</B>", true, 1, 0, "</B> at line 1 (offset 0) closes no element"},
+        {"<x><B><c>y</X>", true, 1, 10, "<C> opened at line 1 (offset 6) is closed by </X>"},
+        {"<A>\r\n<B>x</C>\r\n</A>", true, 2, 9, "is closed by </C> at line 2 (offset 9)"},
+        {"<LIST>\r\n<ENX>\r\n<NAME>a</NAME>\r\n</ENT>\r\n</LIST>", true, 4, 31, "<ENX> opened at line 2"},
+        // Only the first mismatch is named; a cut text is named as cut.
+        {"<A></B></C></A>", true, 1, 3, "closed by </B>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromLatin1(c.text);
+        const XMLDamage damage = FindXMLDamage(text);
+        EXPECT_FALSE(damage.Damaged);
+        EXPECT_EQ(damage.Mismatched, c.mismatched);
+        if (!c.mismatched) {
+            EXPECT_NO_THROW(CheckXMLIntact(text, QStringLiteral("The text")));
+            continue;
+        }
+        EXPECT_EQ(damage.MismatchLine, c.line);
+        EXPECT_EQ(damage.MismatchOffset, c.offset);
+        EXPECT_TRUE(damage.MismatchMessage.contains(QLatin1String(c.message))) << damage.MismatchMessage.toStdString();
+        // The same from a scan that fills an index, and through the check.
+        XMLElementIndex index({QStringLiteral("A"), QStringLiteral("B")});
+        EXPECT_EQ(FindXMLDamage(text, index).MismatchMessage, damage.MismatchMessage);
+        try {
+            CheckXMLIntact(text, QStringLiteral("The text"));
+            ADD_FAILURE() << "no error";
+        } catch (const EBRNException& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("The text is damaged: %1.").arg(damage.MismatchMessage));
+        }
+    }
+    EXPECT_TRUE(FindXMLDamage(QStringLiteral("<A></B>")).Damaged); // cut: A is never closed
+
+    // Between the elements of a list only blanks may stand.
+    const QString list = QStringLiteral("<L>\r\n<E>1</E>\r\n<F>2</F>\r\n</L>");
+    EXPECT_NO_THROW(CheckXMLListGap(list, 3, 6, QStringLiteral("The text"), QStringLiteral("L"), QStringLiteral("E")));
+    try {
+        CheckXMLListGap(list, 13, list.size() - 4, QStringLiteral("The text"), QStringLiteral("L"), QStringLiteral("E"));
+        ADD_FAILURE() << "no error";
+    } catch (const EBRNException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("The text is damaged: the list <L> holds <F> at line 3 (offset 15), "
+                                              "which is no element <E>."));
+    }
+    EXPECT_EQ(XMLOpeningTagBefore(list, 8), 5);
+}
+
 TEST(TaggedText, TagListLookUpsGiveWhatThePlainReadsGive)
 {
     // Fields, first elements and the front part, looked up in the tags noted

@@ -8,6 +8,10 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <cstring>
+#include <utility>
+#include <vector>
+
 namespace {
 
 struct dd_test_Model {
@@ -599,12 +603,64 @@ TEST_F(DataDictionary, ObjectsAreReadOnlyFromTheirListBlock)
         {"<DATADICT>" + a + b + "</DATADICT>", {"A", "B"}},                       // no block: bare elements
         {"<DATADICT><ENTITIES></ENTITIES>" + a + "</DATADICT>", {}},              // empty block
         {"<DATADICT><ENTITIES>" + a + "<ENT></ENT>" + b + "</ENTITIES></DATADICT>", {"A"}}, // empty element ends
-        {"<DATADICT><ENTITIES><ENT><NAME>A</NAME></ENTITIES></ENT></DATADICT>", {}},        // closes behind the block
     };
     for (const Case& c : cases) {
         TBRNDataDictionary dd;
         dd.LoadFromText(c.text);
         EXPECT_EQ(dd_test_Names(dd), c.names) << c.text.toStdString();
+    }
+    // An element that closes behind its block is closed by the block's tag:
+    // refused, not read as an empty list.
+    TBRNDataDictionary dd;
+    EXPECT_THROW(dd.LoadFromText("<DATADICT><ENTITIES><ENT><NAME>A</NAME></ENTITIES></ENT></DATADICT>"),
+                 EBRNException);
+    EXPECT_EQ(dd.Count(), 0);
+}
+
+// A changed element name (one of its two tags, or both) never lets a model
+// load with fewer objects: the load is refused, naming where the text broke.
+TEST_F(DataDictionary, ChangedElementNamesAreRefusedWithTheirPosition)
+{
+    dd_test_Model m;
+    m.dd.SetDBID("testdb");
+    m.AddEntity("A", "E-1")->AddColumn("id", "E-1-A1");
+    m.AddEntity("B", "E-2")->AddColumn("id", "E-2-A1");
+    m.AddRelationship("R-1", "E-1", "E-2");
+    const QString text = m.dd.SaveToText();
+    ASSERT_TRUE(text.contains("<ATTR>"));
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> changes; // each made once, in order
+        const char* message;
+    };
+    const Case cases[] = {
+        {{{"<ENT>", "<ENX>"}}, "is closed by </ENT>"},    // opening tag changed
+        {{{"</ENT>", "</EXT>"}}, "closed by </EXT>"},      // closing tag changed
+        {{{"<ATTR>", "<ATR>"}}, "closed by </ATTR>"},
+        {{{"</NAME>", "</NAM>"}}, "closed by </NAM>"},      // a value element
+        {{{"<REL>", "<RXL>"}}, "closed by </REL>"},
+        {{{"<ENT>", "<ENX>"}, {"</ENT>", "</ENX>"}}, "the list <ENTITIES> holds <ENX>"}, // both tags of a table
+        {{{"<ATTR>", "<ATXR>"}, {"</ATTR>", "</ATXR>"}}, "the list <ATTRIBUTES> holds <ATXR>"},
+        {{{"<REL>", "<RXL>"}, {"</REL>", "</RXL>"}}, "the list <RELATIONSHIPS> holds <RXL>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.changes.front().second);
+        QString damaged = text;
+        qsizetype at = 0;
+        for (const auto& [from, to] : c.changes) {
+            at = damaged.indexOf(QLatin1String(from), at);
+            ASSERT_GE(at, 0);
+            damaged.replace(at, qsizetype(std::strlen(from)), QLatin1String(to));
+        }
+        TBRNDataDictionary dd;
+        try {
+            dd.LoadFromText(damaged);
+            ADD_FAILURE() << "loaded " << dd.Count() << " objects without an error";
+        } catch (const EBRNException& e) {
+            EXPECT_TRUE(e.Message().contains(QLatin1String(c.message))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains("line ")) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains("offset ")) << e.Message().toStdString();
+        }
+        EXPECT_EQ(dd.Count(), 0);
     }
 }
 

@@ -625,6 +625,27 @@ void TBRNNamedObjectsList::SaveToFolder(int kind, const QString& folder, QString
     }
 }
 
+namespace {
+// Whether the first element of a text ("<?...?>" and "<!...>" passed over)
+// has the tag of an object kind.
+bool namedobj_StartsWithKindElement(const QString& text)
+{
+    qsizetype at = text.indexOf(QLatin1Char('<'));
+    while (at >= 0 && at + 1 < text.size() && (text.at(at + 1) == u'?' || text.at(at + 1) == u'!'))
+        at = text.indexOf(QLatin1Char('<'), at + 1);
+    if (at < 0)
+        return false;
+    const qsizetype end = text.indexOf(QLatin1Char('>'), at + 1);
+    if (end < 0)
+        return false;
+    const QStringView name = QStringView(text).mid(at + 1, end - at - 1);
+    for (int kind = 1; kind < ObjectKindCount; ++kind)
+        if (name.compare(ObjectKindTag(kind), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+} // namespace
+
 void TBRNNamedObjectsList::LoadFromFolder(int kind, const QString& folder, QStringList* errorList,
                                           QStringList* loadedList)
 {
@@ -641,10 +662,14 @@ void TBRNNamedObjectsList::LoadFromFolder(int kind, const QString& folder, QStri
             QString element;
             if (tag.isEmpty())
                 continue;
-            // A file of the kind's folder that holds no element of the kind
-            // (its tag changed) is reported with the files that failed.
-            if (!ReadNextElement(tag, pos, text, element))
-                throw EBRNException(QStringLiteral("The file \"%1\" holds no element <%2>.").arg(fileName, tag));
+            if (!ReadNextElement(tag, pos, text, element)) {
+                // A file of another kind, or an empty element, is passed
+                // over; a file whose element has no kind's name at all (its
+                // tags changed) is reported with the files that failed.
+                if (!namedobj_StartsWithKindElement(text))
+                    throw EBRNException(QStringLiteral("The file \"%1\" holds no element <%2>.").arg(fileName, tag));
+                continue;
+            }
             TBRNNamedObjectClass cls = GetObjectKindClass(kind);
             if (!cls) {
                 throw EBRNException(

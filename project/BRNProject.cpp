@@ -792,27 +792,20 @@ QString BuildVersionText(const QString& versionInfo, TBRNProjectSettings* settin
 void ReadVersionText(const QString& text, TBRNProjectSettings* settings, TBRNLabels* labels,
                      TBRNDiagrams* diagrams, TBRNDataDictionary* dictionary)
 {
-    const QList<XMLFirstElement> found = FindFirstXMLElements(
-        {QStringLiteral("PROJECTSETTINGS"), QStringLiteral("DATADICT"), QStringLiteral("DIAGRAMS"),
-         QStringLiteral("LABELS")},
-        text);
+    const QStringList names{QStringLiteral("PROJECTSETTINGS"), QStringLiteral("DATADICT"),
+                            QStringLiteral("DIAGRAMS"), QStringLiteral("LABELS")};
+    // The model checks its own element when only it is read; otherwise the
+    // whole text is checked in the pass that finds its parts, so that no
+    // element of settings, diagrams or labels whose tags were changed is read
+    // as something else or left out unnoticed.
+    QList<XMLFirstElement> found;
+    if (settings || diagrams || labels)
+        CheckXMLIntact(text, QStringLiteral("The project text"), QString(), names, found);
+    else
+        found = FindFirstXMLElements(names, text);
     auto part = [&](int i) {
         return found[i].Found ? text.mid(found[i].Begin, found[i].End - found[i].Begin) : QString();
     };
-    // The model checks its own element; the parts around it are checked
-    // here, so that no element of settings, diagrams or labels whose tags
-    // were changed is read as something else or left out unnoticed.
-    if (found[1].Found) {
-        const qsizetype open = text.lastIndexOf(QLatin1String("<DATADICT>"), found[1].Begin, Qt::CaseInsensitive);
-        const qsizetype close = text.indexOf(QLatin1String("</DATADICT>"), found[1].End, Qt::CaseInsensitive);
-        if (open >= 0 && close >= 0) {
-            CheckXMLIntact(text.left(open), QStringLiteral("The project text before the model"));
-            CheckXMLIntact(text.mid(close + qsizetype(sizeof("</DATADICT>") - 1)),
-                           QStringLiteral("The project text behind the model"));
-        }
-    } else {
-        CheckXMLIntact(text, QStringLiteral("The project text"));
-    }
     if (settings && found[0].Found)
         settings->LoadFromText(part(0));
     if (diagrams)

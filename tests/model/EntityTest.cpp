@@ -622,18 +622,69 @@ TEST_F(EntityTest, ChildrenLookedUpInTheScanIndexAreThoseSearchedFor)
         const qsizetype at = text.indexOf("<ENT>") + 5;
         const QString copy = text.mid(at, element.size());
         TBRNEntity* searched = addTable("X");
-        searched->ReadProperties(element);
+        QString searchedError;
+        try {
+            searched->ReadProperties(element);
+        } catch (const EBRNException& e) {
+            searchedError = e.Message();
+        }
         TBRNEntity* looked = addTable("Y");
+        QString lookedError;
         {
             const XMLElementIndexScope scope(index, copy, at);
             qsizetype base = -1;
             ASSERT_EQ(XMLElementIndexScope::For(copy, base), &index);
-            looked->ReadProperties(copy);
+            try {
+                looked->ReadProperties(copy);
+            } catch (const EBRNException& e) {
+                lookedError = e.Message();
+            }
         }
+        // A list holding elements of other names is refused alike both ways.
+        EXPECT_EQ(lookedError.replace("\"Y\"", "\"X\""), searchedError) << element.toStdString();
         EXPECT_EQ(looked->WriteProperties(), searched->WriteProperties()) << element.toStdString();
         EXPECT_EQ(looked->Attributes.Count(), searched->Attributes.Count()) << element.toStdString();
         EXPECT_EQ(looked->Triggers.Count(), searched->Triggers.Count()) << element.toStdString();
         EXPECT_EQ(looked->Indexes.Count(), searched->Indexes.Count()) << element.toStdString();
+    }
+}
+
+// A child element whose two tags were changed alike is no column, index or
+// trigger any more: the table's element is refused, naming it, rather than
+// read with one child less.
+TEST_F(EntityTest, AChildElementOfAnotherNameIsRefused)
+{
+    TBRNEntity* source = addTable("S");
+    auto cols = addColumns(source, {"a", "b"});
+    source->AddIndex()->AddColumn(cols[1]);
+    source->AddTrigger();
+    const QString text = source->WriteProperties();
+    const struct {
+        const char* tag;
+        const char* changed;
+        const char* list;
+    } cases[] = {{"ATTR", "ATXR", "ATTRIBUTES"}, {"INDEX", "INDEXX", "INDEXES"}, {"TRIGGER", "TRIG", "TRIGGERS"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        // The last element of the list, so that no element follows it.
+        QString damaged = text;
+        const QString open = QStringLiteral("<%1>").arg(QLatin1String(c.tag));
+        const QString close = QStringLiteral("</%1>").arg(QLatin1String(c.tag));
+        const qsizetype at = damaged.lastIndexOf(open);
+        ASSERT_GE(at, 0);
+        const qsizetype end = damaged.indexOf(close, at);
+        ASSERT_GT(end, at);
+        damaged.replace(end, close.size(), QStringLiteral("</%1>").arg(QLatin1String(c.changed)));
+        damaged.replace(at, open.size(), QStringLiteral("<%1>").arg(QLatin1String(c.changed)));
+        TBRNEntity* read = addTable("R");
+        try {
+            read->ReadProperties(damaged);
+            ADD_FAILURE() << "read without an error";
+        } catch (const EBRNException& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("the list <%1> holds <%2>")
+                                                 .arg(QLatin1String(c.list), QLatin1String(c.changed))))
+                << e.Message().toStdString();
+        }
     }
 }
 

@@ -36,12 +36,22 @@ TEST_F(ProjectTest, ARelationshipsChangeRunsTheChangeStepOfItsTables)
 
     // The foreign-key column of the child goes with the relationship: the
     // child is announced before it changes.
+    auto* region = static_cast<TBRNEntity*>(p.AddNewObject(ClassOf<TBRNEntity>(), p.GetActiveDiagram(), 40, 400));
+    region->SetName(QStringLiteral("REGION"));
+    TBRNAttribute* key = region->AddAttribute();
+    key->SetName(QStringLiteral("REGION_ID"));
+    key->SetPrimaryKey(true);
+    auto* located = static_cast<TBRNRelationship*>(
+        p.AddNewObject(ClassOf<TBRNRelationship>(), p.GetActiveDiagram(), 0, 0, region->ID, order->ID));
+    located->RelType = rtNonIdentifying;
+    located->MigrateParentKey();
+    auto* orders = static_cast<TBRNEntity*>(order);
+    const int columnsBefore = orders->Attributes.Count();
+    ASSERT_TRUE(orders->FindAttributeByName(QStringLiteral("REGION_ID")));
     QList<TBRNNamedObject*> changing;
     p.OnEntityChanging = [&](TBRNNamedObject* o) { changing << o; };
-    const int columnsBefore = static_cast<TBRNEntity*>(order)->Attributes.Count();
-    ASSERT_EQ(columnsBefore, 2);
-    p.DataDictionary->Delete(rel);
-    EXPECT_EQ(static_cast<TBRNEntity*>(order)->Attributes.Count(), 1);
+    p.DataDictionary->Delete(located);
+    EXPECT_EQ(orders->Attributes.Count(), columnsBefore - 1);
     EXPECT_TRUE(changing.contains(order));
 }
 

@@ -95,6 +95,53 @@ QString RemovePasswordItems(const QString& value)
     return RemovePasswordsFromConnectionText(value, TPasswordRemoval::WholeItem);
 }
 
+QString RemovePasswordsFromSettingsElement(const QString& text)
+{
+    if (!text.contains(QLatin1String("pass"), Qt::CaseInsensitive) &&
+        !text.contains(QLatin1String("pwd"), Qt::CaseInsensitive) && !text.contains(QLatin1String("://")))
+        return text;
+    QString result;
+    result.reserve(text.size());
+    qsizetype done = 0;
+    qsizetype at = text.indexOf(QLatin1Char('<'));
+    while (at >= 0) {
+        const qsizetype nameEnd = text.indexOf(QLatin1Char('>'), at + 1);
+        if (nameEnd < 0)
+            break;
+        const QStringView name = QStringView(text).mid(at + 1, nameEnd - at - 1);
+        const qsizetype next = text.indexOf(QLatin1Char('<'), nameEnd + 1);
+        const QString close = QLatin1String("</") + name + QLatin1Char('>');
+        const bool leaf = !name.isEmpty() && name.at(0) != u'/' && next >= 0 &&
+                          QStringView(text).mid(next, close.size()).compare(close, Qt::CaseInsensitive) == 0;
+        if (!leaf) {
+            at = next;
+            continue;
+        }
+        // A setting: its element goes when its name is a password's, its
+        // value loses the passwords it holds.
+        const qsizetype end = next + close.size();
+        const QString value = XMLUnescape(text.mid(nameEnd + 1, next - nameEnd - 1));
+        if (IsPasswordKeyName(DecodeXMLCharRefs(name.toString()))) {
+            qsizetype from = at;
+            if (from >= 2 && text.mid(from - 2, 2) == QLatin1String("\r\n") && from - 2 >= done)
+                from -= 2;
+            result += QStringView(text).mid(done, from - done);
+            done = end;
+        } else {
+            const QString cleaned = RemovePasswordItems(value);
+            if (cleaned != value) {
+                result += QStringView(text).mid(done, nameEnd + 1 - done);
+                result += XMLEscape(cleaned);
+                done = next;
+            }
+        }
+        at = text.indexOf(QLatin1Char('<'), end);
+    }
+    result += QStringView(text).mid(done);
+    RemoveXMLTagFrom(QStringLiteral("PASSWORD"), result);
+    return result;
+}
+
 QString ToCommaText(const QStringList& list)
 {
     QStringList parts;

@@ -63,6 +63,10 @@ public:
 
 // A connection text ("key=value;...") without its password items.
 QString RemovePasswordItems(const QString& value);
+// A PROJECTSETTINGS element as stored (an archived version's) without the
+// settings named as passwords and without the passwords inside values; the
+// text as it stands when it holds none.
+QString RemovePasswordsFromSettingsElement(const QString& text);
 // Entries joined by commas; an entry holding blanks, commas or double quotes
 // is quoted with inner double quotes doubled.
 QString ToCommaText(const QStringList& list);

@@ -7,6 +7,7 @@
 #include "model/ObjectKinds.h"
 #include "model/zDataDictionary.h"
 #include "project/BRNProject.h"
+#include "project/BRNProjectSettings.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -94,6 +95,22 @@ void versions_CopyBytes(const QString& source, const QString& dest)
 }
 
 QByteArray versions_Element(const QByteArray& content) { return "<VERSION>" + content + "</VERSION>"; }
+
+// A version's text without passwords in its settings: versions archived by
+// an older program may hold some.
+QByteArray versions_WithoutPasswords(const QByteArray& content)
+{
+    const qsizetype s = content.indexOf("<PROJECTSETTINGS>");
+    const qsizetype e = s < 0 ? -1 : content.indexOf("</PROJECTSETTINGS>", s);
+    if (e < 0)
+        return content;
+    const qsizetype end = e + qsizetype(sizeof("</PROJECTSETTINGS>") - 1);
+    const QString settings = QString::fromLatin1(content.mid(s, end - s));
+    const QString cleaned = RemovePasswordsFromSettingsElement(settings);
+    if (cleaned == settings)
+        return content;
+    return content.left(s) + TaggedTextToBytes(cleaned) + content.mid(end);
+}
 
 // The content of the VERSION element of a version file; empty when none.
 QByteArray versions_FileContent(const QString& fileName)
@@ -415,7 +432,7 @@ void TBRNOldVersions::SaveTo(const QString& fileName, QIODevice* stream)
     } else if (!fromFolder && toFolder) {
         if (QFileInfo(newFolder).isDir()) {
             forEachKeptVersion(previousFile, [&](const QByteArray& content, const TBRNVersionInfo* version) {
-                WriteXMLFile(QString::fromLatin1(versions_Element(content)),
+                WriteXMLFile(QString::fromLatin1(versions_Element(versions_WithoutPasswords(content))),
                              VersionFileName(newFolder, version->VersionID));
             });
         }
@@ -430,8 +447,8 @@ void TBRNOldVersions::SaveTo(const QString& fileName, QIODevice* stream)
             return;
         forEachKeptVersion(fromFolder ? QString() : previousFile,
                            [&](const QByteArray& content, const TBRNVersionInfo* version) {
-            const QByteArray body =
-                version->Modified ? versions_ReplaceInfo(content, version->GetVersionInfoText()) : content;
+            const QByteArray body = versions_WithoutPasswords(
+                version->Modified ? versions_ReplaceInfo(content, version->GetVersionInfoText()) : content);
             if (stream->write("<VERSION>") != 9 || stream->write(body) != body.size() ||
                 stream->write("</VERSION>\r\n") != 12)
                 throw EBRNException(QStringLiteral("Cannot write the archived versions: %1").arg(stream->errorString()));

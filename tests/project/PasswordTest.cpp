@@ -123,3 +123,48 @@ TEST(ConnectionText, PasswordKeysAndWholeItems)
                   QLatin1String(c.out))
             << c.in;
 }
+
+// Versions archived by an older program may hold passwords in their
+// settings: the next save, to a file or a folder, leaves them out and keeps
+// everything else of the version.
+TEST_F(ProjectTest, PasswordsInArchivedVersionsOfOlderFilesAreLeftOutOnSaving)
+{
+    const QString file = dir.file(QStringLiteral("old.tvk"));
+    {
+        TBRNProject p;
+        BuildSmallProject(p);
+        p.ProjectSettings->GenDB_DBParams.SetValue(QStringLiteral("HOST"), QStringLiteral("db"));
+        TBRNVersionInfo* version = p.OldVersions->NewVersion();
+        version->Comments = QStringLiteral("kept");
+        p.OldVersions->ArchiveVersion(version, p.ProjectSettings.get(), p.Labels.get(), p.Diagrams.get(),
+                                      p.DataDictionary.get());
+        p.SetFileName(file);
+        p.Save();
+    }
+    QByteArray bytes = testsupport::readBytes(file);
+    const qsizetype archived = bytes.indexOf("<VERSIONINFO>");
+    ASSERT_GT(archived, 0);
+    const qsizetype host = bytes.indexOf("<HOST>db</HOST>", archived);
+    ASSERT_GT(host, archived);
+    bytes.insert(host, "<DB_PASSWORD>Qz1secret</DB_PASSWORD>\r\n<CONN>host=h password=Qz2secret port=1</CONN>\r\n"
+                       "<Password>Qz3secret</Password>\r\n");
+    testsupport::writeBytes(file, bytes);
+    TBRNProject p;
+    p.OpenFile(file);
+    ASSERT_EQ(p.OldVersions->Count(), 1);
+    p.Save();
+    p.SetFileName(dir.file(QStringLiteral("folder/old.tvkproj")));
+    p.Save();
+    const QByteArray resaved = testsupport::readBytes(file);
+    for (const auto& [name, content] : pw_ProjectFiles(dir.path()))
+        for (const char* secret : {"Qz1secret", "Qz2secret", "Qz3secret"})
+            EXPECT_FALSE(content.contains(secret)) << name.toStdString();
+    EXPECT_TRUE(resaved.contains("<CONN>host=h port=1</CONN>"));
+    TBRNProject again;
+    again.OpenFile(file);
+    ASSERT_EQ(again.OldVersions->Count(), 1);
+    EXPECT_EQ(again.OldVersions->Get(0)->Comments, QStringLiteral("kept"));
+    TBRNDataDictionary version;
+    again.LoadVersionDataDictionary(again.OldVersions->Get(0)->VersionID, version);
+    EXPECT_EQ(version.CountOfClass(ClassOf<TBRNEntity>()), 2);
+}

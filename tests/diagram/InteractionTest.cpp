@@ -65,6 +65,21 @@ TEST_F(ViewTest, DragMovesOnceAndADragBackMovesNothing)
     EXPECT_EQ(a->Top, 88);
 }
 
+// The surface keeps where the last button press on it was, in surface
+// pixels, for the commands that place new objects there.
+TEST_F(ViewTest, TheSurfaceKeepsWhereTheLastPressWas)
+{
+    box(48, 48, 96, 64, QStringLiteral("A"));
+    press(at(100, 80));
+    release(at(100, 80));
+    EXPECT_EQ(panel.PressPoint.X, 100);
+    EXPECT_EQ(panel.PressPoint.Y, 80);
+    press(at(300, 250), {}, Qt::RightButton);
+    release(at(300, 250), {}, Qt::RightButton);
+    EXPECT_EQ(panel.PressPoint.X, 300);
+    EXPECT_EQ(panel.PressPoint.Y, 250);
+}
+
 TEST_F(ViewTest, ArrowKeysFireBeforeMoveOncePerRun)
 {
     auto* a = box(48, 48, 96, 64, QStringLiteral("A"));

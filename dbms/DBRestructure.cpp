@@ -31,13 +31,13 @@
 
 namespace {
 
-QString dbrs_Template(const TBRNDatabaseSettings* settings, QString TBRNDatabaseSettings::*member, const QString& key)
+QString dbrs_Template(const TBRNDatabaseSettings* settings, QString TBRNDatabaseSettings::*member)
 {
     if (!settings)
         return QString();
-    // A definition read whole lacks no key: nothing to look up.
-    if (!settings->MissingKeys.isEmpty())
-        settings->CheckKeyPresent(key);
+    // A key the definition lacks has its default; a file cut inside a line
+    // would give a template cut short.
+    settings->CheckUndamaged();
     return settings->*member;
 }
 
@@ -271,9 +271,9 @@ void TDBRestructure::AddSectionComment(const QString& caption)
 // Virtual operations: one template each
 
 // A template of the target definition; a template key that the definition
-// file lacks raises instead of giving "" (a definition cut short would
-// otherwise leave its statements out of the script without a word).
-#define DBRS_SETTING(member) dbrs_Template(GetDatabaseSettings(), &TBRNDatabaseSettings::member, QStringLiteral(#member))
+// file lacks has its default; a definition file that is damaged (cut inside a
+// line) raises instead of giving a template cut short.
+#define DBRS_SETTING(member) dbrs_Template(GetDatabaseSettings(), &TBRNDatabaseSettings::member)
 
 bool TDBRestructure::CreateTable(TBRNEntity* table)
 {

@@ -5,12 +5,14 @@
 #include "foundation/gfx/QtCanvas.h"
 #include "foundation/gfx/QtGfx.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -271,6 +273,8 @@ void TDGPanelView::ClearHotObject()
         return;
     TDGObject* hot = m_panel->HotObject;
     m_panel->HotObject = nullptr;
+    m_panel->ClearHint();
+    QToolTip::hideText();
     hot->MouseLeave();
 }
 
@@ -278,6 +282,26 @@ void TDGPanelView::NotifyHotObject()
 {
     if (m_panel->HotObject)
         m_panel->HotObject->MouseEnter();
+    // MouseEnter may have deleted it.
+    m_panel->UpdateHint();
+}
+
+bool TDGPanelView::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QAbstractScrollArea::viewportEvent(event);
+    // The hint of the object under the pointer, kept on screen as long as
+    // the diagram says; over empty space or a gesture no hint.
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const bool gesture = PressedControl || PressedConnector || RubberBanding || Resizing || ConnectMode ||
+                         PanState != 0 || CtrlPanning;
+    if (!gesture)
+        SetHotObject(m_panel->ObjectAt(help->pos().x() + m_panel->ScrollX, help->pos().y() + m_panel->ScrollY));
+    if (!gesture && m_panel->ShowHints && !m_panel->HintText.isEmpty())
+        QToolTip::showText(help->globalPos(), m_panel->HintText, viewport(), QRect(), m_panel->HintHidePause);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 void TDGPanelView::StartHintTimer()

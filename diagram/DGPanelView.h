@@ -95,6 +95,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // The tooltip event shows the hint of the object under the pointer.
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);

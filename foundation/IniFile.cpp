@@ -569,6 +569,26 @@ void TIniFile::WriteBool(const QString& section, const QString& key, bool value)
     WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+QString TIniFile::Damage() const
+{
+    // Lines before the first section are ignored by the reader.
+    bool inSection = false;
+    for (int i = 0; i < int(m_lines.size()); ++i) {
+        const TLine& line = m_lines[size_t(i)];
+        inSection = inSection || line.Kind == 1;
+        if (line.Kind != 0 || !inSection)
+            continue;
+        const QStringView text = LineText(line);
+        qsizetype b = 0, e = text.size();
+        ini_Trim(text, b, e);
+        if (b < e && text[b] != QLatin1Char(';'))
+            return QStringLiteral("line %1 is neither a section, a key nor a comment").arg(i + 1);
+    }
+    if (!m_text.isEmpty() && !m_text.endsWith(QLatin1Char('\n')) && !m_text.endsWith(QLatin1Char('\r')))
+        return QStringLiteral("its last line (line %1) ends without a line break").arg(m_lines.size());
+    return QString();
+}
+
 QStringList TIniFile::Duplicates() const
 {
     QStringList result;

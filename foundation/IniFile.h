@@ -59,6 +59,11 @@ public:
     // Written as "1" or "0".
     void WriteBool(const QString& section, const QString& key, bool value);
 
+    // Where the text as set is no INI text: the first line after the first
+    // section header that is neither blank, a comment, a header nor a key, or a text that ends
+    // without a line break (a file cut short); "" for a sound text. Keys the
+    // text lacks are no damage.
+    QString Damage() const;
     // Repeated sections and keys, as "line N: ..." texts.
     QStringList Duplicates() const;
 

@@ -344,18 +344,24 @@ void TBRNDatabaseSettings::ClearLists()
 void TBRNDatabaseSettings::LoadDefinition()
 {
     ClearLists();
+    Damage.clear();
     const QString path = FindTargetFile(ID, QStringLiteral(".def"));
     // The value of every key as the file holds it (none: the key is absent),
     // in key order. A definition read before and not changed since is not
     // parsed again.
-    using KeyValues = std::vector<std::optional<QString>>;
+    struct KeyValues {
+        std::vector<std::optional<QString>> Values;
+        QString Damage;
+    };
     static TDefinitionFileCache<KeyValues> cache;
     const QByteArray stamp = DefinitionFileStamp(path);
-    KeyValues values;
-    if (!cache.Find(path, stamp, values)) {
+    KeyValues read;
+    std::vector<std::optional<QString>>& values = read.Values;
+    if (!cache.Find(path, stamp, read)) {
         TIniFile ini;
         if (path.isEmpty() || !ini.LoadFromFile(path))
             throw EDatabaseDefinitionError(QString::fromLatin1(dbset_NotFound).arg(ID));
+        read.Damage = ini.Damage();
         values.reserve(DefinitionKeys().size());
         for (const TDefinitionKey& k : DefinitionKeys()) {
             const QString section = QLatin1String(k.Section);
@@ -365,8 +371,9 @@ void TBRNDatabaseSettings::LoadDefinition()
             else
                 values.emplace_back();
         }
-        cache.Store(path, stamp, values);
+        cache.Store(path, stamp, read);
     }
+    Damage = read.Damage;
     // As TIniFile reads a string, an integer and a switch.
     struct {
         const std::optional<QString>* Value = nullptr;
@@ -448,18 +455,12 @@ void TBRNDatabaseSettings::LoadDefinition()
     LoadKeywords();
 }
 
-void TBRNDatabaseSettings::CheckKeyPresent(const QString& key) const
+void TBRNDatabaseSettings::CheckUndamaged() const
 {
-    if (!MissingKeys.contains(key.toCaseFolded()))
+    if (Damage.isEmpty())
         return;
-    QString section;
-    for (const TDefinitionKey& k : DefinitionKeys())
-        if (key.compare(QLatin1String(k.Key), Qt::CaseInsensitive) == 0)
-            section = QLatin1String(k.Section);
     throw EDatabaseDefinitionError(
-        QStringLiteral("The definition \"%1\" is incomplete: it has no key \"%2\" in section [%3] "
-                       "(is the file cut short?).")
-            .arg(ID, key, section));
+        QStringLiteral("The definition \"%1\" is damaged: %2 (is the file cut short?).").arg(ID, Damage));
 }
 
 void TBRNDatabaseSettings::SaveDefinition()

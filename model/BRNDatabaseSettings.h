@@ -76,14 +76,16 @@ public:
     // empty by then and the other values keep what they held.
     void LoadDefinition();
     // The keys of the definition table that the file read by LoadDefinition
-    // did not hold (case-folded key names; they took their defaults). A
-    // definition file cut short lacks the keys of its last sections.
+    // did not hold (case-folded key names). They took their defaults: a
+    // definition holds only the keys that differ.
     QSet<QString> MissingKeys;
-    // Raises EDatabaseDefinitionError naming the key and its section when
-    // the file read lacked the key (a template that generation needs), so
-    // that a definition cut short is reported instead of leaving statements
-    // out. Unknown key names and keys the file held pass.
-    void CheckKeyPresent(const QString& key) const;
+    // Where the file read by LoadDefinition is damaged (cut inside a line, a
+    // line that is no INI line; TIniFile::Damage); "" for a sound file.
+    QString Damage;
+    // Raises EDatabaseDefinitionError naming the file and where it broke when
+    // the file read was damaged, so that generation stops instead of writing
+    // statements from a template cut short. An absent key is no damage.
+    void CheckUndamaged() const;
     // Writes every key back into "<ID>.def" (other lines of the file stay).
     // Raises EDatabaseDefinitionError when the file cannot be written.
     void SaveDefinition();

@@ -3,10 +3,12 @@
 #include "foundation/BRNException.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TaggedText.h"
+#include "model/BRNDatabaseSettings.h"
 #include "model/ModelPersistence.h"
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <limits>
@@ -52,6 +54,23 @@ QString datatype_YesNo(bool value)
 const char* const datatype_NoDefinitions =
     "Cannot validate datatype(s). Please ensure that the database type file(*.typ) located in the definitions "
     "folder of your installation folder is valid.";
+
+// Where a type writes "%L" a length is a whole number or a word such as MAX;
+// a text with other characters ("10,2", "10)") writes more than a length,
+// which the server refuses or reads otherwise. "" when the length is sound,
+// else the message of the mistake.
+QString datatype_LengthMistake(const QString& length, const QString& listName, bool takesPrecision)
+{
+    static const QRegularExpression sound(QStringLiteral("^(-?[0-9]+|[\\p{L}\\p{N} ]*)$"));
+    if (sound.match(length.trimmed()).hasMatch())
+        return QString();
+    static const QRegularExpression numbers(QStringLiteral("^ *[0-9]+ *, *[0-9]+ *$"));
+    if (takesPrecision && numbers.match(length).hasMatch())
+        return QStringLiteral("Length \"%1\" of data type \"%2\" holds a precision as well; write the length "
+                              "alone and the precision as the precision.")
+            .arg(length, listName);
+    return QStringLiteral("Length \"%1\" is no length that data type \"%2\" can take.").arg(length, listName);
+}
 
 } // namespace
 
@@ -495,6 +514,11 @@ void TBRNDataType::ValidatePropertyValue(const QString& propertyName, const QStr
     const bool known = GetDefinition(def);
     const int number = LeadingInteger(value);
     if (name == QLatin1String("LENGTH")) {
+        if (caps & dtcLength) {
+            const QString mistake = datatype_LengthMistake(value, ListName, caps & dtcPrecision);
+            if (!mistake.isEmpty())
+                ReportMessage(mlError, mistake);
+        }
         if ((caps & dtcLength) && !value.isEmpty() && IsAllDigits(value)) {
             if (known && def.MaxLength > 0 && def.MaxLength < number)
                 ReportMessage(mlError, QStringLiteral("Length for data type \"%1\" exceeds max length.").arg(ListName));
@@ -559,6 +583,24 @@ bool TBRNDataType::Check(int, const TBRNModelMessageEvent& callback)
         ReportMessage(mlError, QStringLiteral("Length may not be less than zero."), callback);
     if ((caps & dtcPrecision) && Precision < 0)
         ReportMessage(mlError, QStringLiteral("Precision may not be less than zero."), callback);
+    // A length the type cannot take: "10,2" beside a precision of 2 would
+    // write NUMERIC(10,2,2), one mistake reported once.
+    if (caps & dtcLength) {
+        const QString mistake = datatype_LengthMistake(Length, n, caps & dtcPrecision);
+        if (!mistake.isEmpty())
+            ReportMessage(mlError, mistake, callback);
+    }
+    // A target whose precision counts the scale digits takes no scale larger
+    // than the precision: NUMERIC(2,5).
+    const TBRNDatabaseSettings* settings = GetDatabaseSettings();
+    if ((caps & dtcLength) && (caps & dtcPrecision) && settings && settings->precisionincludescale
+        && IsAllDigits(Length) && lengthValue > 0 && Precision > lengthValue)
+        ReportMessage(mlError,
+                      QStringLiteral("Precision %1 of data type \"%2\" is greater than its length %3.")
+                          .arg(Precision)
+                          .arg(n)
+                          .arg(lengthValue),
+                      callback);
     if ((caps & dtcIncrement) && AutoNumber && Increment == 0)
         ReportMessage(mlError, QStringLiteral("Increment can not be zero for data type \"%1\".").arg(n), callback);
     if (!(caps & dtcUnsigned) && Unsigned) {

@@ -3,6 +3,7 @@
 #include "foundation/StringUtils.h"
 #include "foundation/TaggedText.h"
 #include "model/BRNDatabaseSettings.h"
+#include "model/DataDictionaryHelpers.h"
 #include "model/ModelPersistence.h"
 #include "model/NameChecks.h"
 #include "model/SLDatatypes.h"
@@ -222,20 +223,10 @@ void TBRNDatabaseObject::ValidateNameSteps(const QString& name, const QString& c
         if (!unique)
             ReportMessage(mlError, QStringLiteral("%1 \"%2\" is not unique.").arg(caption, name), callback);
     }
-    // The length a server counts: the name without its schema, in UTF-8
-    // bytes (a server that counts characters holds at least as many). A dot
-    // in the name itself is part of it.
-    QString own = name;
-    const QString schema = UndelimitedName(SchemaName);
-    if (qualified) {
-        if (!schema.isEmpty() && name.startsWith(schema + QLatin1Char('.')))
-            own = name.mid(schema.size() + 1);
-    } else {
-        // A typed name may carry its schema before the last dot.
-        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-        if (dot >= 0)
-            own = name.mid(dot + 1);
-    }
+    // The length a server counts: the part after the last dot (a schema or
+    // owner never counts), in UTF-8 bytes (a server that counts characters
+    // holds at least as many).
+    const QString own = StripQualifier(name);
     if (maxLength >= 0 && own.toUtf8().size() > maxLength)
         ReportMessage(mlError,
                       QStringLiteral("%1 \"%2\" is too long. Max length is %3.").arg(caption, name).arg(maxLength),

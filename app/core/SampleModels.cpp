@@ -1,5 +1,8 @@
 #include "app/core/SampleModels.h"
 
+#include "diagram/core/DGSmallControls.h"
+#include "diagram/core/zDiagram.h"
+
 #include "model/zAttribute.h"
 #include "model/zConstraint.h"
 #include "model/zDataDictionary.h"
@@ -7,6 +10,7 @@
 #include "model/zEntity.h"
 #include "model/zIndex.h"
 #include "model/zRelationship.h"
+#include "model/zTextArea.h"
 #include "model/zView.h"
 #include "project/BRNProject.h"
 
@@ -23,7 +27,7 @@ struct ShopBuilder {
     {
         auto* entity = static_cast<TBRNEntity*>(project.AddNewObject(ClassOf<TBRNEntity>(), diagram, x, y));
         entity->SetName(name);
-        entity->Description = description;
+        entity->SetDescription(description);
         return entity;
     }
 
@@ -64,6 +68,8 @@ void BuildOnlineShopModel(TBRNProject& project)
     TBRNDiagram* main = project.Diagrams->GetMainDiagram();
     if (!main)
         main = project.Diagrams->AddMainDiagram();
+    // The tables show each column's type as the target writes it.
+    main->VisibleAttr = 3;
     ShopBuilder b{project, main};
 
     TBRNEntity* category = b.table(QStringLiteral("category"), 30, 30, QStringLiteral("Groups of products."));
@@ -73,7 +79,8 @@ void BuildOnlineShopModel(TBRNProject& project)
     TBRNEntity* product = b.table(QStringLiteral("product"), 30, 200, QStringLiteral("What the shop sells."));
     b.column(product, QStringLiteral("product_id"), QStringLiteral("INTEGER"), {}, true);
     b.column(product, QStringLiteral("name"), QStringLiteral("VARCHAR"), QStringLiteral("100"), false, true);
-    b.column(product, QStringLiteral("price"), QStringLiteral("NUMERIC"), QStringLiteral("10,2"), false, true);
+    b.column(product, QStringLiteral("price"), QStringLiteral("NUMERIC"), QStringLiteral("10"), false, true)
+        ->DataType->SetPrecision(2);
 
     TBRNEntity* customer = b.table(QStringLiteral("customer"), 330, 30, QStringLiteral("People who order."));
     b.column(customer, QStringLiteral("customer_id"), QStringLiteral("INTEGER"), {}, true);
@@ -91,22 +98,38 @@ void BuildOnlineShopModel(TBRNProject& project)
     b.column(line, QStringLiteral("quantity"), QStringLiteral("INTEGER"), {}, false, true)
         ->SetCheckExpression(QStringLiteral("quantity > 0"));
 
-    b.link(category, product, rtNonIdentifying, raRestrict, QStringLiteral("groups"));
-    b.link(customer, order, rtNonIdentifying, raRestrict, QStringLiteral("places"));
+    // No rule of its own (NO ACTION: a parent still referred to is not
+    // deleted) where every target has it; an order's lines go with it.
+    b.link(category, product, rtNonIdentifying, raNone, QStringLiteral("groups"));
+    b.link(customer, order, rtNonIdentifying, raNone, QStringLiteral("places"));
     b.link(order, line, rtIdentifying, raCascade, QStringLiteral("consists of"));
-    b.link(product, line, rtNonIdentifying, raRestrict, QStringLiteral("is ordered in"));
+    b.link(product, line, rtNonIdentifying, raNone, QStringLiteral("is ordered in"));
 
     TBRNIndex* byDate = order->AddIndex();
     byDate->SetNameTemplate(QStringLiteral("ix_customer_order_date"));
     byDate->AddColumn(orderDate);
 
-    auto* open = static_cast<TBRNView*>(project.AddNewObject(ClassOf<TBRNView>(), main, 560, 200));
+    // A view has no control of its own on a diagram: a text area beside the
+    // tables it reads shows it.
+    auto* open = static_cast<TBRNView*>(project.DataDictionary->AddNew(ClassOf<TBRNView>()));
     open->SetName(QStringLiteral("open_orders"));
-    open->Description = QStringLiteral("Orders not yet shipped, with their customer.");
+    open->SetDescription(QStringLiteral("Orders not yet shipped, with their customer."));
     open->Code = QStringLiteral("SELECT o.order_id, o.order_date, c.name AS customer\r\n"
                                 "FROM customer_order o\r\n"
                                 "JOIN customer c ON c.customer_id = o.customer_id\r\n"
                                 "WHERE o.status = 'open'");
+    auto* note = static_cast<TBRNTextArea*>(project.AddNewObject(ClassOf<TBRNTextArea>(), main, 560, 200));
+    note->SetName(QStringLiteral("view open_orders"));
+    note->Text = QStringLiteral("<B>View ") + open->Name + QStringLiteral("</B>\r\n") + open->GetDescription() +
+                 QStringLiteral("\r\n\r\n") + open->Code;
+    if (TDGObject* control = main->FindObjectByID(note->ID)) {
+        if (auto* area = dynamic_cast<TDGTextAreaControl*>(control)) {
+            area->SetAlignment(0);
+            area->SetPadding(6);
+            area->SetAutoSize(true);
+        }
+        control->Changed();
+    }
 
     TBRNSettingsList& common = project.GetCommonSettings();
     common.SetValue(QStringLiteral("PROJECTNAME"), QStringLiteral("Online shop"));

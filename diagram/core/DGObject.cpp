@@ -85,8 +85,10 @@ void TDGObject::Delete()
     Diagram->Selection.Remove(this);
     if (Diagram->Host())
         Diagram->Host()->ObjectRemoved(this);
-    if (Diagram->HotObject == this)
+    if (Diagram->HotObject == this) {
         Diagram->HotObject = nullptr;
+        Diagram->ClearHint();
+    }
     Invalidate();
     Diagram->removeObject(this);   // frees the object
 }

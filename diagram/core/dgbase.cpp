@@ -1279,3 +1279,30 @@ void TDGControlsList::MoveBy(int dx, int dy)
     for (TDGConnector* k : collected)
         k->Changed();
 }
+
+// ---------------------------------------------------------------------------
+// The hint of the hot object
+
+QString TDGPanel::BuildObjectHint(const TDGObject*) const
+{
+    return QString();
+}
+
+void TDGPanel::UpdateHint()
+{
+    const QString text = HotObject ? BuildObjectHint(HotObject) : QString();
+    if (text.isEmpty()) {
+        ClearHint();
+        return;
+    }
+    HintText = text;
+    HintHidePause = 1000 * int(text.count(QLatin1Char('\n')) + 1) + 3000;
+    ShowHints = true;
+}
+
+void TDGPanel::ClearHint()
+{
+    HintText.clear();
+    HintHidePause = 0;
+    ShowHints = false;
+}

@@ -43,6 +43,12 @@ public:
     bool InUpdate = false;
     bool Highlighting = false;
     TDGObject* HotObject = nullptr;
+    // The hint of the hot object (UpdateHint): its text ("" for none), how
+    // long it stays on screen (ms) and whether hints are shown. The window
+    // shows it as its tooltip.
+    QString HintText;
+    int HintHidePause = 0;
+    bool ShowHints = false;
     int PageWidth = 900;
     int PageHeight = 1000;
     int DiagramWidth = 0;
@@ -215,6 +221,14 @@ public:
     static int FindFreeBendPosition(const TDGConnector* connector, std::vector<int> positions);
     void SeparateBend(TDGConnector* connector);
     void SeparateBends(const std::vector<TDGConnector*>& list);
+
+    // The hint of an object under the pointer; "" here (a diagram of the
+    // model builds it from the object's model properties).
+    virtual QString BuildObjectHint(const TDGObject* object) const;
+    // The hint of HotObject built again (the pointer found a new hot object):
+    // a hint stays 1000 ms per line plus 3000 ms; no text turns hints off.
+    void UpdateHint();
+    void ClearHint();
 
     // Frees every object (no OnDelete) and empties the lists.
     void ClearObjects();

@@ -10,7 +10,9 @@
 #include "foundation/TaggedText.h"
 #include "foundation/gfx/Colors.h"
 #include "foundation/gfx/GfxTextForms.h"
+#include "foundation/gfx/MarkupText.h"
 #include "foundation/gfx/QtCanvas.h"
+#include "foundation/gfx/RecordingCanvas.h"
 #include "model/DataDictionaryHelpers.h"
 #include "model/zConnection.h"
 #include "model/zDataDictionary.h"
@@ -382,6 +384,28 @@ void TBRNDiagram::StraightenConnectors()
             OnConnectorPress(k);
         k->Straighten();
     }
+}
+
+QString TBRNDiagram::BuildObjectHint(const TDGObject* object) const
+{
+    TBRNNamedObject* model = object ? object->ModelObject() : nullptr;
+    if (!model)
+        return QString();
+    QString list;
+    if (dynamic_cast<const TDGEntityControl*>(object))
+        list = DiagramOptions().EntityHint.trimmed();
+    else if (object->IsConnector())
+        list = DiagramOptions().RelationshipHint.trimmed();
+    if (list.isEmpty())
+        return QString();
+    QStringList values;
+    for (const QString& property : list.split(QLatin1Char('+')))
+        values << model->GetPropertyValue(property.trimmed());
+    TRecordingCanvas canvas;
+    QStringList lines;
+    WrapTextLines(canvas, TRect{0, 0, 220, 0}, values.join(QStringLiteral("\n\n")), lines);
+    // Blanks and line breaks trimmed at both ends.
+    return lines.join(QLatin1Char('\n')).trimmed();
 }
 
 // ---------------------------------------------------------------------------

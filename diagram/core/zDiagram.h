@@ -71,6 +71,12 @@ public:
     bool LoadFromText(const QString& text);
     void ApplyDisplaySettings();
     void Release() override;
+    // The hint of an object under the pointer: for an entity control the
+    // properties the option EntityHint names (joined by "+"), for a connector
+    // those RelationshipHint names, each value of the model object on lines
+    // of its own, an empty line between two, wrapped to 220 pixels; "" when
+    // the option is empty or the object is of another kind.
+    QString BuildObjectHint(const TDGObject* object) const override;
 
     // Editing commands: Object, or every selected object (and every connector
     // between two selected controls) when Object is nullptr.

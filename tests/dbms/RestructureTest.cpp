@@ -289,37 +289,85 @@ TEST_F(RestructureTest, FirstErrorEndsTheRunWhenErrorsDoNotContinue)
     EXPECT_EQ(record.Calls.last(), QStringLiteral("disconnect"));
 }
 
-TEST_F(RestructureTest, ADefinitionCutShortIsReportedInsteadOfLeavingStatementsOut)
+// A definition holds only the keys that differ: an absent key takes its
+// default and the scripts are written. Only a file that is itself broken (cut
+// inside a line, a line that is no INI line) stops generation, naming where.
+TEST_F(RestructureTest, AnAbsentDefinitionKeyTakesItsDefaultAndOnlyADamagedFileIsRefused)
 {
     BuildShop();
     rs->WriteHeader = false;
     ASSERT_TRUE(rs->GenerateCreateScript(&dd, true));
     const QStringList complete = rs->Script;
 
-    // The target's files in an application folder of its own, its definition
-    // cut after every line in turn.
+    // The target's files in an application folder of its own.
     testsupport::TempDir app;
     QDir().mkpath(app.path() + "/definitions");
     for (const QString& name : QDir(testsupport::sourceDir() + "/definitions").entryList({"sql*"}, QDir::Files))
         QFile::copy(testsupport::sourceDir() + "/definitions/" + name, app.path() + "/definitions/" + name);
-    const QByteArray definition = testsupport::readBytes(app.path() + "/definitions/sql.def");
+    const QString defFile = app.path() + "/definitions/sql.def";
+    const QByteArray definition = testsupport::readBytes(defFile);
     SetAppFolder(app.path());
     TBRNDatabaseSettings* settings = rs->GetDatabaseSettings();
-    int refused = 0;
-    for (qsizetype cut = definition.indexOf('\n'); cut >= 0; cut = definition.indexOf('\n', cut + 1)) {
-        SCOPED_TRACE(definition.left(cut + 1).split('\n').size() - 1);
-        testsupport::writeBytes(app.path() + "/definitions/sql.def", definition.left(cut + 1));
+    const auto generate = [&](bool create) {
         settings->LoadDefinition();
         rs->Clear();
         rs->Script.clear();
-        // Either the script is whole or the run fails, naming the missing key.
-        if (rs->GenerateCreateScript(&dd, true)) {
-            EXPECT_EQ(rs->Script, complete);
-        } else {
-            ++refused;
-            EXPECT_FALSE(rs->Messages.filter("is incomplete: it has no key \"SQL").isEmpty())
-                << rs->Messages.join('\n').toStdString();
+        return create ? rs->GenerateCreateScript(&dd, true) : rs->GenerateDropScript(&dd);
+    };
+
+    // A few keys only.
+    testsupport::writeBytes(defFile, "[general]\r\ndbmsname=Few keys\r\n"
+                                     "[scriptelements]\r\nDELIMITERDDLBEGIN=\"\r\nDELIMITERDDLEND=\"\r\n"
+                                     "[sqlcommands]\r\n"
+                                     "SQLCreateTable=CREATE TABLE %tablename% (%tablecolumns%)%terminator%\r\n"
+                                     "SQLCreateColumn=%columnname% %datatype%\r\n"
+                                     "SQLDropTable=DROP TABLE %tablename%%terminator%\r\n");
+    ASSERT_TRUE(generate(true)) << rs->Messages.join('\n').toStdString();
+    const QString created = ScriptText();
+    EXPECT_EQ(settings->dbmsname, QStringLiteral("Few keys"));
+    EXPECT_EQ(created.count(QLatin1String("CREATE TABLE")), complete.join('\n').count(QLatin1String("CREATE TABLE")))
+        << created.toStdString();
+    EXPECT_TRUE(created.contains(QLatin1String("CREATE TABLE \"products\" (\"product_id\" "))) << created.toStdString();
+    EXPECT_FALSE(created.contains(QLatin1String("FOREIGN KEY"))); // no template: its default is empty
+    ASSERT_TRUE(generate(false)) << rs->Messages.join('\n').toStdString();
+    EXPECT_TRUE(ScriptText().contains(QLatin1String("DROP TABLE \"products\";"))) << ScriptText().toStdString();
+
+    // The whole definition cut after any of its lines is a definition with
+    // fewer keys; cut inside a line it is damaged, and both scripts say so.
+    int cuts = 0;
+    for (qsizetype end = definition.indexOf('\n'); end >= 0; end = definition.indexOf('\n', end + 1)) {
+        const qsizetype lineStart = definition.lastIndexOf('\n', end - 1) + 1;
+        for (const qsizetype cut : {end + 1, lineStart + (end - lineStart) / 2}) {
+            if (cut <= lineStart && cut != end + 1)
+                continue;
+            const bool inside = cut != end + 1;
+            if (inside && definition.mid(lineStart, cut - lineStart).trimmed().isEmpty())
+                continue;
+            SCOPED_TRACE(definition.left(cut).toStdString());
+            testsupport::writeBytes(defFile, definition.left(cut));
+            for (const bool create : {true, false}) {
+                const bool written = generate(create);
+                if (!inside) {
+                    EXPECT_TRUE(written) << rs->Messages.join('\n').toStdString();
+                } else {
+                    ++cuts;
+                    EXPECT_FALSE(written);
+                    EXPECT_FALSE(rs->Messages.filter("The definition \"sql\" is damaged: ").isEmpty())
+                        << rs->Messages.join('\n').toStdString();
+                }
+            }
         }
     }
-    EXPECT_GT(refused, 0);
+    EXPECT_GT(cuts, 100);
+    // A line that is no INI line anywhere in the file.
+    QByteArray broken = definition;
+    broken.insert(definition.indexOf("[sqlcommands]"), "SQLCreateTable CREATE TABLE\r\n");
+    testsupport::writeBytes(defFile, broken);
+    EXPECT_FALSE(generate(true));
+    EXPECT_FALSE(rs->Messages.filter(QRegularExpression("damaged: line [0-9]+ is neither")).isEmpty())
+        << rs->Messages.join('\n').toStdString();
+    // Whole again: the same script as at first.
+    testsupport::writeBytes(defFile, definition);
+    ASSERT_TRUE(generate(true));
+    EXPECT_EQ(rs->Script, complete);
 }

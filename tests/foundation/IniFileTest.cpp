@@ -203,3 +203,30 @@ TEST(IniFile, LinesOfMillionsOfCharactersReadWhole)
     expected += QLatin1Char('\n');
     EXPECT_EQ(ini.GetText(), expected);
 }
+
+// A text is damaged only where it is no INI text: a line in a section that is
+// neither blank, a comment, a section nor a key, or a last line without its line
+// break (a file cut inside a line). Absent keys and sections are no damage.
+TEST(IniFile, DamageIsABrokenLineOrACutLastLine)
+{
+    const struct {
+        const char* text;
+        const char* damage;
+    } cases[] = {
+        {"", ""},
+        {"[general]\r\nname=x\r\n", ""},
+        {"; only a comment\n\n   \n[s]\n", ""},
+        {"a title before any section\r\n[s]\r\nk=v\r\n", ""},
+        {"[s]\r\nk=v\r\nno key here\r\n", "line 3 is neither a section, a key nor a comment"},
+        {"[general]\r\nname=x\r\n[scripte", "line 3 is neither a section, a key nor a comment"},
+        {"[general]\r\nname=x\r\nSQLCreate", "line 3 is neither a section, a key nor a comment"},
+        {"[general]\r\nname=CREATE TA", "its last line (line 2) ends without a line break"},
+        {"[general]\r\nname=x\r", ""},
+        {"[general]\r\n; cut comm", "its last line (line 2) ends without a line break"},
+    };
+    for (const auto& c : cases) {
+        TIniFile ini;
+        ini.SetText(QString::fromLatin1(c.text));
+        EXPECT_EQ(ini.Damage(), QString::fromLatin1(c.damage)) << c.text;
+    }
+}

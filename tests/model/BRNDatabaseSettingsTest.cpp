@@ -451,3 +451,33 @@ TEST_F(DatabaseSettingsTest, ChangedFilesAreReadAgain)
     QFile::remove(defs + "t.def");
     EXPECT_THROW(load(other, "t"), EDatabaseDefinitionError);
 }
+
+// A definition holds only the keys that differ: those it lacks take their
+// defaults and it is sound. Only a file that is itself broken is damaged.
+TEST_F(DatabaseSettingsTest, AbsentKeysTakeTheirDefaultsAndOnlyABrokenFileIsDamaged)
+{
+    write("few.def", "[general]\r\ndbmsname=Few\r\n[sqlcommands]\r\nSQLDropTable=DROP TABLE %tablename%\r\n");
+    TBRNDatabaseSettings s;
+    load(s, "few");
+    EXPECT_EQ(s.dbmsname, QString("Few"));
+    EXPECT_EQ(s.TERMINATOR, QString(";"));
+    EXPECT_EQ(s.SQLDropTable, QString("DROP TABLE %tablename%"));
+    EXPECT_EQ(s.SQLCreateTable, QString());
+    EXPECT_EQ(s.Damage, QString());
+    EXPECT_NO_THROW(s.CheckUndamaged());
+
+    write("few.def", "[general]\r\ndbmsname=Few\r\n[sqlcommands]\r\nSQLDropTable=DROP TA");
+    load(s, "few");
+    EXPECT_EQ(s.Damage, QString("its last line (line 4) ends without a line break"));
+    try {
+        s.CheckUndamaged();
+        ADD_FAILURE() << "a cut definition passed";
+    } catch (const EDatabaseDefinitionError& e) {
+        EXPECT_EQ(e.Message(), QString("The definition \"few\" is damaged: its last line (line 4) ends without a line "
+                                       "break (is the file cut short?)."));
+    }
+    // Read again whole, it is sound again.
+    write("few.def", "[general]\r\ndbmsname=Few\r\n");
+    load(s, "few");
+    EXPECT_EQ(s.Damage, QString());
+}

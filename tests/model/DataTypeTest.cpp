@@ -135,6 +135,8 @@ TEST_F(DataType, ValidatePropertyValue)
     EXPECT_EQ(message("DataType", "CHAR"), "");
     dt->SetDataType("DECIMAL");
     EXPECT_EQ(message("Precision", "-1"), "Precision may not be less than zero.");
+    EXPECT_EQ(message("Length", "10,2"), "Length \"10,2\" of data type \"DECIMAL\" holds a precision as well; "
+                                         "write the length alone and the precision as the precision.");
     EXPECT_EQ(message("Increment", "0"), "");
     dt->SetDataType("INTEGER");
     EXPECT_EQ(message("Increment", "0"), "Increment can not be zero for data type \"INTEGER\".");
@@ -176,8 +178,19 @@ TEST_F(DataType, CheckMessagesByDefinition)
         const char* type;
         const char* length;
         QStringList messages;
+        int precision = 0;
     };
     const Case cases[] = {
+        // A length text and a precision that together describe one type are
+        // one mistake; a scale beyond the precision the target refuses.
+        {"DECIMAL", "10,2",
+         {"Length \"10,2\" of data type \"DECIMAL\" holds a precision as well; write the length alone and the "
+          "precision as the precision."},
+         2},
+        {"DECIMAL", "10", {}, 2},
+        {"DECIMAL", "2", {"Precision 5 of data type \"DECIMAL\" is greater than its length 2."}, 5},
+        {"VARCHAR", "10)", {"Length \"10)\" is no length that data type \"VARCHAR\" can take."}},
+        {"VARCHAR", "MAX", {}},
         {"VARCHAR", "0", {"Length is required for data type \"VARCHAR\"."}},
         {"CHAR", "0", {}},
         {"VARCHAR", "300", {"Length for data type \"VARCHAR\" exceeds max length."}},
@@ -190,6 +203,7 @@ TEST_F(DataType, CheckMessagesByDefinition)
         auto dt = m.Make();
         dt->ListName = c.type;
         dt->Length = c.length;
+        dt->Precision = c.precision;
         dt_test_Sink sink;
         dt->Check(0, sink.Event());
         EXPECT_EQ(sink.messages, c.messages) << c.type << " " << c.length;

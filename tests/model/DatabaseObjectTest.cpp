@@ -119,8 +119,9 @@ TEST_F(DatabaseObject, ValidateName)
 }
 
 // What the target cannot hold is reported before generation: the length in
-// UTF-8 bytes (a dot in the name itself counts), characters the target
-// refuses, characters beyond the basic plane.
+// UTF-8 bytes of the part after the last dot (whatever schema comes before
+// it, the current one or another the table is about to move to), characters
+// the target refuses, characters beyond the basic plane.
 TEST_F(DatabaseObject, NamesTheTargetCannotHold)
 {
     dbo_test_Model m("testdb");
@@ -132,7 +133,10 @@ TEST_F(DatabaseObject, NamesTheTargetCannotHold)
         QStringList messages;
     } cases[] = {
         {"crm.abcdef", {}},
-        {"crm.abc.def", {"Table name \"crm.abc.def\" is too long. Max length is 6."}},
+        {"crm.abc.def", {}},
+        {"sales.abcdef", {}},
+        {"sales.abcdefg", {"Table name \"sales.abcdefg\" is too long. Max length is 6."}},
+        {"abcdefg", {"Table name \"abcdefg\" is too long. Max length is 6."}},
         {"crm.\u00fc\u00fc\u00fc\u00fc", {"Table name \"crm.\u00fc\u00fc\u00fc\u00fc\" is too long. Max length is 6."}},
         {"crm.a\"b", {"Table name \"crm.a\"b\" contains the character \", which the target does not allow in names."}},
         {"crm.\U0001F389",

@@ -6,12 +6,17 @@
 // format): TARVIK_WRITE_SAMPLES="<source>/sample models" test_app_core
 //   --gtest_filter='SampleModels*'
 #include "app/core/AppStartup.h"
+#include "app/core/ModelCheck.h"
 #include "app/core/SampleModels.h"
 #include "dbms/ConnectionFactory.h"
 #include "dbms/DBConnection.h"
 #include "dbms/DBRestructure.h"
+#include "diagram/core/DGSmallControls.h"
+#include "diagram/core/zDiagram.h"
 #include "foundation/FileUtils.h"
+#include "model/ModelConversion.h"
 #include "model/zAttribute.h"
+#include "model/zDataType.h"
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
@@ -94,14 +99,81 @@ TEST_F(SampleModelsTest, TheOnlineShopReadsBackWholeAndOnTheMainDiagram)
                               QStringLiteral("table product product_id*,name,price,category_id"),
                               QStringLiteral("view open_orders"),
                           }));
+    // The tables' descriptions are their comments and come back.
+    auto* product = static_cast<TBRNEntity*>(
+        p.DataDictionary->FindByClassAndName(ClassOf<TBRNEntity>(), QStringLiteral("product")));
+    ASSERT_NE(product, nullptr);
+    EXPECT_EQ(product->GetDescription(), QStringLiteral("What the shop sells."));
     TBRNDiagram* main = p.Diagrams->GetMainDiagram();
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(p.GetActiveDiagram(), main);
+    EXPECT_EQ(main->VisibleAttr, 3);
     QList<TBRNNamedObject*> all;
     p.DataDictionary->GetEntities(all);
     p.DataDictionary->GetRelationships(all);
     for (TBRNNamedObject* o : all)
         EXPECT_NE(main->FindObjectByID(o->ID), nullptr) << o->Name.toStdString();
+    // The view has no control of its own: a text area on the diagram shows it.
+    all.clear();
+    p.DataDictionary->GetTextAreas(all);
+    ASSERT_EQ(all.size(), 1);
+    auto* note = dynamic_cast<TDGTextAreaControl*>(main->FindObjectByID(all.first()->ID));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->Text().startsWith(QStringLiteral("<B>View open_orders</B>"))) << note->Text().toStdString();
+    EXPECT_TRUE(note->Text().endsWith(QStringLiteral("WHERE o.status = 'open'")));
+    EXPECT_GT(note->Width, 200);
+    EXPECT_GT(note->Height, 80);
+}
+
+// The sample passes the model check on its own target and converted to the
+// others, and its price is one type the servers take (the scripts run on the
+// live servers in the live tests).
+TEST_F(SampleModelsTest, TheShippedSamplePassesTheModelCheckOnEveryTarget)
+{
+    for (const char* target : {"postgresql15", "sqlite", "mysql8", "firebird3"}) {
+        SCOPED_TRACE(target);
+        TBRNProject p;
+        p.OpenFile(testsupport::sourceDir() + QStringLiteral("/sample models/online-shop.tvk"));
+        TBRNDataDictionary& dd = *p.DataDictionary;
+        if (dd.GetDBID() != QLatin1String(target)) {
+            const QString source = dd.GetDBID();
+            dd.SetDBID(QLatin1String(target));
+            ConvertFromDBMS(dd, source);
+        }
+        TModelChecker checker;
+        QStringList errors;
+        checker.OnMessage = [&](TBRNDataDictionary*, int level, const QString& text, TBRNNamedObject*) {
+            if (level >= TModelChecker::Error)
+                errors << text;
+        };
+        EXPECT_TRUE(checker.CheckModel(&dd));
+        EXPECT_EQ(errors, QStringList());
+        auto* product = static_cast<TBRNEntity*>(dd.FindByClassAndName(ClassOf<TBRNEntity>(), QStringLiteral("product")));
+        ASSERT_NE(product, nullptr);
+        EXPECT_EQ(product->FindAttributeByName(QStringLiteral("price"))->DataType->GetPhysicalText(),
+                  QStringLiteral("NUMERIC(10,2)"));
+    }
+}
+
+// A column of the sample's old form ("10,2" as its length beside the
+// precision 2) is one mistake the model check reports.
+TEST_F(SampleModelsTest, ALengthHoldingThePrecisionIsOneFindingOfTheModelCheck)
+{
+    TBRNProject p;
+    BuildOnlineShopModel(p);
+    auto* product = static_cast<TBRNEntity*>(
+        p.DataDictionary->FindByClassAndName(ClassOf<TBRNEntity>(), QStringLiteral("product")));
+    ASSERT_NE(product, nullptr);
+    product->FindAttributeByName(QStringLiteral("price"))->DataType->SetLength(QStringLiteral("10,2"));
+    TModelChecker checker;
+    QStringList errors;
+    checker.OnMessage = [&](TBRNDataDictionary*, int level, const QString& text, TBRNNamedObject*) {
+        if (level >= TModelChecker::Error)
+            errors << text;
+    };
+    EXPECT_FALSE(checker.CheckModel(p.DataDictionary.get()));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Length \"10,2\" of data type \"NUMERIC\" holds a precision as well; "
+                                                 "write the length alone and the precision as the precision.")});
 }
 
 TEST_F(SampleModelsTest, TheShippedSampleIsTheModelThisCodeBuilds)

@@ -3,10 +3,12 @@
 #include "support/TestSupport.h"
 #include "diagram/core/DGEntityControl.h"
 #include "diagram/core/DGRelationshipConnector.h"
+#include "diagram/core/DiagramOptions.h"
 #include "diagram/core/zDiagram.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TaggedText.h"
 #include "foundation/gfx/Colors.h"
+#include "foundation/gfx/MarkupText.h"
 #include "foundation/gfx/QtCanvas.h"
 #include "foundation/gfx/RecordingCanvas.h"
 
@@ -401,4 +403,72 @@ TEST_F(EntityControlTest, IndicatorPicturesInPlaceOfTexts)
     o->IndicatorBitmaps = 1;
     o->Changed();
     testsupport::saveShot(PaintDiagramToImage(&diagram, true, 200, false, false), QStringLiteral("tarvik-entity-indicator-pictures.png"));
+}
+
+// The hint of the object under the pointer: the properties the options name
+// for entities and for connectors, an empty line between two, wrapped to
+// 220 pixels; shown 1000 ms per line plus 3000 ms; gone with its object.
+TEST_F(EntityControlTest, HintOfTheObjectUnderThePointer)
+{
+    const TDiagramOptions saved = DiagramOptions();
+    struct Restore {
+        TDiagramOptions options;
+        ~Restore() { DiagramOptions() = options; }
+    } restore{saved};
+    TDGEntityControl* c = show(customer);
+    show(orders, 400, 100);
+    QList<TBRNNamedObject*> relationships;
+    dd.GetRelationships(relationships);
+    ASSERT_FALSE(relationships.isEmpty());
+    auto* places = static_cast<TBRNRelationship*>(relationships.first());
+    ASSERT_NE(places, nullptr);
+    auto* k = CreateControlForObject(&diagram, places);
+    ASSERT_NE(k, nullptr);
+    customer->SetDescription(QStringLiteral("People who order."));
+    customer->ToDo = QStringLiteral("Split the address.");
+    places->SetDescription(QStringLiteral("A customer places orders."));
+
+    EXPECT_EQ(diagram.BuildObjectHint(c), QStringLiteral("People who order."));
+    EXPECT_EQ(diagram.BuildObjectHint(k), QStringLiteral("A customer places orders."));
+    DiagramOptions().EntityHint = QStringLiteral(" Description+ToDo ");
+    EXPECT_EQ(diagram.BuildObjectHint(c), QStringLiteral("People who order.\n\nSplit the address."));
+    DiagramOptions().EntityHint = QString();
+    DiagramOptions().RelationshipHint = QStringLiteral("ObjectName");
+    EXPECT_EQ(diagram.BuildObjectHint(c), QString());
+    EXPECT_EQ(diagram.BuildObjectHint(k), places->GetName());
+    EXPECT_EQ(diagram.BuildObjectHint(nullptr), QString());
+
+    // A long text is wrapped to lines no wider than 220 pixels.
+    DiagramOptions().EntityHint = QStringLiteral("Description");
+    customer->SetDescription(QStringLiteral("Every person or firm that has ever placed an order in the shop, "
+                                           "whether or not the order was shipped, with the address the "
+                                           "invoices go to and the address the parcels go to."));
+    const QStringList lines = diagram.BuildObjectHint(c).split(QLatin1Char('\n'));
+    EXPECT_GT(lines.size(), 2);
+    for (const QString& line : lines)
+        EXPECT_LE(GetTextWidth(TFont{}, line), 220) << line.toStdString();
+    EXPECT_EQ(lines.join(QLatin1Char(' ')), customer->GetDescription());
+
+    // The hot object's hint and how long it stays.
+    customer->SetDescription(QStringLiteral("People who order."));
+    DiagramOptions().EntityHint = QStringLiteral("Description+ToDo");
+    diagram.HotObject = c;
+    diagram.UpdateHint();
+    EXPECT_TRUE(diagram.ShowHints);
+    EXPECT_EQ(diagram.HintText, QStringLiteral("People who order.\n\nSplit the address."));
+    EXPECT_EQ(diagram.HintHidePause, 6000);
+    customer->ToDo.clear();
+    diagram.UpdateHint();
+    EXPECT_EQ(diagram.HintHidePause, 4000);
+    customer->SetDescription(QString());
+    diagram.UpdateHint();
+    EXPECT_FALSE(diagram.ShowHints);
+    EXPECT_EQ(diagram.HintText, QString());
+    customer->SetDescription(QStringLiteral("People who order."));
+    diagram.UpdateHint();
+    EXPECT_TRUE(diagram.ShowHints);
+    c->Delete();
+    EXPECT_EQ(diagram.HotObject, nullptr);
+    EXPECT_FALSE(diagram.ShowHints);
+    EXPECT_EQ(diagram.HintText, QString());
 }

@@ -205,20 +205,21 @@ TEST_F(CommandLineProcessTest, AFirstRunOnAFreshMachineStillRunsItsCommandLineAn
 
 TEST_F(CommandLineProcessTest, ALogThatCannotBeWrittenFailsTheRun)
 {
-    // The log folder lies under a file: it can be neither found nor made.
-    const QString blocker = file(QStringLiteral("blocker"));
-    testsupport::writeBytes(blocker, "x");
+    // A log folder that exists but takes no files, not even from root.
+    const QString noFiles = QStringLiteral("/proc/");
+    ASSERT_TRUE(QFileInfo(noFiles).isDir());
     {
         RegistryStore store(config + QStringLiteral("/Brennholt/Tarvik for Databases/registry"));
         TAppOptions options(&store);
         options.ReadOptionsFromRegistry();
-        options.LogFilesDirectory = blocker + QStringLiteral("/logs/");
+        options.LogFilesDirectory = noFiles;
         options.WriteOptionsToRegistry();
     }
     const Result result = runProgram({projectFile, QStringLiteral("-generate")});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(result.errors.contains(QStringLiteral("The generation log could not be written in the folder")))
+    EXPECT_TRUE(result.errors.contains(QStringLiteral("The generation log could not be written in the folder \"/proc/\".")))
         << result.errors.toStdString();
+    EXPECT_FALSE(result.errors.contains(QString::fromLatin1(GenerationFailedText))) << result.errors.toStdString();
     EXPECT_EQ(result.out, QString());
 }
 

@@ -116,7 +116,8 @@ TEST(ProgramProcessTest, CommandLinesThatNeedNoWindowEndAtOnceWithTheirCodes)
         EXPECT_EQ(r.exitCode, c.exitCode) << what << "\n" << r.errors.toStdString();
         EXPECT_TRUE(r.out.contains(c.out)) << what << "\n" << r.out.toStdString();
         EXPECT_TRUE(r.errors.contains(c.errors)) << what << "\n" << r.errors.toStdString();
-        if (c.exitCode == 0)
+        if (c.exitCode == 0) {
             EXPECT_EQ(r.errors, QString()) << what;
+        }
     }
 }

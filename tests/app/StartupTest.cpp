@@ -179,9 +179,16 @@ TEST_F(StartupTest, AFirstRunOfAFileThatIsGoneSaysSo)
 TEST_F(StartupTest, AFirstRunOpensTheSampleModelAndSkipsTheUpdateCheck)
 {
     const int sessionsBefore = store.tryReadInteger(AppRegistryKey, QStringLiteral("sessionscounter")).value_or(0);
+    // A fresh program folder: its own data and packages folders are made
+    // without a word.
+    QDir(appFolder + QStringLiteral("dbmstemplates")).removeRecursively();
+    QDir(appFolder + QStringLiteral("packages")).removeRecursively();
     TFormMain w(settings());
     start(w);
     EXPECT_TRUE(services.errors.isEmpty()) << services.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(services.infos.isEmpty()) << services.infos.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QFileInfo(appFolder + QStringLiteral("dbmstemplates")).isDir());
+    EXPECT_TRUE(QFileInfo(appFolder + QStringLiteral("packages")).isDir());
     ASSERT_NE(GetActiveProject(), nullptr);
     EXPECT_EQ(QFileInfo(GetActiveProject()->FileName()).fileName(), QStringLiteral("online-shop.tvk"));
     EXPECT_EQ(w.Pages->currentWidget(), w.pProject);

@@ -200,10 +200,11 @@ TEST_F(CommandLineTest, UnattendedExitCodesAndMessagesOnStandardError)
         EXPECT_EQ(exited, c.exitCode) << n;
         EXPECT_EQ(host.calls.count(QStringLiteral("close")), 1) << n;
         // One line names what a successful run wrote; a failed run prints none.
-        if (c.exitCode == 0)
+        if (c.exitCode == 0) {
             EXPECT_EQ(printed, QStringList{QStringLiteral("Generated: /out/create.sql, /out/CreateDBLog_202612181.txt")});
-        else
+        } else {
             EXPECT_TRUE(printed.isEmpty()) << n;
+        }
         if (c.message) {
             EXPECT_EQ(reported, QStringList{QString::fromLatin1(c.message)}) << n;
             EXPECT_EQ(err.count(QString::fromLatin1(c.message)), 1) << n << " " << err.toStdString();

@@ -82,8 +82,6 @@ struct TCommandLineHost {
 enum class TCommandLineOutcome {
     NoParameters,      // a normal start
     Opened,            // one parameter naming an existing file: opened
-    NothingOpened,     // one parameter naming no usable file: the start page
-                       // (after the message that says why)
     Generated,         // opened, generated, the window closed
     GenerationFailed,  // opened, the generation failed, the window closed
 };

@@ -354,9 +354,12 @@ int gentest_RunProgram(const QString& program, const QStringList& arguments, con
 
 bool gentest_IsUtf8(const QByteArray& bytes)
 {
+    // Without a byte order mark: psql and sqlite3 would take it for text.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return false;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    return !utf8.hasError() && !text.startsWith(QChar(0xFEFF));
+    (void)utf8.decode(bytes);
+    return !utf8.hasError();
 }
 
 } // namespace
@@ -427,4 +430,13 @@ TEST_F(GenerationRunTest, TheLogFolderIsMadeAndALogThatCannotBeWrittenFailsAnUna
         << services.Shown.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(services.Shown.contains(QString::fromLatin1(GenerationFailedText)));
     EXPECT_FALSE(run.GeneratedFiles.isEmpty());
+}
+
+TEST_F(GenerationRunTest, PostgreSQLScriptIsUtf8)
+{
+    model.Customer->SetName(QStringLiteral("catégorie"));
+    ASSERT_EQ(generate(), TGenerationResult::Done);
+    const QByteArray script = testsupport::readBytes(createFile);
+    EXPECT_TRUE(gentest_IsUtf8(script));
+    EXPECT_TRUE(script.contains("CREATE TABLE \"catégorie\"")) << script.toStdString();
 }

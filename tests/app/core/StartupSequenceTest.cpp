@@ -115,8 +115,9 @@ TEST_F(StartupSequenceTest, TheProgramsOwnMissingFoldersAreMadeWithoutAWord)
     ASSERT_TRUE(documents.startsWith(QDir::homePath()) || documents.startsWith(QDir::tempPath()))
         << documents.toStdString();
     const bool documentsExisted = QFileInfo(documents).isDir();
-    if (!documentsExisted)
+    if (!documentsExisted) {
         ASSERT_FALSE(QFileInfo::exists(documents));
+    }
     for (const QString& stored : {QString(), QStringLiteral("   ")}) {
         TAppOptions o = normalOptions();
         o.LogFilesDirectory = stored;

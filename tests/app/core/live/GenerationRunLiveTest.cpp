@@ -248,17 +248,16 @@ TEST_F(GenerationRunLive, Utf8ScriptRunByPsqlCreatesTheNamesWhole)
     const QString psql = QStandardPaths::findExecutable(QStringLiteral("psql"));
     if (psql.isEmpty())
         TARVIK_LIVE_SKIP() << "psql is missing";
-    shopfix::shopfix_OpenShop(*project, file(QStringLiteral("shop.tvk")));
-    auto* customer = dynamic_cast<TBRNEntity*>(
-        project->DataDictionary->FindByClassAndName(ClassOf<TBRNEntity>(), QStringLiteral("customer")));
-    ASSERT_NE(customer, nullptr);
-    customer->SetName(QStringLiteral("catégorie"));
+    livefix::livefix_Model model = shopfix::shopfix_Build(*project, QStringLiteral("postgresql15"));
+    model.Customer->SetName(QStringLiteral("catégorie"));
+    project->SetFileName(file(QStringLiteral("shop.tvk")));
     const QString createFile = file(QStringLiteral("utf8_create.sql"));
     shopfix::shopfix_SetScriptFiles(*project, createFile, QString());
     TGenerationRun run(project);
     run.LogFilesDirectory = logDir;
     ASSERT_EQ(run.GenerateDatabase(true), TGenerationResult::Done);
-    ASSERT_TRUE(testsupport::readBytes(createFile).contains("catégorie"));
+    ASSERT_TRUE(testsupport::readBytes(createFile).contains("catégorie"))
+        << testsupport::readBytes(createFile).toStdString();
 
     // psql reads the file as the server's client encoding says (UTF-8), with
     // errors fatal.

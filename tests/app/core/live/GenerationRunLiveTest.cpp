@@ -249,7 +249,8 @@ TEST_F(GenerationRunLive, Utf8ScriptRunByPsqlCreatesTheNamesWhole)
     if (psql.isEmpty())
         TARVIK_LIVE_SKIP() << "psql is missing";
     livefix::livefix_Model model = shopfix::shopfix_Build(*project, QStringLiteral("postgresql15"));
-    model.Customer->SetName(QStringLiteral("catégorie"));
+    // The product table (the shop's view names the customers by their old name).
+    model.Product->SetName(QStringLiteral("catégorie"));
     project->SetFileName(file(QStringLiteral("shop.tvk")));
     const QString createFile = file(QStringLiteral("utf8_create.sql"));
     shopfix::shopfix_SetScriptFiles(*project, createFile, QString());

@@ -118,6 +118,9 @@ int main(int argc, char** argv)
             unattendedServices = std::make_unique<TCommandLineServices>();
         TFormMain::TStartSettings settings;
         settings.ShowSplash = !unattended;
+        // An unattended run leaves the desktop's file types alone (their
+        // helper programs would also write to its standard error).
+        settings.RegisterFileTypes = !unattended;
         TFormMain window(settings);
         // The window of an unattended run is built and started, never shown.
         if (unattended)

@@ -212,6 +212,34 @@ QIcon commandIcon(const QString& handler)
         p.drawLine(QPointF(12, 1), QPointF(12, 6));
         p.setPen(QPen(QColor(30, 140, 60), 1));
         arrowHead(QPointF(12, 9), 0, 3);
+    } else if (handler == QLatin1String("mnuZoomInClick") || handler == QLatin1String("mnuZoomOutClick")) {
+        // A magnifier with a plus or a minus.
+        p.setBrush(paper);
+        p.drawEllipse(QPointF(10, 10), 6.5, 6.5);
+        p.setPen(QPen(ink, 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(15, 15), QPointF(21, 21));
+        p.setPen(QPen(blue, 1.8));
+        p.drawLine(QPointF(7, 10), QPointF(13, 10));
+        if (handler == QLatin1String("mnuZoomInClick"))
+            p.drawLine(QPointF(10, 7), QPointF(10, 13));
+    } else if (handler == QLatin1String("mnuZoomTo100Click")) {
+        QFont f;
+        f.setPixelSize(11);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter, QStringLiteral("1:1"));
+    } else if (handler == QLatin1String("mnuFittoviewClick")) {
+        // Four corners around a frame.
+        p.setPen(QPen(ink, 1.8));
+        const QPointF corners[][3] = {{{3, 8}, {3, 3}, {8, 3}},
+                                      {{16, 3}, {21, 3}, {21, 8}},
+                                      {{21, 16}, {21, 21}, {16, 21}},
+                                      {{8, 21}, {3, 21}, {3, 16}}};
+        for (const auto& corner : corners)
+            p.drawPolyline(corner, 3);
+        p.setPen(QPen(blue, 1.4));
+        p.setBrush(QColor(200, 225, 250));
+        p.drawRect(QRectF(7.5, 7.5, 9, 9));
     } else {
         return QIcon();
     }
@@ -658,6 +686,11 @@ void TFormMain::buildToolBars()
     tbMain->addSeparator();
     add(tbMain, "mnuPrintClick", "Print diagram");
     add(tbMain, "mnuExportImageClick", "Export diagram as image");
+
+    // The zoom buttons under the diagram share these actions and their pictures.
+    for (const char* name : {"mnuZoomOutClick", "mnuZoomInClick", "mnuZoomTo100Click", "mnuFittoviewClick"})
+        if (QAction* a = Action(QString::fromLatin1(name)))
+            a->setIcon(commandIcon(QString::fromLatin1(name)));
 
     tbDatabase = makeBar(QStringLiteral("tbDatabase"), QStringLiteral("Database"));
     add(tbDatabase, "mnuCheckModelClick", "Check model");

@@ -360,5 +360,13 @@ TEST_F(MainWindowTest, CaptionAcceleratorsAndDrawnToolButtons)
         }
     }
     EXPECT_EQ(w.Action(QStringLiteral("mnuGenerateDatabaseClick"))->toolTip(), QStringLiteral("Generate database"));
+    // The zoom buttons under the diagram show pictures too.
+    for (const char* name : {"mnuZoomOutClick", "mnuZoomInClick", "mnuZoomTo100Click", "mnuFittoviewClick"}) {
+        auto* button = w.findChild<QToolButton*>(QStringLiteral("zb") + QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(button->icon().isNull()) << name;
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << name;
+        EXPECT_FALSE(button->toolTip().isEmpty()) << name;
+    }
     testsupport::saveShot(w.grab().toImage(), QStringLiteral("app-main-window-tool-bars.png"));
 }

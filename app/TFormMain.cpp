@@ -8,6 +8,7 @@
 #include "app/TFormSplash.h"
 #include "app/core/AppGuard.h"
 #include "app/core/AppOptions.h"
+#include "app/core/CommandLine.h"
 #include "app/core/StartupSequence.h"
 #include "app/core/UpdateCheck.h"
 #include "diagram/DGPanelView.h"
@@ -429,7 +430,6 @@ void TFormMain::AfterShown()
     hooks.LoadRepositorySettings = [this] { LoadRepositorySettings(); };
     hooks.ShowNoProject = [this] { ProjectChanged(); };
     hooks.OpenProject = [this](const QString& fileName) { OpenProjectFile(fileName); };
-    hooks.WithoutDisplay = m_settings.WithoutDisplay;
     hooks.CheckForUpdates = [this] { Guarded([this] { RunUpdateCheck(false); }); };
     hooks.ProcessCommandLine = [this](const QStringList& parameters) { ProcessCommandLine(parameters); };
     hooks.NewestRecentFile = [this] {
@@ -442,8 +442,10 @@ void TFormMain::AfterShown()
         if (m_settings.Terminate) {
             m_settings.Terminate();
         } else {
-            // Also on standard error: on a system without a display nobody sees the box.
-            fprintf(stderr, "%s\n", MissingDefinitionsMessage);
+            // Also on standard error: on a system without a display nobody
+            // sees the box (an unattended run's services put it there already).
+            if (!dynamic_cast<TCommandLineServices*>(&UserServices()))
+                fprintf(stderr, "%s\n", MissingDefinitionsMessage);
             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
         }
     };

@@ -72,8 +72,6 @@ public:
         // Ends the program when the start finds no definitions (unset: the
         // application exits with code 1).
         std::function<void()> Terminate;
-        // Whether the program runs without a display (unset: the platform is asked).
-        std::function<bool()> WithoutDisplay;
     };
 
     explicit TFormMain(QWidget* parent = nullptr);
@@ -200,7 +198,8 @@ public:
     // --- Generation and model check (TFormMainGeneration.cpp, with
     // ProcessCommandLine) ---------------------------------------------------------
     // The generation run on the active project.
-    TGenerationResult GenerateDatabase(bool fromCommandLine);
+    // written (when given) receives the files the run wrote.
+    TGenerationResult GenerateDatabase(bool fromCommandLine, QStringList* written = nullptr);
     // The messages pane, the panel and the check window lent to a model check.
     TModelCheckHost ModelCheckHost(bool fromCommandLine);
 

@@ -9,6 +9,7 @@
 #include "app/core/CommandLine.h"
 #include "app/core/GenerationRun.h"
 #include "app/core/ModelCheck.h"
+#include "app/core/ProjectRoad.h"
 #include "app/frmGeneratedFiles.h"
 #include "app/frmGenerationScripts.h"
 #include "app/frmModelCheck.h"
@@ -27,8 +28,8 @@ TModelCheckHost TFormMain::ModelCheckHost(bool fromCommandLine)
         if (dockMessages && !dockMessages->isVisible())
             dockMessages->show();
     };
-    // Nobody watches the window without a display.
-    if (!fromCommandLine || !IsPlatformWithoutDisplay())
+    // An unattended run shows no window.
+    if (!fromCommandLine)
         host.RunWindow = RunModelCheckWindow;
     // The findings of a command-line run also go to standard error.
     if (fromCommandLine)
@@ -38,7 +39,7 @@ TModelCheckHost TFormMain::ModelCheckHost(bool fromCommandLine)
     return host;
 }
 
-TGenerationResult TFormMain::GenerateDatabase(bool fromCommandLine)
+TGenerationResult TFormMain::GenerateDatabase(bool fromCommandLine, QStringList* written)
 {
     TGenerationRun run(GetActiveProject());
     run.LogFilesDirectory = AppOptions().LogFilesDirectory.isEmpty() ? TAppOptions::DefaultLogFilesDirectory()
@@ -55,7 +56,10 @@ TGenerationResult TFormMain::GenerateDatabase(bool fromCommandLine)
     };
     run.UpdateCommandState = [this] { UpdateCommandState(); };
     run.CheckHost = ModelCheckHost(fromCommandLine);
-    return run.GenerateDatabase(fromCommandLine);
+    const TGenerationResult result = run.GenerateDatabase(fromCommandLine);
+    if (written)
+        *written = run.GeneratedFiles;
+    return result;
 }
 
 void TFormMain::ProcessCommandLine(const QStringList& parameters)
@@ -64,17 +68,20 @@ void TFormMain::ProcessCommandLine(const QStringList& parameters)
     run.ReportError = [](const QString& message) { AppException(message); };
     run.ExitProgram = [](int exitCode) { QCoreApplication::exit(exitCode); };
     // An unattended run ends with its own exit code, not with the one of the
-    // last window closing.
-    if (run.IsGenerationRun() && run.WithoutDisplay())
+    // last window closing; an older file is converted without a backup.
+    const bool unattended = run.IsGenerationRun();
+    if (unattended)
         QGuiApplication::setQuitOnLastWindowClosed(false);
+    Road()->Unattended = unattended;
     TCommandLineHost host;
     host.OpenProject = [this](const QString& fileName) { OpenProjectFile(fileName); };
-    host.Generate = [this] { return GenerateDatabase(true); };
+    host.Generate = [this](QStringList& written) { return GenerateDatabase(true, &written); };
     host.CloseMainWindow = [this] {
         CommandLineMode = true;
         close();
     };
     run.Run(host);
+    Road()->Unattended = false;
 }
 
 void TFormMain::mnuGenerateDatabaseClick() { GenerateDatabase(false); }

@@ -103,6 +103,149 @@ QIcon drawingToolIcon(int tool)
     return QIcon(pixmap);
 }
 
+// The pictures of the main and database tool bars, painted like those of the
+// drawing tools; the command's text is the button's tooltip.
+QIcon commandIcon(const QString& handler)
+{
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(40, 40, 40);
+    const QColor paper(255, 255, 255);
+    const QColor blue(40, 90, 160);
+    p.setPen(QPen(ink, 1.4));
+    // A sheet with a folded corner.
+    auto sheet = [&](const QRectF& r) {
+        const QPointF page[] = {r.topLeft(), {r.right() - 4, r.top()}, {r.right(), r.top() + 4}, r.bottomRight(),
+                                r.bottomLeft()};
+        p.setBrush(paper);
+        p.drawPolygon(page, 5);
+        p.drawLine(QPointF(r.right() - 4, r.top()), QPointF(r.right() - 4, r.top() + 4));
+        p.drawLine(QPointF(r.right() - 4, r.top() + 4), QPointF(r.right(), r.top() + 4));
+    };
+    auto arrowHead = [&](const QPointF& tip, qreal dx, qreal dy) {
+        p.setBrush(p.pen().color());
+        const QPointF head[] = {tip, {tip.x() - dx - dy, tip.y() - dy + dx}, {tip.x() - dx + dy, tip.y() - dy - dx}};
+        p.drawPolygon(head, 3);
+    };
+    if (handler == QLatin1String("mnuNewProjectClick")) {
+        sheet(QRectF(5, 3, 13, 18));
+        p.setPen(QPen(QColor(30, 140, 60), 2));
+        p.drawLine(QPointF(16, 14), QPointF(16, 22));
+        p.drawLine(QPointF(12, 18), QPointF(20, 18));
+    } else if (handler == QLatin1String("mnuOpenProjectClick")) {
+        p.setBrush(QColor(245, 205, 110));
+        const QPointF back[] = {{3, 6}, {9, 6}, {11, 8}, {20, 8}, {20, 19}, {3, 19}};
+        p.drawPolygon(back, 6);
+        p.setBrush(QColor(250, 225, 150));
+        const QPointF front[] = {{3, 19}, {6, 11}, {23, 11}, {20, 19}};
+        p.drawPolygon(front, 4);
+    } else if (handler == QLatin1String("mnuSaveProjectClick")) {
+        p.setBrush(blue);
+        p.drawRoundedRect(QRectF(4, 4, 16, 16), 1.5, 1.5);
+        p.setBrush(paper);
+        p.drawRect(QRectF(7, 4, 10, 6));
+        p.setBrush(QColor(220, 220, 220));
+        p.drawRect(QRectF(7, 13, 10, 7));
+    } else if (handler == QLatin1String("mnuUndoClick")) {
+        p.setPen(QPen(blue, 2));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath curve;
+        curve.moveTo(8, 9);
+        curve.lineTo(14, 9);
+        curve.cubicTo(22, 9, 22, 19, 14, 19);
+        curve.lineTo(9, 19);
+        p.drawPath(curve);
+        p.setPen(QPen(blue, 1));
+        arrowHead(QPointF(4, 9), -4, 0);
+    } else if (handler == QLatin1String("mnuCopyClick")) {
+        sheet(QRectF(3, 3, 11, 14));
+        sheet(QRectF(9, 7, 11, 14));
+    } else if (handler == QLatin1String("mnuPasteClick")) {
+        p.setBrush(QColor(200, 150, 90));
+        p.drawRoundedRect(QRectF(4, 4, 14, 17), 1.5, 1.5);
+        p.setBrush(QColor(160, 160, 160));
+        p.drawRect(QRectF(8, 2.5, 6, 3));
+        sheet(QRectF(10, 9, 10, 13));
+    } else if (handler == QLatin1String("mnuDeleteClick")) {
+        p.setPen(QPen(QColor(200, 40, 40), 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(6, 6), QPointF(18, 18));
+        p.drawLine(QPointF(18, 6), QPointF(6, 18));
+    } else if (handler == QLatin1String("mnuAlignClick")) {
+        p.setPen(QPen(ink, 1.5));
+        p.drawLine(QPointF(4, 3), QPointF(4, 21));
+        p.setBrush(QColor(120, 160, 220));
+        p.drawRect(QRectF(4, 5, 14, 5));
+        p.drawRect(QRectF(4, 13, 9, 5));
+    } else if (handler == QLatin1String("mnuPrintClick")) {
+        sheet(QRectF(7, 2, 10, 8));
+        p.setBrush(QColor(190, 190, 190));
+        p.drawRoundedRect(QRectF(3, 9, 18, 9), 1.5, 1.5);
+        p.setBrush(paper);
+        p.drawRect(QRectF(7, 15, 10, 6));
+    } else if (handler == QLatin1String("mnuExportImageClick")) {
+        p.setBrush(QColor(200, 225, 250));
+        p.drawRect(QRectF(3, 4, 18, 15));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(60, 150, 90));
+        const QPointF hills[] = {{4, 18}, {10, 10}, {14, 15}, {17, 12}, {20, 18}};
+        p.drawPolygon(hills, 5);
+        p.setBrush(QColor(240, 190, 40));
+        p.drawEllipse(QPointF(16, 8), 2, 2);
+    } else if (handler == QLatin1String("mnuCheckModelClick")) {
+        sheet(QRectF(4, 3, 13, 18));
+        p.setPen(QPen(QColor(30, 140, 60), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        const QPointF tick[] = {{9, 14}, {13, 19}, {21, 8}};
+        p.drawPolyline(tick, 3);
+    } else if (handler == QLatin1String("mnuGenerateDatabaseClick")) {
+        // A database drum with an arrow into it.
+        p.setBrush(QColor(120, 160, 220));
+        p.drawRect(QRectF(5, 9, 14, 10));
+        p.drawEllipse(QRectF(5, 16, 14, 5));
+        p.setPen(Qt::NoPen);
+        p.drawRect(QRectF(5.7, 12, 12.6, 7));
+        p.setPen(QPen(ink, 1.4));
+        p.drawEllipse(QRectF(5, 6.5, 14, 5));
+        p.setPen(QPen(QColor(30, 140, 60), 2));
+        p.drawLine(QPointF(12, 1), QPointF(12, 6));
+        p.setPen(QPen(QColor(30, 140, 60), 1));
+        arrowHead(QPointF(12, 9), 0, 3);
+    } else if (handler == QLatin1String("mnuZoomInClick") || handler == QLatin1String("mnuZoomOutClick")) {
+        // A magnifier with a plus or a minus.
+        p.setBrush(paper);
+        p.drawEllipse(QPointF(10, 10), 6.5, 6.5);
+        p.setPen(QPen(ink, 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(15, 15), QPointF(21, 21));
+        p.setPen(QPen(blue, 1.8));
+        p.drawLine(QPointF(7, 10), QPointF(13, 10));
+        if (handler == QLatin1String("mnuZoomInClick"))
+            p.drawLine(QPointF(10, 7), QPointF(10, 13));
+    } else if (handler == QLatin1String("mnuZoomTo100Click")) {
+        QFont f;
+        f.setPixelSize(11);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter, QStringLiteral("1:1"));
+    } else if (handler == QLatin1String("mnuFittoviewClick")) {
+        // Four corners around a frame.
+        p.setPen(QPen(ink, 1.8));
+        const QPointF corners[][3] = {{{3, 8}, {3, 3}, {8, 3}},
+                                      {{16, 3}, {21, 3}, {21, 8}},
+                                      {{21, 16}, {21, 21}, {16, 21}},
+                                      {{8, 21}, {3, 21}, {3, 16}}};
+        for (const auto& corner : corners)
+            p.drawPolyline(corner, 3);
+        p.setPen(QPen(blue, 1.4));
+        p.setBrush(QColor(200, 225, 250));
+        p.drawRect(QRectF(7.5, 7.5, 9, 9));
+    } else {
+        return QIcon();
+    }
+    return QIcon(pixmap);
+}
+
 } // namespace
 
 QMenu* TFormMain::addMenu(QMenuBar* bar, const QString& name, const QString& caption)
@@ -426,7 +569,8 @@ void TFormMain::buildMenus()
     addAction(m, QStringLiteral("mnuProjectOptionsClick"), QStringLiteral("Pro&ject options..."),
               &F::mnuProjectOptionsClick);
 
-    m = addMenu(bar, QStringLiteral("mnuDatabase"), QStringLiteral("&Database"));
+    // "B": the "D" belongs to "&Diagram".
+    m = addMenu(bar, QStringLiteral("mnuDatabase"), QStringLiteral("Data&base"));
     addAction(m, QStringLiteral("mnuGenerateDatabaseClick"), QStringLiteral("Generate database..."),
               &F::mnuGenerateDatabaseClick);
     addAction(m, QStringLiteral("mnuPrePostScriptsClick"), QStringLiteral("Pre/post generation scripts..."),
@@ -518,12 +662,14 @@ void TFormMain::buildToolBars()
         QToolBar* bar = addToolBar(caption);
         bar->setObjectName(name);
         bar->setMovable(false);
-        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        bar->setIconSize(QSize(24, 24));
         return bar;
     };
     tbMain = makeBar(QStringLiteral("tbMain"), QStringLiteral("Main"));
     auto add = [this](QToolBar* bar, const char* name, const char* hint) {
         QAction* a = Action(QString::fromLatin1(name));
+        a->setIcon(commandIcon(QString::fromLatin1(name)));
         bar->addAction(a);
         if (hint)
             a->setToolTip(QString::fromLatin1(hint));
@@ -540,6 +686,11 @@ void TFormMain::buildToolBars()
     tbMain->addSeparator();
     add(tbMain, "mnuPrintClick", "Print diagram");
     add(tbMain, "mnuExportImageClick", "Export diagram as image");
+
+    // The zoom buttons under the diagram share these actions and their pictures.
+    for (const char* name : {"mnuZoomOutClick", "mnuZoomInClick", "mnuZoomTo100Click", "mnuFittoviewClick"})
+        if (QAction* a = Action(QString::fromLatin1(name)))
+            a->setIcon(commandIcon(QString::fromLatin1(name)));
 
     tbDatabase = makeBar(QStringLiteral("tbDatabase"), QStringLiteral("Database"));
     add(tbDatabase, "mnuCheckModelClick", "Check model");

@@ -755,7 +755,7 @@ void TDBConnection::LoadFromSQLFile(TBRNDataDictionary* dictionary, const QStrin
 {
     if (!QFileInfo::exists(fileName))
         throw EBRNException(QStringLiteral("SQL file \"%1\" not found.").arg(fileName));
-    const QString text = LoadTextFile(fileName);
+    const QString text = LoadPlainTextFile(fileName);
     std::unique_ptr<TBRNImportModel> model = CreateImportModel();
     if (!model)
         throw EBRNException(QStringLiteral("No import model is available to read the SQL file into."));

@@ -17,7 +17,7 @@ QString exted_ReadFile(const QString& fileName)
     if (!file.open(QIODevice::ReadOnly))
         throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
     file.close();
-    return LoadTextFile(fileName);
+    return LoadPlainTextFile(fileName);
 }
 
 void exted_ShowText(const QString& text, const QString& caption)

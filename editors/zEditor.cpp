@@ -334,7 +334,7 @@ void TBRNEditor::OpenFile()
         return;
     if (!QFileInfo::exists(fileName))
         throw EFileError(QStringLiteral("Cannot open file \"%1\".").arg(fileName));
-    QString text = LoadTextFile(fileName);
+    QString text = LoadPlainTextFile(fileName);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
@@ -350,7 +350,7 @@ void TBRNEditor::SaveFile()
     QString text = Memo->toPlainText();
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     // Written beside the file and then put in its place.
-    WriteTextFile(text, fileName);
+    WritePlainTextFile(text, fileName);
 }
 
 void TBRNEditor::ShowFindDialog()

@@ -54,15 +54,8 @@ QString TBRNLogger::SaveToFile(const QString& folder, const QString& name) const
         QString text;
         for (const QString& line : Messages)
             text += line + QLatin1String("\r\n");
-        // Latin-1 like the program's other text files; a log naming characters
-        // that Latin-1 cannot hold is written as UTF-8 with a byte order mark.
-        bool latin1 = true;
-        for (QChar c : text)
-            if (c.unicode() > 255) {
-                latin1 = false;
-                break;
-            }
-        const QByteArray bytes = latin1 ? text.toLatin1() : QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+        // UTF-8, like every plain text file the program writes.
+        const QByteArray bytes = text.toUtf8();
         QSaveFile file(fileName);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
             return QString();

@@ -367,6 +367,28 @@ void WriteTextFile(const QString& text, const QString& fileName, bool onlyIfChan
         fileList->append(fileName);
 }
 
+void WritePlainTextFile(const QString& text, const QString& fileName, bool onlyIfChanged, QStringList* fileList)
+{
+    const QByteArray bytes = (text + QLatin1String("\r\n")).toUtf8();
+    bool unchanged = false;
+    if (onlyIfChanged) {
+        const QFileInfo info(fileName);
+        if (info.isFile() && info.size() == bytes.size())
+            unchanged = fileutil_ReadAll(fileName) == bytes;
+    }
+    if (!unchanged)
+        fileutil_WriteAll(fileName, bytes);
+    if (fileList)
+        fileList->append(fileName);
+}
+
+QString LoadPlainTextFile(const QString& fileName)
+{
+    if (!QFileInfo::exists(fileName))
+        return QString();
+    return DecodeTextBytes(fileutil_NormaliseLines(fileutil_ReadAll(fileName)));
+}
+
 void CopyTextFile(const QString& source, const QString& dest)
 {
     const QByteArray bytes = fileutil_NormaliseLines(fileutil_ReadAll(source));

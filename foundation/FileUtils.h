@@ -92,6 +92,17 @@ bool IsAsciiBytes(const QByteArray& bytes);
 // as UTF-8 with a byte order mark, so that LoadTextFile reads it back whole.
 void WriteTextFile(const QString& text, const QString& fileName, bool onlyIfChanged = false,
                    QStringList* fileList = nullptr);
+// Plain text the program writes for people and other programs (scripts,
+// logs, text exports): Text + CR LF as the whole file, atomically, in UTF-8
+// without a byte order mark (psql, sqlite3 and isql read the names as they
+// are). onlyIfChanged and fileList as for WriteTextFile. Tagged-text files
+// keep WriteTextFile/WriteXMLFile.
+void WritePlainTextFile(const QString& text, const QString& fileName, bool onlyIfChanged = false,
+                        QStringList* fileList = nullptr);
+// The whole text of a plain text file, every line followed by CR LF: UTF-8
+// when the bytes are valid UTF-8 (a byte order mark dropped), otherwise the
+// older single-byte form (Latin-1). "" when the file does not exist.
+QString LoadPlainTextFile(const QString& fileName);
 // Source's lines written to Dest, each followed by CR LF.
 void CopyTextFile(const QString& source, const QString& dest);
 // An empty file, replacing an existing one.

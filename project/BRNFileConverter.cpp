@@ -74,9 +74,12 @@ void TBRNFileConverter::Convert(QString& fileName)
     if (!QFileInfo::exists(source))
         throw EBRNException(QStringLiteral("File \"%1\" does not exist.").arg(source));
     m_version = Project->FileFormatVersion.toInt();
-    BackupFileName = MakeBackupName(source, Project->GetBackupSuffix());
-    if (!QFile::copy(source, BackupFileName))
-        throw EBRNException(QStringLiteral("Cannot copy \"%1\" to \"%2\".").arg(source, BackupFileName));
+    BackupFileName.clear();
+    if (Project->ConversionBackup) {
+        BackupFileName = MakeBackupName(source, Project->GetBackupSuffix());
+        if (!QFile::copy(source, BackupFileName))
+            throw EBRNException(QStringLiteral("Cannot copy \"%1\" to \"%2\".").arg(source, BackupFileName));
+    }
     QString input = source;
     if (Project->FileFormatVersion == QLatin1String("20")) {
         QString dbid;

@@ -22,7 +22,8 @@ public:
     std::function<void(TBRNProject*, QString& dbid)> OnSelectOldFormatTarget;
 
     // Returns the name of the converted file (private temporary folder); the
-    // caller deletes it once read. The backup made is in BackupFileName.
+    // caller deletes it once read. The backup made is in BackupFileName
+    // (none, and "", when the project's ConversionBackup is off).
     void Convert(QString& fileName);
     void ConvertVersion(const QString& versionText, QString& text);
     void ConvertObject(TBRNNamedObject* object, const QString& elementText);

@@ -528,8 +528,13 @@ void TBRNProject::OpenFile(const QString& fileName)
     SetFileName(fileName);
     FileFormatVersion = DetectFileFormatVersion(fileName);
     if (FileFormatVersion != QLatin1String(CurrentFileFormatVersion)) {
-        if (FileFormatVersion.isEmpty())
+        if (FileFormatVersion.isEmpty()) {
+            // A file that cannot be read says so, rather than blaming its format.
+            QFile file(fileName);
+            if (!file.open(QIODevice::ReadOnly))
+                throw EBRNException(QStringLiteral("Cannot read file \"%1\": %2.").arg(fileName, file.errorString()));
             throw EBRNException(QStringLiteral("Unsupported file format."));
+        }
         if (FileFormatVersion.toInt() > 140) {
             if (OnNewerFileVersion)
                 OnNewerFileVersion(this);

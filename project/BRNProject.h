@@ -61,6 +61,10 @@ public:
 
     // A handler refuses the conversion by raising.
     std::function<void(TBRNProject*, const QString& message)> OnConfirmConversion;
+    // Whether converting an older file first copies the original beside it.
+    // Off for a run that only reads the converted model (an unattended
+    // generation): the file on disk is left as it is and nothing is added.
+    bool ConversionBackup = true;
     std::function<void(TBRNProject*)> OnConverted;
     std::function<void(TBRNProject*)> OnConversionStart;
     std::function<void(TBRNProject*)> OnConversionEnd;

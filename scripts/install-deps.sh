@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the program and the tests need.
-# Only packages that are missing are installed; run as root (or with sudo).
+# Only packages that are missing are installed (then as root, or with sudo);
+# when everything is there it changes nothing and needs no root. Every name
+# below is a real package, never a virtual one: dpkg never reports a virtual
+# package installed, so asking for one would reinstall on every run.
 set -euo pipefail
 
 BUILD_PKGS=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6 libqt6sql6-sqlite libqt6sql6-psql
-  libqt6sql6-mysql libqt6sql6-ibase libqt6sql6-odbc libqt6svg6-dev
+  libqt6sql6-mysql libqt6sql6-ibase libqt6sql6-odbc qt6-svg-dev
   libgl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev googletest
   libsqlite3-dev sqlite3 libzip-dev libgraphviz-dev libgif-dev unixodbc-dev

@@ -37,12 +37,80 @@ QString cmdline_Dequote(const QString& text, QChar quote)
     return result;
 }
 
-bool cmdline_IsFile(const QString& fileName)
+bool cmdline_IsOption(const QString& parameter)
 {
-    return !fileName.isEmpty() && QFileInfo(fileName).isFile();
+    return parameter.startsWith(QLatin1Char('-'));
+}
+
+bool cmdline_IsOneOf(const QString& parameter, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        if (parameter.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 } // namespace
+
+TStartKind ClassifyStart(const QStringList& parameters)
+{
+    for (const QString& p : parameters) {
+        if (cmdline_IsOneOf(p, {"--help", "-help", "-h", "-?", "/?", "/h"}))
+            return TStartKind::Help;
+        if (cmdline_IsOneOf(p, {"--version", "-version"}))
+            return TStartKind::Version;
+    }
+    if (parameters.size() >= 2)
+        return TStartKind::Unattended;
+    // A lone "-generate" is a generation run without its file.
+    if (parameters.size() == 1 && cmdline_IsOneOf(parameters.constFirst(), {"-generate"}))
+        return TStartKind::Unattended;
+    return TStartKind::Interactive;
+}
+
+QString UsageText()
+{
+    return QStringLiteral(
+        "Usage: tarvik [PROJECT]\n"
+        "       tarvik PROJECT -generate\n"
+        "\n"
+        "  PROJECT     a project file (.tvk, or the .tvkproj file of a folder project) to open\n"
+        "  -generate   generate the project's database with the options saved in the project\n"
+        "              and end without a question; nothing is shown, messages go to standard\n"
+        "              error, and the exit code is 0 (generated), 1 (the generation failed)\n"
+        "              or 2 (a bad command line, an unreadable file or another error)\n"
+        "  --help      show this text\n"
+        "  --version   show the program's version\n");
+}
+
+QString ProjectFileProblem(const QString& fileName)
+{
+    if (fileName.isEmpty())
+        return QStringLiteral("No project file was given.");
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        return QStringLiteral("Cannot find file \"%1\".").arg(fileName);
+    if (info.isDir())
+        return QStringLiteral("\"%1\" is a folder, not a project file. Give the project file (.tvk or .tvkproj) "
+                              "itself.")
+            .arg(fileName);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("Cannot read file \"%1\": %2.").arg(fileName, file.errorString());
+    return QString();
+}
+
+QString LoneParameterProblem(const QString& parameter)
+{
+    const QString fileName = StripOuterQuotes(parameter);
+    if (cmdline_IsOption(fileName) && !QFileInfo::exists(fileName)) {
+        if (cmdline_IsOneOf(fileName, {"-generate"}))
+            return QString::fromLatin1(NoValidFileText);
+        return QStringLiteral("Unknown command-line option \"%1\". \"tarvik --help\" lists the options.")
+            .arg(fileName);
+    }
+    return ProjectFileProblem(fileName);
+}
 
 QString StripOuterQuotes(const QString& text)
 {
@@ -79,22 +147,28 @@ TCommandLineOutcome ProcessCommandLine(const QStringList& parameters, TCommandLi
         return TCommandLineOutcome::NoParameters;
     const QString fileName = StripOuterQuotes(parameters.constFirst());
     if (parameters.size() == 1) {
-        if (!cmdline_IsFile(fileName))
-            return TCommandLineOutcome::NothingOpened;
+        const QString problem = LoneParameterProblem(parameters.constFirst());
+        if (!problem.isEmpty())
+            throw EBRNException(problem);
         if (host.OpenProject)
             host.OpenProject(fileName);
         return TCommandLineOutcome::Opened;
     }
-    if (!cmdline_IsFile(fileName))
+    if (cmdline_IsOption(fileName) && !QFileInfo::exists(fileName))
         throw EBRNException(QString::fromLatin1(NoValidFileText));
+    const QString problem = ProjectFileProblem(fileName);
+    if (!problem.isEmpty())
+        throw EBRNException(QString::fromLatin1(NoValidFileText) + QLatin1Char(' ') + problem);
     commandLine.RegisterCommandLineOptions();
     commandLine.ParseCommandLineOptions(parameters);
     commandLine.CheckRequiredCommandLineOptions();
     if (host.OpenProject)
         host.OpenProject(fileName);
     TGenerationResult result = TGenerationResult::Done;
+    QStringList written;
     if (!commandLine.Values.GetValue(QStringLiteral("generate")).isEmpty() && host.Generate)
-        result = host.Generate();
+        result = host.Generate(written);
+    commandLine.WrittenFiles = written;
     if (host.CloseMainWindow)
         host.CloseMainWindow();
     return result == TGenerationResult::Done ? TCommandLineOutcome::Generated
@@ -111,54 +185,52 @@ bool IsPlatformWithoutDisplay()
 
 TCommandLineServices::TCommandLineServices()
 {
-    m_inner = &UserServices();
-    SetUserServices(nullptr);
-    m_innerIsHeadless = m_inner == &UserServices();
+    m_previous = &UserServices();
     SetUserServices(this);
 }
 
 TCommandLineServices::~TCommandLineServices()
 {
     if (&UserServices() == this)
-        SetUserServices(m_innerIsHeadless ? nullptr : m_inner);
+        SetUserServices(m_previous);
 }
 
 void TCommandLineServices::Echo(const QString& text)
 {
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
     std::fflush(stderr);
 }
 
 bool TCommandLineServices::AskYesNo(const QString& question)
 {
     Echo(question);
-    return m_innerIsHeadless ? TUserServices::AskYesNo(question) : m_inner->AskYesNo(question);
+    return TUserServices::AskYesNo(question);
 }
 
 int TCommandLineServices::AskYesNoCancel(const QString& question)
 {
     Echo(question);
-    return m_innerIsHeadless ? TUserServices::AskYesNoCancel(question) : m_inner->AskYesNoCancel(question);
+    return TUserServices::AskYesNoCancel(question);
 }
 
 int TCommandLineServices::ShowErrorMessage(const QString& text)
 {
     Echo(text);
-    return m_innerIsHeadless ? 1 : m_inner->ShowErrorMessage(text);
+    return 1;
 }
 
 int TCommandLineServices::ShowInfoMessage(const QString& text)
 {
     Echo(text);
-    return m_innerIsHeadless ? 1 : m_inner->ShowInfoMessage(text);
+    return 1;
 }
 
-void TCommandLineServices::ShowProgress(const QString& caption, int percent) { m_inner->ShowProgress(caption, percent); }
-void TCommandLineServices::HideProgress() { m_inner->HideProgress(); }
+void TCommandLineServices::ShowProgress(const QString&, int) {}
+void TCommandLineServices::HideProgress() {}
 
 int TCommandLineServices::MatchFilter(const QString& name, const QString& filterTerm, const QStringList* labels)
 {
-    return m_inner->MatchFilter(name, filterTerm, labels);
+    return TUserServices::MatchFilter(name, filterTerm, labels);
 }
 
 // --- TCommandLineRun ---------------------------------------------------------------
@@ -190,17 +262,20 @@ int TCommandLineRun::Run(const TCommandLineHost& host)
         process();
         return -1;
     }
-    const bool withoutDisplay = WithoutDisplay && WithoutDisplay();
     int exitCode = -1;
     {
-        // Every message of the run also goes to standard error.
+        // Every message of the run goes to standard error; nothing waits.
         TCommandLineServices echo;
         exitCode = !process() ? 2 : m_outcome == TCommandLineOutcome::Generated ? 0 : 1;
     }
-    if (!withoutDisplay) {
-        // With a display the program behaves as an interactive start: the
-        // window was closed after a run; after an error it stays open.
-        return -1;
+    if (exitCode == 0) {
+        const QString line = QStringLiteral("Generated: ") + CommandLine.WrittenFiles.join(QStringLiteral(", "));
+        if (PrintResult) {
+            PrintResult(line);
+        } else {
+            std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+            std::fflush(stdout);
+        }
     }
     if (exitCode == 2 && host.CloseMainWindow)
         host.CloseMainWindow();

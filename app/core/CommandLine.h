@@ -4,11 +4,13 @@
 // question. The parameters are those Qt leaves after taking its own
 // (-platform, -style ...).
 //
-// A command-line generation ends on its own: every message also goes to
-// standard error, and on a platform without a display (offscreen, minimal)
-// the program exits after the run with 0 (generated), 1 (the generation
-// failed) or 2 (an error was raised). With a display an error leaves the
-// program open, as an interactive start would.
+// A command-line generation is an unattended run, with or without a display:
+// it shows no window of its own and no box, every message goes to standard
+// error, a successful run prints one line naming what it wrote on standard
+// output, and the program exits with 0 (generated), 1 (the generation
+// failed) or 2 (a bad command line, an unreadable file or another error).
+// "--help" prints the usage and ends. Without a display an interactive start
+// (no parameter or a project to open) ends with a message and exit code 2.
 #pragma once
 
 #include "app/core/GenerationRun.h"
@@ -22,6 +24,28 @@
 
 inline constexpr const char* NoValidFileText = "Command line options used and no valid file was given.";
 inline constexpr const char* GenerateRequiredText = "Command line option \"-generate\" is required.";
+inline constexpr const char* NeedsDisplayText =
+    "Tarvik for Databases needs a display to start its window. Without one only an unattended run works: "
+    "\"tarvik PROJECT -generate\" (\"tarvik --help\" tells more).";
+
+// What a start does with its parameters.
+enum class TStartKind {
+    Interactive,  // the window: no parameter, or one naming a project to open
+    Unattended,   // "PROJECT -generate" (two or more parameters, or a lone option)
+    Help,         // "--help", "-h", "-?": the usage on standard output, exit 0
+    Version,      // "--version": the product name and version, exit 0
+};
+TStartKind ClassifyStart(const QStringList& parameters);
+// The usage text of "--help".
+QString UsageText();
+// Why a file given on the command line cannot be opened: "" when it names a
+// readable file; otherwise a message naming the file (missing, a folder, not
+// readable).
+QString ProjectFileProblem(const QString& fileName);
+// The problem of a lone parameter of an interactive start: an option other
+// than the known ones, "-generate" without a file, or ProjectFileProblem of
+// the file ("" when it names a readable file).
+QString LoneParameterProblem(const QString& parameter);
 
 // A text that begins with a double quote is dequoted with it, else one that
 // begins with a single quote with that: the enclosing pair goes and each
@@ -34,6 +58,8 @@ public:
     QStringList OptionList;
     // One value "YES" per known option found, named without its "-".
     TBRNSettingsList Values;
+    // Files the generation wrote (scripts and log).
+    QStringList WrittenFiles;
 
     void RegisterCommandLineOptions();
     // Every parameter that begins with "-" and is a known option.
@@ -46,8 +72,9 @@ public:
 struct TCommandLineHost {
     // The open routine of the main window (raises on a failed load).
     std::function<void(const QString& fileName)> OpenProject;
-    // The generation run in command-line mode on the opened project.
-    std::function<TGenerationResult()> Generate;
+    // The generation run in command-line mode on the opened project; fills
+    // the files it wrote (scripts and log).
+    std::function<TGenerationResult(QStringList& written)> Generate;
     // Sets the command-line mode flag and closes the main window.
     std::function<void()> CloseMainWindow;
 };
@@ -55,14 +82,14 @@ struct TCommandLineHost {
 enum class TCommandLineOutcome {
     NoParameters,      // a normal start
     Opened,            // one parameter naming an existing file: opened
-    NothingOpened,     // one parameter naming no file: the start page
     Generated,         // opened, generated, the window closed
     GenerationFailed,  // opened, the generation failed, the window closed
 };
 
-// Processes the parameters once (the start's last step when it is not a first
-// run). Raises NoValidFileText and GenerateRequiredText, and whatever opening
-// or generating raises; the steps after a raise do not run.
+// Processes the parameters once (the start's last step). Raises
+// NoValidFileText (followed by the reason when a file was named),
+// GenerateRequiredText, the problem of a lone bad parameter, and whatever
+// opening or generating raises; the steps after a raise do not run.
 TCommandLineOutcome ProcessCommandLine(const QStringList& parameters, TCommandLine& commandLine,
                                        const TCommandLineHost& host);
 
@@ -70,9 +97,9 @@ TCommandLineOutcome ProcessCommandLine(const QStringList& parameters, TCommandLi
 // ("offscreen", "minimal").
 bool IsPlatformWithoutDisplay();
 
-// The services of an unattended run: every message, question and notice is
-// copied to standard error before the services it wraps answer it (the
-// headless default answers without a second copy). Registered for its
+// The services of an unattended run: every message, question and notice goes
+// to standard error and the headless default answers it (a question takes its
+// default answer), so that no box ever waits for a person. Registered for its
 // lifetime; the previous services come back after it.
 class TCommandLineServices : public TUserServices {
 public:
@@ -93,8 +120,7 @@ public:
     static void Echo(const QString& text);
 
 private:
-    TUserServices* m_inner = nullptr;
-    bool m_innerIsHeadless = false;
+    TUserServices* m_previous = nullptr;
 };
 
 // The command line of the running program, processed with the exit-code
@@ -105,8 +131,8 @@ public:
 
     const QStringList& Parameters() const { return m_parameters; }
     bool HasParameters() const { return !m_parameters.isEmpty(); }
-    // Two or more parameters: the unattended generation.
-    bool IsGenerationRun() const { return m_parameters.size() >= 2; }
+    // The unattended generation (ClassifyStart).
+    bool IsGenerationRun() const { return ClassifyStart(m_parameters) == TStartKind::Unattended; }
     TCommandLine CommandLine;
 
     // Reports a raised error the way the main window does (its exception
@@ -115,14 +141,12 @@ public:
     // Ends the program with the code (the main window closes first when the
     // host closed it). Empty: nothing is ended.
     std::function<void(int exitCode)> ExitProgram;
-    // Whether the platform counts as without a display (the real test by
-    // default; tests set it).
-    std::function<bool()> WithoutDisplay = IsPlatformWithoutDisplay;
+    // Writes the one line of a successful run (standard output by default).
+    std::function<void(const QString& line)> PrintResult;
 
     // Processes the command line. Returns the exit code the program ends with
-    // (0, 1, 2) on a platform without a display after a generation run, and
-    // -1 when the program keeps running (an interactive start, or an error
-    // with a display). Never raises.
+    // (0, 1, 2) after an unattended run, and -1 when the program keeps
+    // running (an interactive start). Never raises.
     int Run(const TCommandLineHost& host);
     TCommandLineOutcome Outcome() const { return m_outcome; }
 

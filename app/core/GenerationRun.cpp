@@ -192,7 +192,15 @@ TGenerationResult TGenerationRun::GenerateDatabase(bool fromCommandLine)
     }
 
     UserServices().ShowProgress(QStringLiteral("Generating database. Please wait."), 0);
-    const bool ok = RunGeneration(&copy, files);
+    bool ok = RunGeneration(&copy, files);
+    // A log that cannot be written is an error of its own: the messages must
+    // not send the user to a file that is not there, and an unattended run
+    // whose log is missing has not done what it was asked.
+    const bool logWritten = !LogFileName.isEmpty();
+    if (!logWritten) {
+        UserServices().HideProgress();
+        ShowErrorMessage(QString::fromLatin1(LogNotWrittenText).arg(LogFilesDirectory));
+    }
 
     if (ok && genrun_Option(settings.GenDB_Options, "ARCHIVEMODEL") == QLatin1String("1") && ArchiveVersion) {
         UserServices().ShowProgress(QStringLiteral("Archiving model. Please wait."), 0);
@@ -204,8 +212,11 @@ TGenerationResult TGenerationRun::GenerateDatabase(bool fromCommandLine)
     }
     if (!ok) {
         UserServices().HideProgress();
-        ShowErrorMessage(QString::fromLatin1(GenerationFailedText));
+        ShowErrorMessage(logWritten ? QString::fromLatin1(GenerationFailedText)
+                                    : QStringLiteral("Database generation was not successful."));
     }
+    if (!logWritten && fromCommandLine)
+        ok = false;
     UserServices().HideProgress();
     GeneratedFiles = files;
     if (!files.isEmpty()) {
@@ -256,14 +267,17 @@ bool TGenerationRun::RunGeneration(TBRNDataDictionary* dictionary, QStringList& 
         written = OutputFiles(*target, params);
         written += OutputFolders(*target, params);
     }
+    // The log folder is made when it is missing (a fresh home has no documents folder).
+    if (!LogFilesDirectory.isEmpty())
+        QDir().mkpath(LogFilesDirectory);
     const QString log = rs->SaveToFile(LogFilesDirectory, QString::fromLatin1(CreateDBLogName));
     bool result = ok;
     QString dropLog;
     if (ok && scriptRun) {
-        WriteTextFile(ScriptFileText(rs->Script), createFile);
+        WritePlainTextFile(ScriptFileText(rs->Script), createFile);
         if (!dropFile.isEmpty()) {
             if (rs->GenerateDropScript(dictionary)) {
-                WriteTextFile(ScriptFileText(rs->Script), dropFile);
+                WritePlainTextFile(ScriptFileText(rs->Script), dropFile);
             } else {
                 // The drop run's messages go to a log of their own; the old
                 // drop script stays as it was.

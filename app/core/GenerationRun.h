@@ -27,6 +27,7 @@ class TBRNDatabaseSettings;
 // The texts the run shows.
 inline constexpr const char* GenerationFailedText =
     "Database generation was not successful. The errors can be found in the logfile.";
+inline constexpr const char* LogNotWrittenText = "The generation log could not be written in the folder \"%1\".";
 
 enum class TGenerationResult {
     Done,       // generated; the files are written

@@ -210,7 +210,14 @@ void TProjectRoad::bindLoadEvents(TBRNProject* project)
         m_host.ShowInfoMessage(QStringLiteral("Warning: The project you're trying to open was created with a newer "
                                               "version of Tarvik. Tarvik will try to open the project."));
     };
-    project->OnConfirmConversion = [this](TBRNProject*, const QString& question) {
+    project->ConversionBackup = !Unattended;
+    project->OnConfirmConversion = [this](TBRNProject* p, const QString& question) {
+        if (Unattended) {
+            m_host.ShowInfoMessage(QStringLiteral("The project file \"%1\" has an older file format. It is converted "
+                                                  "for this run only; the file itself is left unchanged.")
+                                       .arg(p->FileName()));
+            return;
+        }
         if (!m_host.AskYesNo(question))
             throw EBRNException(QStringLiteral("User pressed cancel. Project not opened or converted."));
     };
@@ -221,6 +228,12 @@ void TProjectRoad::bindLoadEvents(TBRNProject* project)
     };
     project->OnConversionEnd = [this](TBRNProject*) { m_host.HideProgress(); };
     project->OnSelectOldFormatTarget = [this](TBRNProject* p, QString& dbid) {
+        // Nobody can choose the target of a version-2 file in an unattended run.
+        if (Unattended)
+            throw EBRNException(QStringLiteral("The file \"%1\" has the old file format (Tarvik v2.x), whose "
+                                               "conversion needs a target DBMS chosen by hand. Open it in the "
+                                               "program once and save it.")
+                                    .arg(p->FileName()));
         m_host.ShowInfoMessage(OldFormatNotice(p->FileName()));
         dbid = m_host.SelectTargetDatabase(QStringLiteral("Select new target DBMS"), false);
     };

@@ -72,6 +72,9 @@ public:
 
     // Set for the whole open of a file.
     bool Loading() const { return m_loading; }
+    // An unattended run: an older file is converted in memory without a
+    // question and without a backup (the run never saves the project).
+    bool Unattended = false;
     TBRNProject* ActiveProject() const;
 
     // FileName "" creates a new project through the target selection;

@@ -18,18 +18,31 @@ bool folderExists(const QString& folder)
     return !folder.isEmpty() && QFileInfo(folder).isDir();
 }
 
+bool sameFolder(const QString& a, const QString& b)
+{
+    return QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
 } // namespace
 
 void CheckConfiguredDirectories(TAppOptions& options)
 {
     // "Your <what> "<folder>" does not exist. The <what> will be set to the
-    // default <default what> "<default>"."
+    // default <default what> "<default>"." Only a folder the user chose is
+    // reported: a blank value or the program's own default is put right
+    // without a word. The default folder is made when it is missing.
     auto check = [](QString& folder, const char* what, const char* defaultWhat, const QString& def) {
-        if (folderExists(folder))
+        const bool chosen = !folder.trimmed().isEmpty() && !sameFolder(folder, def);
+        if (chosen && folderExists(folder))
             return;
-        ShowInfoMessage(QStringLiteral("Your %1 \"%2\" does not exist. The %1 will be set to the default %3 \"%4\".")
-                            .arg(QLatin1String(what), folder, QLatin1String(defaultWhat), def));
+        if (chosen)
+            ShowInfoMessage(QStringLiteral("Your %1 \"%2\" does not exist. The %1 will be set to the default %3 "
+                                           "\"%4\".")
+                                .arg(QLatin1String(what), folder, QLatin1String(defaultWhat), def));
         folder = def;
+        // A program folder that cannot be written to keeps the default as it
+        // is; the run that needs the folder reports it.
+        QDir().mkpath(def);
     };
     check(options.DataDirectory, "data directory", "data dictionary", TAppOptions::DefaultDataDirectory());
     check(options.PackagesDirectory, "packages directory", "packages directory",
@@ -56,10 +69,8 @@ TStartupResult RunAfterShown(TAppOptions& options, const QStringList& parameters
     if (hooks.ShowNoProject)
         hooks.ShowNoProject();
     // 5. First run: defaults, the sample models as the last folder, the
-    // first-run model; no update check, no command line, no auto-open.
-    // Without a display nobody is there to close the sample model: a first
-    // run that was given parameters runs its command line instead, so that an
-    // unattended "-generate" on a fresh machine ends with its exit code.
+    // first-run model; no update check, no auto-open. A file or a generation
+    // the user asked for on the command line is done instead of the sample.
     if (options.FirstRun) {
         options.FirstRun = false;
         options.DataDirectory = TAppOptions::DefaultDataDirectory();
@@ -67,8 +78,7 @@ TStartupResult RunAfterShown(TAppOptions& options, const QStringList& parameters
         options.LogFilesDirectory = TAppOptions::DefaultLogFilesDirectory();
         options.LastDirectory = GetSampleModelsFolder();
         options.Publish();
-        const bool withoutDisplay = hooks.WithoutDisplay ? hooks.WithoutDisplay() : IsPlatformWithoutDisplay();
-        if (!parameters.isEmpty() && withoutDisplay) {
+        if (!parameters.isEmpty()) {
             if (hooks.ProcessCommandLine)
                 hooks.ProcessCommandLine(parameters);
             return TStartupResult::FirstRun;
@@ -78,8 +88,9 @@ TStartupResult RunAfterShown(TAppOptions& options, const QStringList& parameters
             hooks.OpenProject(model);
         return TStartupResult::FirstRun;
     }
-    // 6. The scheduled update check, then the command line or auto-open.
-    if (hooks.CheckForUpdates)
+    // 6. The scheduled update check (never before an unattended run), then
+    // the command line or auto-open.
+    if (hooks.CheckForUpdates && ClassifyStart(parameters) != TStartKind::Unattended)
         hooks.CheckForUpdates();
     if (!parameters.isEmpty()) {
         if (hooks.ProcessCommandLine)

@@ -29,15 +29,14 @@ struct TStartupHooks {
     std::function<QString()> NewestRecentFile;
     // Ends the program.
     std::function<void()> Terminate;
-    // Whether the program runs without a display (unset: the platform is asked).
-    std::function<bool()> WithoutDisplay;
 };
 
 enum class TStartupResult {
     Terminated,  // no "definitions" folder: error shown, program ends
-    FirstRun,    // first-run steps done (the sample model opened when present, or
-                 // without a display the command line run when one was given)
-    Normal       // update check, then command line or auto-open
+    FirstRun,    // first-run steps done (the command line run when one was given,
+                 // else the sample model opened when present)
+    Normal       // update check (not before an unattended run), then command
+                 // line or auto-open
 };
 
 inline constexpr const char* MissingDefinitionsMessage =
@@ -50,7 +49,9 @@ inline constexpr const char* MissingDefinitionsMessage =
 TStartupResult RunAfterShown(TAppOptions& options, const QStringList& parameters, const TStartupHooks& hooks);
 
 // Tests the three configured directories in the order data, packages, log
-// files; a missing one is reported and reset to its default.
+// files; a missing folder the user chose is reported and reset to its
+// default, a blank one or the default itself silently; a missing default
+// folder is made.
 void CheckConfiguredDirectories(TAppOptions& options);
 
 // A settings store that cannot be read would fail every access of the run:

@@ -61,6 +61,7 @@ protected:
 
     struct Result {
         int exitCode = -1;
+        QString out;
         QString errors;
     };
     Result runProgram(const QStringList& arguments)
@@ -87,7 +88,8 @@ protected:
         }
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         result.exitCode = process.exitCode();
-        result.errors = QString::fromLocal8Bit(process.readAllStandardError());
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.errors = QString::fromUtf8(process.readAllStandardError());
         return result;
     }
 
@@ -107,6 +109,10 @@ TEST_F(CommandLineProcessTest, GenerateWritesTheScriptsAndTheLogAndEnds)
     const QByteArray projectBytes = testsupport::readBytes(projectFile);
     const Result result = runProgram({projectFile, QStringLiteral("-generate")});
     EXPECT_EQ(result.exitCode, 0) << result.errors.toStdString();
+    // One line says what was written: the scripts and the log.
+    ASSERT_EQ(logFiles().size(), 1);
+    EXPECT_EQ(result.out, QStringLiteral("Generated: %1, %2, %3\n")
+                              .arg(createFile, dropFile, logDir + QLatin1Char('/') + logFiles().first()));
 
     // The create script: the golden file, and what the run makes in process.
     const QByteArray create = testsupport::readBytes(createFile);
@@ -174,11 +180,18 @@ TEST_F(CommandLineProcessTest, WrongCommandLinesAndFailedRunsGiveTheirCodes)
 
 TEST_F(CommandLineProcessTest, AFirstRunOnAFreshMachineStillRunsItsCommandLineAndEnds)
 {
-    // No settings at all: the program's first run.
+    // No settings at all: the program's first run, in a home without a
+    // documents folder, where the log goes by default.
     QDir(config).removeRecursively();
     QDir().mkpath(config);
+    QDir(documents).removeRecursively();
     const Result result = runProgram({projectFile, QStringLiteral("-generate")});
     EXPECT_EQ(result.exitCode, 0) << result.errors.toStdString();
+    // Nothing was asked or reported: the default folders are not the user's.
+    EXPECT_EQ(result.errors, QString());
+    const QStringList logs = QDir(documents).entryList({QStringLiteral("CreateDBLog_*.txt")}, QDir::Files);
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_TRUE(result.out.contains(documents + QLatin1Char('/') + logs.first())) << result.out.toStdString();
     EXPECT_EQ(testsupport::readBytes(createFile),
               testsupport::readBytes(testsupport::sourceDir() +
                                      QStringLiteral("/tests/app/core/data/shop_postgresql15_create.sql")));
@@ -188,4 +201,44 @@ TEST_F(CommandLineProcessTest, AFirstRunOnAFreshMachineStillRunsItsCommandLineAn
     TAppOptions options(&store);
     options.ReadOptionsFromRegistry();
     EXPECT_FALSE(options.FirstRun);
+}
+
+TEST_F(CommandLineProcessTest, ALogThatCannotBeWrittenFailsTheRun)
+{
+    // A log folder that exists but takes no files, not even from root.
+    const QString noFiles = QStringLiteral("/proc/");
+    ASSERT_TRUE(QFileInfo(noFiles).isDir());
+    {
+        RegistryStore store(config + QStringLiteral("/Brennholt/Tarvik for Databases/registry"));
+        TAppOptions options(&store);
+        options.ReadOptionsFromRegistry();
+        options.LogFilesDirectory = noFiles;
+        options.WriteOptionsToRegistry();
+    }
+    const Result result = runProgram({projectFile, QStringLiteral("-generate")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.errors.contains(QStringLiteral("The generation log could not be written in the folder \"/proc/\".")))
+        << result.errors.toStdString();
+    EXPECT_FALSE(result.errors.contains(QString::fromLatin1(GenerationFailedText))) << result.errors.toStdString();
+    EXPECT_EQ(result.out, QString());
+}
+
+TEST_F(CommandLineProcessTest, AnOlderFileIsConvertedForTheRunWithoutABackup)
+{
+    QByteArray bytes = testsupport::readBytes(projectFile);
+    ASSERT_TRUE(bytes.contains("<FILEFORMATVERSION>140<"));
+    bytes.replace("<FILEFORMATVERSION>140<", "<FILEFORMATVERSION>120<");
+    testsupport::writeBytes(projectFile, bytes);
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    for (int run = 0; run < 2; ++run) {
+        const Result result = runProgram({projectFile, QStringLiteral("-generate")});
+        EXPECT_EQ(result.exitCode, 0) << result.errors.toStdString();
+        EXPECT_TRUE(result.errors.contains(QStringLiteral("It is converted for this run only")))
+            << result.errors.toStdString();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
+    EXPECT_EQ(testsupport::readBytes(projectFile), bytes);
+    EXPECT_EQ(testsupport::readBytes(createFile),
+              testsupport::readBytes(testsupport::sourceDir() +
+                                     QStringLiteral("/tests/app/core/data/shop_postgresql15_create.sql")));
 }

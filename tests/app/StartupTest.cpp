@@ -143,15 +143,52 @@ TEST_F(StartupTest, WithoutDefinitionsTheErrorAndTheEnd)
     EXPECT_FALSE(store.valueExists(TAppOptions::OptionsKey(), QStringLiteral("gridsize")));
 }
 
-TEST_F(StartupTest, AFirstRunOpensTheSampleModelAndSkipsCommandLineAndUpdateCheck)
+TEST_F(StartupTest, AFirstRunOfAProjectFileOpensThatFile)
+{
+    // A fresh home whose first start is a double-click on a project: that
+    // project opens, not the sample; a file that is gone is reported.
+    const QString mine = dir.file(QStringLiteral("mine.tvk"));
+    ASSERT_TRUE(QFile::copy(appFolder + QStringLiteral("sample models/") + QString::fromLatin1(DefaultFirstRunModel),
+                            mine));
+    {
+        TFormMain w(settings({mine}));
+        start(w);
+        EXPECT_TRUE(services.errors.isEmpty()) << services.errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(services.infos.isEmpty()) << services.infos.join(QLatin1Char('\n')).toStdString();
+        ASSERT_NE(GetActiveProject(), nullptr);
+        EXPECT_EQ(GetActiveProject()->FileName(), mine);
+        EXPECT_FALSE(AppOptions().FirstRun);
+        EXPECT_EQ(fetcher.calls, 0);
+        EXPECT_TRUE(w.close());
+    }
+}
+
+TEST_F(StartupTest, AFirstRunOfAFileThatIsGoneSaysSo)
+{
+    {
+        TFormMain w(settings({dir.file(QStringLiteral("gone.tvk"))}));
+        start(w);
+        EXPECT_EQ(services.errors,
+                  QStringList{QStringLiteral("Cannot find file \"%1\".").arg(dir.file(QStringLiteral("gone.tvk")))});
+        EXPECT_EQ(GetActiveProject(), nullptr);
+        EXPECT_EQ(w.Pages->currentWidget(), w.pStart);
+        EXPECT_TRUE(w.close());
+    }
+}
+
+TEST_F(StartupTest, AFirstRunOpensTheSampleModelAndSkipsTheUpdateCheck)
 {
     const int sessionsBefore = store.tryReadInteger(AppRegistryKey, QStringLiteral("sessionscounter")).value_or(0);
-    // A start with a display (the window is drawn offscreen here).
-    TFormMain::TStartSettings withDisplay = settings({QStringLiteral("/elsewhere/other.tvk")});
-    withDisplay.WithoutDisplay = [] { return false; };
-    TFormMain w(withDisplay);
+    // A fresh program folder: its own data and packages folders are made
+    // without a word.
+    QDir(appFolder + QStringLiteral("dbmstemplates")).removeRecursively();
+    QDir(appFolder + QStringLiteral("packages")).removeRecursively();
+    TFormMain w(settings());
     start(w);
     EXPECT_TRUE(services.errors.isEmpty()) << services.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(services.infos.isEmpty()) << services.infos.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QFileInfo(appFolder + QStringLiteral("dbmstemplates")).isDir());
+    EXPECT_TRUE(QFileInfo(appFolder + QStringLiteral("packages")).isDir());
     ASSERT_NE(GetActiveProject(), nullptr);
     EXPECT_EQ(QFileInfo(GetActiveProject()->FileName()).fileName(), QStringLiteral("online-shop.tvk"));
     EXPECT_EQ(w.Pages->currentWidget(), w.pProject);

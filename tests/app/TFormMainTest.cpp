@@ -307,3 +307,66 @@ TEST_F(MainWindowTest, ThePlusButtonAsksOnlyWithASelection)
 }
 
 } // namespace
+
+TEST_F(MainWindowTest, CaptionAcceleratorsAndDrawnToolButtons)
+{
+    TFormMain w(quiet());
+    w.resize(1000, 700);
+    w.show();
+    EXPECT_EQ(w.windowTitle(), AppProductName + QLatin1Char(' ') + AppVersionText + QStringLiteral(" -  -"));
+    const QString file = saveSmallProject();
+    w.OpenProjectFile(file);
+    EXPECT_EQ(w.windowTitle(), AppProductName + QLatin1Char(' ') + AppVersionText + QStringLiteral(" - ") + file +
+                                   QStringLiteral(" -"));
+
+    // Alt + a letter opens exactly one menu of the menu bar.
+    QMap<QChar, QStringList> mnemonics;
+    for (QAction* top : w.menuBar()->actions()) {
+        const QString text = top->text();
+        const qsizetype amp = text.indexOf(QLatin1Char('&'));
+        ASSERT_GE(amp, 0) << text.toStdString();
+        mnemonics[text.at(amp + 1).toLower()] << text;
+    }
+    for (auto it = mnemonics.cbegin(); it != mnemonics.cend(); ++it)
+        EXPECT_EQ(it.value().size(), 1) << it.value().join(QStringLiteral(", ")).toStdString();
+    // No shortcut belongs to two commands.
+    QMap<QString, QStringList> shortcuts;
+    for (QAction* a : w.findChildren<QAction*>())
+        for (const QKeySequence& key : a->shortcuts())
+            if (!key.isEmpty() && !a->objectName().isEmpty())
+                shortcuts[key.toString()] << a->objectName();
+    for (auto it = shortcuts.cbegin(); it != shortcuts.cend(); ++it)
+        EXPECT_EQ(it.value().size(), 1) << it.key().toStdString() << ": "
+                                        << it.value().join(QStringLiteral(", ")).toStdString();
+
+    // The buttons of the main and database tool bars show a picture the
+    // program paints, and the command's text as their tooltip.
+    for (const char* name : {"tbMain", "tbDatabase"}) {
+        auto* bar = w.findChild<QToolBar*>(QString::fromLatin1(name));
+        ASSERT_NE(bar, nullptr) << name;
+        EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonIconOnly) << name;
+        for (QAction* a : bar->actions()) {
+            if (a->isSeparator())
+                continue;
+            EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+            EXPECT_FALSE(a->toolTip().isEmpty()) << a->objectName().toStdString();
+            // Not an empty picture: some pixels are painted.
+            const QImage picture = a->icon().pixmap(24, 24).toImage();
+            int painted = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    painted += qAlpha(picture.pixel(x, y)) > 0;
+            EXPECT_GT(painted, 40) << a->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(w.Action(QStringLiteral("mnuGenerateDatabaseClick"))->toolTip(), QStringLiteral("Generate database"));
+    // The zoom buttons under the diagram show pictures too.
+    for (const char* name : {"mnuZoomOutClick", "mnuZoomInClick", "mnuZoomTo100Click", "mnuFittoviewClick"}) {
+        auto* button = w.findChild<QToolButton*>(QStringLiteral("zb") + QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(button->icon().isNull()) << name;
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << name;
+        EXPECT_FALSE(button->toolTip().isEmpty()) << name;
+    }
+    testsupport::saveShot(w.grab().toImage(), QStringLiteral("app-main-window-tool-bars.png"));
+}

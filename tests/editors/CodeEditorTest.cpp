@@ -94,6 +94,26 @@ TEST(CodeEditor, OpenReplacesTheTextAndSaveWritesAtomically)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary file left";
 }
 
+TEST(CodeEditor, SavesUtf8AndStillOpensOlderSingleByteFiles)
+{
+    uitest::FormsEnvironment env;
+    testsupport::TempDir dir;
+    TBRNEditor editor;
+    const QString target = dir.file(QStringLiteral("utf8.sql"));
+    editor.ChooseSaveFile = [&target] { return target; };
+    editor.Memo->setPlainText(QStringLiteral("CREATE TABLE \"catégorie\" (i int);"));
+    editor.SaveFile();
+    EXPECT_EQ(testsupport::readBytes(target), QByteArray("CREATE TABLE \"cat\xC3\xA9gorie\" (i int);\r\n"));
+    for (const QByteArray& bytes : {QByteArray("SELECT 'cat\xE9gorie';\r\n"), QByteArray("SELECT 'cat\xC3\xA9gorie';\r\n"),
+                                    QByteArray("\xEF\xBB\xBFSELECT 'cat\xC3\xA9gorie';\r\n")}) {
+        const QString source = dir.file(QStringLiteral("in.sql"));
+        testsupport::writeBytes(source, bytes);
+        editor.ChooseOpenFile = [&source] { return source; };
+        editor.OpenFile();
+        EXPECT_EQ(editor.Memo->toPlainText(), QStringLiteral("SELECT 'catégorie';")) << bytes.toStdString();
+    }
+}
+
 TEST(CodeEditor, FindAgainAndReplace)
 {
     uitest::FormsEnvironment env;

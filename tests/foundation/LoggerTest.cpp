@@ -141,11 +141,12 @@ TEST(Logger, SaveToNumberedFiles)
     const QString none = empty.SaveToFile(dir.path(), QString::fromLatin1(UpdateDBLogName));
     EXPECT_EQ(testsupport::readBytes(none), QByteArray());
 
-    // Names outside Latin-1 are kept.
+    // The log is UTF-8 (without a byte order mark): names in and outside
+    // Latin-1 are kept as other programs read them.
     TBRNLogger wide;
-    wide.Log(TBRNLogger::Info, nullptr, QString::fromUtf8("\u0394"));
+    wide.Log(TBRNLogger::Info, nullptr, QString::fromUtf8("\u0394 cat\u00E9gorie"));
     EXPECT_EQ(testsupport::readBytes(wide.SaveToFile(dir.path(), QStringLiteral("W"))),
-              QByteArray("\xEF\xBB\xBF\xCE\x94\r\n"));
+              QByteArray("\xCE\x94 cat\xC3\xA9gorie\r\n"));
 
     // A folder that cannot be written gives "" and raises nothing.
     EXPECT_EQ(logger.SaveToFile(dir.file(QStringLiteral("missing/deeper")), QStringLiteral("X")), QString());

@@ -55,8 +55,9 @@ struct cmdtest_Host {
             if (raiseOnOpen)
                 throw EBRNException(QStringLiteral("Unsupported file format."));
         };
-        h.Generate = [this] {
+        h.Generate = [this](QStringList& written) {
             calls << QStringLiteral("generate");
+            written = {QStringLiteral("/out/create.sql"), QStringLiteral("/out/CreateDBLog_202612181.txt")};
             return result;
         };
         h.CloseMainWindow = [this] { calls << QStringLiteral("close"); };
@@ -102,6 +103,13 @@ TEST(CommandLine, StripOuterQuotes)
 TEST_F(CommandLineTest, FormsOfTheCommandLine)
 {
     const QString missing = dir.file(QStringLiteral("missing.tvk"));
+    const QString cannotFind = QStringLiteral("Cannot find file \"%1\".").arg(missing);
+    const QString folder =
+        QStringLiteral("\"%1\" is a folder, not a project file. Give the project file (.tvk or .tvkproj) itself.")
+            .arg(dir.path());
+    const QByteArray cannotFindText = cannotFind.toUtf8();
+    const QByteArray folderText = folder.toUtf8();
+    const QByteArray missingWithReason = (QString::fromLatin1(NoValidFileText) + QLatin1Char(' ') + cannotFind).toUtf8();
     const struct {
         QStringList parameters;
         TCommandLineOutcome outcome;
@@ -109,8 +117,12 @@ TEST_F(CommandLineTest, FormsOfTheCommandLine)
         QStringList calls;
     } cases[] = {
         {{}, TCommandLineOutcome::NoParameters, nullptr, {}},
-        {{missing}, TCommandLineOutcome::NothingOpened, nullptr, {}},
-        {{dir.path()}, TCommandLineOutcome::NothingOpened, nullptr, {}},
+        // A lone parameter that names no usable file says why.
+        {{missing}, TCommandLineOutcome::NoParameters, cannotFindText.constData(), {}},
+        {{dir.path()}, TCommandLineOutcome::NoParameters, folderText.constData(), {}},
+        {{QStringLiteral("-x")}, TCommandLineOutcome::NoParameters,
+         "Unknown command-line option \"-x\". \"tarvik --help\" lists the options.", {}},
+        {{QStringLiteral("-Generate")}, TCommandLineOutcome::NoParameters, NoValidFileText, {}},
         {{QLatin1Char('"') + project + QLatin1Char('"')}, TCommandLineOutcome::Opened, nullptr, {"open " + project}},
         {{project, QStringLiteral("-generate")}, TCommandLineOutcome::Generated, nullptr,
          {"open " + project, "generate", "close"}},
@@ -119,7 +131,8 @@ TEST_F(CommandLineTest, FormsOfTheCommandLine)
         {{project, QStringLiteral("-x")}, TCommandLineOutcome::NoParameters, GenerateRequiredText, {}},
         {{project, QStringLiteral("generate")}, TCommandLineOutcome::NoParameters, GenerateRequiredText, {}},
         {{QStringLiteral("-generate"), project}, TCommandLineOutcome::NoParameters, NoValidFileText, {}},
-        {{missing, QStringLiteral("-generate")}, TCommandLineOutcome::NoParameters, NoValidFileText, {}},
+        {{missing, QStringLiteral("-generate")}, TCommandLineOutcome::NoParameters, missingWithReason.constData(),
+         {}},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -131,7 +144,7 @@ TEST_F(CommandLineTest, FormsOfTheCommandLine)
             EXPECT_EQ(c.raised, nullptr) << n;
         } catch (const EBRNException& e) {
             ASSERT_NE(c.raised, nullptr) << n << " " << e.what();
-            EXPECT_EQ(e.Message(), QString::fromLatin1(c.raised)) << n;
+            EXPECT_EQ(e.Message(), QString::fromUtf8(c.raised)) << n;
         }
         EXPECT_EQ(outcome, c.outcome) << n;
         EXPECT_EQ(host.calls, c.calls) << n;
@@ -153,55 +166,96 @@ TEST_F(CommandLineTest, UnattendedExitCodesAndMessagesOnStandardError)
         QStringList parameters;
         TGenerationResult result;
         bool raiseOnOpen;
-        int withoutDisplay;  // the exit code
+        int exitCode;
         const char* message; // on standard error
     } cases[] = {
         {{project, QStringLiteral("-generate")}, TGenerationResult::Done, false, 0, nullptr},
         {{project, QStringLiteral("-generate")}, TGenerationResult::Failed, false, 1, nullptr},
         {{project, QStringLiteral("-x")}, TGenerationResult::Done, false, 2, GenerateRequiredText},
         {{QStringLiteral("-generate"), project}, TGenerationResult::Done, false, 2, NoValidFileText},
+        {{QStringLiteral("-generate")}, TGenerationResult::Done, false, 2, NoValidFileText},
         {{project, QStringLiteral("-generate")}, TGenerationResult::Done, true, 2, "Unsupported file format."},
     };
     int n = 0;
     for (const auto& c : cases) {
-        for (const bool display : {false, true}) {
-            cmdtest_Host host;
-            host.result = c.result;
-            host.raiseOnOpen = c.raiseOnOpen;
-            TCommandLineRun run(c.parameters);
-            run.WithoutDisplay = [display] { return !display; };
-            int exited = -1;
-            run.ExitProgram = [&](int code) { exited = code; };
-            QStringList reported;
-            run.ReportError = [&](const QString& message) {
-                reported << message;
-                ShowErrorMessage(message);
-            };
-            cmdtest_StderrCapture capture(dir.file(QStringLiteral("stderr.txt")));
-            const int code = run.Run(host.host());
-            const QString err = capture.text();
-            if (display) {
-                // With a display the program goes on as the Part says: after
-                // an error it stays open.
-                EXPECT_EQ(code, -1) << n;
-                EXPECT_EQ(exited, -1) << n;
-                if (c.withoutDisplay == 2)
-                    EXPECT_FALSE(host.calls.contains(QStringLiteral("close"))) << n;
-            } else {
-                EXPECT_EQ(code, c.withoutDisplay) << n;
-                EXPECT_EQ(exited, c.withoutDisplay) << n;
-                EXPECT_EQ(host.calls.count(QStringLiteral("close")), 1) << n;
-            }
-            if (c.message) {
-                EXPECT_EQ(reported, QStringList{QString::fromLatin1(c.message)}) << n;
-                EXPECT_EQ(err.count(QString::fromLatin1(c.message)), 1) << n << " " << err.toStdString();
-            }
+        cmdtest_Host host;
+        host.result = c.result;
+        host.raiseOnOpen = c.raiseOnOpen;
+        TCommandLineRun run(c.parameters);
+        ASSERT_TRUE(run.IsGenerationRun()) << n;
+        int exited = -1;
+        run.ExitProgram = [&](int code) { exited = code; };
+        QStringList reported;
+        run.ReportError = [&](const QString& message) {
+            reported << message;
+            ShowErrorMessage(message);
+        };
+        QStringList printed;
+        run.PrintResult = [&](const QString& line) { printed << line; };
+        cmdtest_StderrCapture capture(dir.file(QStringLiteral("stderr.txt")));
+        const int code = run.Run(host.host());
+        const QString err = capture.text();
+        // Display or not, the run ends with its code and the window closed.
+        EXPECT_EQ(code, c.exitCode) << n;
+        EXPECT_EQ(exited, c.exitCode) << n;
+        EXPECT_EQ(host.calls.count(QStringLiteral("close")), 1) << n;
+        // One line names what a successful run wrote; a failed run prints none.
+        if (c.exitCode == 0) {
+            EXPECT_EQ(printed, QStringList{QStringLiteral("Generated: /out/create.sql, /out/CreateDBLog_202612181.txt")});
+        } else {
+            EXPECT_TRUE(printed.isEmpty()) << n;
+        }
+        if (c.message) {
+            EXPECT_EQ(reported, QStringList{QString::fromLatin1(c.message)}) << n;
+            EXPECT_EQ(err.count(QString::fromLatin1(c.message)), 1) << n << " " << err.toStdString();
         }
         ++n;
     }
+    // A lone project file is an interactive start: nothing ends.
+    TCommandLineRun interactive({project});
+    EXPECT_FALSE(interactive.IsGenerationRun());
+    int exited = -1;
+    interactive.ExitProgram = [&](int code) { exited = code; };
+    cmdtest_Host host;
+    EXPECT_EQ(interactive.Run(host.host()), -1);
+    EXPECT_EQ(exited, -1);
+    EXPECT_EQ(host.calls, QStringList{QStringLiteral("open ") + project});
 }
 
-TEST_F(CommandLineTest, EveryServiceMessageIsCopiedToStandardError)
+TEST(CommandLine, KindsOfStart)
+{
+    const struct {
+        QStringList parameters;
+        TStartKind kind;
+    } cases[] = {
+        {{}, TStartKind::Interactive},
+        {{QStringLiteral("a.tvk")}, TStartKind::Interactive},
+        {{QStringLiteral("-x")}, TStartKind::Interactive},
+        {{QStringLiteral("-GENERATE")}, TStartKind::Unattended},
+        {{QStringLiteral("a.tvk"), QStringLiteral("-generate")}, TStartKind::Unattended},
+        {{QStringLiteral("a.tvk"), QStringLiteral("b")}, TStartKind::Unattended},
+        {{QStringLiteral("--help")}, TStartKind::Help},
+        {{QStringLiteral("a.tvk"), QStringLiteral("-generate"), QStringLiteral("-h")}, TStartKind::Help},
+        {{QStringLiteral("-?")}, TStartKind::Help},
+        {{QStringLiteral("--version")}, TStartKind::Version},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ClassifyStart(c.parameters), c.kind) << c.parameters.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(UsageText().contains(QStringLiteral("tarvik PROJECT -generate")));
+}
+
+TEST_F(CommandLineTest, AnUnreadableFileIsNamedAsSuch)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    QFile::setPermissions(project, QFileDevice::WriteOwner);
+    const QString problem = ProjectFileProblem(project);
+    EXPECT_TRUE(problem.startsWith(QStringLiteral("Cannot read file \"") + project)) << problem.toStdString();
+    QFile::setPermissions(project, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(ProjectFileProblem(project), QString());
+}
+
+TEST_F(CommandLineTest, EveryServiceMessageGoesToStandardErrorAndNoBoxWaits)
 {
     QStringList inner;
     struct Inner : TUserServices {
@@ -216,6 +270,11 @@ TEST_F(CommandLineTest, EveryServiceMessageIsCopiedToStandardError)
             *log << t;
             return 1;
         }
+        int ShowErrorMessage(const QString& t) override
+        {
+            *log << t;
+            return 1;
+        }
     } services;
     services.log = &inner;
     SetUserServices(&services);
@@ -223,20 +282,21 @@ TEST_F(CommandLineTest, EveryServiceMessageIsCopiedToStandardError)
     {
         TCommandLineServices echo;
         EXPECT_EQ(&UserServices(), &echo);
-        // The wrapped services still answer (a message box takes its own default).
-        EXPECT_FALSE(AskYesNo(QStringLiteral("Convert the file?")));
+        // The window's services (boxes) are never asked: the default answer.
+        EXPECT_TRUE(AskYesNo(QStringLiteral("Convert the file?")));
         ShowInfoMessage(QStringLiteral("Some notice."));
+        ShowErrorMessage(QStringLiteral("Broken."));
+        {
+            // Nested (the start's and the run's): each text still once.
+            TCommandLineServices again;
+            EXPECT_EQ(AskYesNoCancel(QStringLiteral("Go on?")), 6);
+        }
+        EXPECT_EQ(&UserServices(), &echo);
     }
     EXPECT_EQ(&UserServices(), &services);
     SetUserServices(nullptr);
-    {
-        // Over the headless default each text reaches standard error once.
-        TCommandLineServices echo;
-        ShowErrorMessage(QStringLiteral("Broken."));
-        EXPECT_TRUE(AskYesNo(QStringLiteral("Go on?")));
-    }
     const QString err = capture.text();
-    EXPECT_EQ(inner, (QStringList{QStringLiteral("Convert the file?"), QStringLiteral("Some notice.")}));
+    EXPECT_TRUE(inner.isEmpty()) << inner.join(QLatin1Char('\n')).toStdString();
     for (const char* text : {"Convert the file?", "Some notice.", "Broken.", "Go on?"})
         EXPECT_EQ(err.count(QLatin1String(text)), 1) << text << "\n" << err.toStdString();
 }

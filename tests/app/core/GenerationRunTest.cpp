@@ -15,6 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringDecoder>
 
 namespace {
 
@@ -325,4 +328,115 @@ TEST_F(GenerationRunTest, NoPasswordReachesTheLogTheScriptsOrTheProjectFile)
     EXPECT_FALSE(services.Shown.join(QLatin1Char('\n')).contains(secret));
     project->Save();
     EXPECT_FALSE(gentest_Text(project->FileName()).contains(secret));
+}
+
+namespace {
+
+// Runs a program with the text on its standard input; its exit code and
+// standard output (-1 when it did not run).
+int gentest_RunProgram(const QString& program, const QStringList& arguments, const QByteArray& input,
+                       QByteArray* output = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000))
+        return -1;
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000))
+        return -1;
+    if (output)
+        *output = process.readAllStandardOutput();
+    if (process.exitCode() != 0)
+        ADD_FAILURE() << process.readAllStandardError().toStdString();
+    return process.exitCode();
+}
+
+bool gentest_IsUtf8(const QByteArray& bytes)
+{
+    // Without a byte order mark: psql and sqlite3 would take it for text.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    (void)utf8.decode(bytes);
+    return !utf8.hasError();
+}
+
+} // namespace
+
+TEST_F(GenerationRunTest, ScriptsAndLogAreUtf8AndSqlite3CreatesTheNamesWhole)
+{
+    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (sqlite3.isEmpty())
+        GTEST_SKIP() << "sqlite3 is not installed";
+    TBRNProject* lite = projects.NewProject();
+    livefix::livefix_Model m = shopfix::shopfix_Build(*lite, QStringLiteral("sqlite"));
+    m.Customer->SetName(QStringLiteral("catégorie"));
+    m.Product->SetName(QStringLiteral("produit_\u20AC"));  // beyond Latin-1 too
+    const QString create = file(QStringLiteral("lite_create.sql"));
+    shopfix::shopfix_SetScriptFiles(*lite, create, QString());
+    lite->SetFileName(file(QStringLiteral("lite.tvk")));
+    TGenerationRun liteRun(lite);
+    liteRun.LogFilesDirectory = logDir;
+    ASSERT_EQ(liteRun.GenerateDatabase(true), TGenerationResult::Done);
+
+    const QByteArray script = testsupport::readBytes(create);
+    EXPECT_TRUE(gentest_IsUtf8(script));
+    EXPECT_TRUE(script.contains("catégorie")) << script.left(400).toStdString();
+    EXPECT_TRUE(gentest_IsUtf8(testsupport::readBytes(liteRun.LogFileName)));
+
+    // The real sqlite3 runs it with errors fatal, and the names come back whole.
+    const QString database = file(QStringLiteral("lite.db"));
+    ASSERT_EQ(gentest_RunProgram(sqlite3, {QStringLiteral("-bail"), database}, script), 0);
+    QByteArray names;
+    ASSERT_EQ(gentest_RunProgram(sqlite3, {database},
+                                 "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name;\n", &names),
+              0);
+    const QStringList tables = QString::fromUtf8(names).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_TRUE(tables.contains(QStringLiteral("catégorie"))) << names.toStdString();
+    EXPECT_TRUE(tables.contains(QStringLiteral("produit_\u20AC"))) << names.toStdString();
+    EXPECT_TRUE(gentest_IsUtf8(names));
+}
+
+TEST_F(GenerationRunTest, OlderSingleByteTextIsStillRead)
+{
+    // A Latin-1 script of an older program and a UTF-8 one read alike.
+    const QString old = file(QStringLiteral("old.sql"));
+    testsupport::writeBytes(old, QByteArray("CREATE TABLE \"cat\xE9gorie\" (i int);\r\n"));
+    const QString now = file(QStringLiteral("now.sql"));
+    WritePlainTextFile(QStringLiteral("CREATE TABLE \"catégorie\" (i int);"), now);
+    EXPECT_EQ(testsupport::readBytes(now), QByteArray("CREATE TABLE \"cat\xC3\xA9gorie\" (i int);\r\n"));
+    EXPECT_EQ(LoadPlainTextFile(old), LoadPlainTextFile(now));
+    EXPECT_EQ(LoadPlainTextFile(now), QStringLiteral("CREATE TABLE \"catégorie\" (i int);\r\n"));
+}
+
+TEST_F(GenerationRunTest, TheLogFolderIsMadeAndALogThatCannotBeWrittenFailsAnUnattendedRun)
+{
+    gentest_Services services;
+    run.LogFilesDirectory = file(QStringLiteral("fresh/Documents"));
+    ASSERT_EQ(run.GenerateDatabase(true), TGenerationResult::Done);
+    EXPECT_TRUE(QFileInfo(run.LogFileName).isFile());
+    EXPECT_EQ(QFileInfo(run.LogFileName).absolutePath(), QDir(file(QStringLiteral("fresh/Documents"))).absolutePath());
+
+    // Under a file no folder can be made: the scripts are written, the run
+    // fails and says why, never pointing to a log that is not there.
+    const QString blocker = file(QStringLiteral("blocker"));
+    testsupport::writeBytes(blocker, "x");
+    services.Shown.clear();
+    run.LogFilesDirectory = blocker + QStringLiteral("/logs/");
+    EXPECT_EQ(run.GenerateDatabase(true), TGenerationResult::Failed);
+    EXPECT_TRUE(run.LogFileName.isEmpty());
+    EXPECT_TRUE(services.Shown.contains(QString::fromLatin1(LogNotWrittenText).arg(run.LogFilesDirectory)))
+        << services.Shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(services.Shown.contains(QString::fromLatin1(GenerationFailedText)));
+    EXPECT_FALSE(run.GeneratedFiles.isEmpty());
+}
+
+TEST_F(GenerationRunTest, PostgreSQLScriptIsUtf8)
+{
+    model.Customer->SetName(QStringLiteral("catégorie"));
+    ASSERT_EQ(generate(), TGenerationResult::Done);
+    const QByteArray script = testsupport::readBytes(createFile);
+    EXPECT_TRUE(gentest_IsUtf8(script));
+    EXPECT_TRUE(script.contains("CREATE TABLE \"catégorie\"")) << script.toStdString();
 }

@@ -92,29 +92,58 @@ TEST_F(StartupSequenceTest, AMissingDataDirectoryIsReportedOnceAndReset)
     services.infos.clear();
     o.DataDirectory = QStringLiteral("/gone/1/");
     o.PackagesDirectory = QStringLiteral("/gone/2/");
-    o.LogFilesDirectory = QString();
+    o.LogFilesDirectory = QStringLiteral("/gone/3");
     CheckConfiguredDirectories(o);
     ASSERT_EQ(services.infos.size(), 3);
     EXPECT_TRUE(services.infos[1].startsWith(
         QStringLiteral("Your packages directory \"/gone/2/\" does not exist. The packages directory will be set to "
                        "the default packages directory \"")));
     EXPECT_TRUE(services.infos[2].startsWith(
-        QStringLiteral("Your log files directory \"\" does not exist. The log files directory will be set to the "
-                       "default log files directory \"")));
+        QStringLiteral("Your log files directory \"/gone/3\" does not exist. The log files directory will be set to "
+                       "the default log files directory \"")));
     EXPECT_EQ(o.PackagesDirectory, appFolder + QStringLiteral("packages/"));
     EXPECT_EQ(o.LogFilesDirectory, TAppOptions::DefaultLogFilesDirectory());
 }
 
-TEST_F(StartupSequenceTest, AFirstRunOpensTheSampleModelAndSkipsCommandLineAndUpdates)
+TEST_F(StartupSequenceTest, TheProgramsOwnMissingFoldersAreMadeWithoutAWord)
+{
+    // A fresh home: the defaults are stored, none of their folders exists
+    // (the documents folder neither), and nothing is reported.
+    QDir(appFolder + QStringLiteral("dbmstemplates")).removeRecursively();
+    QDir(appFolder + QStringLiteral("packages")).removeRecursively();
+    const QString documents = TAppOptions::DefaultLogFilesDirectory();
+    ASSERT_TRUE(documents.startsWith(QDir::homePath()) || documents.startsWith(QDir::tempPath()))
+        << documents.toStdString();
+    const bool documentsExisted = QFileInfo(documents).isDir();
+    if (!documentsExisted) {
+        ASSERT_FALSE(QFileInfo::exists(documents));
+    }
+    for (const QString& stored : {QString(), QStringLiteral("   ")}) {
+        TAppOptions o = normalOptions();
+        o.LogFilesDirectory = stored;
+        o.DataDirectory = TAppOptions::DefaultDataDirectory();
+        o.PackagesDirectory = appFolder + QStringLiteral("packages");  // the default without its "/"
+        EXPECT_EQ(RunAfterShown(o, {}, hooks), TStartupResult::Normal);
+        EXPECT_TRUE(services.infos.isEmpty()) << services.infos.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(o.DataDirectory, appFolder + QStringLiteral("dbmstemplates/"));
+        EXPECT_EQ(o.PackagesDirectory, appFolder + QStringLiteral("packages/"));
+        EXPECT_EQ(o.LogFilesDirectory, documents);
+        EXPECT_TRUE(QFileInfo(appFolder + QStringLiteral("dbmstemplates")).isDir());
+        EXPECT_TRUE(QFileInfo(appFolder + QStringLiteral("packages")).isDir());
+        EXPECT_TRUE(QFileInfo(documents).isDir());
+    }
+    if (!documentsExisted)
+        QDir(documents).removeRecursively();
+}
+
+TEST_F(StartupSequenceTest, AFirstRunOpensTheSampleModelAndSkipsAutoOpenAndUpdates)
 {
     TAppOptions o = normalOptions();
     o.FirstRun = true;
     o.AutoOpen = true;
-    hooks.WithoutDisplay = [] { return false; };
     recent = QStringLiteral("/r.tvk");
     o.PackagesDirectory = QStringLiteral("/stored/packages/");
-    EXPECT_EQ(RunAfterShown(o, {QStringLiteral("other.tvk"), QStringLiteral("-generate")}, hooks),
-              TStartupResult::FirstRun);
+    EXPECT_EQ(RunAfterShown(o, {}, hooks), TStartupResult::FirstRun);
     EXPECT_FALSE(o.FirstRun);
     EXPECT_EQ(calls, (QStringList{QStringLiteral("repository"), QStringLiteral("noproject"),
                                   QStringLiteral("open ") + appFolder + QStringLiteral("sample models/online-shop.tvk")}));
@@ -131,17 +160,21 @@ TEST_F(StartupSequenceTest, AFirstRunOpensTheSampleModelAndSkipsCommandLineAndUp
     EXPECT_EQ(calls, (QStringList{QStringLiteral("repository"), QStringLiteral("noproject")}));
 }
 
-TEST_F(StartupSequenceTest, AFirstRunWithoutADisplayRunsItsCommandLine)
+TEST_F(StartupSequenceTest, AFirstRunRunsTheCommandLineInsteadOfTheSample)
 {
     TAppOptions o = normalOptions();
     o.FirstRun = true;
     o.AutoOpen = true;
     recent = QStringLiteral("/r.tvk");
-    hooks.WithoutDisplay = [] { return true; };
     EXPECT_EQ(RunAfterShown(o, {QStringLiteral("other.tvk"), QStringLiteral("-generate")}, hooks),
               TStartupResult::FirstRun);
     EXPECT_EQ(calls, (QStringList{QStringLiteral("repository"), QStringLiteral("noproject"),
                                   QStringLiteral("commandline other.tvk -generate")}));
+    // A file the user opened with the program (a lone parameter) likewise.
+    calls.clear();
+    o.FirstRun = true;
+    RunAfterShown(o, {QStringLiteral("mine.tvk")}, hooks);
+    EXPECT_EQ(calls.mid(2), QStringList{QStringLiteral("commandline mine.tvk")});
     // The first-run settings are made all the same, and the next start is not a first run.
     EXPECT_FALSE(o.FirstRun);
     EXPECT_EQ(o.LastDirectory, appFolder + QStringLiteral("sample models/"));
@@ -158,8 +191,12 @@ TEST_F(StartupSequenceTest, CommandLineOrAutoOpenAfterTheUpdateCheck)
     TAppOptions o = normalOptions();
     o.AutoOpen = true;
     recent = QStringLiteral("/r.tvk");
+    // An unattended run never checks for updates; an interactive start does.
     RunAfterShown(o, {QStringLiteral("a.tvk"), QStringLiteral("-generate")}, hooks);
-    EXPECT_EQ(calls.mid(2), (QStringList{QStringLiteral("updates"), QStringLiteral("commandline a.tvk -generate")}));
+    EXPECT_EQ(calls.mid(2), QStringList{QStringLiteral("commandline a.tvk -generate")});
+    calls.clear();
+    RunAfterShown(o, {QStringLiteral("a.tvk")}, hooks);
+    EXPECT_EQ(calls.mid(2), (QStringList{QStringLiteral("updates"), QStringLiteral("commandline a.tvk")}));
     calls.clear();
     RunAfterShown(o, {}, hooks);
     EXPECT_EQ(calls.mid(2), (QStringList{QStringLiteral("updates"), QStringLiteral("open /r.tvk")}));

@@ -19,7 +19,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QSet>
 
 #include <algorithm>
@@ -239,4 +241,40 @@ TEST_F(GenerationRunLive, TargetThatNamesAConnectionCreatesTheTablesOnTheServer)
     EXPECT_NE(run.GeneratedFiles.first(), QString());
     EXPECT_TRUE(testsupport::readBytes(run.GeneratedFiles.first()).contains("already exists"));
     EXPECT_FALSE(testsupport::readBytes(run.GeneratedFiles.first()).contains(password.toUtf8()));
+}
+
+TEST_F(GenerationRunLive, Utf8ScriptRunByPsqlCreatesTheNamesWhole)
+{
+    const QString psql = QStandardPaths::findExecutable(QStringLiteral("psql"));
+    if (psql.isEmpty())
+        TARVIK_LIVE_SKIP() << "psql is missing";
+    livefix::livefix_Model model = shopfix::shopfix_Build(*project, QStringLiteral("postgresql15"));
+    // The product table (the shop's view names the customers by their old name).
+    model.Product->SetName(QStringLiteral("catégorie"));
+    project->SetFileName(file(QStringLiteral("shop.tvk")));
+    const QString createFile = file(QStringLiteral("utf8_create.sql"));
+    shopfix::shopfix_SetScriptFiles(*project, createFile, QString());
+    TGenerationRun run(project);
+    run.LogFilesDirectory = logDir;
+    ASSERT_EQ(run.GenerateDatabase(true), TGenerationResult::Done);
+    ASSERT_TRUE(testsupport::readBytes(createFile).contains("catégorie"))
+        << testsupport::readBytes(createFile).toStdString();
+
+    // psql reads the file as the server's client encoding says (UTF-8), with
+    // errors fatal.
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PGPASSWORD"), qEnvironmentVariable("TARVIK_PG_PASSWORD"));
+    environment.insert(QStringLiteral("PGCLIENTENCODING"), QStringLiteral("UTF8"));
+    process.setProcessEnvironment(environment);
+    process.start(psql, {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                         QStringLiteral("-h"), qEnvironmentVariable("TARVIK_PG_HOST"), QStringLiteral("-p"),
+                         qEnvironmentVariable("TARVIK_PG_PORT"), QStringLiteral("-U"),
+                         qEnvironmentVariable("TARVIK_PG_USER"), QStringLiteral("-d"), database, QStringLiteral("-f"),
+                         createFile});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT tablename AS name FROM pg_tables WHERE schemaname = 'public' "
+                                    "AND tablename LIKE 'cat%'")),
+              QStringList{QStringLiteral("catégorie")});
 }

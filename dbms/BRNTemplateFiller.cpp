@@ -343,9 +343,12 @@ QString TBRNTemplateFiller::Finish(TBRNTemplateText& t) const
 
 QString TBRNTemplateFiller::QuotedComment(const QString& comment) const
 {
-    // On one line; braces and placeholders in it are plain text.
-    const QString literal = DatabaseSettings ? DatabaseSettings->QuoteStringLiteral(comment, false) : comment;
-    return tfill_OneLine(literal);
+    // Braces and placeholders in it are plain text. Its line breaks stay
+    // inside the literal, so the comment comes back as it was written; only
+    // a comment that is not a literal is put on one line.
+    if (!DatabaseSettings)
+        return tfill_OneLine(comment);
+    return DatabaseSettings->QuoteStringLiteral(comment, false);
 }
 
 TBRNNamedObject* TBRNTemplateFiller::FindOldCounterpart(const TBRNNamedObject* object) const
@@ -762,7 +765,7 @@ void TBRNTemplateFiller::DoFillColumn(TBRNAttribute* column, TBRNTemplateText& t
         t.Fill(QStringLiteral("%prevcolumnname%"), previous);
     }
     DoFillDataType(t, column->GetDataType());
-    t.Fill(QStringLiteral("%datatype%"), column->GetDataTypeText());
+    t.Fill(QStringLiteral("%datatype%"), column->GetScriptDataTypeText());
     FillNameForms(t, QStringLiteral("domain"), column->GetDomain());
     // A column constraint not made holds no value and is not in use: it
     // fills nothing and needs no generation state.
@@ -1091,6 +1094,12 @@ void TBRNTemplateFiller::DoFillDomain(TBRNDomain* domain, TBRNTemplateText& t)
     t.Fill(QStringLiteral("%datatype%"), physical);
     t.Fill(QStringLiteral("%defaultvalue%"), defaultValue);
     t.Fill(QStringLiteral("%checkconstraint%"), check);
+    // The check's own name, delimited; "" without a check or a name.
+    if (t.Has(QStringLiteral("%checkconstraintname%"))) {
+        const QString checkName = check.isEmpty() ? QString() : domain->CheckConstraint->GetName();
+        t.Fill(QStringLiteral("%checkconstraintname%"),
+               checkName.isEmpty() ? QString() : domain->CheckConstraint->GetQuotedName());
+    }
     t.Fill(QStringLiteral("%collate%"), domain->Collate);
 }
 

@@ -288,7 +288,8 @@ TEST_F(TemplateFillerTable, ColumnPlaceholders)
         {id, "%datatype%|%physicaldatatype%|%notnull%|%db2autoinc%|%sqliteautoincpk%|%domainname%",
          "INTEGER|INTEGER|NOT NULL|||"},
         {note, "%datatype%|%length%|{ %notnull%}|%check%", "VARCHAR(50)|50||"},
-        {note, "%columncomment%", "'free {text} here'"},
+        // Line breaks stay inside the literal.
+        {note, "%columncomment%", "'free {text}\r\nhere'"},
         // Without an old dictionary the old names stay as written.
         {note, "%oldcolumnname%", "%oldcolumnname%"},
         {qty, "%defaultconstraint%|%notnullconstraint%|%checkconstraint%", "|| CONSTRAINT \"ck_qty\" CHECK (qty > 0)"},

@@ -123,6 +123,28 @@ qsizetype pg_LiteralEnd(const QString& text, qsizetype from)
 
 // A type name without its modifiers, in lower case ("character varying(10)"
 // gives "character varying").
+// The parenthesis that closes the one the text begins with; -1 when none.
+// Parentheses inside literals and delimited names do not count.
+qsizetype pg_ClosingParenthesis(const QString& text)
+{
+    int depth = 0;
+    QChar quote;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')' && --depth == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 QString pg_BareType(const QString& type)
 {
     QString text = type.trimmed().toLower();
@@ -300,18 +322,7 @@ QString TPostgreSQLConnection::StripCheckKeyword(const QString& text)
         result = result.left(result.size() - 9).trimmed();
     // One pair of parentheses around the whole expression goes.
     if (result.startsWith(QLatin1Char('(')) && result.endsWith(QLatin1Char(')'))) {
-        int depth = 0;
-        bool quoted = false;
-        qsizetype closing = -1;
-        for (qsizetype i = 0; i < result.size() && closing < 0; ++i) {
-            const QChar c = result.at(i);
-            if (c == u'\'')
-                quoted = !quoted;
-            else if (!quoted && c == u'(')
-                ++depth;
-            else if (!quoted && c == u')' && --depth == 0)
-                closing = i;
-        }
+        const qsizetype closing = pg_ClosingParenthesis(result);
         if (closing == result.size() - 1)
             result = result.mid(1, result.size() - 2);
     }
@@ -329,18 +340,7 @@ void TPostgreSQLConnection::SplitCheckDefinition(const QString& text, QString& e
         return;
     }
     rest = rest.mid(5).trimmed();
-    int depth = 0;
-    bool quoted = false;
-    qsizetype closing = -1;
-    for (qsizetype i = 0; i < rest.size() && closing < 0; ++i) {
-        const QChar c = rest.at(i);
-        if (c == u'\'')
-            quoted = !quoted;
-        else if (!quoted && c == u'(')
-            ++depth;
-        else if (!quoted && c == u')' && --depth == 0)
-            closing = i;
-    }
+    const qsizetype closing = pg_ClosingParenthesis(rest);
     if (!rest.startsWith(QLatin1Char('(')) || closing < 0) {
         expression = StripCheckKeyword(text);
         return;

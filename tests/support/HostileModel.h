@@ -398,7 +398,7 @@ inline hostile_Shapes hostile_AddShapes(TBRNDataDictionary& dd, hostile_Model& m
     x.PlaceholderIndex->SetNameTemplate(EscapeNameTemplate(hostile_PlaceholderIndexName()));
     x.PlaceholderIndex->AddColumn(first->GetAttribute(1));
     x.PlaceholderCheck = first->AddTableConstraint(ctCheck, clTable);
-    x.PlaceholderCheck->Value = s.QuoteDDLIdentifier(first->GetAttribute(0)->GetName()) + QStringLiteral(" > -1");
+    x.PlaceholderCheck->Value = s.QuoteDDLIdentifier(first->GetAttribute(1)->GetName()) + QStringLiteral(" <> 'x'");
     x.PlaceholderCheck->SetNameTemplate(EscapeNameTemplate(QStringLiteral("ck%tablename%%%")));
     x.PlaceholderCheck->Selected = true;
     if (s.enableschemas) {

@@ -348,7 +348,15 @@ QString TBRNTemplateFiller::QuotedComment(const QString& comment) const
     // a comment that is not a literal is put on one line.
     if (!DatabaseSettings)
         return tfill_OneLine(comment);
-    return DatabaseSettings->QuoteStringLiteral(comment, false);
+    QString literal = DatabaseSettings->QuoteStringLiteral(comment, false);
+    // Where backslashes escape, the breaks are written as escapes: the
+    // literal stays on one line and a client that reads a script line by
+    // line keeps them exactly.
+    if (DatabaseSettings->BACKSLASHESCAPES) {
+        literal.replace(u'\r', QLatin1String("\\r"));
+        literal.replace(u'\n', QLatin1String("\\n"));
+    }
+    return literal;
 }
 
 TBRNNamedObject* TBRNTemplateFiller::FindOldCounterpart(const TBRNNamedObject* object) const

@@ -354,13 +354,18 @@ inline hostile_Shapes hostile_AddShapes(TBRNDataDictionary& dd, hostile_Model& m
         a->DataType->ApplyDefinitionDefaults();
         return a;
     };
-    auto domainOf = [&](const QString& name) {
+    // A domain the target cannot hold (its model check says so) is a limit.
+    auto domainOf = [&](const QString& name) -> TBRNDomain* {
         auto* domain = static_cast<TBRNDomain*>(dd.AddNew(ClassOf<TBRNDomain>()));
         domain->SetName(name);
         domain->DataType->SetDataType(intType);
         domain->DataType->ApplyDefinitionDefaults();
         domain->Selected = true;
-        return domain;
+        if (hostile_HoldsObject(domain))
+            return domain;
+        x.Limits << QStringLiteral("domain name \"") + name + QStringLiteral("\": the target cannot hold it");
+        dd.Delete(domain);
+        return nullptr;
     };
     // The line breaks of comments.
     x.LineBreakTable = first;
@@ -371,17 +376,22 @@ inline hostile_Shapes hostile_AddShapes(TBRNDataDictionary& dd, hostile_Model& m
         x.QuotedDomain = domainOf(QStringLiteral("dq'\"main"));
         x.QuotedDomain->SetCheck(QStringLiteral("VALUE > -100"));
         x.QuotedDomain->CheckConstraint->SetNameTemplate(EscapeNameTemplate(QStringLiteral("ck'\"%tablename%")));
-        if (!s.enablecheckcolumnconstraintnames)
-            x.Limits << QStringLiteral("domain check names: the target names no column check");
+        // The create statement of a domain where the target names its check.
+        if (!s.SQLCreateDomain.contains(QLatin1String("%checkconstraintname%")))
+            x.Limits << QStringLiteral("domain check names: the target's domains take no check name");
         column(first, QStringLiteral("by'dom"))->SetDomainID(x.QuotedDomain->ID);
         x.Injecting = domainOf(hostile_InjectingDomainName());
-        column(first, QStringLiteral("inj"))->SetDomainID(x.Injecting->ID);
+        if (x.Injecting)
+            column(first, QStringLiteral("inj"))->SetDomainID(x.Injecting->ID);
         const TSLDatatypes* types = x.QuotedDomain->GetDataTypes();
         if (types && types->IndexOfListName(QStringLiteral("ENUM")) >= 0) {
             auto* type = domainOf(QStringLiteral("mood'\"%1%"));
-            type->DataType->SetDataType(QStringLiteral("ENUM"));
-            type->DataType->SetItems(QStringLiteral("'it''s ok','a\"b','%x%'"));
-            if (type->IsCreateAsType()) {
+            if (type) {
+                type->DataType->SetDataType(QStringLiteral("ENUM"));
+                type->DataType->SetItems(QStringLiteral("'it''s ok','a\"b','%x%'"));
+            }
+            if (!type) {
+            } else if (type->IsCreateAsType()) {
                 x.UserType = type;
                 column(first, QStringLiteral("mood"))->SetDomainID(type->ID);
             } else {

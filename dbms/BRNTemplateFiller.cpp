@@ -1102,6 +1102,18 @@ void TBRNTemplateFiller::DoFillDomain(TBRNDomain* domain, TBRNTemplateText& t)
     t.Fill(QStringLiteral("%datatype%"), physical);
     t.Fill(QStringLiteral("%defaultvalue%"), defaultValue);
     t.Fill(QStringLiteral("%checkconstraint%"), check);
+    // The check as the database holds it, to drop it: its own name, else the
+    // name the server gave it (the domain's name and "_check"), delimited.
+    if (t.Has(QStringLiteral("%dropcheckconstraintname%"))) {
+        const auto* old = dynamic_cast<const TBRNDomain*>(FindOldCounterpart(domain));
+        const TBRNDomain* held = old ? old : domain;
+        const QString own = held->CheckConstraint->GetName();
+        t.Fill(QStringLiteral("%dropcheckconstraintname%"),
+               !own.isEmpty() ? held->CheckConstraint->GetQuotedName()
+               : DatabaseSettings
+                   ? DatabaseSettings->QuoteDDLIdentifier(held->GetUnquotedName() + QStringLiteral("_check"))
+                   : held->GetUnquotedName() + QStringLiteral("_check"));
+    }
     // The check's own name, delimited; "" without a check or a name.
     if (t.Has(QStringLiteral("%checkconstraintname%"))) {
         const QString checkName = check.isEmpty() ? QString() : domain->CheckConstraint->GetName();

@@ -498,6 +498,14 @@ TEST_F(TemplateFillerTable, DomainsAndTheirSqlServerStatements)
         EXPECT_EQ(filler.FillDomainTemplate(domain, QString::fromLatin1(c.templ)), QString::fromLatin1(c.expected))
             << c.templ;
 
+    // The check's name, delimited: "" while it has none; to drop it, the
+    // name the server gave it.
+    const QString named = QStringLiteral("{ CONSTRAINT %checkconstraintname%}|%dropcheckconstraintname%");
+    EXPECT_EQ(filler.FillDomainTemplate(domain, named), QStringLiteral("|\"d'amount_check\""));
+    domain->CheckConstraint->SetNameTemplate(QStringLiteral("ck\"%%x"));
+    EXPECT_EQ(filler.FillDomainTemplate(domain, named), QStringLiteral(" CONSTRAINT \"ck\"\"%x\"|\"ck\"\"%x\""));
+    domain->CheckConstraint->SetNameTemplate(QString());
+
     domain->Comment = QStringLiteral("money");
     EXPECT_EQ(filler.FillDomainTemplate(domain, QStringLiteral("COMMENT ON DOMAIN %domainname% IS %domaincomment%")),
               QStringLiteral("COMMENT ON DOMAIN \"fin\".\"d'amount\" IS 'money'"));

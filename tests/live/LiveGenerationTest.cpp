@@ -516,6 +516,18 @@ void LiveGeneration::hostileRoundTrip(bool throughClient)
     hostile::hostile_Shapes shapes;
     if (s.ID != QLatin1String("sql"))
         shapes = hostile::hostile_AddShapes(hostileDd, model, mysql ? QStringLiteral("INT") : QStringLiteral("INTEGER"));
+    // Target limits, the shapes a target cannot hold: MariaDB and SQLite have
+    // no domains, user types or schemas; Firebird has no schemas and no
+    // enumeration types, names a domain's check by no name of its own and
+    // holds names of 31 characters at most (the injecting domain name is
+    // longer); MariaDB and Firebird keep comments without the characters
+    // beyond the basic plane (hostile_Keeps).
+    if (s.ID != QLatin1String("sql")) {
+        const int limits = s.ID == QLatin1String("firebird3") ? 4 : s.ID.startsWith(QLatin1String("postgresql")) ? 0 : 2;
+        EXPECT_EQ(shapes.Limits.size(), limits) << shapes.Limits.join(u'\n').toStdString();
+        std::cout << s.ID.toStdString() << " target limits:\n  " << shapes.Limits.join(QStringLiteral("\n  ")).toStdString()
+                  << std::endl;
+    }
     // The script creates no schema: the database has it.
     if (shapes.SchemaTable)
         exec(*db, QStringLiteral("CREATE SCHEMA ") + s.QuoteDDLIdentifier(shapes.SchemaTable->SchemaName));

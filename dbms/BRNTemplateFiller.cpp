@@ -343,9 +343,20 @@ QString TBRNTemplateFiller::Finish(TBRNTemplateText& t) const
 
 QString TBRNTemplateFiller::QuotedComment(const QString& comment) const
 {
-    // On one line; braces and placeholders in it are plain text.
-    const QString literal = DatabaseSettings ? DatabaseSettings->QuoteStringLiteral(comment, false) : comment;
-    return tfill_OneLine(literal);
+    // Braces and placeholders in it are plain text. Its line breaks stay
+    // inside the literal, so the comment comes back as it was written; only
+    // a comment that is not a literal is put on one line.
+    if (!DatabaseSettings)
+        return tfill_OneLine(comment);
+    QString literal = DatabaseSettings->QuoteStringLiteral(comment, false);
+    // Where backslashes escape, the breaks are written as escapes: the
+    // literal stays on one line and a client that reads a script line by
+    // line keeps them exactly.
+    if (DatabaseSettings->BACKSLASHESCAPES) {
+        literal.replace(u'\r', QLatin1String("\\r"));
+        literal.replace(u'\n', QLatin1String("\\n"));
+    }
+    return literal;
 }
 
 TBRNNamedObject* TBRNTemplateFiller::FindOldCounterpart(const TBRNNamedObject* object) const
@@ -762,7 +773,7 @@ void TBRNTemplateFiller::DoFillColumn(TBRNAttribute* column, TBRNTemplateText& t
         t.Fill(QStringLiteral("%prevcolumnname%"), previous);
     }
     DoFillDataType(t, column->GetDataType());
-    t.Fill(QStringLiteral("%datatype%"), column->GetDataTypeText());
+    t.Fill(QStringLiteral("%datatype%"), column->GetScriptDataTypeText());
     FillNameForms(t, QStringLiteral("domain"), column->GetDomain());
     // A column constraint not made holds no value and is not in use: it
     // fills nothing and needs no generation state.
@@ -1091,6 +1102,24 @@ void TBRNTemplateFiller::DoFillDomain(TBRNDomain* domain, TBRNTemplateText& t)
     t.Fill(QStringLiteral("%datatype%"), physical);
     t.Fill(QStringLiteral("%defaultvalue%"), defaultValue);
     t.Fill(QStringLiteral("%checkconstraint%"), check);
+    // The check as the database holds it, to drop it: its own name, else the
+    // name the server gave it (the domain's name and "_check"), delimited.
+    if (t.Has(QStringLiteral("%dropcheckconstraintname%"))) {
+        const auto* old = dynamic_cast<const TBRNDomain*>(FindOldCounterpart(domain));
+        const TBRNDomain* held = old ? old : domain;
+        const QString own = held->CheckConstraint->GetName();
+        t.Fill(QStringLiteral("%dropcheckconstraintname%"),
+               !own.isEmpty() ? held->CheckConstraint->GetQuotedName()
+               : DatabaseSettings
+                   ? DatabaseSettings->QuoteDDLIdentifier(held->GetUnquotedName() + QStringLiteral("_check"))
+                   : held->GetUnquotedName() + QStringLiteral("_check"));
+    }
+    // The check's own name, delimited; "" without a check or a name.
+    if (t.Has(QStringLiteral("%checkconstraintname%"))) {
+        const QString checkName = check.isEmpty() ? QString() : domain->CheckConstraint->GetName();
+        t.Fill(QStringLiteral("%checkconstraintname%"),
+               checkName.isEmpty() ? QString() : domain->CheckConstraint->GetQuotedName());
+    }
     t.Fill(QStringLiteral("%collate%"), domain->Collate);
 }
 

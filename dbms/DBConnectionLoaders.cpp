@@ -6,6 +6,7 @@
 // next one; with ContinueOnError off the logger raises and every enclosing
 // loader logs the error once more with its own text before passing it on.
 #include "dbms/DBConnection.h"
+#include "model/NameTemplates.h"
 
 #include "dbms/BRNImportModel.h"
 #include "dbms/BRNTemplateText.h"
@@ -308,10 +309,10 @@ TBRNAttribute* TDBConnection::LoadColumn(TBRNEntity* entity, TDBQuery* query)
         attribute->SetName(name);
         attribute->SetNotNull(required);
         if (attribute->IsNotNull())
-            attribute->NotNullCon()->SetNameTemplate(notNullName);
+            attribute->NotNullCon()->SetNameTemplate(EscapeNameTemplate(notNullName));
         attribute->SetDefaultValue(TrimTrailingBlanks(defaultValue));
         if (!attribute->GetDefaultValue().isEmpty())
-            attribute->DefaultCon()->SetNameTemplate(defaultName);
+            attribute->DefaultCon()->SetNameTemplate(EscapeNameTemplate(defaultName));
         attribute->Comment = ConvertComment(comment);
         attribute->Collation = collation;
         attribute->Options = options;
@@ -422,7 +423,7 @@ void TDBConnection::LoadPrimaryKey(TBRNEntity* entity)
         if (!query)
             return;
         while (!query->Eof()) {
-            entity->PrimaryKey->SetNameTemplate(dbload_Text(query.get(), "RE_CONNAME"));
+            entity->PrimaryKey->SetNameTemplate(EscapeNameTemplate(dbload_Text(query.get(), "RE_CONNAME")));
             if (TBRNAttribute* attribute = entity->FindAttributeByName(dbload_Text(query.get(), "RE_COLUMNNAME")))
                 entity->PrimaryKey->GetAttributeIDs().AddAttribute(attribute);
             query->Next();
@@ -445,14 +446,14 @@ void TDBConnection::LoadUniqueConstraints(TBRNEntity* entity)
             TBRNConstraint* constraint = nullptr;
             for (int i = 0; i < entity->TableConstraints.Count(); ++i) {
                 TBRNConstraint* c = entity->GetTableConstraint(i);
-                if (c->GetName().compare(name, Qt::CaseInsensitive) == 0 || c->NameTemplate == name) {
+                if (c->GetName().compare(name, Qt::CaseInsensitive) == 0 || c->NameTemplate == EscapeNameTemplate(name)) {
                     constraint = c;
                     break;
                 }
             }
             if (!constraint) {
                 constraint = entity->AddTableConstraint(ctUnique, clTable);
-                constraint->SetNameTemplate(name);
+                constraint->SetNameTemplate(EscapeNameTemplate(name));
             }
             if (TBRNAttribute* attribute = entity->FindAttributeByName(dbload_Text(query.get(), "RE_COLUMNNAME")))
                 constraint->GetAttributeIDs().AddAttribute(attribute);
@@ -485,7 +486,7 @@ void TDBConnection::LoadCheckConstraintRows(TBRNEntity* entity)
         return;
     while (!query->Eof()) {
         TBRNConstraint* constraint = entity->AddTableConstraint(ctCheck, clTable);
-        constraint->SetNameTemplate(dbload_Text(query.get(), "RE_CONNAME"));
+        constraint->SetNameTemplate(EscapeNameTemplate(dbload_Text(query.get(), "RE_CONNAME")));
         constraint->Value = dbload_StripParens(dbload_Text(query.get(), "RE_CONSTRAINT"));
         constraint->Comment = ConvertComment(dbload_Text(query.get(), "RE_COMMENT"));
         query->Next();
@@ -506,7 +507,7 @@ void TDBConnection::LoadIndexes(TBRNEntity* entity)
             TBRNIndex* index = nullptr;
             for (int i = 0; i < entity->Indexes.Count(); ++i) {
                 TBRNIndex* candidate = entity->GetIndex(i);
-                if (candidate->GetName().compare(name, Qt::CaseInsensitive) == 0 || candidate->NameTemplate == name) {
+                if (candidate->GetName().compare(name, Qt::CaseInsensitive) == 0 || candidate->NameTemplate == EscapeNameTemplate(name)) {
                     index = candidate;
                     break;
                 }
@@ -514,7 +515,7 @@ void TDBConnection::LoadIndexes(TBRNEntity* entity)
             const QString sortOption = NormalizeCatalogName(dbload_Text(query.get(), "RE_SORTOPTION"));
             if (!index) {
                 index = entity->AddIndex();
-                index->SetNameTemplate(name);
+                index->SetNameTemplate(EscapeNameTemplate(name));
                 Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding index \"%1.%2\".").arg(entity->Name, name));
                 const QString type = dbload_Text(query.get(), "RE_INDEXTYPE").toUpper();
                 index->IndexType.clear();
@@ -666,6 +667,10 @@ void TDBConnection::LoadDomains(TBRNDataDictionary* dictionary)
                     domain->SchemaName = schema;
                     domain->SetDefault(dbload_StripParens(dbload_Text(query.get(), "RE_DEFAULTVALUE")));
                     domain->SetCheck(check);
+                    // The check's own name, taken as it is.
+                    if (!check.isEmpty())
+                        domain->CheckConstraint->SetNameTemplate(
+                            EscapeNameTemplate(dbload_Text(query.get(), "RE_CHECKCONNAME")));
                     domain->Comment = ConvertComment(dbload_Text(query.get(), "RE_COMMENT"));
                     domain->Collate = dbload_Text(query.get(), "RE_COLLATION");
                     domain->DataType->SetCharacterSet(dbload_Text(query.get(), "RE_CHARACTERSET"));
@@ -699,8 +704,8 @@ TBRNRelationship* TDBConnection::AddLoadedRelationship(TBRNDataDictionary* dicti
 {
     auto* relationship = static_cast<TBRNRelationship*>(dictionary->AddNewNamed(ClassOf<TBRNRelationship>(), name));
     relationship->SetConnectionEnds(parent->ID, child->ID);
-    relationship->ForeignKeyConstraint->SetNameTemplate(name);
-    relationship->SetNameTemplate(name);
+    relationship->ForeignKeyConstraint->SetNameTemplate(EscapeNameTemplate(name));
+    relationship->SetNameTemplate(EscapeNameTemplate(name));
     relationship->SetName(name);
     relationship->DeleteRule = deleteRule;
     relationship->UpdateRule = updateRule;

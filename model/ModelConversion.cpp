@@ -1,4 +1,5 @@
 #include "model/ModelConversion.h"
+#include "model/NameTemplates.h"
 
 #include "foundation/BRNException.h"
 #include "foundation/StringUtils.h"
@@ -497,7 +498,7 @@ void modelconv_PrepareEntity(TBRNDataDictionary& dd, TBRNEntity* entity, const T
         TBRNIndex* index = entity->GetIndex(i);
         if (modelconv_IsSet(options, "DONOTUSEINDEXOPTIONS"))
             index->IndexOptions.clear();
-        index->SetNameTemplate(index->GetName());
+        index->SetNameTemplate(EscapeNameTemplate(index->GetName()));
     }
 
     const bool noTriggers = modelconv_IsSet(options, "DONOTUSETRIGGERS");
@@ -514,7 +515,7 @@ void modelconv_PrepareEntity(TBRNDataDictionary& dd, TBRNEntity* entity, const T
         auto* constraint = static_cast<TBRNConstraint*>(constraints.at(i));
         if (modelconv_IsSet(options, "DONOTUSECONSTRAINTOPTIONS"))
             constraint->ConstraintOptions.clear();
-        constraint->SetNameTemplate(constraint->GetName());
+        constraint->SetNameTemplate(EscapeNameTemplate(constraint->GetName()));
         static const char* const nameOptions[] = {nullptr,
                                                   "DONOTUSECHECKCONNAMES",
                                                   "DONOTUSEUNIQUECONNAMES",
@@ -611,7 +612,7 @@ void Prepare(TBRNDataDictionary& dd, const TBRNSettingsList* optionsList)
                 sequence->Seed = 0;
             break;
         case okRelationship:
-            object->SetNameTemplate(object->GetName());
+            object->SetNameTemplate(EscapeNameTemplate(object->GetName()));
             break;
         case okTextArea:
         case okStamp:

@@ -19,16 +19,61 @@
 
 namespace {
 
-// Replaces every occurrence of the placeholder (any letter case) by the value,
-// computed only when the placeholder occurs.
-void nametpl_Apply(QString& text, const char* placeholder, const std::function<QString()>& value)
+using nametpl_Value = std::function<QString()>;
+
+// The placeholders of one expansion with their values, in the order the
+// kinds list them; a value is computed only when its placeholder occurs.
+struct nametpl_Forms {
+    QList<std::pair<QLatin1StringView, nametpl_Value>> List;
+    void Add(const char* placeholder, nametpl_Value value)
+    {
+        List.append({QLatin1StringView(placeholder), std::move(value)});
+    }
+};
+
+// The template filled in one pass from the left: a value goes into the
+// result and is never read again for placeholders, so a name that holds
+// placeholder text stays as it is. "%%" stands for one "%" (the form of a
+// name taken as it is, EscapeNameTemplate); a placeholder no kind knows
+// stays in the text.
+QString nametpl_Fill(const QString& text, const nametpl_Forms& forms)
 {
-    // A text whose placeholders are all filled holds no "%" any more.
     if (!text.contains(u'%'))
-        return;
-    const QLatin1StringView p(placeholder);
-    if (text.contains(p, Qt::CaseInsensitive))
-        text.replace(p, value(), Qt::CaseInsensitive);
+        return text;
+    QString result;
+    result.reserve(text.size() + 16);
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar ch = text.at(i);
+        if (ch != u'%') {
+            result += ch;
+            ++i;
+            continue;
+        }
+        if (i + 1 < n && text.at(i + 1) == u'%') {
+            result += u'%';
+            i += 2;
+            continue;
+        }
+        const qsizetype end = text.indexOf(u'%', i + 1);
+        bool filled = false;
+        if (end > i) {
+            const QStringView candidate = QStringView(text).mid(i, end - i + 1);
+            for (const auto& [placeholder, value] : forms.List)
+                if (candidate.compare(placeholder, Qt::CaseInsensitive) == 0) {
+                    result += value();
+                    i = end + 1;
+                    filled = true;
+                    break;
+                }
+        }
+        if (!filled) {
+            result += ch;
+            ++i;
+        }
+    }
+    return result;
 }
 
 // Relationships whose own name is being made on this thread.
@@ -47,39 +92,57 @@ QString nametpl_WithoutQuotes(QString name)
 
 // The eight placeholders of a table in the order tables and indexes use;
 // %tablename% and %table% give the unquoted name.
-void nametpl_TableFamily(QString& text, const TBRNEntity* table)
+void nametpl_TableFamily(nametpl_Forms& forms, const TBRNEntity* table)
 {
-    nametpl_Apply(text, "%quotedqualifiedtablename%", [&] { return table->GetQuotedQualifiedName(); });
-    nametpl_Apply(text, "%nonquotedqualifiedtablename%", [&] { return table->GetUnquotedQualifiedName(); });
-    nametpl_Apply(text, "%quotedsimpletablename%", [&] { return table->GetQuotedName(); });
-    nametpl_Apply(text, "%nonquotedsimpletablename%", [&] { return table->GetUnquotedName(); });
-    nametpl_Apply(text, "%tablename%", [&] { return table->GetUnquotedName(); });
-    nametpl_Apply(text, "%table%", [&] { return table->GetUnquotedName(); });
-    nametpl_Apply(text, "%tableabbreviation%", [&] { return table->Abbreviation; });
-    nametpl_Apply(text, "%tableabb%", [&] { return table->Abbreviation; });
+    forms.Add("%quotedqualifiedtablename%", [table] { return table->GetQuotedQualifiedName(); });
+    forms.Add("%nonquotedqualifiedtablename%", [table] { return table->GetUnquotedQualifiedName(); });
+    forms.Add("%quotedsimpletablename%", [table] { return table->GetQuotedName(); });
+    forms.Add("%nonquotedsimpletablename%", [table] { return table->GetUnquotedName(); });
+    forms.Add("%tablename%", [table] { return table->GetUnquotedName(); });
+    forms.Add("%table%", [table] { return table->GetUnquotedName(); });
+    forms.Add("%tableabbreviation%", [table] { return table->Abbreviation; });
+    forms.Add("%tableabb%", [table] { return table->Abbreviation; });
 }
 
-// One end of a relationship: "parent" or "child".
-void nametpl_RelationshipEnd(QString& text, const char* end, const TBRNEntity* table, const QString& firstColumn)
+// One end of a relationship: "parent" or "child". Of its two abbreviation
+// forms only one is filled: the long one when the text holds it, else the
+// short one.
+void nametpl_RelationshipEnd(nametpl_Forms& forms, const QString& text, bool parent, const TBRNEntity* table,
+                             const TBRNRelationship* relationship)
 {
-    const QString e = QString::fromLatin1(end);
-    auto apply = [&](const QString& suffix, const std::function<QString()>& value) {
-        nametpl_Apply(text, (QLatin1Char('%') + e + suffix + QLatin1Char('%')).toLatin1().constData(), value);
-    };
-    apply(QStringLiteral("quotedqualifiedtablename"), [&] { return table->GetQuotedQualifiedName(); });
-    apply(QStringLiteral("nonquotedqualifiedtablename"), [&] { return table->GetUnquotedQualifiedName(); });
-    apply(QStringLiteral("quotedsimpletablename"), [&] { return table->GetQuotedName(); });
-    apply(QStringLiteral("nonquotedsimpletablename"), [&] { return table->GetUnquotedName(); });
-    apply(QStringLiteral("tablename"), [&] { return table->GetUnquotedName(); });
-    apply(QString(), [&] { return table->GetUnquotedName(); });
-    // Only one of the two abbreviation forms is replaced: the long one when
-    // the text holds it, else the short one.
-    const QString longForm = QLatin1Char('%') + e + QStringLiteral("tableabbreviation%");
-    if (text.contains(longForm, Qt::CaseInsensitive))
-        text.replace(longForm, table->Abbreviation, Qt::CaseInsensitive);
-    else
-        apply(QStringLiteral("abb"), [&] { return table->Abbreviation; });
-    apply(QStringLiteral("column"), [&] { return firstColumn; });
+    if (parent) {
+        forms.Add("%parentquotedqualifiedtablename%", [table] { return table->GetQuotedQualifiedName(); });
+        forms.Add("%parentnonquotedqualifiedtablename%", [table] { return table->GetUnquotedQualifiedName(); });
+        forms.Add("%parentquotedsimpletablename%", [table] { return table->GetQuotedName(); });
+        forms.Add("%parentnonquotedsimpletablename%", [table] { return table->GetUnquotedName(); });
+        forms.Add("%parenttablename%", [table] { return table->GetUnquotedName(); });
+        forms.Add("%parent%", [table] { return table->GetUnquotedName(); });
+        if (text.contains(QLatin1String("%parenttableabbreviation%"), Qt::CaseInsensitive))
+            forms.Add("%parenttableabbreviation%", [table] { return table->Abbreviation; });
+        else
+            forms.Add("%parentabb%", [table] { return table->Abbreviation; });
+        forms.Add("%parentcolumn%", [relationship] {
+            QList<TBRNAttribute*> columns;
+            relationship->GetParentAttributes(columns);
+            return columns.isEmpty() ? QString() : columns.first()->GetName();
+        });
+    } else {
+        forms.Add("%childquotedqualifiedtablename%", [table] { return table->GetQuotedQualifiedName(); });
+        forms.Add("%childnonquotedqualifiedtablename%", [table] { return table->GetUnquotedQualifiedName(); });
+        forms.Add("%childquotedsimpletablename%", [table] { return table->GetQuotedName(); });
+        forms.Add("%childnonquotedsimpletablename%", [table] { return table->GetUnquotedName(); });
+        forms.Add("%childtablename%", [table] { return table->GetUnquotedName(); });
+        forms.Add("%child%", [table] { return table->GetUnquotedName(); });
+        if (text.contains(QLatin1String("%childtableabbreviation%"), Qt::CaseInsensitive))
+            forms.Add("%childtableabbreviation%", [table] { return table->Abbreviation; });
+        else
+            forms.Add("%childabb%", [table] { return table->Abbreviation; });
+        forms.Add("%childcolumn%", [relationship] {
+            QList<TBRNAttribute*> columns;
+            relationship->GetChildAttributes(columns);
+            return columns.isEmpty() ? QString() : columns.first()->GetName();
+        });
+    }
 }
 
 QString nametpl_RelationshipCounter(const TBRNRelationship* relationship)
@@ -99,85 +162,110 @@ QString nametpl_RelationshipCounter(const TBRNRelationship* relationship)
     return QString::number(counter);
 }
 
+void nametpl_RelationshipFamily(nametpl_Forms& forms, const TBRNRelationship* relationship, const QString& text)
+{
+    const bool ownName = nametpl_OwnNames().contains(relationship);
+    auto relName = [relationship, ownName](nametpl_Value form) -> nametpl_Value {
+        return [relationship, ownName, form] {
+            return ownName ? nametpl_WithoutQuotes(relationship->Name) : form();
+        };
+    };
+    forms.Add("%quotedqualifiedrelname%", relName([relationship] { return relationship->GetQuotedQualifiedName(); }));
+    forms.Add("%nonquotedqualifiedrelname%",
+              relName([relationship] { return relationship->GetUnquotedQualifiedName(); }));
+    forms.Add("%quotedsimplerelname%", relName([relationship] { return relationship->GetQuotedName(); }));
+    forms.Add("%nonquotedsimplerelname%", relName([relationship] { return relationship->GetUnquotedName(); }));
+    forms.Add("%relname%", relName([relationship] { return relationship->GetUnquotedName(); }));
+    forms.Add("%relationshipname%", relName([relationship] { return relationship->GetUnquotedName(); }));
+    if (const TBRNEntity* parent = relationship->ParentEntity())
+        nametpl_RelationshipEnd(forms, text, true, parent, relationship);
+    if (const TBRNEntity* child = relationship->ChildEntity())
+        nametpl_RelationshipEnd(forms, text, false, child, relationship);
+    forms.Add("%counter%", [relationship] { return nametpl_RelationshipCounter(relationship); });
+}
+
+void nametpl_ColumnFamily(nametpl_Forms& forms, const TBRNAttribute* attribute)
+{
+    forms.Add("%columnname%", [attribute] { return attribute->GetName(); });
+    forms.Add("%column%", [attribute] { return attribute->GetName(); });
+    if (const TBRNEntity* table = attribute->GetEntity()) {
+        nametpl_TableFamily(forms, table);
+        forms.Add("%counter%", [table, attribute] { return QString::number(table->Attributes.IndexOf(attribute) + 1); });
+    }
+}
+
 QString nametpl_Expand(const TBRNNamedObject* object, const QString& nameTemplate)
 {
-    QString text = nameTemplate;
+    const QString& text = nameTemplate;
     if (!text.contains(QLatin1Char('%')))
         return text;
 
+    nametpl_Forms forms;
     if (const auto* table = dynamic_cast<const TBRNEntity*>(object)) {
-        nametpl_TableFamily(text, table);
+        nametpl_TableFamily(forms, table);
     } else if (const auto* domain = dynamic_cast<const TBRNDomain*>(object)) {
-        nametpl_Apply(text, "%quotedqualifieddomainname%", [&] { return domain->GetQuotedQualifiedName(); });
-        nametpl_Apply(text, "%nonquotedqualifieddomainname%", [&] { return domain->GetUnquotedQualifiedName(); });
-        nametpl_Apply(text, "%quotedsimpledomainname%", [&] { return domain->GetQuotedName(); });
-        nametpl_Apply(text, "%nonquotedsimpledomainname%", [&] { return domain->GetUnquotedName(); });
-        nametpl_Apply(text, "%domainname%", [&] { return domain->GetUnquotedName(); });
+        forms.Add("%quotedqualifieddomainname%", [domain] { return domain->GetQuotedQualifiedName(); });
+        forms.Add("%nonquotedqualifieddomainname%", [domain] { return domain->GetUnquotedQualifiedName(); });
+        forms.Add("%quotedsimpledomainname%", [domain] { return domain->GetQuotedName(); });
+        forms.Add("%nonquotedsimpledomainname%", [domain] { return domain->GetUnquotedName(); });
+        forms.Add("%domainname%", [domain] { return domain->GetUnquotedName(); });
     } else if (const auto* relationship = dynamic_cast<const TBRNRelationship*>(object)) {
-        text = ExpandRelationshipPlaceholders(relationship, text);
+        nametpl_RelationshipFamily(forms, relationship, text);
     } else if (const auto* trigger = dynamic_cast<const TBRNTrigger*>(object)) {
         if (const auto* table = dynamic_cast<const TBRNEntity*>(trigger->GetEntity()))
-            nametpl_TableFamily(text, table);
+            nametpl_TableFamily(forms, table);
         for (const char* p : {"%quotedqualifiedtriggername%", "%nonquotedqualifiedtriggername%",
                               "%quotedsimpletriggername%", "%nonquotedsimpletriggername%", "%triggername%",
                               "%trigger%"})
-            nametpl_Apply(text, p, [&] { return trigger->GetUnquotedName(); });
+            forms.Add(p, [trigger] { return trigger->GetUnquotedName(); });
     } else if (const auto* view = dynamic_cast<const TBRNView*>(object)) {
-        nametpl_Apply(text, "%quotedqualifiedviewname%", [&] { return view->GetQuotedQualifiedName(); });
-        nametpl_Apply(text, "%nonquotedqualifiedviewname%", [&] { return view->GetUnquotedQualifiedName(); });
-        nametpl_Apply(text, "%quotedsimpleviewname%", [&] { return view->GetQuotedName(); });
-        nametpl_Apply(text, "%nonquotedsimpleviewname%", [&] { return view->GetUnquotedName(); });
-        nametpl_Apply(text, "%viewname%", [&] { return view->GetName(); });
-        nametpl_Apply(text, "%view%", [&] { return view->GetName(); });
+        forms.Add("%quotedqualifiedviewname%", [view] { return view->GetQuotedQualifiedName(); });
+        forms.Add("%nonquotedqualifiedviewname%", [view] { return view->GetUnquotedQualifiedName(); });
+        forms.Add("%quotedsimpleviewname%", [view] { return view->GetQuotedName(); });
+        forms.Add("%nonquotedsimpleviewname%", [view] { return view->GetUnquotedName(); });
+        forms.Add("%viewname%", [view] { return view->GetName(); });
+        forms.Add("%view%", [view] { return view->GetName(); });
     } else if (const auto* attribute = dynamic_cast<const TBRNAttribute*>(object)) {
-        text = ExpandColumnPlaceholders(attribute, text);
+        nametpl_ColumnFamily(forms, attribute);
     } else if (const auto* index = dynamic_cast<const TBRNIndex*>(object)) {
-        const TBRNEntity* table = index->GetEntity();
-        if (table) {
-            nametpl_TableFamily(text, table);
-            nametpl_Apply(text, "%counter%", [&] { return QString::number(table->Indexes.IndexOf(index) + 1); });
+        if (const TBRNEntity* table = index->GetEntity()) {
+            nametpl_TableFamily(forms, table);
+            forms.Add("%counter%", [table, index] { return QString::number(table->Indexes.IndexOf(index) + 1); });
         }
-        nametpl_Apply(text, "%column%",
-                      [&] { return index->ColumnCount() > 0 ? index->GetColumn(0)->GetName() : QString(); });
+        forms.Add("%column%",
+                  [index] { return index->ColumnCount() > 0 ? index->GetColumn(0)->GetName() : QString(); });
     } else if (const auto* sequence = dynamic_cast<const TBRNSequence*>(object)) {
-        nametpl_Apply(text, "%quotedqualifiedseqname%", [&] { return sequence->GetQuotedQualifiedName(); });
-        nametpl_Apply(text, "%nonquotedqualifiedseqname%", [&] { return sequence->GetUnquotedQualifiedName(); });
-        nametpl_Apply(text, "%quotedsimpleseqname%", [&] { return sequence->GetQuotedName(); });
-        nametpl_Apply(text, "%nonquotedsimpleseqname%", [&] { return sequence->GetUnquotedName(); });
-        nametpl_Apply(text, "%seqname%", [&] { return sequence->GetName(); });
+        forms.Add("%quotedqualifiedseqname%", [sequence] { return sequence->GetQuotedQualifiedName(); });
+        forms.Add("%nonquotedqualifiedseqname%", [sequence] { return sequence->GetUnquotedQualifiedName(); });
+        forms.Add("%quotedsimpleseqname%", [sequence] { return sequence->GetQuotedName(); });
+        forms.Add("%nonquotedsimpleseqname%", [sequence] { return sequence->GetUnquotedName(); });
+        forms.Add("%seqname%", [sequence] { return sequence->GetName(); });
     } else if (const auto* constraint = dynamic_cast<const TBRNConstraint*>(object)) {
         const TBRNPersistent* owner = constraint->Owner;
         if (const auto* ownerRelationship = dynamic_cast<const TBRNRelationship*>(owner)) {
-            text = ExpandRelationshipPlaceholders(ownerRelationship, text);
+            nametpl_RelationshipFamily(forms, ownerRelationship, text);
         } else if (dynamic_cast<const TBRNAttribute*>(owner)) {
             const TBRNAttributeIDs& ids = constraint->GetAttributeIDs();
             const auto* column = ids.size() == 1 ? dynamic_cast<const TBRNAttribute*>(ids.GetAttribute(0)) : nullptr;
             if (constraint->Level == clColumn && column)
-                text = ExpandColumnPlaceholders(column, text);
+                nametpl_ColumnFamily(forms, column);
         } else if (const auto* table = dynamic_cast<const TBRNEntity*>(owner)) {
-            nametpl_Apply(text, "%counter%",
-                          [&] { return QString::number(table->TableConstraints.IndexOf(constraint) + 1); });
-            nametpl_Apply(text, "%quotedqualifiedtablename%", [&] { return table->GetQuotedQualifiedName(); });
-            nametpl_Apply(text, "%nonquotedqualifiedtablename%", [&] { return table->GetUnquotedQualifiedName(); });
-            nametpl_Apply(text, "%quotedsimpletablename%", [&] { return table->GetQuotedName(); });
-            nametpl_Apply(text, "%nonquotedsimpletablename%", [&] { return table->GetUnquotedName(); });
-            nametpl_Apply(text, "%tablename%", [&] { return table->GetUnquotedName(); });
-            nametpl_Apply(text, "%tableabb%", [&] { return table->Abbreviation; });
-            nametpl_Apply(text, "%tableabbreviation%", [&] { return table->Abbreviation; });
-            nametpl_Apply(text, "%table%", [&] { return table->GetUnquotedName(); });
+            forms.Add("%counter%",
+                      [table, constraint] { return QString::number(table->TableConstraints.IndexOf(constraint) + 1); });
+            nametpl_TableFamily(forms, table);
             const TBRNAttributeIDs& ids = constraint->GetAttributeIDs();
             if (constraint->ConstraintType == ctUnique && ids.size() == 1) {
-                auto column = [&] {
+                auto column = [&ids] {
                     const TBRNNamedObject* a = ids.GetAttribute(0);
                     const auto* db = dynamic_cast<const TBRNDatabaseObject*>(a);
                     return db ? db->GetUnquotedName() : QString();
                 };
-                nametpl_Apply(text, "%column%", column);
-                nametpl_Apply(text, "%columnname%", column);
+                forms.Add("%column%", column);
+                forms.Add("%columnname%", column);
             }
         }
     }
-    return text;
+    return nametpl_Fill(text, forms);
 }
 
 }  // namespace
@@ -189,59 +277,27 @@ QString ExpandNameTemplate(const TBRNNamedObject* object, const QString& nameTem
     return nametpl_Expand(object, nameTemplate);
 }
 
+QString EscapeNameTemplate(const QString& name)
+{
+    return QString(name).replace(QLatin1String("%"), QLatin1String("%%"));
+}
+
 QString ExpandRelationshipPlaceholders(const TBRNRelationship* relationship, const QString& text)
 {
-    QString result = text;
-    if (!relationship || !result.contains(QLatin1Char('%')))
-        return result;
-
-    const bool ownName = nametpl_OwnNames().contains(relationship);
-    auto relName = [&](const std::function<QString()>& form) {
-        return [&, form] { return ownName ? nametpl_WithoutQuotes(relationship->Name) : form(); };
-    };
-    nametpl_Apply(result, "%quotedqualifiedrelname%", relName([&] { return relationship->GetQuotedQualifiedName(); }));
-    nametpl_Apply(result, "%nonquotedqualifiedrelname%",
-                  relName([&] { return relationship->GetUnquotedQualifiedName(); }));
-    nametpl_Apply(result, "%quotedsimplerelname%", relName([&] { return relationship->GetQuotedName(); }));
-    nametpl_Apply(result, "%nonquotedsimplerelname%", relName([&] { return relationship->GetUnquotedName(); }));
-    nametpl_Apply(result, "%relname%", relName([&] { return relationship->GetUnquotedName(); }));
-    nametpl_Apply(result, "%relationshipname%", relName([&] { return relationship->GetUnquotedName(); }));
-
-    if (const TBRNEntity* parent = relationship->ParentEntity()) {
-        QList<TBRNAttribute*> columns;
-        if (result.contains(QStringLiteral("%parentcolumn%"), Qt::CaseInsensitive))
-            relationship->GetParentAttributes(columns);
-        nametpl_RelationshipEnd(result, "parent", parent, columns.isEmpty() ? QString() : columns.first()->GetName());
-    }
-    if (const TBRNEntity* child = relationship->ChildEntity()) {
-        QList<TBRNAttribute*> columns;
-        if (result.contains(QStringLiteral("%childcolumn%"), Qt::CaseInsensitive))
-            relationship->GetChildAttributes(columns);
-        nametpl_RelationshipEnd(result, "child", child, columns.isEmpty() ? QString() : columns.first()->GetName());
-    }
-    nametpl_Apply(result, "%counter%", [&] { return nametpl_RelationshipCounter(relationship); });
-    return result;
+    if (!relationship || !text.contains(QLatin1Char('%')))
+        return text;
+    nametpl_Forms forms;
+    nametpl_RelationshipFamily(forms, relationship, text);
+    return nametpl_Fill(text, forms);
 }
 
 QString ExpandColumnPlaceholders(const TBRNAttribute* attribute, const QString& text)
 {
-    QString result = text;
-    if (!attribute || !result.contains(QLatin1Char('%')))
-        return result;
-    nametpl_Apply(result, "%columnname%", [&] { return attribute->GetName(); });
-    nametpl_Apply(result, "%column%", [&] { return attribute->GetName(); });
-    if (const TBRNEntity* table = attribute->GetEntity()) {
-        nametpl_Apply(result, "%quotedqualifiedtablename%", [&] { return table->GetQuotedQualifiedName(); });
-        nametpl_Apply(result, "%nonquotedqualifiedtablename%", [&] { return table->GetUnquotedQualifiedName(); });
-        nametpl_Apply(result, "%quotedsimpletablename%", [&] { return table->GetQuotedName(); });
-        nametpl_Apply(result, "%nonquotedsimpletablename%", [&] { return table->GetUnquotedName(); });
-        nametpl_Apply(result, "%tablename%", [&] { return table->GetName(); });
-        nametpl_Apply(result, "%table%", [&] { return table->GetName(); });
-        nametpl_Apply(result, "%tableabbreviation%", [&] { return table->Abbreviation; });
-        nametpl_Apply(result, "%tableabb%", [&] { return table->Abbreviation; });
-        nametpl_Apply(result, "%counter%", [&] { return QString::number(table->Attributes.IndexOf(attribute) + 1); });
-    }
-    return result;
+    if (!attribute || !text.contains(QLatin1Char('%')))
+        return text;
+    nametpl_Forms forms;
+    nametpl_ColumnFamily(forms, attribute);
+    return nametpl_Fill(text, forms);
 }
 
 QString ExpandRelationshipOwnName(const TBRNRelationship* relationship, const QString& nameTemplate)

@@ -1,7 +1,8 @@
 // Name templates: a name made of placeholders between percent signs, such as
 // "PK_%table%" or "%parent%_%child%", expanded for a model object every time
 // its name is asked for. Placeholders are found ignoring letter case; those
-// no kind knows stay in the text.
+// no kind knows stay in the text. A template is filled in one pass: a value
+// is never read again, and "%%" stands for one "%".
 #pragma once
 
 #include <QString>
@@ -15,6 +16,11 @@ class TBRNSettingsList;
 // kind (table, domain, relationship, trigger, view, column, index, sequence,
 // constraint); any other object gets the template back unchanged.
 QString ExpandNameTemplate(const TBRNNamedObject* object, const QString& nameTemplate);
+
+// The template that expands to exactly this name, whatever it holds (every
+// "%" doubled): for a name taken as it is, from a database or from the
+// object's current name.
+QString EscapeNameTemplate(const QString& name);
 
 // The relationship family: relationship name forms, parent and child table
 // forms and abbreviations, first parent and child column, counter.

@@ -731,6 +731,11 @@ QString TBRNAttribute::AutoNumberDefaultText(const QString& templ, const TBRNDat
                     if (s->BACKSLASHESCAPES)
                         value.replace(QLatin1String("\\"), QLatin1String("\\\\"));
                     value.replace(QLatin1String("'"), QLatin1String("''"));
+                } else if (sequence && s) {
+                    // Outside a literal the name is code of the script: every
+                    // form goes in delimited.
+                    const bool qualified = form <= 1 || form == 4;
+                    value = qualified ? sequence->GetQuotedQualifiedName() : sequence->GetQuotedName();
                 } else if (sequence) {
                     switch (form) {
                     case 0: value = sequence->GetQuotedQualifiedName(); break;
@@ -826,6 +831,19 @@ QString TBRNAttribute::GetDataTypeText()
     if (GetTypeGroup() == tgRecord)
         DataType->SetRecordElements(GetRecordMemberList());
     return DataType->GetPhysicalText();
+}
+
+QString TBRNAttribute::GetScriptDataTypeText()
+{
+    if (DomainID.isEmpty())
+        return GetDataTypeText();
+    const TBRNDatabaseObject* domain = GetDomain();
+    if (!domain)
+        return GetDataTypeText();
+    QString text = domain->GetQuotedQualifiedName();
+    if (IsAutoNumber())
+        text += DataType->GetAutoNumberText();
+    return text;
 }
 
 QString TBRNAttribute::GetTypeText() const

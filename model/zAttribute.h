@@ -137,6 +137,9 @@ class TBRNAttribute : public TBRNDatabaseObject, public IBRNAutoNumberColumn, pu
 
     // Texts.
     QString GetDataTypeText();
+    // The type as a script writes it: as GetDataTypeText, with the domain's
+    // name in the target's delimiters (a name is never code of the script).
+    QString GetScriptDataTypeText();
     QString GetTypeText() const;
     // Filled by the script layer's template filler; the model alone has none.
     virtual QString GetColumnDefinitionSQL();

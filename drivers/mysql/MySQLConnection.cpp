@@ -1,4 +1,5 @@
 #include "drivers/mysql/MySQLConnection.h"
+#include "model/NameTemplates.h"
 
 #include "dbms/BRNTemplateFiller.h"
 #include "dbms/BRNTemplateText.h"
@@ -356,7 +357,7 @@ void TMySQLConnection::LoadTables(TBRNDataDictionary* dictionary)
                         continue;
                     }
                     TBRNIndex* index = entity->AddIndex();
-                    index->SetNameTemplate(indexName);
+                    index->SetNameTemplate(EscapeNameTemplate(indexName));
                     const QString type = rows.first().value(5).toUpper();
                     if (rows.first().value(0) == QLatin1String("0"))
                         index->IndexType = QStringLiteral("UNIQUE");
@@ -383,7 +384,7 @@ void TMySQLConnection::LoadTables(TBRNDataDictionary* dictionary)
                     }
                     TBRNConstraint* check = entity->AddTableConstraint(ctCheck, clTable);
                     check->Value = row.value(1);
-                    check->SetNameTemplate(row.value(0));
+                    check->SetNameTemplate(EscapeNameTemplate(row.value(0)));
                     check->Selected = true; // written inside the table's statement
                 }
             } catch (const std::exception& e) {

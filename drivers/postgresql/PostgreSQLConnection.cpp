@@ -1,4 +1,5 @@
 #include "drivers/postgresql/PostgreSQLConnection.h"
+#include "model/NameTemplates.h"
 
 #include "dbms/BRNTemplateText.h"
 #include "dbms/ConnectionFactory.h"
@@ -122,6 +123,28 @@ qsizetype pg_LiteralEnd(const QString& text, qsizetype from)
 
 // A type name without its modifiers, in lower case ("character varying(10)"
 // gives "character varying").
+// The parenthesis that closes the one the text begins with; -1 when none.
+// Parentheses inside literals and delimited names do not count.
+qsizetype pg_ClosingParenthesis(const QString& text)
+{
+    int depth = 0;
+    QChar quote;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')' && --depth == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 QString pg_BareType(const QString& type)
 {
     QString text = type.trimmed().toLower();
@@ -281,6 +304,9 @@ bool TPostgreSQLConnection::AddDomainCheck(TBRNDataDictionary* dictionary, const
     const QString check = StripCheckKeyword(checkText);
     const QString old = StripCheckKeyword(domain->GetCheck());
     domain->SetCheck(old.isEmpty() ? check : old + QStringLiteral(" AND (") + check + QLatin1Char(')'));
+    // Several checks made one: no single name is the name of it.
+    if (!old.isEmpty())
+        domain->CheckConstraint->SetNameTemplate(QString());
     return true;
 }
 
@@ -296,18 +322,7 @@ QString TPostgreSQLConnection::StripCheckKeyword(const QString& text)
         result = result.left(result.size() - 9).trimmed();
     // One pair of parentheses around the whole expression goes.
     if (result.startsWith(QLatin1Char('(')) && result.endsWith(QLatin1Char(')'))) {
-        int depth = 0;
-        bool quoted = false;
-        qsizetype closing = -1;
-        for (qsizetype i = 0; i < result.size() && closing < 0; ++i) {
-            const QChar c = result.at(i);
-            if (c == u'\'')
-                quoted = !quoted;
-            else if (!quoted && c == u'(')
-                ++depth;
-            else if (!quoted && c == u')' && --depth == 0)
-                closing = i;
-        }
+        const qsizetype closing = pg_ClosingParenthesis(result);
         if (closing == result.size() - 1)
             result = result.mid(1, result.size() - 2);
     }
@@ -325,18 +340,7 @@ void TPostgreSQLConnection::SplitCheckDefinition(const QString& text, QString& e
         return;
     }
     rest = rest.mid(5).trimmed();
-    int depth = 0;
-    bool quoted = false;
-    qsizetype closing = -1;
-    for (qsizetype i = 0; i < rest.size() && closing < 0; ++i) {
-        const QChar c = rest.at(i);
-        if (c == u'\'')
-            quoted = !quoted;
-        else if (!quoted && c == u'(')
-            ++depth;
-        else if (!quoted && c == u')' && --depth == 0)
-            closing = i;
-    }
+    const qsizetype closing = pg_ClosingParenthesis(rest);
     if (!rest.startsWith(QLatin1Char('(')) || closing < 0) {
         expression = StripCheckKeyword(text);
         return;
@@ -795,7 +799,7 @@ void TPostgreSQLConnection::LoadPrimaryKey(TBRNEntity* entity)
             QStringLiteral("index_name"), entity);
         for (const TCatalogueRow& row : rows) {
             const QString name = row.value(QStringLiteral("index_name"));
-            entity->PrimaryKey->SetNameTemplate(name);
+            entity->PrimaryKey->SetNameTemplate(EscapeNameTemplate(name));
             Log(TBRNLogger::Info, nullptr,
                 QStringLiteral("Adding primary key constraint \"%1.%2\".").arg(entity->Name, name));
             for (const QString& number : row.value(QStringLiteral("indkey")).split(QLatin1Char(' '), Qt::SkipEmptyParts))
@@ -840,7 +844,7 @@ void TPostgreSQLConnection::LoadIndexes(TBRNEntity* entity)
             const QString name = row.value(QStringLiteral("constraint_name"));
             try {
                 TBRNIndex* index = entity->AddIndex();
-                index->SetNameTemplate(name);
+                index->SetNameTemplate(EscapeNameTemplate(name));
                 Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding index \"%1.%2\".").arg(entity->Name, name));
                 index->Comment = ConvertComment(row.value(QStringLiteral("description")));
                 index->IndexType =
@@ -906,7 +910,7 @@ void TPostgreSQLConnection::LoadUniqueConstraints(TBRNEntity* entity)
             QStringLiteral("conname"), entity);
         for (const TCatalogueRow& row : rows) {
             TBRNConstraint* constraint = entity->AddTableConstraint(ctUnique, clTable);
-            constraint->SetNameTemplate(row.value(QStringLiteral("conname")));
+            constraint->SetNameTemplate(EscapeNameTemplate(row.value(QStringLiteral("conname"))));
             constraint->Comment = ConvertComment(row.value(QStringLiteral("description")));
             for (const QString& number : row.value(QStringLiteral("conkey")).split(QLatin1Char(' '), Qt::SkipEmptyParts))
                 if (TBRNAttribute* attribute = FindAttributeByNumber(entity, number))
@@ -942,7 +946,7 @@ void TPostgreSQLConnection::LoadCheckConstraintRows(TBRNEntity* entity)
             QStringLiteral("conname"), entity);
         for (const TCatalogueRow& row : rows) {
             TBRNConstraint* constraint = entity->AddTableConstraint(ctCheck, clTable);
-            constraint->SetNameTemplate(row.value(QStringLiteral("conname")));
+            constraint->SetNameTemplate(EscapeNameTemplate(row.value(QStringLiteral("conname"))));
             QString options;
             SplitCheckDefinition(row.value(QStringLiteral("definition")), constraint->Value, options);
             constraint->ConstraintOptions = options;
@@ -1103,6 +1107,10 @@ void TPostgreSQLConnection::LoadDomains(TBRNDataDictionary* dictionary)
     dictionary->GetDomains(domains);
     for (TBRNNamedObject* object : domains)
         if (auto* domain = dynamic_cast<TBRNDomain*>(object)) {
+            // The name the server gives a check that was not named is no
+            // name of the model.
+            if (domain->CheckConstraint->NameTemplate == EscapeNameTemplate(domain->GetName() + QStringLiteral("_check")))
+                domain->CheckConstraint->SetNameTemplate(QString());
             domain->SetCheck(RemoveCasts(StripCheckKeyword(domain->GetCheck())));
             domain->SetDefault(RemoveCasts(domain->GetDefault()));
         }

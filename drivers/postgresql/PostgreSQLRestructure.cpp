@@ -135,7 +135,7 @@ namespace {
 // The column's type text without its identity.
 QString pgrs_TypeText(TBRNAttribute* column)
 {
-    QString text = column->GetDataTypeText();
+    QString text = column->GetScriptDataTypeText();
     if (column->IsAutoNumber()) {
         const QString identity = column->DataType->GetAutoNumberText();
         if (!identity.isEmpty() && text.endsWith(identity))

@@ -1,4 +1,5 @@
 #include "drivers/sqlite/SQLiteConnection.h"
+#include "model/NameTemplates.h"
 
 #include "dbms/BRNTemplateText.h"
 #include "dbms/ConnectionFactory.h"
@@ -120,7 +121,7 @@ TBRNEntity* TSQLiteConnection::ParseStoredCreateTable(TBRNDataDictionary* dictio
         attribute->Collation = c.Collation;
         if (!c.Check.isEmpty()) {
             attribute->SetCheckExpression(c.Check);
-            attribute->CheckCon()->SetNameTemplate(c.CheckName);
+            attribute->CheckCon()->SetNameTemplate(EscapeNameTemplate(c.CheckName));
         }
         if (c.PrimaryKey) {
             keyColumns.append(attribute);
@@ -129,7 +130,7 @@ TBRNEntity* TSQLiteConnection::ParseStoredCreateTable(TBRNDataDictionary* dictio
         if (c.Unique) {
             TBRNConstraint* unique = entity->AddTableConstraint(ctUnique, clTable);
             unique->AttributeIDs.AddAttribute(attribute);
-            unique->SetNameTemplate(c.UniqueName);
+            unique->SetNameTemplate(EscapeNameTemplate(c.UniqueName));
             unique->Selected = true; // written inside the table's statement
         }
         Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding column \"%1.%2\".").arg(entity->Name, attribute->Name));
@@ -148,14 +149,14 @@ TBRNEntity* TSQLiteConnection::ParseStoredCreateTable(TBRNDataDictionary* dictio
             for (const QString& name : c.Columns)
                 if (TBRNAttribute* attribute = entity->FindAttributeByName(name))
                     unique->AttributeIDs.AddAttribute(attribute);
-            unique->SetNameTemplate(c.Name);
+            unique->SetNameTemplate(EscapeNameTemplate(c.Name));
             unique->Selected = true;
             break;
         }
         case TSQLiteTableConstraintText::Check: {
             TBRNConstraint* check = entity->AddTableConstraint(ctCheck, clTable);
             check->Value = c.Expression;
-            check->SetNameTemplate(c.Name);
+            check->SetNameTemplate(EscapeNameTemplate(c.Name));
             check->Selected = true;
             break;
         }
@@ -167,7 +168,7 @@ TBRNEntity* TSQLiteConnection::ParseStoredCreateTable(TBRNDataDictionary* dictio
     for (TBRNAttribute* attribute : std::as_const(keyColumns))
         attribute->SetPrimaryKey(true);
     if (!keyColumns.isEmpty())
-        entity->PrimaryKey->SetNameTemplate(keyName);
+        entity->PrimaryKey->SetNameTemplate(EscapeNameTemplate(keyName));
     const QString key = parsed.Name.toUpper();
     m_tableTexts.insert(key, std::move(parsed));
     return entity;
@@ -266,7 +267,7 @@ void TSQLiteConnection::LoadIndexes(TBRNEntity* entity)
                 current = name;
                 index = entity->AddIndex();
                 index->IndexType = row.value(1) == QLatin1String("1") ? uniqueCode : codes.value(0);
-                index->SetNameTemplate(name);
+                index->SetNameTemplate(EscapeNameTemplate(name));
                 Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding index \"%1.%2\".").arg(entity->Name, name));
                 // A partial index keeps its WHERE clause as its options.
                 const QString sql = row.value(4);

@@ -213,6 +213,9 @@ protected:
                                               << script.toStdString();
         EXPECT_FALSE(lexed.Words.contains(hostile::hostile_Marker())) << what << ": text became code\n"
                                                                       << script.toStdString();
+        // The injecting domain name stays a name wherever it is written.
+        EXPECT_FALSE(lexed.Words.contains(QStringLiteral("PWNED_DOMAIN"))) << what << ": a name became code\n"
+                                                                          << script.toStdString();
         QSet<QString> seen;
         for (const QString& target : hostile_Targets(lexed.Words, verb, QStringLiteral("TABLE"))) {
             EXPECT_TRUE(target.startsWith(u'<') && tables.contains(target.mid(1, target.size() - 2)))
@@ -261,12 +264,18 @@ TEST_F(HostileScripts, EveryShippedTargetWritesExactlyTheModelsNames)
             hostile::hostile_Build(dd, QStringLiteral("INTEGER"), QStringLiteral("VARCHAR"), QStringLiteral("200"));
         ASSERT_GE(model.Tables.size(), 8) << "left out: " << model.LeftOut.join(u' ').toStdString();
         hostile::hostile_AddObjects(dd, model, QStringLiteral("INTEGER"));
+        const hostile::hostile_Shapes shapes = hostile::hostile_AddShapes(dd, model, QStringLiteral("INTEGER"));
         // The other objects the script creates and drops, by kind.
         QMap<QString, QSet<QString>> objects;
         if (model.Sequence)
             objects[QStringLiteral("SEQUENCE")].insert(model.Sequence->GetName());
         if (model.Domain)
             objects[QStringLiteral("DOMAIN")].insert(model.Domain->GetName());
+        for (const TBRNDomain* domain : {shapes.QuotedDomain, shapes.Injecting})
+            if (domain)
+                objects[QStringLiteral("DOMAIN")].insert(domain->GetName());
+        if (shapes.UserType)
+            objects[QStringLiteral("TYPE")].insert(shapes.UserType->GetName());
         if (model.Procedure)
             objects[QStringLiteral("PROCEDURE")].insert(model.Procedure->GetName());
         if (model.Trigger)
@@ -290,6 +299,17 @@ TEST_F(HostileScripts, EveryShippedTargetWritesExactlyTheModelsNames)
             known.insert(model.View->GetName());
         for (const QSet<QString>& names : objects)
             known.unite(names);
+        // The table in the quoted schema: its schema, its name, its column
+        // and key; the domain's named check.
+        if (shapes.SchemaTable) {
+            known.insert(shapes.SchemaTable->SchemaName);
+            known.insert(shapes.SchemaTable->GetName());
+            tables.insert(shapes.SchemaTable->GetName());
+            known.insert(shapes.SchemaTable->GetAttribute(0)->GetName());
+            known.insert(shapes.SchemaTable->PrimaryKey->GetName());
+        }
+        if (shapes.QuotedDomain)
+            known.insert(shapes.QuotedDomain->CheckConstraint->GetName());
 
         rs->Script.clear();
         EXPECT_TRUE(rs->GenerateCreateScript(&dd, true)) << rs->Messages.join(u'\n').toStdString();

@@ -117,7 +117,7 @@ TEST_F(TemplateFillerObjects, CommentsAreQuotedEscapedAndMarked)
     EXPECT_EQ(seq->CommentState, csNone);
 
     EXPECT_EQ(filler.FillSequenceTemplate(seq, QStringLiteral("COMMENT ON SEQUENCE %seqname% IS %seqcomment%;")),
-              QStringLiteral("COMMENT ON SEQUENCE \"s1\" IS 'it''s {odd} second line';"));
+              QStringLiteral("COMMENT ON SEQUENCE \"s1\" IS 'it''s {odd}\r\nsecond line';"));
     EXPECT_EQ(seq->CommentState, csCommentGenerated);
 
     auto* view = add<TBRNView>(QStringLiteral("v1"));

@@ -288,7 +288,8 @@ TEST_F(TemplateFillerTable, ColumnPlaceholders)
         {id, "%datatype%|%physicaldatatype%|%notnull%|%db2autoinc%|%sqliteautoincpk%|%domainname%",
          "INTEGER|INTEGER|NOT NULL|||"},
         {note, "%datatype%|%length%|{ %notnull%}|%check%", "VARCHAR(50)|50||"},
-        {note, "%columncomment%", "'free {text} here'"},
+        // Line breaks stay inside the literal.
+        {note, "%columncomment%", "'free {text}\r\nhere'"},
         // Without an old dictionary the old names stay as written.
         {note, "%oldcolumnname%", "%oldcolumnname%"},
         {qty, "%defaultconstraint%|%notnullconstraint%|%checkconstraint%", "|| CONSTRAINT \"ck_qty\" CHECK (qty > 0)"},
@@ -496,6 +497,14 @@ TEST_F(TemplateFillerTable, DomainsAndTheirSqlServerStatements)
     for (const auto& c : full)
         EXPECT_EQ(filler.FillDomainTemplate(domain, QString::fromLatin1(c.templ)), QString::fromLatin1(c.expected))
             << c.templ;
+
+    // The check's name, delimited: "" while it has none; to drop it, the
+    // name the server gave it.
+    const QString named = QStringLiteral("{ CONSTRAINT %checkconstraintname%}|%dropcheckconstraintname%");
+    EXPECT_EQ(filler.FillDomainTemplate(domain, named), QStringLiteral("|\"d'amount_check\""));
+    domain->CheckConstraint->SetNameTemplate(QStringLiteral("ck\"%%x"));
+    EXPECT_EQ(filler.FillDomainTemplate(domain, named), QStringLiteral(" CONSTRAINT \"ck\"\"%x\"|\"ck\"\"%x\""));
+    domain->CheckConstraint->SetNameTemplate(QString());
 
     domain->Comment = QStringLiteral("money");
     EXPECT_EQ(filler.FillDomainTemplate(domain, QStringLiteral("COMMENT ON DOMAIN %domainname% IS %domaincomment%")),

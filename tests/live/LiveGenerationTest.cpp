@@ -17,6 +17,7 @@
 #include "support/TestSupport.h"
 
 #include <QProcess>
+#include <QStandardPaths>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -210,7 +211,8 @@ protected:
                        dd.DatabaseSettings->TERMINATOR, statements);
         ASSERT_FALSE(statements.isEmpty());
         for (const QStringList& lines : statements) {
-            const QString sql = lines.join(QLatin1Char('\n'));
+            // The script's own line ends: a literal spanning lines keeps them.
+            const QString sql = lines.join(QStringLiteral("\r\n"));
             try {
                 exec(*db, sql);
             } catch (const EBRNException& e) {
@@ -220,6 +222,59 @@ protected:
         }
         // Firebird keeps DDL in a transaction of the connection until it ends.
         db->Close();
+        db->Open();
+    }
+
+    void hostileRoundTrip(bool throughClient);
+
+    // Runs the script with the target's own client tool, errors fatal; the
+    // connection is closed meanwhile (Firebird's embedded engine holds its
+    // file alone).
+    void runWithClient(const QStringList& script)
+    {
+        const livegen_Target& t = GetParam();
+        const QString id = QLatin1String(t.DBID);
+        const QString file = m_dir.file(QStringLiteral("client.sql"));
+        testsupport::writeBytes(file, script.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+        QString program;
+        QStringList args;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcess process;
+        if (id == QLatin1String("sqlite")) {
+            program = QStringLiteral("sqlite3");
+            args = {QStringLiteral("-bail"), db->DatabaseName, QStringLiteral(".read '") + file + u'\''};
+        } else if (id == QLatin1String("firebird3")) {
+            program = QStringLiteral("isql-fb");
+            args = {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
+                    QStringLiteral("-user"), livegen_Env("TARVIK_FB_USER"), QStringLiteral("-password"),
+                    livegen_Env("TARVIK_FB_PASSWORD"), QStringLiteral("-i"), file, db->DatabaseName};
+        } else if (QLatin1String(t.Driver) == QLatin1String("QPSQL")) {
+            program = QStringLiteral("psql");
+            env.insert(QStringLiteral("PGPASSWORD"), livegen_Env("TARVIK_PG_PASSWORD"));
+            args = {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                    QStringLiteral("-h"), livegen_Env("TARVIK_PG_HOST"), QStringLiteral("-p"), livegen_Env("TARVIK_PG_PORT"),
+                    QStringLiteral("-U"), livegen_Env("TARVIK_PG_USER"), QStringLiteral("-d"), m_dbName,
+                    QStringLiteral("-f"), file};
+        } else {
+            program = QStringLiteral("mariadb");
+            env.insert(QStringLiteral("MYSQL_PWD"), livegen_Env("TARVIK_MYSQL_PASSWORD"));
+            args = {QStringLiteral("--no-defaults"), QStringLiteral("--default-character-set=utf8mb4"),
+                    QStringLiteral("-h"), livegen_Env("TARVIK_MYSQL_HOST"), QStringLiteral("-P"),
+                    livegen_Env("TARVIK_MYSQL_PORT"), QStringLiteral("-u"), livegen_Env("TARVIK_MYSQL_USER"), m_dbName,
+                    QStringLiteral("-e"), QStringLiteral("source ") + file};
+        }
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            TARVIK_LIVE_SKIP() << program.toStdString() << " is not installed";
+        db->Close();
+        process.setProcessEnvironment(env);
+        process.start(program, args);
+        ASSERT_TRUE(process.waitForFinished(300000)) << program.toStdString();
+        const QByteArray errors = process.readAllStandardError() + process.readAllStandardOutput();
+        // isql-fb and sqlite3 may end with 0 after an error: any message fails.
+        const bool quietTool = id == QLatin1String("sqlite") || id == QLatin1String("firebird3");
+        ASSERT_TRUE(process.exitCode() == 0 && (!quietTool || errors.trimmed().isEmpty()))
+            << program.toStdString() << " ended with " << process.exitCode() << ": " << errors.toStdString()
+            << "\n--- script:\n" << script.join(QLatin1Char('\n')).toStdString();
         db->Open();
     }
 
@@ -427,6 +482,18 @@ livegen_Catalogue livegen_CatalogueOf(const QString& driver)
 // script then leaves nothing.
 TEST_P(LiveGeneration, HostileNamesAndTextsComeBackExactly)
 {
+    hostileRoundTrip(false);
+}
+
+// The same scripts run by the target's own client tool (psql, mariadb,
+// isql-fb, sqlite3) with errors fatal.
+TEST_P(LiveGeneration, HostileScriptsRunByTheClientTool)
+{
+    hostileRoundTrip(true);
+}
+
+void LiveGeneration::hostileRoundTrip(bool throughClient)
+{
     TBRNDataDictionary hostileDd;
     hostileDd.SetDBID(QLatin1String(GetParam().DBID));
     const TBRNDatabaseSettings& s = *hostileDd.DatabaseSettings;
@@ -442,15 +509,38 @@ TEST_P(LiveGeneration, HostileNamesAndTextsComeBackExactly)
     // this runner splits a SQLite trigger body at its ";".
     if (s.ID != QLatin1String("sql"))
         hostile::hostile_AddObjects(hostileDd, model, mysql ? QStringLiteral("INT") : QStringLiteral("INTEGER"));
-    if (model.Trigger && s.ID.startsWith(QLatin1String("sqlite")))
+    // this runner splits a SQLite trigger body at its ";" (the client tool
+    // does not).
+    if (model.Trigger && s.ID.startsWith(QLatin1String("sqlite")) && !throughClient)
         model.Tables.first()->Triggers.Delete(model.Trigger);
+    hostile::hostile_Shapes shapes;
+    if (s.ID != QLatin1String("sql"))
+        shapes = hostile::hostile_AddShapes(hostileDd, model, mysql ? QStringLiteral("INT") : QStringLiteral("INTEGER"));
+    // Target limits, the shapes a target cannot hold: MariaDB and SQLite have
+    // no domains, user types or schemas; Firebird has no schemas and no
+    // enumeration types, names a domain's check by no name of its own and
+    // holds names of 31 characters at most (the injecting domain name is
+    // longer); MariaDB and Firebird keep comments without the characters
+    // beyond the basic plane (hostile_Keeps).
+    if (s.ID != QLatin1String("sql")) {
+        const int limits = s.ID == QLatin1String("firebird3") ? 4 : s.ID.startsWith(QLatin1String("postgresql")) ? 0 : 2;
+        EXPECT_EQ(shapes.Limits.size(), limits) << shapes.Limits.join(u'\n').toStdString();
+        std::cout << s.ID.toStdString() << " target limits:\n  " << shapes.Limits.join(QStringLiteral("\n  ")).toStdString()
+                  << std::endl;
+    }
+    // The script creates no schema: the database has it.
+    if (shapes.SchemaTable)
+        exec(*db, QStringLiteral("CREATE SCHEMA ") + s.QuoteDDLIdentifier(shapes.SchemaTable->SchemaName));
 
     rs->Script.clear();
     ASSERT_TRUE(rs->GenerateCreateScript(&hostileDd, true)) << rs->Messages.join(u'\n').toStdString();
     const QStringList create = rs->Script;
     if (qEnvironmentVariableIsSet("TARVIK_LIVE_SHOW_SCRIPTS"))
         std::cout << create.join(QLatin1Char('\n')).toStdString() << std::endl;
-    runScript(create);
+    if (throughClient)
+        runWithClient(create);
+    else
+        runScript(create);
     if (HasFatalFailure())
         return;
 
@@ -482,6 +572,11 @@ TEST_P(LiveGeneration, HostileNamesAndTextsComeBackExactly)
     }
     const QStringList tables = column(QLatin1String(catalogue.Tables));
     EXPECT_EQ(QSet<QString>(tables.cbegin(), tables.cend()), expectedTables) << create.join(u'\n').toStdString();
+    // The domain whose name once ended a column's type made no table.
+    EXPECT_FALSE(std::any_of(tables.cbegin(), tables.cend(),
+                             [](const QString& t) { return t.startsWith(QLatin1String("pwned"), Qt::CaseInsensitive); }));
+    if (shapes.PlaceholderIndex)
+        expectedIndexes.insert(hostile::hostile_PlaceholderIndexName());
     const QStringList indexes = column(QLatin1String(catalogue.Indexes));
     for (const QString& index : expectedIndexes)
         EXPECT_TRUE(indexes.contains(index)) << index.toStdString();
@@ -504,8 +599,14 @@ TEST_P(LiveGeneration, HostileNamesAndTextsComeBackExactly)
             // comments in a character set without the characters beyond the
             // basic plane (emoji): such a comment is not compared there (the
             // model check warns of it).
+            // Line breaks included. Target limit: isql-fb reads a script
+            // line by line and joins the lines of a literal with LF, so a
+            // CR LF in a Firebird comment comes back as LF through it.
+            QString expected = model.Comments.at(t).trimmed();
+            if (throughClient && s.ID == QLatin1String("firebird3"))
+                expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             if (hostile::hostile_Keeps(s, model.Comments.at(t)))
-                EXPECT_EQ(comment.value(0).trimmed(), hostile::hostile_OneLine(model.Comments.at(t)));
+                EXPECT_EQ(comment.value(0).trimmed().toStdString(), expected.toStdString());
         }
         // The default comes back as the text of the model. (No arg() here:
         // the names hold "%1%".)
@@ -523,7 +624,10 @@ TEST_P(LiveGeneration, HostileNamesAndTextsComeBackExactly)
 
     rs->Script.clear();
     ASSERT_TRUE(rs->GenerateDropScript(&hostileDd)) << rs->Messages.join(u'\n').toStdString();
-    runScript(rs->Script);
+    if (throughClient)
+        runWithClient(rs->Script);
+    else
+        runScript(rs->Script);
     if (HasFatalFailure())
         return;
     EXPECT_EQ(queryInt(QLatin1String(GetParam().CountObjects)), 0);

@@ -97,8 +97,9 @@ TEST_F(AttributeTest, AutonumberDefaultThroughASequence)
     };
     const Case cases[] = {
         {"nextval('%quotedqualifiedseqname%')", "nextval('" + quoted + "')"},
+        // Outside a literal every form is code of the script: delimited.
         {"%nonquotedqualifiedseqname%|%quotedsimpleseqname%|%nonquotedsimpleseqname%|%seqname%",
-         "s.S|" + sequence->GetQuotedName() + "|S|S"},
+         quoted + "|" + sequence->GetQuotedName() + "|" + sequence->GetQuotedName() + "|" + quoted},
         // Placeholders count only when written in lower case.
         {"%SEQNAME%", "%SEQNAME%"},
     };
@@ -167,12 +168,12 @@ TEST_F(AttributeTest, AutonumberDefaultKeepsAnyNameInsideItsLiteral)
             dd.Delete(sequence);
         }
     }
-    // Outside a literal the forms stand as they are.
+    // Outside a literal every form goes in delimited: no name is code.
     TBRNDatabaseObject* sequence = addSequence("it's");
     target().autonumberdefaulttemplate = "%nonquotedsimpleseqname% %quotedsimpleseqname%";
     TBRNAttribute* a = addColumns(table, {"plain"}).first();
     a->SetSequenceID(sequence->ID);
-    EXPECT_EQ(a->GetDefaultValue(), "it's " + target().QuoteDDLIdentifier("it's"));
+    EXPECT_EQ(a->GetDefaultValue(), target().QuoteDDLIdentifier("it's") + " " + target().QuoteDDLIdentifier("it's"));
 }
 
 TEST_F(AttributeTest, AutonumberTriggerThroughASequence)

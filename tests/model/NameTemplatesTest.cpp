@@ -1,6 +1,7 @@
 #include "RelationshipModelFixture.h"
 
 #include "foundation/zSettingsList.h"
+#include "model/NameTemplates.h"
 #include "model/zConstraint.h"
 #include "model/zDomain.h"
 #include "model/zIndex.h"
@@ -71,6 +72,32 @@ TEST_F(NameTemplates, RelationshipNameInItsOwnTemplateEnds)
     TBRNRelationship* rel2 = AddRelationship(parent, other, rtNonIdentifying);
     EXPECT_EQ(Names(other), QStringList({"P_D_id"}));
     EXPECT_EQ(rel2->GetName(), "P_D");
+}
+
+// A name is never read again for placeholders: a table whose name holds
+// placeholder text gives it as it is, and a name taken as it is (from a
+// database) through EscapeNameTemplate expands to exactly itself.
+TEST_F(NameTemplates, NamesHoldingPlaceholderTextAreNeverFilled)
+{
+    TBRNEntity* table = AddTable("%tableabb%%counter%");
+    table->SetAbbreviation("AB");
+    AddColumn(table, "%table%", "INTEGER", true);
+    TBRNIndex* index = table->AddIndex();
+    index->SetNameTemplate("ix_%table%_%counter%");
+    EXPECT_EQ(index->GetName(), "ix_%tableabb%%counter%_1");
+    index->AddColumn(table->GetAttribute(0));
+    index->SetNameTemplate("%column%|%tableabb%");
+    EXPECT_EQ(index->GetName(), "%table%|AB");
+    // Adjacent placeholders and "%%" as one "%".
+    index->SetNameTemplate("%tableabb%%counter%%%x");
+    EXPECT_EQ(index->GetName(), "AB1%x");
+    for (const QString& name : {QStringLiteral("ix%tablename%"), QStringLiteral("%%"), QStringLiteral("100%"),
+                                QStringLiteral("%1%"), QStringLiteral("%"), QStringLiteral("a%b%c%d")}) {
+        index->SetNameTemplate(EscapeNameTemplate(name));
+        EXPECT_EQ(index->GetName(), name);
+        table->PrimaryKey->SetNameTemplate(EscapeNameTemplate(name));
+        EXPECT_EQ(table->PrimaryKey->GetName(), name);
+    }
 }
 
 TEST_F(NameTemplates, TableConstraintCounterFollowsThePosition)

@@ -6,6 +6,8 @@
 #pragma once
 
 #include "model/BRNDatabaseSettings.h"
+#include "model/NameTemplates.h"
+#include "model/SLDatatypes.h"
 #include "model/DictionaryObjectClasses.h"
 #include "model/TableModelLinks.h"
 #include "model/zAttribute.h"
@@ -305,6 +307,125 @@ inline void hostile_AddObjects(TBRNDataDictionary& dd, hostile_Model& m, const Q
         trigger->Selected = true;
         m.Trigger = keep(trigger);
     }
+}
+
+// The domain name that once ended a column's type and ran a statement of
+// its own.
+inline QString hostile_InjectingDomainName()
+{
+    return QStringLiteral("dm); CREATE TABLE pwned_domain(i int); --");
+}
+
+// Names that hold placeholder text, taken as they are (never filled).
+inline QString hostile_PlaceholderIndexName()
+{
+    return QStringLiteral("ix%tablename%");
+}
+
+// What hostile_AddShapes added, for the read-back checks.
+struct hostile_Shapes {
+    TBRNEntity* SchemaTable = nullptr;   // a table in a schema whose name holds quotes
+    TBRNDomain* QuotedDomain = nullptr;  // a domain with a quote, a named check, used by a column
+    TBRNDomain* Injecting = nullptr;     // hostile_InjectingDomainName, used by a column
+    TBRNDomain* UserType = nullptr;      // an enumeration type with hostile labels, used by a column
+    TBRNIndex* PlaceholderIndex = nullptr;
+    TBRNConstraint* PlaceholderCheck = nullptr; // a check constraint named with placeholder text
+    TBRNEntity* LineBreakTable = nullptr; // its comment and its text column's comment hold line breaks
+    QStringList Limits;                   // shapes the target cannot hold, with the reason
+};
+
+// Adds the shapes found to change on their way through a script and back:
+// a domain named with a quote (with a named check) as a column's type, the
+// injecting domain name, an enumeration type, an index and a check named
+// with placeholder text, a table in a schema named with quotes, comments
+// holding line breaks. What the target has no object for is listed as a
+// target limit.
+inline hostile_Shapes hostile_AddShapes(TBRNDataDictionary& dd, hostile_Model& m, const QString& intType)
+{
+    hostile_Shapes x;
+    const TBRNDatabaseSettings& s = *dd.DatabaseSettings;
+    TBRNEntity* first = m.Tables.value(0);
+    if (!first)
+        return x;
+    auto column = [&](TBRNEntity* table, const QString& name) {
+        TBRNAttribute* a = table->AddAttribute(true);
+        a->SetName(name);
+        a->DataType->SetDataType(intType);
+        a->DataType->ApplyDefinitionDefaults();
+        return a;
+    };
+    // A domain the target cannot hold (its model check says so) is a limit.
+    auto domainOf = [&](const QString& name) -> TBRNDomain* {
+        auto* domain = static_cast<TBRNDomain*>(dd.AddNew(ClassOf<TBRNDomain>()));
+        domain->SetName(name);
+        domain->DataType->SetDataType(intType);
+        domain->DataType->ApplyDefinitionDefaults();
+        domain->Selected = true;
+        if (hostile_HoldsObject(domain))
+            return domain;
+        x.Limits << QStringLiteral("domain name \"") + name + QStringLiteral("\": the target cannot hold it");
+        dd.Delete(domain);
+        return nullptr;
+    };
+    // The line breaks of comments.
+    x.LineBreakTable = first;
+    first->Comment = QStringLiteral("first line\r\nsecond 'line' -- x\r\n%tablename% \U0001F389");
+    m.Comments[0] = first->Comment;
+    first->GetAttribute(1)->Comment = QStringLiteral("a\r\nb\nc");
+    if (s.enabledomains) {
+        x.QuotedDomain = domainOf(QStringLiteral("dq'\"main"));
+        x.QuotedDomain->SetCheck(QStringLiteral("VALUE > -100"));
+        x.QuotedDomain->CheckConstraint->SetNameTemplate(EscapeNameTemplate(QStringLiteral("ck'\"%tablename%")));
+        // The create statement of a domain where the target names its check.
+        if (!s.SQLCreateDomain.contains(QLatin1String("%checkconstraintname%")))
+            x.Limits << QStringLiteral("domain check names: the target's domains take no check name");
+        column(first, QStringLiteral("by'dom"))->SetDomainID(x.QuotedDomain->ID);
+        x.Injecting = domainOf(hostile_InjectingDomainName());
+        if (x.Injecting)
+            column(first, QStringLiteral("inj"))->SetDomainID(x.Injecting->ID);
+        const TSLDatatypes* types = x.QuotedDomain->GetDataTypes();
+        if (types && types->IndexOfListName(QStringLiteral("ENUM")) >= 0) {
+            auto* type = domainOf(QStringLiteral("mood'\"%1%"));
+            if (type) {
+                type->DataType->SetDataType(QStringLiteral("ENUM"));
+                type->DataType->SetItems(QStringLiteral("'it''s ok','a\"b','%x%'"));
+            }
+            if (!type) {
+            } else if (type->IsCreateAsType()) {
+                x.UserType = type;
+                column(first, QStringLiteral("mood"))->SetDomainID(type->ID);
+            } else {
+                dd.Delete(type);
+                x.Limits << QStringLiteral("user types: the target creates no type");
+            }
+        } else {
+            x.Limits << QStringLiteral("user types: the target has no enumeration type");
+        }
+    } else {
+        x.Limits << QStringLiteral("domains and user types: the target has none");
+    }
+    x.PlaceholderIndex = first->AddIndex();
+    x.PlaceholderIndex->SetNameTemplate(EscapeNameTemplate(hostile_PlaceholderIndexName()));
+    x.PlaceholderIndex->AddColumn(first->GetAttribute(1));
+    x.PlaceholderCheck = first->AddTableConstraint(ctCheck, clTable);
+    x.PlaceholderCheck->Value = s.QuoteDDLIdentifier(first->GetAttribute(1)->GetName()) + QStringLiteral(" <> 'x'");
+    x.PlaceholderCheck->SetNameTemplate(EscapeNameTemplate(QStringLiteral("ck%tablename%%%")));
+    x.PlaceholderCheck->Selected = true;
+    if (s.enableschemas) {
+        auto* table = static_cast<TBRNEntity*>(dd.AddNew(ClassOf<TBRNEntity>()));
+        table->SetName(QStringLiteral("in'schema"));
+        table->SchemaName = QStringLiteral("sch'\"ema;--");
+        table->Selected = true;
+        table->Comment = QStringLiteral("in a schema");
+        TBRNAttribute* key = column(table, QStringLiteral("id"));
+        key->SetPrimaryKey(true);
+        key->SetNotNull(true);
+        table->PrimaryKey->SetNameTemplate(QStringLiteral("pk_in_schema"));
+        x.SchemaTable = table;
+    } else {
+        x.Limits << QStringLiteral("schemas: the target has none");
+    }
+    return x;
 }
 
 } // namespace hostile

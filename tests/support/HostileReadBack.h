@@ -111,17 +111,72 @@ inline void hostile_ExpectReadBack(const TBRNDataDictionary& model, const hostil
         SCOPED_TRACE(table->GetName().toStdString());
         const TBRNEntity* back = hostile_TableNamed(loaded, table->GetName());
         ASSERT_NE(back, nullptr);
+        // Comments come back exactly, line breaks included.
         if (s.enabletablecomments && hostile_Keeps(s, table->Comment))
-            EXPECT_EQ(hostile_OneLine(back->Comment), hostile_OneLine(table->Comment));
+            EXPECT_EQ(back->Comment.toStdString(), table->Comment.trimmed().toStdString());
         const TBRNAttribute* note = table->GetAttribute(1);
         const TBRNAttribute* noteBack = back->FindAttributeByName(note->GetName());
         ASSERT_NE(noteBack, nullptr) << note->GetName().toStdString();
         if (s.enablecolumncomments && hostile_Keeps(s, note->Comment))
-            EXPECT_EQ(hostile_OneLine(noteBack->Comment), hostile_OneLine(note->Comment));
+            EXPECT_EQ(noteBack->Comment.toStdString(), note->Comment.toStdString());
         if (defaults && hostile_Keeps(s, parts.Defaults.at(t)))
             EXPECT_EQ(noteBack->GetDefaultValue(), parts.Defaults.at(t));
         for (int i = 0; i < table->Indexes.Count(); ++i)
             EXPECT_TRUE(indexNames.contains(table->GetIndex(i)->GetName())) << table->GetIndex(i)->GetName().toStdString();
+    }
+}
+
+// The domain of that whole name.
+inline TBRNDomain* hostile_DomainNamed(const TBRNDataDictionary& dd, const QString& name)
+{
+    QList<TBRNNamedObject*> list;
+    dd.GetDomains(list);
+    for (TBRNNamedObject* object : list)
+        if (object->GetName() == name)
+            return dynamic_cast<TBRNDomain*>(object);
+    return nullptr;
+}
+
+// The shapes of hostile_AddShapes are read back as they were made: the
+// columns typed by the domains and the user type name them, the domain's
+// check keeps its name, the names holding placeholder text are as written,
+// the table in the quoted schema is there with its schema.
+inline void hostile_ExpectShapes(const hostile_Shapes& shapes, const TBRNDataDictionary& loaded)
+{
+    ASSERT_NE(shapes.LineBreakTable, nullptr);
+    const TBRNEntity* first = hostile_TableNamed(loaded, shapes.LineBreakTable->GetName());
+    ASSERT_NE(first, nullptr);
+    for (const TBRNDomain* domain : {shapes.QuotedDomain, shapes.Injecting, shapes.UserType}) {
+        if (!domain)
+            continue;
+        SCOPED_TRACE(domain->GetName().toStdString());
+        const TBRNDomain* back = hostile_DomainNamed(loaded, domain->GetName());
+        ASSERT_NE(back, nullptr);
+        // The column typed by it names it.
+        bool used = false;
+        for (int i = 0; i < first->AttributeCount(); ++i)
+            used = used || first->GetAttribute(i)->DomainID == back->ID;
+        EXPECT_TRUE(used);
+        if (domain == shapes.QuotedDomain && shapes.Limits.filter(QStringLiteral("domain check")).isEmpty())
+            EXPECT_EQ(back->CheckConstraint->GetName().toStdString(),
+                      domain->CheckConstraint->GetName().toStdString());
+        if (domain == shapes.UserType)
+            EXPECT_EQ(back->DataType->Items().toStdString(), domain->DataType->Items().toStdString());
+    }
+    bool index = false;
+    for (int i = 0; i < first->Indexes.Count(); ++i)
+        index = index || first->GetIndex(i)->GetName() == hostile_PlaceholderIndexName();
+    EXPECT_TRUE(index) << "index " << hostile_PlaceholderIndexName().toStdString();
+    if (shapes.PlaceholderCheck) {
+        bool check = false;
+        for (int i = 0; i < first->TableConstraints.Count(); ++i)
+            check = check || first->GetTableConstraint(i)->GetName() == shapes.PlaceholderCheck->GetName();
+        EXPECT_TRUE(check) << "check " << shapes.PlaceholderCheck->GetName().toStdString();
+    }
+    if (shapes.SchemaTable) {
+        const TBRNEntity* back = hostile_TableNamed(loaded, shapes.SchemaTable->GetName());
+        ASSERT_NE(back, nullptr) << shapes.SchemaTable->GetName().toStdString();
+        EXPECT_EQ(back->SchemaName.toStdString(), shapes.SchemaTable->SchemaName.toStdString());
     }
 }
 

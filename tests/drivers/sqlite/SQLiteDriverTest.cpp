@@ -10,6 +10,9 @@
 #include "foundation/FileUtils.h"
 #include "live/LiveRoundTrip.h"
 #include "model/zTrigger.h"
+#include "model/DictionaryObjectClasses.h"
+#include "model/TableModelLinks.h"
+#include "model/zEntity.h"
 #include "support/HostileReadBack.h"
 #include "support/TestSupport.h"
 
@@ -27,6 +30,9 @@ protected:
     void SetUp() override
     {
         SetAppFolder(testsupport::appDir());
+        // As the program runs: names expanded, every kind readable.
+        RegisterTableModelClasses();
+        RegisterDictionaryObjectClasses();
         file = dir.file(QStringLiteral("shop.db"));
         connection.SetDBID(QStringLiteral("sqlite"));
         connection.ConnectionParameters.SetValue(QStringLiteral("databasefile"), file);
@@ -389,6 +395,7 @@ TEST_F(SQLiteDriverTest, HostileNamesAndTextsAreReadBackIntact)
     hostile::hostile_Model parts =
         hostile::hostile_Build(model, QStringLiteral("INTEGER"), QStringLiteral("VARCHAR"), QStringLiteral("200"));
     hostile::hostile_AddObjects(model, parts, QStringLiteral("INTEGER"));
+    const hostile::hostile_Shapes shapes = hostile::hostile_AddShapes(model, parts, QStringLiteral("INTEGER"));
     ASSERT_GE(parts.Tables.size(), 15) << "left out: " << parts.LeftOut.join(u' ').toStdString();
     // Reserved words among other words make no name the target refuses.
     EXPECT_FALSE(parts.LeftOut.contains(QStringLiteral("order by (select)")));
@@ -402,6 +409,17 @@ TEST_F(SQLiteDriverTest, HostileNamesAndTextsAreReadBackIntact)
     readBack(loaded);
     hostile::hostile_ExpectReadBack(model, parts, loaded, true);
     const QString first = scriptOf(&loaded);
+    hostile::hostile_ExpectShapes(shapes, loaded);
+    // Saved and loaded, the model read back writes the same script.
+    {
+        TBRNDataDictionary reloaded;
+        reloaded.SetDBID(QStringLiteral("sqlite"));
+        reloaded.LoadFromText(loaded.SaveToText());
+        hostile::hostile_ExpectShapes(shapes, reloaded);
+        // As a generation of the program selects it.
+        reloaded.SelectAll();
+        EXPECT_EQ(scriptOf(&reloaded).toStdString(), first.toStdString());
+    }
 
     connection.Disconnect();
     file = dir.file(QStringLiteral("copy.db"));

@@ -8,6 +8,9 @@
 #include "live/LiveRoundTrip.h"
 #include "model/zProcedure.h"
 #include "model/zTrigger.h"
+#include "model/DictionaryObjectClasses.h"
+#include "model/TableModelLinks.h"
+#include "model/zEntity.h"
 #include "support/HostileReadBack.h"
 #include "support/TestSupport.h"
 
@@ -35,6 +38,9 @@ protected:
         if (qEnvironmentVariableIsEmpty("TARVIK_MYSQL_HOST"))
             TARVIK_LIVE_SKIP() << "TARVIK_MYSQL_HOST is not set";
         SetAppFolder(testsupport::appDir());
+        // As the program runs: names expanded, every kind readable.
+        RegisterTableModelClasses();
+        RegisterDictionaryObjectClasses();
         database = newDatabase();
         mylive_Parameters(connection, database);
         connection.SetDBID(QStringLiteral("mysql8"));
@@ -391,6 +397,7 @@ TEST_F(MySQLLiveTest, HostileNamesAndTextsAreReadBackIntact)
     hostile::hostile_Model parts =
         hostile::hostile_Build(model, QStringLiteral("INT"), QStringLiteral("VARCHAR"), QStringLiteral("200"));
     hostile::hostile_AddObjects(model, parts, QStringLiteral("INT"));
+    const hostile::hostile_Shapes shapes = hostile::hostile_AddShapes(model, parts, QStringLiteral("INT"));
     ASSERT_GE(parts.Tables.size(), 15) << "left out: " << parts.LeftOut.join(u' ').toStdString();
     // Reserved words among other words make no name the target refuses.
     EXPECT_FALSE(parts.LeftOut.contains(QStringLiteral("order by (select)")));
@@ -404,6 +411,17 @@ TEST_F(MySQLLiveTest, HostileNamesAndTextsAreReadBackIntact)
     readBack(connection, loaded);
     hostile::hostile_ExpectReadBack(model, parts, loaded, true);
     const QString first = scriptOf(&loaded);
+    hostile::hostile_ExpectShapes(shapes, loaded);
+    // Saved and loaded, the model read back writes the same script.
+    {
+        TBRNDataDictionary reloaded;
+        reloaded.SetDBID(QStringLiteral("mysql8"));
+        reloaded.LoadFromText(loaded.SaveToText());
+        hostile::hostile_ExpectShapes(shapes, reloaded);
+        // As a generation of the program selects it.
+        reloaded.SelectAll();
+        EXPECT_EQ(scriptOf(&reloaded).toStdString(), first.toStdString());
+    }
 
     TMySQLConnection copy;
     mylive_Parameters(copy, newDatabase());

@@ -4,6 +4,8 @@
 #include "dbms/DBRestructure.h"
 #include "drivers/postgresql/PostgreSQLConnection.h"
 #include "foundation/FileUtils.h"
+#include "model/DictionaryObjectClasses.h"
+#include "model/TableModelLinks.h"
 #include "model/zAttribute.h"
 #include "model/zConstraint.h"
 #include "model/zDataDictionary.h"
@@ -22,6 +24,8 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QMap>
 #include <QSet>
 #include <iostream>
@@ -86,6 +90,9 @@ protected:
         if (qEnvironmentVariableIsEmpty("TARVIK_PG_HOST"))
             TARVIK_LIVE_SKIP() << "TARVIK_PG_HOST is not set";
         SetAppFolder(testsupport::appDir());
+        // As the program runs: names expanded, every kind readable.
+        RegisterTableModelClasses();
+        RegisterDictionaryObjectClasses();
         database = QStringLiteral("tarvik_re_%1").arg(QRandomGenerator::global()->bounded(1000000));
         pglive_Admin(QStringLiteral("CREATE DATABASE ") + database);
         created = true;
@@ -717,6 +724,12 @@ TEST_F(PostgreSQLLiveTest, HostileNamesAndTextsAreReadBackIntact)
     hostile::hostile_AddObjects(model, parts, QStringLiteral("INTEGER"));
     ASSERT_TRUE(parts.Sequence && parts.Numbered && parts.Domain && parts.Procedure && parts.Trigger)
         << "left out: " << parts.LeftOut.join(u' ').toStdString();
+    const hostile::hostile_Shapes shapes = hostile::hostile_AddShapes(model, parts, QStringLiteral("INTEGER"));
+    EXPECT_TRUE(shapes.Limits.isEmpty()) << shapes.Limits.join(u'\n').toStdString();
+    // The script creates no schema: the database has it.
+    ASSERT_NE(shapes.SchemaTable, nullptr);
+    connection.ExecuteSQL(QStringLiteral("CREATE SCHEMA ")
+                          + model.DatabaseSettings->QuoteDDLIdentifier(shapes.SchemaTable->SchemaName));
     TDBRestructure* rs = connection.Restructure.get();
     rs->Clear();
     ASSERT_TRUE(rs->GenerateCreateScript(&model, false)) << rs->Messages.join(QLatin1Char('\n')).toStdString();
@@ -732,6 +745,7 @@ TEST_F(PostgreSQLLiveTest, HostileNamesAndTextsAreReadBackIntact)
     TBRNDataDictionary loaded;
     readBack(connection, loaded);
     hostile::hostile_ExpectReadBack(model, parts, loaded, false);
+    hostile::hostile_ExpectShapes(shapes, loaded);
     const QMap<QString, QSet<QString>> got = hostile::hostile_NamesOf(loaded);
     const auto tableOf = [&loaded](const QString& name) { return hostile::hostile_TableNamed(loaded, name); };
     // The numbered column's default still names the sequence.
@@ -749,6 +763,17 @@ TEST_F(PostgreSQLLiveTest, HostileNamesAndTextsAreReadBackIntact)
     rs->Script.clear();
     ASSERT_TRUE(rs->GenerateCreateScript(&loaded, true)) << rs->Messages.join(QLatin1Char('\n')).toStdString();
     const QString first = pglive_Masked(rs->Script);
+    // Saved and loaded, the model read back writes the same script.
+    {
+        TBRNDataDictionary reloaded;
+        reloaded.SetDBID(QStringLiteral("postgresql15"));
+        reloaded.LoadFromText(loaded.SaveToText());
+        hostile::hostile_ExpectShapes(shapes, reloaded);
+        rs->Clear();
+        rs->Script.clear();
+        ASSERT_TRUE(rs->GenerateCreateScript(&reloaded, true));
+        EXPECT_EQ(pglive_Masked(rs->Script).toStdString(), first.toStdString());
+    }
 
     const QString second = database + QStringLiteral("_h");
     pglive_Admin(QStringLiteral("CREATE DATABASE ") + second);
@@ -758,6 +783,8 @@ TEST_F(PostgreSQLLiveTest, HostileNamesAndTextsAreReadBackIntact)
         pglive_Parameters(copy, second);
         copy.SetDBID(QStringLiteral("postgresql15"));
         copy.Connect();
+        copy.ExecuteSQL(QStringLiteral("CREATE SCHEMA ")
+                        + model.DatabaseSettings->QuoteDDLIdentifier(shapes.SchemaTable->SchemaName));
         EXPECT_TRUE(copy.Restructure->GenerateCreateScript(&loaded, false))
             << copy.Restructure->Messages.join(QLatin1Char('\n')).toStdString();
         TBRNDataDictionary twice;
@@ -771,4 +798,61 @@ TEST_F(PostgreSQLLiveTest, HostileNamesAndTextsAreReadBackIntact)
     }
     pglive_Admin(QStringLiteral("DROP DATABASE IF EXISTS ") + second);
     EXPECT_EQ(again.toStdString(), first.toStdString());
+}
+
+// The create script of the hostile model run by psql with errors fatal: the
+// domain whose name once ended the column's type creates no table of its
+// own, and every name, the domains' and the placeholder-like ones, comes
+// back through the driver as it was.
+TEST_F(PostgreSQLLiveTest, HostileScriptRunByPsqlCreatesExactlyTheModel)
+{
+    const QString psql = QStandardPaths::findExecutable(QStringLiteral("psql"));
+    if (psql.isEmpty())
+        TARVIK_LIVE_SKIP() << "psql is not installed";
+    TBRNDataDictionary model;
+    model.SetDBID(QStringLiteral("postgresql15"));
+    hostile::hostile_Model parts =
+        hostile::hostile_Build(model, QStringLiteral("INTEGER"), QStringLiteral("VARCHAR"), QStringLiteral("200"));
+    hostile::hostile_AddObjects(model, parts, QStringLiteral("INTEGER"));
+    const hostile::hostile_Shapes shapes = hostile::hostile_AddShapes(model, parts, QStringLiteral("INTEGER"));
+    ASSERT_NE(shapes.Injecting, nullptr);
+    TDBRestructure* rs = connection.Restructure.get();
+    rs->Clear();
+    rs->Script.clear();
+    ASSERT_TRUE(rs->GenerateCreateScript(&model, true)) << rs->Messages.join(QLatin1Char('\n')).toStdString();
+    testsupport::TempDir dir;
+    const QString file = dir.file(QStringLiteral("create.sql"));
+    // The script creates no schema: the database has it.
+    ASSERT_NE(shapes.SchemaTable, nullptr);
+    const QString schema = QStringLiteral("CREATE SCHEMA ")
+                           + model.DatabaseSettings->QuoteDDLIdentifier(shapes.SchemaTable->SchemaName)
+                           + QStringLiteral(";\r\n");
+    testsupport::writeBytes(file, (schema + rs->Script.join(QStringLiteral("\r\n"))).toUtf8());
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGPASSWORD"), qEnvironmentVariable("TARVIK_PG_PASSWORD"));
+    process.setProcessEnvironment(env);
+    process.start(psql, {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                         QStringLiteral("-h"), qEnvironmentVariable("TARVIK_PG_HOST"), QStringLiteral("-p"),
+                         qEnvironmentVariable("TARVIK_PG_PORT"), QStringLiteral("-U"),
+                         qEnvironmentVariable("TARVIK_PG_USER"), QStringLiteral("-d"), database, QStringLiteral("-f"), file});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString() << "\n"
+                                     << rs->Script.join(QLatin1Char('\n')).toStdString();
+
+    std::unique_ptr<TDBQuery> query = connection.CreateQuery();
+    query->SetSQLText(QStringLiteral("SELECT COUNT(*) AS n FROM pg_class WHERE relname LIKE 'pwned%'"));
+    query->Open();
+    EXPECT_EQ(query->FieldTextByName(QStringLiteral("n")), QStringLiteral("0"));
+    query->Close();
+
+    connection.Clear();
+    connection.GetTableNames(connection.TablesToLoad, false);
+    TBRNDataDictionary loaded;
+    loaded.SetDBID(QStringLiteral("postgresql15"));
+    EXPECT_TRUE(connection.ReverseEngineer(&loaded, QString()));
+    EXPECT_EQ(connection.ErrorCount, 0) << connection.Messages.join(QLatin1Char('\n')).toStdString();
+    hostile::hostile_ExpectReadBack(model, parts, loaded, false);
+    hostile::hostile_ExpectShapes(shapes, loaded);
 }

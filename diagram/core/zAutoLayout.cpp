@@ -331,6 +331,19 @@ void BuildLayoutGroups(TDGPanel* diagram, const std::vector<TDGControl*>& contro
     }
 }
 
+std::function<std::unique_ptr<TBRNAutoLayout>(TDGPanel* diagram, int method)> CreateLayoutMethod;
+
+void GatherSingleControlGroups(std::vector<std::unique_ptr<TDGControlsList>>& groups)
+{
+    if (groups.size() < 2)
+        return;
+    for (size_t i = groups.size() - 1; i-- > 0;)
+        if (groups[i]->Items.size() == 1) {
+            groups.back()->Items.push_back(groups[i]->Items[0]);
+            groups.erase(groups.begin() + std::ptrdiff_t(i));
+        }
+}
+
 void LayoutControlsInGroups(TDGPanel* diagram, int method, std::vector<TDGControl*>& controls,
                             const TBRNSettingsList* settings, TBRNLayoutRandom* random)
 {
@@ -351,15 +364,13 @@ void LayoutControlsInGroups(TDGPanel* diagram, int method, std::vector<TDGContro
     const TBRNLayoutGroupSettings gs = ReadLayoutGroupSettings(copy);
     std::vector<std::unique_ptr<TDGControlsList>> groups;
     BuildLayoutGroups(diagram, controls, groups, gs.Mode, gs.Min, gs.Max);
-    if (groups.size() >= 2)
-        for (size_t i = groups.size() - 1; i-- > 0;)
-            if (groups[i]->Items.size() == 1) {
-                groups.back()->Items.push_back(groups[i]->Items[0]);
-                groups.erase(groups.begin() + std::ptrdiff_t(i));
-            }
+    GatherSingleControlGroups(groups);
     for (auto& group : groups) {
         std::unique_ptr<TBRNAutoLayout> layout;
-        switch (method) {
+        if (CreateLayoutMethod)
+            layout = CreateLayoutMethod(diagram, method);
+        else
+            switch (method) {
         case lmLinear:
             layout = std::make_unique<TBRNLinearLayout>(diagram);
             break;

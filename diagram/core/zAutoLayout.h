@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -86,6 +87,13 @@ TBRNLayoutGroupSettings ReadLayoutGroupSettings(const TBRNSettingsList& settings
 extern const char* const LayoutFailedMessage;   // "Layout failed."
 extern const char* const LayoutChainFailedMessage;
 
+// Makes the layout object of a method; unset: the built-in methods (the
+// hierarchical one raises as a missing library does). Tests replace it.
+extern std::function<std::unique_ptr<TBRNAutoLayout>(TDGPanel* diagram, int method)> CreateLayoutMethod;
+
+// Gives the control of every single-control group, from the second-to-last
+// group down to the first, to the last group and drops the group.
+void GatherSingleControlGroups(std::vector<std::unique_ptr<TDGControlsList>>& groups);
 // Fills Groups with new control lists. Max 0 means no limit.
 void BuildLayoutGroups(TDGPanel* diagram, const std::vector<TDGControl*>& controls,
                        std::vector<std::unique_ptr<TDGControlsList>>& groups, int mode, int min, int max);

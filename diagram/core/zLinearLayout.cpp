@@ -158,6 +158,8 @@ void TBRNLinearLayout::placeChildren(TDGControl* start)
 
 void TBRNLinearLayout::Execute()
 {
+    // A layout object run again starts from an empty grid.
+    clearGrid();
     m_places.clear();
     m_walked.clear();
     std::vector<TDGControl*>& list = Controls.Items;

@@ -267,6 +267,24 @@ TEST_F(LinearLayoutTest, LongChainsAndManyRowsStayInsideTheGrid)
     EXPECT_GT(layout.GridRows(), TBRNLinearLayout::InitialGridSize);
 }
 
+TEST_F(LinearLayoutTest, LoneConnectorsStraightenedOnlyWhenAsked)
+{
+    for (const bool straighten : {false, true}) {
+        TDGControl* a = box(0, 0, 100, 100);
+        TDGControl* b = box(0, 0, 300, 100);
+        TDGConnector* k = connect(a, b);
+        TBRNLinearLayout layout(&panel);
+        layout.Random = &random;
+        layout.Options = loResetRouting | (straighten ? loStraightenLone : 0);
+        layout.LayoutControls({a, b});
+        ASSERT_EQ(b->Top, a->Top + 200);
+        ASSERT_EQ(k->Points.size(), 4u);
+        EXPECT_EQ(k->Points.front().X == k->Points.back().X, straighten) << straighten;
+        a->Delete();
+        b->Delete();
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Layered
 

@@ -10,6 +10,7 @@
 #include "diagram/core/DGEntityControl.h"
 #include "diagram/core/zAutoLayout.h"
 #include "diagram/core/zDiagram.h"
+#include "foundation/FileUtils.h"
 #include "model/zAttribute.h"
 #include "model/zDataDictionary.h"
 #include "model/zDataType.h"
@@ -21,6 +22,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <random>
 #include <vector>
@@ -95,7 +97,11 @@ double run(int n, TShape shape, int method)
     QElapsedTimer t;
     t.start();
     const TDGRelationsScope relations(&dd);
-    LayoutControlsInGroups(&diagram, method, controls, nullptr, &random);
+    try {
+        LayoutControlsInGroups(&diagram, method, controls, nullptr, &random);
+    } catch (const std::exception& e) {
+        std::printf("[%s failed: %s] ", method == lmLinear ? "linear" : "layered", e.what());
+    }
     return double(t.nsecsElapsed()) / 1e6;
 }
 
@@ -105,6 +111,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QGuiApplication app(argc, argv);
+    SetAppFolder(QStringLiteral(TARVIK_SOURCE_DIR));
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.push_back(QString::fromLocal8Bit(argv[i]).toInt());

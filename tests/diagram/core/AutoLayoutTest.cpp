@@ -451,6 +451,7 @@ TEST_F(SugiyamaLayoutTest, LongChainNeedsNoDeepRecursion)
 {
     std::vector<TDGControl*> list = chain(10000);
     connect(list.back(), list.front());   // one long cycle to break
+    EXPECT_EQ(sizes(groups(list, lgConnected, 1, 0)), (std::vector<size_t>{10000}));
     auto layout = run(list);
     EXPECT_EQ(layout->Layers.size(), 10000u);
 }

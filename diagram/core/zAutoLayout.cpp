@@ -48,7 +48,7 @@ TBRNLayoutRandom& TBRNAutoLayout::random()
 
 namespace {
 
-void recomputeAll(TDGPanel* diagram)
+void recomputeLaidOutDiagram(TDGPanel* diagram)
 {
     for (int i = 0; i < diagram->ControlCount(); ++i)
         diagram->GetControl(i)->Changed();
@@ -79,7 +79,7 @@ void TBRNAutoLayout::LayoutControls(const std::vector<TDGControl*>& list)
             if (k->FromControl() && k->FromControl() == k->ToControl())
                 k->ResetLoop();
         }
-    recomputeAll(Diagram);
+    recomputeLaidOutDiagram(Diagram);
     std::vector<TDGConnector*> attached;
     std::unordered_set<TDGConnector*> seen;
     for (TDGControl* c : Controls.Items) {
@@ -91,7 +91,7 @@ void TBRNAutoLayout::LayoutControls(const std::vector<TDGControl*>& list)
     Diagram->SeparateBends(attached);
     for (TDGConnector* k : attached)
         k->Changed();
-    recomputeAll(Diagram);
+    recomputeLaidOutDiagram(Diagram);
     if (Options & loStraightenLone) {
         const std::unordered_set<const TDGControl*> members(Controls.Items.begin(), Controls.Items.end());
         std::vector<TDGConnector*> onSide;
@@ -189,7 +189,7 @@ void TBRNGroupsAutoLayout::Arrange(const std::vector<TDGControlsList*>& groups)
 
 namespace {
 
-bool readInt(const QString& text, int& value)
+bool layoutSettingInt(const QString& text, int& value)
 {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
@@ -263,12 +263,12 @@ TBRNLayoutGroupSettings ReadLayoutGroupSettings(const TBRNSettingsList& settings
     for (int i = 0; i < 4; ++i)
         if (grouping.compare(QLatin1String(modes[i]), Qt::CaseInsensitive) == 0)
             s.Mode = i;
-    if (!readInt(settings.GetValue(QStringLiteral("AutoLayoutMinControlsPerGroup")), s.Min))
+    if (!layoutSettingInt(settings.GetValue(QStringLiteral("AutoLayoutMinControlsPerGroup")), s.Min))
         s.Min = 500;
     if (s.Min < 1)
         s.Min = 1;
     int max = 0;
-    if (!readInt(settings.GetValue(QStringLiteral("AutoLayoutMaxControlsPerGroup")), max) || max < 1)
+    if (!layoutSettingInt(settings.GetValue(QStringLiteral("AutoLayoutMaxControlsPerGroup")), max) || max < 1)
         max = 0;
     if (max > 0 && max < s.Min) {
         s.Min = 1;

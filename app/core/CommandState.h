@@ -82,6 +82,10 @@ struct TCommandState {
     QStringList EnabledMenus;
     // Then these, by objectName (an action, or a menu's own item).
     QHash<QString, TActionState> Actions;
+    // Last, whatever the rules above say: the commands whose feature is not
+    // built yet are disabled (names and "prefix*" patterns of actions, menus
+    // and widgets; see UnbuiltCommands.h).
+    QStringList Unbuilt;
     // Group menus whose items are checked by position: every item of the menu
     // unchecked, the one at the position checked.
     QHash<QString, int> CheckedPosition;

@@ -4,6 +4,7 @@
 #include "app/TFormMain.h"
 #include "app/core/AppOptions.h"
 #include "app/core/AppStartup.h"
+#include "app/core/UnbuiltCommands.h"
 #include "diagram/DGPanelView.h"
 #include "foundation/BRNException.h"
 #include "foundation/FileUtils.h"
@@ -208,7 +209,9 @@ TEST_F(MainWindowTest, ApplyOptionsReachesEveryDiagramAndAlignToGrid)
     EXPECT_TRUE(d->ShowGrid);
     EXPECT_EQ(d->GridSize(), 40);
     EXPECT_FALSE(d->DisplayShadows);
-    EXPECT_TRUE(w.Action(QStringLiteral("mnuAlignToGridClick"))->isEnabled());
+    // "Align to grid" follows the options once its command is built.
+    EXPECT_EQ(w.Action(QStringLiteral("mnuAlignToGridClick"))->isEnabled(),
+              !IsUnbuiltCommand(QStringLiteral("mnuAlignToGridClick")));
     o.SnapToGrid = true;
     w.ApplyOptions();
     EXPECT_TRUE(d->SnapGrid);

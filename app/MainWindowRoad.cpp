@@ -124,6 +124,7 @@ TCommandStateInput GatherCommandStateInput(const TFormMain& window)
     input.ProductName = AppProductName;
     input.ProductVersion = AppVersionText;
     input.Loading = window.Loading;
+    input.Unbuilt = UnbuiltCommands();
     FillCommandStateInput(input, window.Projects() ? window.Projects()->GetActiveProject() : nullptr);
     input.ObjectBrowserVisible = window.dockObjectBrowser->isVisible();
     input.PackageBrowserVisible = window.dockPackageBrowser->isVisible();
@@ -195,13 +196,13 @@ void ApplyCommandState(TFormMain& window, const TCommandState& state)
     // Last: the commands whose feature is not built yet.
     if (!state.Unbuilt.isEmpty()) {
         for (QAction* action : window.findChildren<QAction*>())
-            if (IsUnbuiltCommand(action->objectName()))
+            if (MatchesCommandList(state.Unbuilt, action->objectName()))
                 action->setEnabled(false);
         for (QMenu* menu : window.findChildren<QMenu*>())
-            if (IsUnbuiltCommand(menu->objectName()))
+            if (MatchesCommandList(state.Unbuilt, menu->objectName()))
                 menu->menuAction()->setEnabled(false);
         for (QWidget* widget : window.findChildren<QWidget*>())
-            if (!qobject_cast<QMenu*>(widget) && IsUnbuiltCommand(widget->objectName()))
+            if (!qobject_cast<QMenu*>(widget) && MatchesCommandList(state.Unbuilt, widget->objectName()))
                 widget->setEnabled(false);
     }
 

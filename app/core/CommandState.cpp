@@ -68,7 +68,7 @@ const QStringList& NoProjectMenus()
 
 bool TCommandState::IsEnabled(const QString& name) const
 {
-    if (!Unbuilt.isEmpty() && IsUnbuiltCommand(name))
+    if (MatchesCommandList(Unbuilt, name))
         return false;
     const auto it = Actions.constFind(name);
     if (it != Actions.constEnd() && it->Enabled)
@@ -254,7 +254,7 @@ TCommandState ComputeCommandState(const TCommandStateInput& input)
     cmdstate_Show(state, QStringLiteral("mnuModelValidationClick"), false);
 
     // What is not built yet does nothing: disabled.
-    state.Unbuilt = UnbuiltCommands();
+    state.Unbuilt = input.Unbuilt;
 
     // 10. Caption and diagram button; 11. repository status.
     state.Caption = MakeMainCaption(input);

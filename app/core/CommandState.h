@@ -59,6 +59,10 @@ struct TCommandStateInput {
     int Zoom = 100;
     int Notation = 0;   // 0 relational, 1 IDEF1X
 
+    // The commands whose feature is not built yet (the main window hands in
+    // UnbuiltCommands()); they end disabled whatever the rules say.
+    QStringList Unbuilt;
+
     // Action names of the drawing tools that are down ("mnuInsertEntityClick" ...).
     QSet<QString> ToolsDown;
     int UndoCount = 0;

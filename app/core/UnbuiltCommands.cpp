@@ -87,9 +87,14 @@ const QStringList& UnbuiltCommands()
 
 bool IsUnbuiltCommand(const QString& name)
 {
+    return MatchesCommandList(UnbuiltCommands(), name);
+}
+
+bool MatchesCommandList(const QStringList& list, const QString& name)
+{
     if (name.isEmpty())
         return false;
-    for (const QString& entry : UnbuiltCommands()) {
+    for (const QString& entry : list) {
         if (entry.endsWith(QLatin1Char('*'))) {
             if (name.startsWith(QStringView(entry).left(entry.size() - 1)))
                 return true;

@@ -12,5 +12,7 @@
 // text before it (the items of a group, "DisplayLevelClick_*").
 const QStringList& UnbuiltCommands();
 
-// Whether the name is one of the table's or matches one of its patterns.
+// Whether the name is one of the list's or matches one of its patterns.
+bool MatchesCommandList(const QStringList& list, const QString& name);
+// The same for the table.
 bool IsUnbuiltCommand(const QString& name);

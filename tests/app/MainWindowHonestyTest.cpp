@@ -559,7 +559,7 @@ TEST_F(HonestyTest, BrowsersFollowEveryProjectEvent)
     expectTreesCurrent(w, "diagram deleted");
     ASSERT_NE(w.ActiveView(), nullptr);
     EXPECT_EQ(w.ActiveView()->Panel(), static_cast<TDGPanel*>(project->GetActiveDiagram()));
-    w.grab();
+    testsupport::saveShot(w.grab().toImage(), QStringLiteral("main-window-after-events.png"));
 }
 
 TEST_F(HonestyTest, FindingsOfAModelCheckAndLoadMessagesReachTheMessagesPane)
@@ -584,15 +584,20 @@ TEST_F(HonestyTest, FindingsOfAModelCheckAndLoadMessagesReachTheMessagesPane)
         aboutTheTable = aboutTheTable || m.ObjectID == empty->ID;
     EXPECT_TRUE(aboutTheTable);
     EXPECT_TRUE(w.dockMessages->isVisible());
+    QMenu* edit = w.Menu(QStringLiteral("mnuModel"));
+    edit->popup(w.mapToGlobal(QPoint(300, 30)));
+    QCoreApplication::processEvents();
+    testsupport::saveShot(w.grab().toImage(), QStringLiteral("main-window-model-check.png"));
+    testsupport::saveShot(edit->grab().toImage(), QStringLiteral("main-window-model-menu.png"));
+    edit->hide();
 
     // The messages of the model while it adapts after an open reach it too.
     w.MessagesList->MessagesPanel()->Clear();
     w.Road()->AfterLoad(project);
-    QStringList texts;
+    bool reported = false;
     for (const TBRNMessage& m : w.MessagesList->MessagesPanel()->Messages())
-        texts << m.Text;
-    // (The sample adapts without a message; a table without columns gets one.)
-    Q_UNUSED(texts);
+        reported = reported || m.ObjectID == empty->ID;
+    EXPECT_TRUE(reported);
 }
 
 TEST_F(HonestyTest, TheSaveQuestionComesOnlyAfterAChange)

@@ -298,13 +298,15 @@ TEST_F(MainWindowTest, ThePlusButtonAsksOnlyWithASelection)
         ++asked;
         return 2;  // Cancel
     });
-    w.bAddDiagram->click();
+    // The button leads to the new-diagram commands: enabled with them.
+    EXPECT_EQ(w.bAddDiagram->isEnabled(), !IsUnbuiltCommand(QStringLiteral("mnuNewDiagramClick")));
+    w.bAddDiagramClick();
     EXPECT_EQ(asked, 0);
     TBRNDiagram* d = GetActiveDiagram();
     ASSERT_NE(d, nullptr);
     ASSERT_GT(d->ControlCount(), 0);
     d->Selection.Add(d->GetControl(0));
-    w.bAddDiagram->click();
+    w.bAddDiagramClick();
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(services.errors.isEmpty());
 }

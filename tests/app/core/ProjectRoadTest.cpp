@@ -241,7 +241,7 @@ TEST_F(ProjectRoadTest, TheSaveQuestionComesOnlyAfterAChange)
     table->SetName(name);
     EXPECT_FALSE(p->HasUnsavedChanges());
     const std::function<void()> changes[] = {
-        [&] { p->GetActiveDiagram()->SetZoom(p->GetActiveDiagram()->Zoom() == 50 ? 60 : 50); },
+        [&] { p->GetActiveDiagram()->SetDiagramName(QStringLiteral("Overview")); },
         [&] { p->GetCommonSettings().SetValue(QStringLiteral("Author"), QStringLiteral("someone else")); },
         [&] { table->AddLabel(QStringLiteral("NEWLABEL")); },
     };

@@ -426,6 +426,42 @@ TEST_F(HonestyTest, GenerateDatabaseAsksForTheScriptFileAndKeepsIt)
     EXPECT_TRUE(project->ProjectSettings->GenDB_DBParams.GetValue(QStringLiteral("SQLCREATEFILE")).isEmpty());
 }
 
+TEST_F(HonestyTest, GeneratingADatabaseIndependentModelAsksForItsTarget)
+{
+    openSample();
+    TBRNProject* project = GetActiveProject();
+    ASSERT_NE(project, nullptr);
+    project->DataDictionary->SetDBID(TargetDatabases().GetDatabaseIndependentId());
+    const QString sqlite = TargetDatabases().GetNameById(QStringLiteral("sqlite"));
+    answer = [&](QDialog& d) {
+        if (auto* select = dynamic_cast<TFormSelectTarget*>(&d)) {
+            // Only real targets are offered.
+            EXPECT_TRUE(select->TargetOnly());
+            const QList<QListWidgetItem*> found = select->lbTargets->findItems(sqlite, Qt::MatchExactly);
+            if (!found.isEmpty())
+                select->lbTargets->setCurrentItem(found.first());
+            return int(QDialog::Accepted);
+        }
+        return int(qobject_cast<QFileDialog*>(&d) ? QDialog::Accepted : QDialog::Rejected);
+    };
+    window->Action(QStringLiteral("mnuGenerateDatabaseClick"))->trigger();
+    EXPECT_EQ(dialogs.value(0), QStringLiteral("FormSelectTarget"));
+    EXPECT_EQ(dialogs.value(1), QStringLiteral("SaveScriptDialog"));
+    const TBRNSettingsList& params = project->ProjectSettings->GenDB_DBParams;
+    EXPECT_EQ(params.GetValue(QStringLiteral("DBID")), QStringLiteral("sqlite"));
+    const QString script = params.GetValue(QStringLiteral("SQLCREATEFILE"));
+    EXPECT_TRUE(LoadTextFile(script).contains(QStringLiteral("CREATE TABLE"), Qt::CaseInsensitive));
+    // The model keeps its own target.
+    EXPECT_EQ(project->DataDictionary->GetDBID(), TargetDatabases().GetDatabaseIndependentId());
+
+    // Cancel in the target choice: nothing asked further, nothing written.
+    project->ProjectSettings->GenDB_DBParams.SetValue(QStringLiteral("DBID"), QString());
+    answer = {};
+    dialogs.clear();
+    window->Action(QStringLiteral("mnuGenerateDatabaseClick"))->trigger();
+    EXPECT_EQ(dialogs, QStringList{QStringLiteral("FormSelectTarget")});
+}
+
 TEST_F(HonestyTest, CheckingADatabaseIndependentModelChecksTheTickedTargets)
 {
     openSample();

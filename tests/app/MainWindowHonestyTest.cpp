@@ -480,6 +480,7 @@ TEST_F(HonestyTest, CheckingADatabaseIndependentModelChecksTheTickedTargets)
                 if (list->lbItems->item(i)->text() == TargetDatabases().GetNameById(QStringLiteral("sqlite")))
                     list->lbItems->item(i)->setCheckState(Qt::Checked);
             }
+            testsupport::saveShot(list->grab().toImage(), QStringLiteral("check-box-list.png"));
             return int(QDialog::Accepted);
         }
         return int(QDialog::Accepted);
@@ -488,6 +489,7 @@ TEST_F(HonestyTest, CheckingADatabaseIndependentModelChecksTheTickedTargets)
     EXPECT_TRUE(dialogs.contains(QStringLiteral("FormCheckBoxList")));
     EXPECT_FALSE(offered.isEmpty());
     EXPECT_FALSE(offered.contains(TargetDatabases().GetNameById(TargetDatabases().GetDatabaseIndependentId())));
+    EXPECT_FALSE(offered.contains(TargetDatabases().GetNameById(TTargetDatabases::EvalRepositoryId)));
     const QString asked = services.log.join(QLatin1Char('\n'));
     EXPECT_TRUE(asked.contains(QStringLiteral("will now be validated for target DBMS \"%1\". Continue?")
                                    .arg(TargetDatabases().GetNameById(QStringLiteral("sqlite")))))

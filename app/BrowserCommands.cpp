@@ -130,6 +130,37 @@ void TBRNBrowserCommands::TreeMouseDown(TBRNTreeOfObjects* tree)
 {
     if (!DataDictionary || !tree)
         return;
+    prepareTreePopup(tree);
+    enableByHandlers(tree);
+}
+
+void TBRNBrowserCommands::enableByHandlers(TBRNTreeOfObjects* tree)
+{
+    // An item whose handler the window has not set (its dialog or command is
+    // not built yet) is shown disabled rather than doing nothing.
+    const auto enable = [this](const char* name, bool on) { Item(QString::fromLatin1(name))->setEnabled(on); };
+    TBRNTreeOfObjects::TNode* node = tree->FocusedNode();
+    const int kind = node ? TBRNTreeOfObjects::GetNodeKind(node) : 0;
+    bool canNew = bool(AddObjectOfKind);
+    if (kind == okDiagram)
+        canNew = bool(AddDiagram);
+    else if (kind == okRelationship)
+        canNew = bool(AddRelationshipByDialog);
+    enable("putvNew", canNew);
+    const bool diagram = node && !node->IsFolder() && diagramOf(node->Object);
+    enable("putvProperties", diagram ? bool(EditDiagram) : bool(EditObject));
+    enable("putvDelete", diagram ? bool(DeleteDiagram) : bool(DeleteObject));
+    for (const char* name : {"putvNewAttribute", "putvNewIndex", "putvNewTrigger"})
+        enable(name, bool(AddObjectOfKind));
+    enable("putvManageLabels", bool(ManageLabels));
+    enable("putvAddRemoveObjects", bool(EditDiagram));
+    enable("putvRelatedObjects", bool(BuildEntityMenus));
+    enable("putvInDiagrams", bool(BuildEntityMenus));
+    enable("putvAddLabel", !Item(QStringLiteral("putvAddLabel"))->menu()->isEmpty());
+}
+
+void TBRNBrowserCommands::prepareTreePopup(TBRNTreeOfObjects* tree)
+{
     LastTree = tree;
     for (QAction* a : PopupTreeview->actions())
         a->setVisible(false);
@@ -428,6 +459,11 @@ void TBRNBrowserCommands::PackageTreeMouseDown()
         show("puNewPackageItem");
         show("puDeletePackageItem");
     }
+    // New packages and items and their properties need the package dialog.
+    for (const char* name : {"puNewPackage", "puPackageProperties", "puNewPackageItem", "puPackageItemProperties"})
+        Item(QString::fromLatin1(name))->setEnabled(bool(EditPackage));
+    for (const char* name : {"puDeletePackage", "puDeletePackageItem"})
+        Item(QString::fromLatin1(name))->setEnabled(true);
 }
 
 void TBRNBrowserCommands::PackageTreeDblClick()

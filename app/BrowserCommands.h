@@ -99,6 +99,8 @@ public:
     void PopupPackagesClick(const QString& itemName);
 
 private:
+    void prepareTreePopup(TBRNTreeOfObjects* tree);
+    void enableByHandlers(TBRNTreeOfObjects* tree);
     TBRNDiagram* diagramOf(const TBRNPersistent* object) const;
     TBRNEntity* nodeEntity(bool folderNodesToo) const;
     void selectOnDiagram(TBRNTreeOfObjects* tree);

@@ -1,7 +1,9 @@
 #include "app/MainWindowRoad.h"
 
 #include "app/TFormMain.h"
+#include "app/core/ModelCheck.h"
 #include "app/core/TargetMenus.h"
+#include "app/core/UnbuiltCommands.h"
 #include "app/frmSaveProjectAs.h"
 #include "editors/frmSelectTarget.h"
 #include "foundation/Services.h"
@@ -10,6 +12,7 @@
 #include "project/BRNProject.h"
 #include "project/BRNUndo.h"
 #include "ui/BRNMRU.h"
+#include "ui/DialogRunner.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -49,9 +52,17 @@ bool TMainWindowRoadHost::ShowSaveProjectAs(QString& fileName)
 
 QString TMainWindowRoadHost::SelectProjectFile(const QString& folder)
 {
-    return QFileDialog::getOpenFileName(
-        &m_window, QStringLiteral("Open Project"), folder,
-        QStringLiteral("Tarvik project file (*.tvk);;Tarvik folder based project (*.tvkproj);;All files (*)"));
+    // Through the one modal runner: tests answer it, a run without a
+    // display takes Cancel.
+    QFileDialog dialog(&m_window, QStringLiteral("Open Project"), folder,
+                       QStringLiteral("Tarvik project file (*.tvk);;Tarvik folder based project (*.tvkproj);;All "
+                                      "files (*)"));
+    dialog.setObjectName(QStringLiteral("OpenProjectDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (RunModal(dialog, QDialog::Rejected) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 QString TMainWindowRoadHost::SelectTargetDatabase(const QString& caption, bool targetOnly)
@@ -87,12 +98,33 @@ void TMainWindowRoadHost::UpdateCommandState()
     m_window.UpdateCommandState();
 }
 
+void TMainWindowRoadHost::ClearBrowsers()
+{
+    m_window.ClearBrowsers();
+}
+
+void TMainWindowRoadHost::BindBrowsers()
+{
+    m_window.BindPanels();
+}
+
+void TMainWindowRoadHost::ReportModelMessage(int level, TBRNNamedObject* object, const QString& text)
+{
+    m_window.AddMessage(level, object, text);
+}
+
+void TMainWindowRoadHost::RunModelCheck(TBRNDataDictionary& dictionary)
+{
+    ::RunModelCheck(false, &dictionary, &dictionary, false, true, m_window.ModelCheckHost(false));
+}
+
 TCommandStateInput GatherCommandStateInput(const TFormMain& window)
 {
     TCommandStateInput input;
     input.ProductName = AppProductName;
     input.ProductVersion = AppVersionText;
     input.Loading = window.Loading;
+    input.Unbuilt = UnbuiltCommands();
     FillCommandStateInput(input, window.Projects() ? window.Projects()->GetActiveProject() : nullptr);
     input.ObjectBrowserVisible = window.dockObjectBrowser->isVisible();
     input.PackageBrowserVisible = window.dockPackageBrowser->isVisible();
@@ -159,6 +191,19 @@ void ApplyCommandState(TFormMain& window, const TCommandState& state)
                 action->setChecked(position == it.value());
             ++position;
         }
+    }
+
+    // Last: the commands whose feature is not built yet.
+    if (!state.Unbuilt.isEmpty()) {
+        for (QAction* action : window.findChildren<QAction*>())
+            if (MatchesCommandList(state.Unbuilt, action->objectName()))
+                action->setEnabled(false);
+        for (QMenu* menu : window.findChildren<QMenu*>())
+            if (MatchesCommandList(state.Unbuilt, menu->objectName()))
+                menu->menuAction()->setEnabled(false);
+        for (QWidget* widget : window.findChildren<QWidget*>())
+            if (!qobject_cast<QMenu*>(widget) && MatchesCommandList(state.Unbuilt, widget->objectName()))
+                widget->setEnabled(false);
     }
 
     // The combos show the diagram's settings without running their commands.

@@ -23,6 +23,10 @@ public:
     void AddRecentFile(const QString& fileName) override;
     void ProjectAfterLoad(TBRNProject* project) override;
     void UpdateCommandState() override;
+    void ClearBrowsers() override;
+    void BindBrowsers() override;
+    void ReportModelMessage(int level, TBRNNamedObject* object, const QString& text) override;
+    void RunModelCheck(TBRNDataDictionary& dictionary) override;
 
 private:
     TFormMain& m_window;

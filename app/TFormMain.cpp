@@ -10,6 +10,7 @@
 #include "app/core/AppOptions.h"
 #include "app/core/CommandLine.h"
 #include "app/core/StartupSequence.h"
+#include "app/core/UnbuiltCommands.h"
 #include "app/core/UpdateCheck.h"
 #include "diagram/DGPanelView.h"
 #include "diagram/core/zDiagram.h"
@@ -118,6 +119,7 @@ void TFormMain::init(const TStartSettings& settings)
     buildToolBars();
     buildDiagramBars();
     buildStatusBar();
+    wirePanelCommands();
 
     m_mru = std::make_unique<TBRNMRU>(Menu(QStringLiteral("mnuReopen")), AppRegistryKey + QStringLiteral("\\MRU"),
                                       &AppOptions().Store());
@@ -568,6 +570,7 @@ void TFormMain::ProjectChanged()
         Pages->setCurrentWidget(pProject);
         ShowActiveDiagram();
         BindPanels();
+        BindProjectEvents(project);
         for (QDockWidget* dock : DockPanels())
             dock->show();
         dockObjectBrowser->raise();
@@ -638,7 +641,7 @@ void TFormMain::ApplyOptions()
         }
     }
     if (QAction* align = Action(QStringLiteral("mnuAlignToGridClick")))
-        align->setEnabled(options.DisplayGrid && !options.SnapToGrid);
+        align->setEnabled(options.DisplayGrid && !options.SnapToGrid && !IsUnbuiltCommand(align->objectName()));
     QFont windowFont = QApplication::font();
     if (options.UseAppFont && !options.AppFont.isEmpty())
         windowFont.fromString(options.AppFont);

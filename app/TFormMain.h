@@ -34,6 +34,7 @@ class QToolBar;
 class QToolButton;
 class TBRNDiagram;
 class TBRNMRU;
+class TBRNNamedObject;
 class TBRNProject;
 class TBRNProjects;
 class TBRNThumbnailScrollBox;
@@ -122,6 +123,10 @@ public:
     TBRNBrowserCommands* BrowserCommands = nullptr;
     // Binds the browser trees and the overview to the active project.
     void BindPanels();
+    // Empties the three browser trees (before the model changes as a whole).
+    void ClearBrowsers();
+    // The messages pane: one line of a model check, an open or a run.
+    void AddMessage(int level, TBRNNamedObject* object, const QString& text);
 
     QToolBar* tbMain = nullptr;
     QToolBar* tbDrawingTools = nullptr;
@@ -181,6 +186,9 @@ public:
     void ProjectChanged();
     // Shows the active diagram of the active project in the diagram window.
     void ShowActiveDiagram();
+    // Binds the window's reactions to the events of the project
+    // (TFormMainEvents.cpp).
+    void BindProjectEvents(TBRNProject* project);
 
     // --- Panels and command state ----------------------------------------------
     void HidePanels();
@@ -389,6 +397,14 @@ private:
     QMenu* addMenu(QMenu* parent, const QString& name, const QString& caption);
     void toggleDock(QDockWidget* dock);
     void releaseViews();
+    // Reactions to the project's events (TFormMainEvents.cpp).
+    void RefreshBrowserTexts();
+    void ObjectAdded(TBRNNamedObject* object);
+    void ObjectRemoved(TBRNNamedObject* object);
+    void DiagramsChanged(TBRNDiagram* diagram, bool deleted);
+    void ActiveDiagramChanged();
+    // The panels' own buttons and popups tied to the window's commands.
+    void wirePanelCommands();
 
     TStartSettings m_settings;
     bool m_shownOnce = false;

@@ -13,17 +13,42 @@
 #include "app/frmGeneratedFiles.h"
 #include "app/frmGenerationScripts.h"
 #include "app/frmModelCheck.h"
+#include "app/frmNewMessagesList.h"
+#include "project/BRNUndo.h"
+#include "ui/BRNMessagesPanel.h"
 #include "foundation/BRNLogger.h"
 #include "model/zDataDictionary.h"
 #include "project/BRNProject.h"
 #include "ui/frmDialog.h"
+#include "editors/frmCheckBoxList.h"
+#include "editors/frmSelectTarget.h"
+#include "foundation/ObjectIds.h"
+#include "ui/DialogRunner.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QDockWidget>
 
 TModelCheckHost TFormMain::ModelCheckHost(bool fromCommandLine)
 {
     TModelCheckHost host;
+    // The findings go to the messages pane, which scrolls to the first line
+    // this check adds.
+    TBRNMessagesPanel* pane = MessagesList->MessagesPanel();
+    pane->MarkFirstNewMessage();
+    host.ClearMessages = [pane] {
+        pane->Clear();
+        pane->MarkFirstNewMessage();
+    };
+    host.AddMessage = [pane](int level, const QString& text, TBRNNamedObject* object) {
+        pane->AddMessage(level, object, text);
+        pane->ShowFirstNewMessage();
+    };
+    host.ClearUndo = [this] {
+        UndoList()->Clear();
+        UpdateCommandState();
+    };
     host.ShowMessages = [this] {
         if (dockMessages && !dockMessages->isVisible())
             dockMessages->show();
@@ -39,9 +64,40 @@ TModelCheckHost TFormMain::ModelCheckHost(bool fromCommandLine)
     return host;
 }
 
+namespace {
+
+// "Save script as": the file the create script goes to; "" on Cancel.
+QString genwin_ChooseScriptFile(QWidget* owner, const QString& proposed)
+{
+    QFileDialog dialog(owner, QStringLiteral("Save script as"));
+    dialog.setObjectName(QStringLiteral("SaveScriptDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral("SQL script (*.sql)"), QStringLiteral("All files (*)")});
+    dialog.setDefaultSuffix(QStringLiteral("sql"));
+    // The run asks about an existing file itself.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (!proposed.isEmpty()) {
+        dialog.setDirectory(QFileInfo(proposed).absolutePath());
+        dialog.selectFile(proposed);
+    } else {
+        dialog.setDirectory(GetLastFolder());
+    }
+    if (RunModal(dialog, QDialog::Rejected) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
 TGenerationResult TFormMain::GenerateDatabase(bool fromCommandLine, QStringList* written)
 {
     TGenerationRun run(GetActiveProject());
+    if (!fromCommandLine) {
+        // The generate dialog is not built: what the saved options lack is asked for.
+        run.ChooseTarget = [] { return SelectTargetDatabase(QStringLiteral("Select target DBMS"), true); };
+        run.ChooseScriptFile = [this](const QString& proposed) { return genwin_ChooseScriptFile(this, proposed); };
+    }
     run.LogFilesDirectory = AppOptions().LogFilesDirectory.isEmpty() ? TAppOptions::DefaultLogFilesDirectory()
                                                                      : AppOptions().LogFilesDirectory;
     run.ConfirmCreateDirectory = ::ConfirmCreateDirectory;
@@ -88,7 +144,14 @@ void TFormMain::mnuGenerateDatabaseClick() { GenerateDatabase(false); }
 
 void TFormMain::mnuCheckModelClick()
 {
-    CheckModelCommand(GetActiveDataDictionary(), ModelCheckHost(false), {});
+    // A database-independent model is checked for the targets ticked in the check list.
+    const TChooseTargetsEvent chooseTargets = [](const QStringList& names, QStringList& chosen) {
+        return SelectFromCheckList(QStringLiteral("Select target DBMS's"),
+                                   QStringLiteral("Your model is a database-independent model. You can select the "
+                                                  "target DBMS's against which you want to do the validation."),
+                                   names, chosen);
+    };
+    CheckModelCommand(GetActiveDataDictionary(), ModelCheckHost(false), chooseTargets);
     UpdateCommandState();
 }
 

@@ -3,6 +3,8 @@
 
 #include "app/MainWindowRoad.h"
 #include "app/frmGeneratedFiles.h"
+#include "app/frmNewMessagesList.h"
+#include "ui/BRNMessagesPanel.h"
 #include "editors/frmCreateNewTarget.h"
 #include "app/TFormAbout.h"
 #include "foundation/FileUtils.h"
@@ -270,7 +272,11 @@ QAction* TFormMain::addAction(QMenu* menu, const QString& name, const QString& c
     action->setObjectName(name);
     if (!shortcut.isEmpty())
         action->setShortcut(shortcut);
-    connect(action, &QAction::triggered, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+    // Every command ends in the command state.
+    connect(action, &QAction::triggered, this, [this, handler] {
+        Guarded([this, handler] { (this->*handler)(); });
+        Guarded([this] { UpdateCommandState(); });
+    });
     if (menu)
         menu->addAction(action);
     return action;
@@ -286,8 +292,10 @@ void TFormMain::addGroup(QMenu* menu, const QString& name, const QStringList& ca
         auto* action = new QAction(captions[i], group);
         action->setObjectName(name + QStringLiteral("_") + QString::number(i));
         action->setCheckable(exclusive);
-        connect(action, &QAction::triggered, this,
-                [this, handler, i] { Guarded([this, handler, i] { (this->*handler)(i); }); });
+        connect(action, &QAction::triggered, this, [this, handler, i] {
+            Guarded([this, handler, i] { (this->*handler)(i); });
+            Guarded([this] { UpdateCommandState(); });
+        });
         menu->addAction(action);
     }
 }
@@ -788,7 +796,22 @@ void TFormMain::mnuPackageBrowserClick() { toggleDock(dockPackageBrowser); }
 void TFormMain::mnuMessageListClick() { toggleDock(dockMessages); }
 void TFormMain::mnuPanAndZoomClick() { toggleDock(dockPanAndZoom); }
 void TFormMain::mnuCodeEditorClick() { toggleDock(dockCodeEditor); }
-void TFormMain::mnuRestoreDockableWindowsClick() {}
+void TFormMain::mnuRestoreDockableWindowsClick()
+{
+    // The panels of the default layout, each in its place.
+    if (!m_projects->GetActiveProject())
+        return;
+    for (QDockWidget* dock : DockPanels()) {
+        dock->setFloating(false);
+        dock->show();
+    }
+    dockObjectBrowser->raise();
+    dockMessages->raise();
+    pDiagramWindow->show();
+    pProject->resizeDocks({dockObjectBrowser, dockPanAndZoom}, {240, 220}, Qt::Horizontal);
+    pProject->resizeDocks({dockPanAndZoom, dockPackageBrowser}, {240, 240}, Qt::Vertical);
+    pProject->resizeDocks({dockMessages}, {150}, Qt::Vertical);
+}
 void TFormMain::mnuZoomInClick() {}
 void TFormMain::mnuZoomOutClick() {}
 void TFormMain::mnuZoomTo100Click() {}
@@ -944,11 +967,12 @@ void ShowHelpFileTopic(const QString& topic)
     OpenLinkSafely(QUrl::fromLocalFile(file).toString());
 }
 
-void TFormMain::popupClearAllMessagesClick() {}
-void TFormMain::popupClearErrorsClick() {}
-void TFormMain::popupClearwarningsClick() {}
-void TFormMain::popupClearhintsClick() {}
-void TFormMain::popupClearSearchResultsClick() {}
+void TFormMain::popupClearAllMessagesClick() { MessagesList->MessagesPanel()->Clear(); }
+void TFormMain::popupClearErrorsClick() { MessagesList->MessagesPanel()->DeleteMessagesOfKind(3); }
+void TFormMain::popupClearwarningsClick() { MessagesList->MessagesPanel()->DeleteMessagesOfKind(2); }
+void TFormMain::popupClearhintsClick() { MessagesList->MessagesPanel()->DeleteMessagesOfKind(1); }
+// Search results are the messages of kind 0 ("Found").
+void TFormMain::popupClearSearchResultsClick() { MessagesList->MessagesPanel()->DeleteMessagesOfKind(0); }
 void TFormMain::popupViewObjectClick() {}
 void TFormMain::popupMesPrint1Click() {}
 void TFormMain::popupMesSaveToFileClick() {}

@@ -385,6 +385,8 @@ void TFormNewObjectBrowser::setEditText(const QString& text, bool gray)
 {
     const QSignalBlocker block(m_eFilter);
     m_eFilter->setText(text);
+    // Clearing is offered only while there is a search text.
+    m_sbDelete->setEnabled(!gray && !text.isEmpty());
     QPalette pal = m_eFilter->palette();
     pal.setColor(QPalette::Text, gray ? QColor(128, 128, 128) : QColor(Qt::black));
     m_eFilter->setPalette(pal);
@@ -402,6 +404,7 @@ void TFormNewObjectBrowser::filterChanged()
     QString text = m_eFilter->text().trimmed();
     if (text == SearchPlaceholder())
         text.clear();
+    m_sbDelete->setEnabled(!m_eFilter->text().isEmpty() && m_eFilter->text() != SearchPlaceholder());
     QPalette pal = m_eFilter->palette();
     pal.setColor(QPalette::Text, text.isEmpty() ? QColor(128, 128, 128) : QColor(Qt::black));
     m_eFilter->setPalette(pal);

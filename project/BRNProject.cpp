@@ -23,6 +23,7 @@
 #include "foundation/FileUtils.h"
 #include "project/BRNFileConverter.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -184,6 +185,8 @@ void TBRNProject::DoObjectRemoved(TBRNNamedObject* object)
     Diagrams->GetControlsOfObject(object->ID, controls);
     for (auto it = controls.rbegin(); it != controls.rend(); ++it)
         (*it)->Delete();
+    if (OnModelObjectRemoved)
+        OnModelObjectRemoved(object);
     if (OnObjectRemoved)
         OnObjectRemoved(object);
 }
@@ -1110,4 +1113,36 @@ void TBRNProject::LoadVersionDataDictionary(const QString& versionID, TBRNDataDi
         return;
     }
     ReadVersionText(OldVersions->GetVersionText(versionID), nullptr, nullptr, nullptr, &dictionary);
+}
+
+// ---------------------------------------------------------------------------
+// Change tracking
+
+QByteArray TBRNProject::stateDigest() const
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(BuildVersionText(QString(), ProjectSettings.get(), DataDictionary.get(), Diagrams.get(),
+                                  Labels.get())
+                     .toUtf8());
+    // The archived versions are part of the file too.
+    if (OldVersions)
+        for (int i = 0; i < OldVersions->Count(); ++i)
+        {
+            const TBRNVersionInfo* v = OldVersions->Get(i);
+            hash.addData((v->VersionID + QLatin1Char('\t') + v->VersionLabel + QLatin1Char('\t') + v->Comments +
+                          (v->FlaggedForDeletion ? QStringLiteral("\t-\n") : QStringLiteral("\t+\n")))
+                             .toUtf8());
+        }
+    hash.addData(m_fileName.toUtf8());
+    return hash.result();
+}
+
+void TBRNProject::MarkSaved()
+{
+    m_savedDigest = stateDigest();
+}
+
+bool TBRNProject::HasUnsavedChanges() const
+{
+    return m_savedDigest.isEmpty() || stateDigest() != m_savedDigest;
 }

@@ -86,6 +86,10 @@ public:
     // table: fired for each object it is about to change (the relationship,
     // its child and its parent table), so that they can be recorded for undo.
     std::function<void(TBRNNamedObject*)> OnEntityChanging;
+    // The model-object half of OnObjectRemoved with its type kept: a model
+    // object (or a part of a table) leaves the data dictionary; it is still
+    // alive while the handler runs.
+    std::function<void(TBRNNamedObject*)> OnModelObjectRemoved;
     std::function<void(TBRNNamedObject*)> OnNewObject;
     std::function<void(TBRNProject*)> OnLoaded;
     std::function<void(TBRNProject*, int percent)> OnLoadProgress;
@@ -123,6 +127,15 @@ public:
     // version, in the system's short date form; "" when never or unreadable.
     QString GetRepositoryLatestVersionDate() const;
     TSLDatatypes* GetDataTypes() const;
+
+    // Change tracking: whether the project differs from what was last read
+    // or written. The saved state is a digest of the project's text (settings,
+    // model, diagrams, labels) and its archived versions, so no kind of change
+    // can slip past it. MarkSaved takes the current state as the saved one
+    // (after a save, and once an open has settled); a project never marked
+    // counts as changed.
+    bool HasUnsavedChanges() const;
+    void MarkSaved();
 
     // New object of a class on one of the project's diagrams; nullptr when
     // the diagram is not the project's.
@@ -176,8 +189,10 @@ public:
 private:
     void wireProgress(bool on);
     void stepProgress(qint64 step, const std::function<void(TBRNProject*, int)>& event, const QString& caption);
+    QByteArray stateDigest() const;
     QString m_fileName;
     bool m_readingFile = false;
+    QByteArray m_savedDigest;
 };
 
 class TBRNProjects {

@@ -1,5 +1,7 @@
 #include "app/core/CommandState.h"
 
+#include "app/core/UnbuiltCommands.h"
+
 #include "diagram/core/zDiagram.h"
 #include "model/BRNDatabaseSettings.h"
 #include "model/zDataDictionary.h"
@@ -66,6 +68,8 @@ const QStringList& NoProjectMenus()
 
 bool TCommandState::IsEnabled(const QString& name) const
 {
+    if (MatchesCommandList(Unbuilt, name))
+        return false;
     const auto it = Actions.constFind(name);
     if (it != Actions.constEnd() && it->Enabled)
         return *it->Enabled;
@@ -248,6 +252,9 @@ TCommandState ComputeCommandState(const TCommandStateInput& input)
     cmdstate_Item(state, QStringLiteral("mnuUndoClick")).Caption =
         input.UndoCount > 0 ? QStringLiteral("Undo ") + input.UndoCaption : QStringLiteral("Undo");
     cmdstate_Show(state, QStringLiteral("mnuModelValidationClick"), false);
+
+    // What is not built yet does nothing: disabled.
+    state.Unbuilt = input.Unbuilt;
 
     // 10. Caption and diagram button; 11. repository status.
     state.Caption = MakeMainCaption(input);

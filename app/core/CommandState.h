@@ -59,6 +59,10 @@ struct TCommandStateInput {
     int Zoom = 100;
     int Notation = 0;   // 0 relational, 1 IDEF1X
 
+    // The commands whose feature is not built yet (the main window hands in
+    // UnbuiltCommands()); they end disabled whatever the rules say.
+    QStringList Unbuilt;
+
     // Action names of the drawing tools that are down ("mnuInsertEntityClick" ...).
     QSet<QString> ToolsDown;
     int UndoCount = 0;
@@ -82,6 +86,10 @@ struct TCommandState {
     QStringList EnabledMenus;
     // Then these, by objectName (an action, or a menu's own item).
     QHash<QString, TActionState> Actions;
+    // Last, whatever the rules above say: the commands whose feature is not
+    // built yet are disabled (names and "prefix*" patterns of actions, menus
+    // and widgets; see UnbuiltCommands.h).
+    QStringList Unbuilt;
     // Group menus whose items are checked by position: every item of the menu
     // unchecked, the one at the position checked.
     QHash<QString, int> CheckedPosition;

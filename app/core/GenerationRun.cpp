@@ -12,6 +12,7 @@
 #include "foundation/zTarvikGlobals.h"
 #include "model/BRNDatabaseSettings.h"
 #include "model/ModelConversion.h"
+#include "model/TargetDatabases.h"
 #include "model/zDataDictionary.h"
 #include "project/BRNProject.h"
 
@@ -159,6 +160,43 @@ bool TGenerationRun::ConfirmOutputs(const TBRNDatabaseSettings& settings)
     return true;
 }
 
+bool TGenerationRun::CompleteTarget()
+{
+    TBRNSettingsList& params = Project->ProjectSettings->GenDB_DBParams;
+    const TBRNDatabaseSettings* own = Project->DataDictionary->DatabaseSettings.get();
+    if (!own || own->GetTargetType() != ttDatabaseIndependent || !ChooseTarget)
+        return true;
+    const QString saved = params.GetValue(QStringLiteral("DBID")).trimmed();
+    // A saved target that the installation knows and that is a real target stands.
+    if (!saved.isEmpty() && !TargetDatabases().GetNameById(saved).isEmpty()
+        && TargetDatabases().GetInfoById(saved).TargetType != ttDatabaseIndependent)
+        return true;
+    const QString chosen = ChooseTarget().trimmed();
+    if (chosen.isEmpty())
+        return false;
+    params.SetValue(QStringLiteral("DBID"), chosen);
+    return true;
+}
+
+bool TGenerationRun::CompleteScriptFile(const TBRNDatabaseSettings& settings)
+{
+    TBRNSettingsList& params = Project->ProjectSettings->GenDB_DBParams;
+    if (!IsScriptRun(settings) || !params.GetValue(QStringLiteral("SQLCREATEFILE")).trimmed().isEmpty()
+        || !ChooseScriptFile)
+        return true;
+    // Beside a saved project, named after it.
+    QString proposed;
+    if (!Project->IsNewProject()) {
+        const QFileInfo info(Project->FileName());
+        proposed = info.absolutePath() + QLatin1Char('/') + Project->GetProjectName() + QStringLiteral(".sql");
+    }
+    const QString chosen = ChooseScriptFile(proposed).trimmed();
+    if (chosen.isEmpty())
+        return false;
+    params.SetValue(QStringLiteral("SQLCREATEFILE"), chosen);
+    return true;
+}
+
 TGenerationResult TGenerationRun::GenerateDatabase(bool fromCommandLine)
 {
     GeneratedFiles.clear();
@@ -175,6 +213,9 @@ TGenerationResult TGenerationRun::GenerateDatabase(bool fromCommandLine)
     else if (!ShowGenerateDialog(Project->DataDictionary.get()))
         return TGenerationResult::Cancelled;
 
+    if (!fromCommandLine && !CompleteTarget())
+        return TGenerationResult::Cancelled;
+
     UserServices().ShowProgress(QStringLiteral("Applying database generation options to database objects. Please wait."),
                                 0);
     PrepareCopy(copy);
@@ -187,7 +228,7 @@ TGenerationResult TGenerationRun::GenerateDatabase(bool fromCommandLine)
     if (fromCommandLine) {
         if (!CheckOutputsUnattended(*copy.DatabaseSettings))
             return TGenerationResult::Failed;
-    } else if (!ConfirmOutputs(*copy.DatabaseSettings)) {
+    } else if (!CompleteScriptFile(*copy.DatabaseSettings) || !ConfirmOutputs(*copy.DatabaseSettings)) {
         return TGenerationResult::Cancelled;
     }
 

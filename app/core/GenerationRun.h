@@ -53,6 +53,13 @@ public:
     // objects and edits the options; false: cancelled. Without it the run
     // takes the options as saved and every object, as the command line does.
     std::function<bool(TBRNDataDictionary* model)> ShowGenerateDialog;
+    // Without the dialog, an interactive run asks for what the saved options
+    // lack, and keeps the answer in the project's generation options: the
+    // target DBMS id of a database-independent model (GenDB_DBParams "DBID")
+    // and the create script's file of a script run ("SQLCREATEFILE"). An
+    // empty answer cancels the run.
+    std::function<QString()> ChooseTarget;
+    std::function<QString(const QString& proposedFile)> ChooseScriptFile;
     // The questions of a run that is not unattended: a missing output folder
     // (true: it exists now) and an output file (true: it may be written).
     std::function<bool(const QString& folder)> ConfirmCreateDirectory;
@@ -103,4 +110,8 @@ private:
     // user declined.
     bool CheckOutputsUnattended(const TBRNDatabaseSettings& settings);
     bool ConfirmOutputs(const TBRNDatabaseSettings& settings);
+    // The questions for what the saved options lack (see ChooseTarget);
+    // false when the user cancelled.
+    bool CompleteTarget();
+    bool CompleteScriptFile(const TBRNDatabaseSettings& settings);
 };

@@ -118,8 +118,9 @@ void CheckModelCommand(TBRNDataDictionary* model, const TModelCheckHost& host, c
         RunModelCheck(true, model, model, false, true, host);
         return;
     }
+    // Every real target; the repository's own definition is none the user models for.
     QStringList names;
-    TargetDatabases().GetNames(names, true);
+    TargetDatabases().GetConcreteNames(names);
     QStringList chosen;
     if (!chooseTargets || !chooseTargets(names, chosen))
         return;

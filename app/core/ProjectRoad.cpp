@@ -103,8 +103,8 @@ bool TProjectRoad::CloseProjectQuery()
     if (project->IsNewProject()) {
         if (m_host.AskYesNo(QStringLiteral("This is a new project. Do you want to save this project?")))
             result = SaveProject(true);
-    } else {
-        // There is no change tracking: the question comes every time.
+    } else if (project->HasUnsavedChanges()) {
+        // Only a project that changed since it was read or written is asked about.
         const int answer = m_host.AskYesNoCancel(SaveChangesQuestion(project->FileName()));
         if (answer == road_Cancel)
             result = false;
@@ -148,6 +148,7 @@ bool TProjectRoad::SaveProject(bool saveAs)
         };
         project->Save();
     }
+    project->MarkSaved();
     m_host.AddRecentFile(project->FileName());
     m_host.UpdateCommandState();
     return true;
@@ -200,8 +201,14 @@ void TProjectRoad::OpenProject(const QString& fileName)
             throw;
         }
     }
-    if (loaded)
-        AfterLoad(ActiveProject());
+    if (loaded) {
+        TBRNProject* project = ActiveProject();
+        AfterLoad(project);
+        // What the open settled (adapting to the target, recomputed
+        // diagrams) is what the file holds, not a change of the user's.
+        if (project && m_projects.GetActiveProject() == project)
+            project->MarkSaved();
+    }
 }
 
 void TProjectRoad::bindLoadEvents(TBRNProject* project)

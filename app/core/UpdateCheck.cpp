@@ -248,6 +248,10 @@ bool CheckForUpdates(bool fromMenu, const TUpdateCheckContext& context)
     } catch (...) {
         WriteFallbackPage(cacheFile);
     }
+    // An empty answer with nothing cached before: the user is still told
+    // where to look instead of seeing nothing.
+    if (!QFileInfo::exists(cacheFile))
+        WriteFallbackPage(cacheFile);
     if (context.HideProgress)
         context.HideProgress();
     if (QFileInfo::exists(cacheFile) && context.ShowDialog)

@@ -4,6 +4,7 @@
 #include "app/TFormMain.h"
 #include "app/core/AppOptions.h"
 #include "app/core/AppStartup.h"
+#include "app/core/UnbuiltCommands.h"
 #include "diagram/DGPanelView.h"
 #include "foundation/BRNException.h"
 #include "foundation/FileUtils.h"
@@ -208,7 +209,9 @@ TEST_F(MainWindowTest, ApplyOptionsReachesEveryDiagramAndAlignToGrid)
     EXPECT_TRUE(d->ShowGrid);
     EXPECT_EQ(d->GridSize(), 40);
     EXPECT_FALSE(d->DisplayShadows);
-    EXPECT_TRUE(w.Action(QStringLiteral("mnuAlignToGridClick"))->isEnabled());
+    // "Align to grid" follows the options once its command is built.
+    EXPECT_EQ(w.Action(QStringLiteral("mnuAlignToGridClick"))->isEnabled(),
+              !IsUnbuiltCommand(QStringLiteral("mnuAlignToGridClick")));
     o.SnapToGrid = true;
     w.ApplyOptions();
     EXPECT_TRUE(d->SnapGrid);
@@ -295,13 +298,15 @@ TEST_F(MainWindowTest, ThePlusButtonAsksOnlyWithASelection)
         ++asked;
         return 2;  // Cancel
     });
-    w.bAddDiagram->click();
+    // The button leads to the new-diagram commands: enabled with them.
+    EXPECT_EQ(w.bAddDiagram->isEnabled(), !IsUnbuiltCommand(QStringLiteral("mnuNewDiagramClick")));
+    w.bAddDiagramClick();
     EXPECT_EQ(asked, 0);
     TBRNDiagram* d = GetActiveDiagram();
     ASSERT_NE(d, nullptr);
     ASSERT_GT(d->ControlCount(), 0);
     d->Selection.Add(d->GetControl(0));
-    w.bAddDiagram->click();
+    w.bAddDiagramClick();
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(services.errors.isEmpty());
 }

@@ -1,4 +1,5 @@
 #include "app/core/CommandState.h"
+#include "app/core/UnbuiltCommands.h"
 #include "model/BRNDatabaseSettings.h"
 
 #include "support/TestSupport.h"
@@ -219,4 +220,34 @@ TEST(CommandState, DiagramToolsUndoAndLastGeneratedFiles)
     EXPECT_TRUE(state.IsEnabled(QStringLiteral("mnuUndoClick")));
     EXPECT_TRUE(state.IsEnabled(QStringLiteral("mnuViewLastGeneratedClick")));
     EXPECT_TRUE(state.IsEnabled(QStringLiteral("mnuAddRemoveobjectsClick")));
+}
+
+TEST(CommandState, CommandsWhoseFeatureIsNotBuiltEndDisabled)
+{
+    TBRNDatabaseSettings target;
+    cmdtest_FullTarget(target);
+    TCommandStateInput input = cmdtest_Input();
+    input.HasProject = true;
+    input.Target = &target;
+    input.ProjectFileName = QStringLiteral("/data/shop.tvk");
+    input.HasDiagram = true;
+    input.Unbuilt = {QStringLiteral("mnuCopyClick"), QStringLiteral("DisplayLevelClick_*"),
+                     QStringLiteral("mnuUpdateModel")};
+    const TCommandState state = ComputeCommandState(input);
+    // Names and "prefix*" patterns, whatever the rules would say.
+    EXPECT_FALSE(state.IsEnabled(QStringLiteral("mnuCopyClick")));
+    EXPECT_FALSE(state.IsEnabled(QStringLiteral("DisplayLevelClick_0")));
+    EXPECT_FALSE(state.IsEnabled(QStringLiteral("DisplayLevelClick_5")));
+    EXPECT_FALSE(state.IsEnabled(QStringLiteral("mnuUpdateModel")));
+    // A name is not a prefix unless written as one.
+    EXPECT_TRUE(state.IsEnabled(QStringLiteral("mnuUpdateModelFromSQLFileClick")));
+    EXPECT_TRUE(state.IsEnabled(QStringLiteral("mnuPasteClick")));
+    EXPECT_TRUE(state.IsEnabled(QStringLiteral("mnuSaveProjectClick")));
+
+    // The program's own table: what the window ends with.
+    EXPECT_TRUE(IsUnbuiltCommand(QStringLiteral("mnuZoomInClick")));
+    EXPECT_TRUE(IsUnbuiltCommand(QStringLiteral("HighlightModeClick_3")));
+    for (const char* built : {"mnuOpenProjectClick", "mnuSaveProjectClick", "mnuCheckModelClick",
+                              "mnuGenerateDatabaseClick", "mnuSwitchTargetDatabaseClick", "mnuExitClick"})
+        EXPECT_FALSE(IsUnbuiltCommand(QString::fromLatin1(built))) << built;
 }

@@ -202,6 +202,8 @@ TEST_F(ProjectRoadTest, OpeningAsksTheSaveQuestionFirstAndCancelKeepsTheProject)
     RoadHost host;
     TProjectRoad road(projects, host);
     road.OpenProject(first);
+    // A change makes the question come.
+    projects.GetActiveProject()->DataDictionary->GetObject(0)->SetName(QStringLiteral("CHANGED"));
     host.recent.clear();
     host.log.clear();
     host.yesNoCancel = 2;  // Cancel
@@ -216,6 +218,48 @@ TEST_F(ProjectRoadTest, OpeningAsksTheSaveQuestionFirstAndCancelKeepsTheProject)
     road.OpenProject(second);
     EXPECT_EQ(projects.Count(), 1);
     EXPECT_EQ(projects.GetActiveProject()->FileName(), second);
+}
+
+TEST_F(ProjectRoadTest, TheSaveQuestionComesOnlyAfterAChange)
+{
+    const QString file = SavedProject(QStringLiteral("tracked.tvk"));
+    const QString other = SavedProject(QStringLiteral("other.tvk"));
+    TBRNProjects projects;
+    RoadHost host;
+    TProjectRoad road(projects, host);
+    road.OpenProject(file);
+    TBRNProject* p = projects.GetActiveProject();
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(p->HasUnsavedChanges());
+
+    // A change and its reversal leave nothing to save; a diagram change, a
+    // setting and a label count like a model change.
+    TBRNNamedObject* table = p->DataDictionary->GetObject(0);
+    const QString name = table->GetName();
+    table->SetName(QStringLiteral("RENAMED"));
+    EXPECT_TRUE(p->HasUnsavedChanges());
+    table->SetName(name);
+    EXPECT_FALSE(p->HasUnsavedChanges());
+    const std::function<void()> changes[] = {
+        [&] { p->GetActiveDiagram()->SetDiagramName(QStringLiteral("Overview")); },
+        [&] { p->GetCommonSettings().SetValue(QStringLiteral("Author"), QStringLiteral("someone else")); },
+        [&] { table->AddLabel(QStringLiteral("NEWLABEL")); },
+    };
+    for (const auto& change : changes) {
+        change();
+        EXPECT_TRUE(p->HasUnsavedChanges());
+        // Saved: nothing to ask about again.
+        ASSERT_TRUE(road.SaveProject(false));
+        EXPECT_FALSE(p->HasUnsavedChanges());
+    }
+
+    // Unchanged: the project closes without a question.
+    host.log.clear();
+    road.OpenProject(other);
+    EXPECT_FALSE(host.log.join("\n").contains("ask3")) << host.log.join("\n").toStdString();
+    EXPECT_EQ(projects.GetActiveProject()->FileName(), other);
+    EXPECT_TRUE(road.CloseProjectQuery());
+    EXPECT_EQ(projects.GetActiveProject(), nullptr);
 }
 
 TEST_F(ProjectRoadTest, ANewProjectSavesThroughSaveAsAndCancelThereKeepsIt)

@@ -150,6 +150,12 @@ TEST_F(UpdateCheckTest, AnUnchangedOrEmptyPageLeavesTheCache)
     EXPECT_TRUE(CheckForUpdates(true, context(&shown)));
     EXPECT_TRUE(shown);
     EXPECT_EQ(shownPage, QStringLiteral("<P>TARVIK-UPDATE-PAGE\r\nLINE TWO</P>\r\n"));
+    // Empty, and nothing cached before: the fallback page, never nothing.
+    QFile::remove(cache);
+    shown = false;
+    EXPECT_TRUE(CheckForUpdates(true, context(&shown)));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(shownPage.startsWith(QStringLiteral("Oops.")));
 }
 
 TEST_F(UpdateCheckTest, PlaceholdersAndLinks)

@@ -1,0 +1,106 @@
+#include "app/core/UnbuiltCommands.h"
+
+const QStringList& UnbuiltCommands()
+{
+    static const QStringList names{
+        // File: archived versions, printing, image export, reports.
+        QStringLiteral("mnuVersionsClick"), QStringLiteral("mnuArchiveCurrentVersionClick"),
+        QStringLiteral("mnuPrintClick"), QStringLiteral("mnuPageSetupClick"), QStringLiteral("mnuExportImageClick"),
+        QStringLiteral("mnuReportsClick"), QStringLiteral("mnuExportCSVClick"),
+        // Edit: clipboard, deleting, selecting, highlighting, aligning, searching.
+        QStringLiteral("mnuCopyClick"), QStringLiteral("mnuPasteClick"), QStringLiteral("mnuDeleteClick"),
+        QStringLiteral("mnuDuplicateClick"), QStringLiteral("mnuSelectAllClick"), QStringLiteral("mnuSelect"),
+        QStringLiteral("mnuSelect*"), QStringLiteral("mnuHighlight"), QStringLiteral("mnuHighlightTransitiveClick"),
+        QStringLiteral("mnuHighlightParentsClick"), QStringLiteral("mnuHighlightChildrenClick"),
+        QStringLiteral("mnuHighlightParentsAndChildrenClick"), QStringLiteral("mnuHighlightSelectedClick"),
+        QStringLiteral("mnuHighlightUsingFilterClick"), QStringLiteral("mnuAlignToGridClick"),
+        QStringLiteral("mnuAlignClick"), QStringLiteral("mnuSearchClick"), QStringLiteral("mnuSearchAndReplaceClick"),
+        QStringLiteral("mnuSearchReplaceDataTypesClick"),
+        // View: zoom and the display settings of the diagram.
+        QStringLiteral("mnuZoomInClick"), QStringLiteral("mnuZoomOutClick"), QStringLiteral("mnuZoomTo100Click"),
+        QStringLiteral("mnuFittoviewClick"), QStringLiteral("mnuAttributeDisplayLevel"),
+        QStringLiteral("DisplayLevelClick_*"), QStringLiteral("mnuIndexDisplayLevel"),
+        QStringLiteral("IndexesToDisplayClick_*"), QStringLiteral("mnuDataTypeDisplay"),
+        QStringLiteral("VisibleAttributesClick_*"), QStringLiteral("mnuEntityCaptionStyle"),
+        QStringLiteral("EntityCaptionStyleClick_*"), QStringLiteral("mnuRelationshipCaptionStyle"),
+        QStringLiteral("CaptionStyleClick_*"), QStringLiteral("mnuLabelDisplayStyle"),
+        QStringLiteral("LabelDisplayStyleClick_*"), QStringLiteral("mnuHighlightMode"),
+        QStringLiteral("HighlightModeClick_*"), QStringLiteral("mnuNotation"), QStringLiteral("mnuNotationClick_*"),
+        QStringLiteral("mnuIndicators"), QStringLiteral("mnuShowPrimaryKeyIndicatorClick"),
+        QStringLiteral("mnuShowForeignKeyIndicatorClick"), QStringLiteral("mnuShowNotNullIndicatorClick"),
+        QStringLiteral("mnuShowIndexIndicatorClick"), QStringLiteral("mnuDisplayPreferencesClick"),
+        QStringLiteral("cbDisplayLevel"), QStringLiteral("cbHighlightMode"),
+        // Insert: the drawing tools and stamps.
+        QStringLiteral("mnuInsertPointerClick"), QStringLiteral("mnuInsertEntityClick"),
+        QStringLiteral("mnuInsertIdentifyingRelationshipClick"), QStringLiteral("mnuInsertNonIdentifyingRelationshipClick"),
+        QStringLiteral("mnuInsertManyToManyClick"), QStringLiteral("mnuInsertSubCategoryClick"),
+        QStringLiteral("mnuInsertTextAreaClick"), QStringLiteral("mnuInsertGroupBoxClick"),
+        QStringLiteral("sbToolHand1Click"), QStringLiteral("mnuAddStampClick"),
+        // Diagram: properties, subdiagrams, layout, colours.
+        QStringLiteral("mnuDiagramClick"), QStringLiteral("mnuAddRemoveobjectsClick"),
+        QStringLiteral("mnuNewDiagramClick"), QStringLiteral("mnuNewDiagramFromSelectionClick"),
+        QStringLiteral("mnuDiagramsClick"), QStringLiteral("mnuDeleteDiagramClick"), QStringLiteral("mnuAutoLayOutClick"),
+        QStringLiteral("mnuDiagramColorClick"), QStringLiteral("mnuShowHideRelationshipsClick"),
+        QStringLiteral("mnuCreateSchemaDiagramsClick"), QStringLiteral("bAddDiagram"), QStringLiteral("bDiagram"),
+        // Format.
+        QStringLiteral("mnuFormatFontClick"), QStringLiteral("mnuFormatColorClick"),
+        QStringLiteral("mnuFormatLineColorClick"), QStringLiteral("mnuFormatLineWidth"),
+        QStringLiteral("mnuFormatLineWidthClick_*"), QStringLiteral("mnuFormatLineStyle"),
+        QStringLiteral("mnuFormatSolidClick"), QStringLiteral("mnuFormatDashClick"), QStringLiteral("mnuFormatDotClick"),
+        QStringLiteral("mnuFormatDashDotClick"), QStringLiteral("mnuTransparency"),
+        QStringLiteral("mnuTransparencyOnClick"), QStringLiteral("mnuTransparencyOffClick"),
+        QStringLiteral("mnuFormatStraightenAllClick"),
+        // Model: the object editors and the modelling tools ("Check model..." is built).
+        QStringLiteral("mnuNewEntityClick"), QStringLiteral("mnuEntitiesClick"), QStringLiteral("mnuDeleteentityClick"),
+        QStringLiteral("mnuNewRelationshipClick"), QStringLiteral("mnuRelationshipsClick"),
+        QStringLiteral("mnuDeleterelationshipClick"), QStringLiteral("mnuDomainsClick"),
+        QStringLiteral("mnuViewSequencesClick"), QStringLiteral("mnuViewProceduresClick"),
+        QStringLiteral("mnuViewViewsClick"), QStringLiteral("mnuViewUserDefinedPropertiesClick"),
+        QStringLiteral("mnuAttributePackagesClick"), QStringLiteral("mnuManageSchemasownersClick"),
+        QStringLiteral("mnuUpdateIndexesClick"), QStringLiteral("mnuSortAttributesClick"),
+        QStringLiteral("mnuGloballyHiddenAttributesClick"), QStringLiteral("mnuManageLabelsClick"),
+        QStringLiteral("mnuToDoListClick"), QStringLiteral("mnuApplyNameTemplates"),
+        QStringLiteral("mnuApplyNameTemplateClick_*"), QStringLiteral("mnuSearchreplacenamesClick"),
+        QStringLiteral("mnuSmartrelationshipfinderClick"), QStringLiteral("mnuModelValidationClick"),
+        QStringLiteral("mnuProjectOptionsClick"),
+        // Database: import, compare and update, data types and conversion rules.
+        QStringLiteral("mnuImportDatabase"), QStringLiteral("PopupImport"), QStringLiteral("bImportProject"),
+        QStringLiteral("mnuUpdateModel"), QStringLiteral("mnuUpdateModelFromSQLFileClick"),
+        QStringLiteral("mnuUpdateModelFromDatabaseClick"), QStringLiteral("mnuUpdateDatabase"),
+        QStringLiteral("mnuUpdateDatabaseFromSQLFileClick"), QStringLiteral("mnuUpdateDatabaseFromDatabaseClick"),
+        QStringLiteral("mnuCompareArchivedModelsClick"), QStringLiteral("mnuCompareAndMergeProjectsClick"),
+        QStringLiteral("mnuManageDataTypes"), QStringLiteral("DataTypesMenuClick_*"),
+        QStringLiteral("mnuEditConversionRulesClick"),
+        // Tools.
+        QStringLiteral("mnuQueryBuilderClick"), QStringLiteral("mnuResources"), QStringLiteral("mnuOptionsClick"),
+        // Repository.
+        QStringLiteral("mnuRepositorySetupClick"), QStringLiteral("mnuRepositoryOpenProjectClick"),
+        QStringLiteral("mnuRepositoryProjectsClick"), QStringLiteral("mnuRepositoryChangePasswordClick"),
+        QStringLiteral("mnuRepositoryAddProjectClick"), QStringLiteral("mnuRepositoryCommitClick"),
+        QStringLiteral("mnuRepositoryHistoryClick"), QStringLiteral("mnuRepositoryGetLatestClick"),
+        // The messages pane's popup: the object on the diagram, printing, saving.
+        QStringLiteral("popupViewObjectClick"), QStringLiteral("popupMesPrint1Click"),
+        QStringLiteral("popupMesSaveToFileClick"),
+    };
+    return names;
+}
+
+bool IsUnbuiltCommand(const QString& name)
+{
+    return MatchesCommandList(UnbuiltCommands(), name);
+}
+
+bool MatchesCommandList(const QStringList& list, const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const QString& entry : list) {
+        if (entry.endsWith(QLatin1Char('*'))) {
+            if (name.startsWith(QStringView(entry).left(entry.size() - 1)))
+                return true;
+        } else if (entry == name) {
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,6 +1,8 @@
 // The program: one application object, the start-up registrations and the
 // main window; the main window's after-shown step does the rest of the start.
 #include "app/TFormMain.h"
+#include "app/RegisterDialogs.h"
+#include "app/core/AppDialogs.h"
 #include "app/TarvikApplication.h"
 #include "app/core/AppStartup.h"
 #include "ui/UIServices.h"
@@ -13,6 +15,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Tarvik14"));
     RegisterProgramClasses();
     RegisterUIServices();
+    RegisterDialogs(AppDialogs());
     int result = 0;
     {
         TFormMain window;

@@ -313,7 +313,7 @@ void TFormMain::bindDiagram(TBRNDiagram* diagram, TDGPanelView* view)
     view->CanAcceptDrop = [this](const QMimeData* data, QObject* source) {
         // From a browser tree of this window (a drag whose source is not
         // known, as a sent drop event, is judged by what it carries).
-        if (!data || !data->hasFormat(kObjectMime) || (source && !qobject_cast<TBRNTreeOfObjects*>(source)))
+        if (!data || !data->hasFormat(kObjectMime) || (source && !dynamic_cast<TBRNTreeOfObjects*>(source)))
             return false;
         return m_commands->CanDrop(QString::fromUtf8(data->data(kObjectMime)));
     };

@@ -261,8 +261,9 @@ TCommandState ComputeCommandState(const TCommandStateInput& input)
         const QString n = QString::fromLatin1(name);
         cmdstate_Check(state, n, input.ToolsDown.contains(n));
     }
+    // The many-to-many tool has no checked item; the hand tool has no item
+    // at all (its button is left alone).
     cmdstate_Check(state, QStringLiteral("mnuInsertManyToManyClick"), false);
-    cmdstate_Check(state, QStringLiteral("sbToolHand1Click"), false);
 
     // Without an active diagram: no tools, zoom or display settings.
     if (working && !input.HasDiagram)

@@ -23,6 +23,7 @@
 #include "foundation/Services.h"
 #include "model/TargetDatabases.h"
 #include "model/zAttribute.h"
+#include "model/zDataType.h"
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
 #include "model/zRelationship.h"

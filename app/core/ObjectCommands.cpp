@@ -376,6 +376,11 @@ void TObjectCommands::finishRelationship(TBRNRelationship* rel)
             undo->RecordChange(child);
     }
     rel->MigrateParentKey();
+    // The foreign-key constraint lists its columns at once (as a loaded model does).
+    if (TBRNEntity* child = rel->ChildEntity()) {
+        child->GetForeignKeyConstraints();
+        project().Diagrams->RefreshObjectControls(child);
+    }
     rel->DoChange();
 }
 
@@ -419,7 +424,11 @@ void TObjectCommands::Connect(TDGControl* source, TDGControl* target)
 {
     struct TPointerAtEnd {
         TObjectCommandsHost& host;
-        ~TPointerAtEnd() { host.SelectPointerTool(); }
+        ~TPointerAtEnd()
+        {
+            host.RefreshBrowsers();
+            host.SelectPointerTool();
+        }
     } pointer{m_host};
     if (!source || !target)
         return;
@@ -491,6 +500,10 @@ void TObjectCommands::connectSubCategory(TDGControl* source, TDGControl* target)
             undo->RecordChange(child);
     }
     rel->MigrateParentKey();
+    if (TBRNEntity* child = rel->ChildEntity()) {
+        child->GetForeignKeyConstraints();
+        p.Diagrams->RefreshObjectControls(child);
+    }
     rel->DoNameChange();
     rel->DoChange();
     refreshConnector(rel);

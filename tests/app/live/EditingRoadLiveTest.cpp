@@ -43,6 +43,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -83,6 +84,20 @@ QPoint roadlive_Centre(TDGPanelView& view, const TBRNNamedObject* object)
     return QPoint((r.Left + r.Right) / 2 - view.Panel()->ScrollX, (r.Top + r.Bottom) / 2 - view.Panel()->ScrollY);
 }
 
+// The first lines where two project texts part, for the failure message.
+std::string roadlive_Diff(const QString& expected, const QString& actual)
+{
+    const QStringList a = expected.split(QStringLiteral("\r\n"));
+    const QStringList b = actual.split(QStringLiteral("\r\n"));
+    int i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    QString out = QStringLiteral("line %1:\n").arg(i);
+    for (int k = std::max(0, i - 3); k < i + 6; ++k)
+        out += QStringLiteral("  %1 | %2\n").arg(a.value(k), -50).arg(b.value(k));
+    return out.toStdString();
+}
+
 class EditingRoadLive : public ::testing::Test {
 protected:
     void SetUp() override
@@ -108,6 +123,7 @@ protected:
             TBRNAttribute* key = entity->AddAttribute();
             key->SetName(entity->GetName() + QStringLiteral("_ID"));
             key->DataType->SetDataType(QStringLiteral("INTEGER"));
+            key->DataType->ApplyDefinitionDefaults();
             key->SetPrimaryKey(true);
             changed << entity;
             return true;
@@ -171,6 +187,8 @@ TEST_F(EditingRoadLive, PlaceConnectDeleteUndoSaveReopenAndGenerate)
     w.resize(1200, 800);
     w.show();
     QApplication::processEvents();
+    // The options read at the show: deletions without questions.
+    AppOptions().ConfirmDeletions = false;
 
     {
         TScopedDialogRunner runner([](QDialog& d) -> int {
@@ -226,13 +244,16 @@ TEST_F(EditingRoadLive, PlaceConnectDeleteUndoSaveReopenAndGenerate)
 
     // The parent selected and deleted, then the deletion undone.
     const QString beforeDelete = roadlive_Text();
+    const QString parentName = parent->GetName();
     QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, roadlive_Centre(*view, parent));
     w.Action(QStringLiteral("mnuDeleteClick"))->trigger();
-    EXPECT_EQ(GetActiveDataDictionary()->FindEntity(parent->GetName()), nullptr);
+    parent = nullptr;
+    child = nullptr;
+    EXPECT_EQ(GetActiveDataDictionary()->FindEntity(parentName), nullptr);
     EXPECT_EQ(w.Action(QStringLiteral("mnuUndoClick"))->text(), QStringLiteral("Undo delete object(s)"));
-    EXPECT_TRUE(services.Questions.isEmpty());
+    EXPECT_TRUE(services.Questions.isEmpty()) << services.Questions.join(QLatin1Char('\n')).toStdString();
     w.Action(QStringLiteral("mnuUndoClick"))->trigger();
-    EXPECT_EQ(roadlive_Text(), beforeDelete);
+    EXPECT_TRUE(roadlive_Text() == beforeDelete) << roadlive_Diff(beforeDelete, roadlive_Text());
     EXPECT_EQ(w.Action(QStringLiteral("mnuUndoClick"))->text(), QStringLiteral("Undo add relationship"));
 
     // Saved, closed and reopened: the same text.
@@ -253,7 +274,7 @@ TEST_F(EditingRoadLive, PlaceConnectDeleteUndoSaveReopenAndGenerate)
     ASSERT_EQ(GetActiveProject(), nullptr);
     w.OpenProjectFile(file);
     ASSERT_NE(GetActiveProject(), nullptr);
-    EXPECT_EQ(roadlive_Text(), saved);
+    EXPECT_TRUE(roadlive_Text() == saved) << roadlive_Diff(saved, roadlive_Text());
 
     // The create script: generated, run on the server, equal to the committed one.
     const QString createFile = dir.file(QStringLiteral("road_create.sql"));
@@ -266,11 +287,13 @@ TEST_F(EditingRoadLive, PlaceConnectDeleteUndoSaveReopenAndGenerate)
     }
     ASSERT_TRUE(QFileInfo::exists(createFile));
     runOnServer(createFile);
+    // The script as committed, its moment of creation left out.
+    QByteArray script = testsupport::readBytes(createFile);
+    static const QRegularExpression moment(QStringLiteral("Created on: {12}\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d"));
+    script = QString::fromUtf8(script)
+                 .replace(moment, QStringLiteral("Created on:            YYYY-MM-DD HH:NN"))
+                 .toUtf8();
     const QString golden = testsupport::sourceDir() + QStringLiteral("/tests/app/live/data/editing_road_create.sql");
-    if (!QFileInfo::exists(golden) && qEnvironmentVariableIsSet("TARVIK_WRITE_GOLDEN")) {
-        QDir().mkpath(QFileInfo(golden).absolutePath());
-        QFile::copy(createFile, golden);
-    }
-    EXPECT_EQ(testsupport::readBytes(createFile), testsupport::readBytes(golden));
+    EXPECT_EQ(script.toStdString(), testsupport::readBytes(golden).toStdString());
     EXPECT_TRUE(services.Errors.isEmpty()) << services.Errors.join(QLatin1Char('\n')).toStdString();
 }

@@ -14,7 +14,7 @@
 #include "project/BRNProject.h"
 #include "project/BRNUndo.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 
 #include <cstdio>
@@ -46,7 +46,9 @@ void bench_Report(const char* what, double ms, double aim)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     SetAppFolder(QStringLiteral(TARVIK_SOURCE_DIR));
     RegisterProgramClasses();
     TBRNProjects projects;

@@ -17,6 +17,7 @@
 #include "model/zRelationship.h"
 #include "model/zSubCategory.h"
 #include "model/zSubCategoryConnection.h"
+#include "model/zTextArea.h"
 #include "project/BRNProject.h"
 #include "project/BRNUndo.h"
 
@@ -293,11 +294,14 @@ TBRNNamedObject* TObjectCommands::AddObjectOfKind(int kind, TBRNNamedObject* par
             }
         }
         if (kind == okStamp) {
+            if (auto* stamp = dynamic_cast<TBRNStamp*>(object))
+                stamp->Properties = TBRNStamp::DefaultRows();
+            p.UpdateStamps();
             if (TDGObject* control = diagram.FindObjectByID(object->ID); control && control->AsControl()) {
                 const TPoint centre = unzoomed(diagram.GetViewCenter());
                 control->AsControl()->SetBounds(centre.X, centre.Y, 20, 20);
+                control->Changed();
             }
-            p.UpdateStamps();
         }
         TBRNUndoAction* added = undo && undo->Count() > 0 ? undo->GetAction(0) : nullptr;
         const int edited = openEditor(object, kind == okEntity ? -1 : 0, 0);

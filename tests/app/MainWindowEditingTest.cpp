@@ -13,6 +13,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/RegistryStore.h"
 #include "foundation/Services.h"
+#include "model/ObjectKinds.h"
 #include "model/TargetDatabases.h"
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
@@ -268,4 +269,46 @@ TEST_F(MainWindowEditing, DropsSentToTheDiagramView)
     popup->actions()[1]->trigger();
     EXPECT_EQ(GetActiveDiagram(), sub);
     EXPECT_EQ(w->bDiagram->text(), QStringLiteral("R&D"));
+}
+
+// Text areas, group boxes and stamps are placed and kept without their
+// dialogs, each in an undo action of its own.
+TEST_F(MainWindowEditing, TextAreaGroupBoxAndStampAreKeptWithoutTheirDialogs)
+{
+    ASSERT_NE(view, nullptr);
+    TBRNDataDictionary* dd = GetActiveDataDictionary();
+    const struct {
+        const char* tool;
+        int kind;
+        const char* caption;
+    } cases[] = {
+        {"ToolButtonClick_6", okTextArea, "Undo add text area"},
+        {"ToolButtonClick_7", okGroupbox, "Undo add groupbox"},
+        {"mnuAddStampClick", okStamp, "Undo add stamp"},
+    };
+    int y = 60;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool);
+        action(c.tool)->trigger();
+        if (c.kind != okStamp)
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(300, y += 90));
+        QList<TBRNNamedObject*> list;
+        for (TBRNNamedObject* o : *dd)
+            if (o->Kind == c.kind)
+                list << o;
+        ASSERT_EQ(list.size(), 1);
+        EXPECT_NE(GetActiveDiagram()->FindObjectByID(list[0]->ID), nullptr);
+        EXPECT_EQ(action("mnuUndoClick")->text(), QString::fromLatin1(c.caption));
+        EXPECT_EQ(w->DrawingTools->checkedAction(), action("ToolButtonClick_0"));
+    }
+    QApplication::processEvents();
+    uitest::Shot(*w, QStringLiteral("editing-small-objects"));
+    for (int i = 0; i < 3; ++i)
+        action("mnuUndoClick")->trigger();
+    for (const auto& c : cases) {
+        int left = 0;
+        for (TBRNNamedObject* o : *dd)
+            left += o->Kind == c.kind;
+        EXPECT_EQ(left, 0) << c.tool;
+    }
 }

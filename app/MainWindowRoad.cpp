@@ -137,7 +137,7 @@ TCommandStateInput GatherCommandStateInput(const TFormMain& window)
     }
     if (window.DrawingTools)
         if (QAction* tool = window.DrawingTools->checkedAction())
-            input.ToolsDown.insert(tool->objectName());
+            input.ToolsDown.insert(tool->data().toString());
     return input;
 }
 

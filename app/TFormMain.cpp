@@ -9,6 +9,7 @@
 #include "app/core/AppGuard.h"
 #include "app/core/AppOptions.h"
 #include "app/core/CommandLine.h"
+#include "app/core/ObjectCommands.h"
 #include "app/core/StartupSequence.h"
 #include "app/core/UnbuiltCommands.h"
 #include "app/core/UpdateCheck.h"
@@ -128,6 +129,7 @@ void TFormMain::init(const TStartSettings& settings)
     m_road = std::make_unique<TProjectRoad>(*m_projects, *m_roadHost);
     m_roadHost->Road = m_road.get();
     dockCodeEditor->setWidget(new TCodePanel(dockCodeEditor));
+    wireEditing();
     BuildDataTypesMenu(*this);
     // An entry whose file is gone is reported (the list itself stays silent).
     connect(m_mru->MenuItem, &QMenu::triggered, this, [this](QAction* entry) {
@@ -552,6 +554,7 @@ void TFormMain::ShowActiveDiagram()
         pContainer->addWidget(m_activeView);
         pContainer->setCurrentWidget(m_activeView);
         bDiagram->setText(diagram->Name());
+        bindDiagram(diagram, m_activeView);
     } else {
         bDiagram->setText(QStringLiteral("No active diagram"));
     }

@@ -4,7 +4,9 @@
 //
 // Every menu item and tool button is one QAction whose objectName is the name
 // of its handler ("mnuOpenProjectClick"); a menu item and its tool-button twin
-// share the action. Items of a group that share one handler (display level,
+// share the action (the drawing tools excepted: their buttons are one
+// exclusive group of their own, "ToolButtonClick_0" ... "_7" and the hand,
+// and the "&Insert" items are checked after them). Items of a group that share one handler (display level,
 // highlight mode ...) are named handler + "_" + position ("DisplayLevelClick_2")
 // and the handler gets the position. Every handler runs through RunGuarded, so
 // an exception is reported and never crosses the event loop.
@@ -39,7 +41,12 @@ class TBRNProject;
 class TBRNProjects;
 class TBRNThumbnailScrollBox;
 class TBRNUndoList;
+class TDGObject;
 class TDGPanelView;
+class TBRNEntity;
+class TObjectCommands;
+class TObjectCommandsHost;
+class QWheelEvent;
 class TBRNBrowserCommands;
 class TFormNewLabelBrowser;
 class TFormNewMessagesList;
@@ -276,7 +283,12 @@ public:
     void mnuShowNotNullIndicatorClick();
     void mnuShowIndexIndicatorClick();
     void mnuDisplayPreferencesClick();
-    // Insert (drawing tools)
+    // Insert (drawing tools; TFormMainEditing.cpp)
+    void ToolButtonClick(int position);
+    // Puts a drawing tool down (TDrawingTool) and sets the diagram's modes.
+    void SelectTool(int tool);
+    // The "&Insert" item of a tool ("" for the hand).
+    static QString InsertItemOfTool(int tool);
     void mnuInsertPointerClick();
     void mnuInsertEntityClick();
     void mnuInsertIdentifyingRelationshipClick();
@@ -376,6 +388,18 @@ public:
     void popupMesPrint1Click();
     void popupMesSaveToFileClick();
 
+    // --- Editing (TFormMainEditing.cpp) ----------------------------------------------
+    // The editing commands of the active project.
+    TObjectCommands* Commands() const;
+    // A new diagram: its properties dialog when built, recorded as "add diagram".
+    void AddDiagram();
+    // The "Related objects" and "In diagrams" lists of an entity's popup.
+    void BuildEntityMenus(TBRNEntity* entity, QMenu* related, QMenu* inDiagrams);
+    // The object status line for the hot object (nullptr: empty and hidden).
+    void ShowObjectStatus(TDGObject* object);
+    // The window's mouse wheel over the diagram; true when handled.
+    bool FormMouseWheel(QWheelEvent* event);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -396,6 +420,11 @@ private:
     QMenu* addMenu(QMenuBar* bar, const QString& name, const QString& caption);
     QMenu* addMenu(QMenu* parent, const QString& name, const QString& caption);
     void toggleDock(QDockWidget* dock);
+    void wireEditing();
+    void bindDiagram(TBRNDiagram* diagram, TDGPanelView* view);
+    void zoomChanged();
+    void applyDisplay(const std::function<void(TBRNDiagram&)>& change);
+    void b_manageLabels();
     void releaseViews();
     // Reactions to the project's events (TFormMainEvents.cpp).
     void RefreshBrowserTexts();
@@ -415,4 +444,8 @@ private:
     std::unique_ptr<TProjectRoad> m_road;
     std::unique_ptr<TBRNUndoList> m_undo;
     TDGPanelView* m_activeView = nullptr;
+    std::unique_ptr<TObjectCommandsHost> m_objectHost;
+    std::unique_ptr<TObjectCommands> m_commands;
+    QString m_pendingUndoCaption;
+    bool m_selectingTool = false;
 };

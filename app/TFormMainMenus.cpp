@@ -411,22 +411,21 @@ void TFormMain::buildMenus()
              &F::DisplayLevelClick);
     addGroup(addMenu(m, QStringLiteral("mnuIndexDisplayLevel"), QStringLiteral("Index display level")),
              QStringLiteral("IndexesToDisplayClick"),
-             {QStringLiteral("No indexes"), QStringLiteral("All indexes"),
-              QStringLiteral("Indexes other than key indexes")},
+             {QStringLiteral("None"), QStringLiteral("All indexes"), QStringLiteral("Non key indexes")},
              &F::IndexesToDisplayClick);
     addGroup(addMenu(m, QStringLiteral("mnuDataTypeDisplay"), QStringLiteral("Data type display setting")),
              QStringLiteral("VisibleAttributesClick"),
-             {QStringLiteral("No data types"), QStringLiteral("Data type"),
-              QStringLiteral("Domain name, else data type"), QStringLiteral("Physical data type"),
-              QStringLiteral("Domain name, else physical data type")},
+             {QStringLiteral("Do not display data types"), QStringLiteral("Data type"),
+              QStringLiteral("Data type or domain"), QStringLiteral("Physical data type"),
+              QStringLiteral("Physical data type or domain")},
              &F::VisibleAttributesClick);
     addGroup(addMenu(m, QStringLiteral("mnuEntityCaptionStyle"), QStringLiteral("Entity caption style")),
              QStringLiteral("EntityCaptionStyleClick"),
-             {QStringLiteral("Name"), QStringLiteral("Qualified name (schema and name)")},
+             {QStringLiteral("Simple name"), QStringLiteral("Qualified name (includes schema)")},
              &F::EntityCaptionStyleClick);
     addGroup(addMenu(m, QStringLiteral("mnuRelationshipCaptionStyle"), QStringLiteral("Relationship caption style")),
              QStringLiteral("CaptionStyleClick"),
-             {QStringLiteral("No captions"), QStringLiteral("Parent and child phrase"),
+             {QStringLiteral("None"), QStringLiteral("Parent and child phrase"),
               QStringLiteral("Relationship name")},
              &F::CaptionStyleClick);
     addGroup(addMenu(m, QStringLiteral("mnuLabelDisplayStyle"), QStringLiteral("Label display style")),
@@ -437,8 +436,9 @@ void TFormMain::buildMenus()
              &F::LabelDisplayStyleClick);
     addGroup(addMenu(m, QStringLiteral("mnuHighlightMode"), QStringLiteral("Highlight mode")),
              QStringLiteral("HighlightModeClick"),
-             {QStringLiteral("No highlighting"), QStringLiteral("Related objects"), QStringLiteral("Transitive"),
-              QStringLiteral("Parents"), QStringLiteral("Children"), QStringLiteral("Parents and children")},
+             {QStringLiteral("Do not highlight objects"), QStringLiteral("Highlight related objects"),
+              QStringLiteral("Highlight transitive"), QStringLiteral("Highlight parents"),
+              QStringLiteral("Highlight children"), QStringLiteral("Highlight parents and children")},
              &F::HighlightModeClick);
     addGroup(addMenu(m, QStringLiteral("mnuNotation"), QStringLiteral("Notation")), QStringLiteral("mnuNotationClick"),
              {QStringLiteral("Relational"), QStringLiteral("IDEF1X")}, &F::mnuNotationClick);
@@ -456,8 +456,13 @@ void TFormMain::buildMenus()
               &F::mnuDisplayPreferencesClick);
 
     m = addMenu(bar, QStringLiteral("mnuInsert"), QStringLiteral("&Insert"));
+    // The items of "&Insert" are checked by the command state after the
+    // tool that is down; the tool bar's buttons are one exclusive group of
+    // their own (ToolButtonClick_0 ... _7 and the hand).
     DrawingTools = new QActionGroup(this);
     DrawingTools->setObjectName(QStringLiteral("DrawingTools"));
+    DrawingTools->setExclusive(true);
+    int tool = 0;
     for (auto [name, caption, handler] :
          {std::tuple{"mnuInsertPointerClick", "Pointer", &F::mnuInsertPointerClick},
           std::tuple{"mnuInsertEntityClick", "Entity", &F::mnuInsertEntityClick},
@@ -469,12 +474,19 @@ void TFormMain::buildMenus()
           std::tuple{"mnuInsertSubCategoryClick", "Sub category", &F::mnuInsertSubCategoryClick},
           std::tuple{"mnuInsertTextAreaClick", "Text area", &F::mnuInsertTextAreaClick},
           std::tuple{"mnuInsertGroupBoxClick", "Groupbox", &F::mnuInsertGroupBoxClick}}) {
-        QAction* a = addAction(m, QString::fromLatin1(name), QString::fromLatin1(caption), handler);
-        a->setCheckable(true);
-        a->setIcon(drawingToolIcon(DrawingTools->actions().size()));
-        DrawingTools->addAction(a);
+        QAction* item = addAction(m, QString::fromLatin1(name), QString::fromLatin1(caption), handler);
+        item->setCheckable(true);
+        auto* button = new QAction(drawingToolIcon(tool), QString::fromLatin1(caption), DrawingTools);
+        button->setObjectName(QStringLiteral("ToolButtonClick_") + QString::number(tool));
+        button->setCheckable(true);
+        button->setData(QString::fromLatin1(name));
+        const int position = tool;
+        connect(button, &QAction::triggered, this,
+                [this, position] { Guarded([this, position] { ToolButtonClick(position); }); });
+        ++tool;
     }
     DrawingTools->actions().first()->setChecked(true);
+    Action(QStringLiteral("mnuInsertPointerClick"))->setChecked(true);
     QAction* hand = addAction(nullptr, QStringLiteral("sbToolHand1Click"), QStringLiteral("Hand"),
                               &F::sbToolHand1Click);
     hand->setCheckable(true);
@@ -752,23 +764,8 @@ void TFormMain::mnuReportsClick() {}
 void TFormMain::mnuExportCSVClick() {}
 void TFormMain::mnuExitClick() { close(); }
 
-void TFormMain::mnuUndoClick()
-{
-    TBRNProject* project = m_projects->GetActiveProject();
-    if (!project || m_undo->Count() == 0)
-        return;
-    // The newest action is reversed; the command state follows whatever happens.
-    try {
-        m_undo->Undo(project);
-    } catch (...) {
-        UpdateCommandState();
-        throw;
-    }
-    UpdateCommandState();
-}
 void TFormMain::mnuCopyClick() {}
 void TFormMain::mnuPasteClick() {}
-void TFormMain::mnuDeleteClick() {}
 void TFormMain::mnuDuplicateClick() {}
 void TFormMain::mnuSelectAllClick() {}
 void TFormMain::mnuSelectHighlightedClick() {}
@@ -812,43 +809,14 @@ void TFormMain::mnuRestoreDockableWindowsClick()
     pProject->resizeDocks({dockPanAndZoom, dockPackageBrowser}, {240, 240}, Qt::Vertical);
     pProject->resizeDocks({dockMessages}, {150}, Qt::Vertical);
 }
-void TFormMain::mnuZoomInClick() {}
-void TFormMain::mnuZoomOutClick() {}
-void TFormMain::mnuZoomTo100Click() {}
-void TFormMain::mnuFittoviewClick() {}
-void TFormMain::DisplayLevelClick(int) {}
-void TFormMain::IndexesToDisplayClick(int) {}
-void TFormMain::VisibleAttributesClick(int) {}
-void TFormMain::EntityCaptionStyleClick(int) {}
-void TFormMain::CaptionStyleClick(int) {}
-void TFormMain::LabelDisplayStyleClick(int) {}
-void TFormMain::HighlightModeClick(int) {}
-void TFormMain::mnuNotationClick(int) {}
-void TFormMain::mnuShowPrimaryKeyIndicatorClick() {}
-void TFormMain::mnuShowForeignKeyIndicatorClick() {}
-void TFormMain::mnuShowNotNullIndicatorClick() {}
-void TFormMain::mnuShowIndexIndicatorClick() {}
 void TFormMain::mnuDisplayPreferencesClick() {}
 
-void TFormMain::mnuInsertPointerClick() {}
-void TFormMain::mnuInsertEntityClick() {}
-void TFormMain::mnuInsertIdentifyingRelationshipClick() {}
-void TFormMain::mnuInsertNonIdentifyingRelationshipClick() {}
-void TFormMain::mnuInsertManyToManyClick() {}
-void TFormMain::mnuInsertSubCategoryClick() {}
-void TFormMain::mnuInsertTextAreaClick() {}
-void TFormMain::mnuInsertGroupBoxClick() {}
-void TFormMain::sbToolHand1Click() {}
-void TFormMain::mnuAddStampClick() {}
 
-void TFormMain::mnuDiagramClick() {}
-void TFormMain::mnuAddRemoveobjectsClick() {}
 void TFormMain::mnuNewDiagramClick() {}
 void TFormMain::mnuNewDiagramFromSelectionClick() {}
 void TFormMain::mnuDiagramsClick() {}
 void TFormMain::mnuDeleteDiagramClick() {}
 void TFormMain::mnuAutoLayOutClick() {}
-void TFormMain::mnuDiagramColorClick() {}
 void TFormMain::mnuShowHideRelationshipsClick() {}
 void TFormMain::mnuCreateSchemaDiagramsClick() {}
 void TFormMain::bAddDiagramClick()
@@ -868,7 +836,6 @@ void TFormMain::bAddDiagramClick()
     else if (answer == mrNo)
         mnuNewDiagramClick();
 }
-void TFormMain::bDiagramClick() {}
 
 void TFormMain::mnuFormatFontClick() {}
 void TFormMain::mnuFormatColorClick() {}

@@ -5,6 +5,8 @@
 // none. An unattended run ("PROJECT -generate") shows nothing, also with a
 // display: its messages go to standard error.
 #include "app/TFormMain.h"
+#include "app/RegisterDialogs.h"
+#include "app/core/AppDialogs.h"
 #include "app/TarvikApplication.h"
 #include "app/core/AppStartup.h"
 #include "app/core/CommandLine.h"
@@ -109,6 +111,7 @@ int main(int argc, char** argv)
     }
     RegisterProgramClasses();
     RegisterUIServices();
+    RegisterDialogs(AppDialogs());
     int result = 0;
     {
         // Every message of an unattended run goes to standard error; no box

@@ -6,7 +6,11 @@
 #include "foundation/gfx/QtGfx.h"
 
 #include <QHelpEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QWheelEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -32,6 +36,8 @@ Qt::CursorShape dgview_shape(TDGCursor cursor)
     case TDGCursor::SizeNS: return Qt::SizeVerCursor;
     case TDGCursor::Drag: return Qt::ClosedHandCursor;
     case TDGCursor::Hand: return Qt::OpenHandCursor;
+    case TDGCursor::Insert: return Qt::CrossCursor;
+    case TDGCursor::Connect: return Qt::PointingHandCursor;
     case TDGCursor::Arrow: break;
     }
     return Qt::ArrowCursor;
@@ -44,6 +50,8 @@ TDGPanelView::TDGPanelView(TDGPanel* panel, QWidget* parent) : QAbstractScrollAr
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setMouseTracking(true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,
@@ -265,6 +273,8 @@ void TDGPanelView::SetHotObject(TDGObject* object)
     ClearHotObject();
     m_panel->HotObject = object;
     NotifyHotObject();
+    if (OnHotObjectChanged)
+        OnHotObjectChanged(object);
 }
 
 void TDGPanelView::ClearHotObject()
@@ -691,4 +701,43 @@ void TDGPanelView::focusOutEvent(QFocusEvent* event)
 {
     ClearHotObject();
     QAbstractScrollArea::focusOutEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// Drops and the wheel
+
+void TDGPanelView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (CanAcceptDrop && CanAcceptDrop(event->mimeData(), event->source()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TDGPanelView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (CanAcceptDrop && CanAcceptDrop(event->mimeData(), event->source()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TDGPanelView::dropEvent(QDropEvent* event)
+{
+    if (!CanAcceptDrop || !OnDrop || !CanAcceptDrop(event->mimeData(), event->source())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    const QPoint p = event->position().toPoint();
+    OnDrop(event->mimeData(), event->source(), p.x() + m_panel->ScrollX, p.y() + m_panel->ScrollY);
+}
+
+void TDGPanelView::wheelEvent(QWheelEvent* event)
+{
+    if (OnWheel && OnWheel(event)) {
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
 }

@@ -13,7 +13,9 @@
 #include <functional>
 #include <map>
 
+class QMimeData;
 class QTimer;
+class QWheelEvent;
 class TQtCanvas;
 
 class TDGPanelView : public QAbstractScrollArea, public TDGHost {
@@ -79,6 +81,16 @@ public:
     TColor ParentColor() const override;
     void ObjectRemoved(const TDGObject* object) override;
 
+    // Drops from other windows: whether a drag may be dropped here, and the
+    // drop at a surface point (client position plus the scroll offset).
+    // Unset: nothing is accepted.
+    std::function<bool(const QMimeData* data, QObject* source)> CanAcceptDrop;
+    std::function<void(const QMimeData* data, QObject* source, int x, int y)> OnDrop;
+    // The hot object (under the pointer) changed; nullptr when none.
+    std::function<void(TDGObject* object)> OnHotObjectChanged;
+    // The mouse wheel; true when the handler took it (unset: the window scrolls).
+    std::function<bool(QWheelEvent* event)> OnWheel;
+
     // The pointer shape over a grab handle of the given kind (0 to 8), and
     // over a connector segment of the given kind (1 horizontal, 2 vertical).
     static TDGCursor HandleCursor(int kind);
@@ -97,6 +109,10 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     // The tooltip event shows the hint of the object under the pointer.
     bool viewportEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);

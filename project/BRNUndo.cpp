@@ -465,16 +465,10 @@ void TBRNUndoList::undoControls(TBRNUndoAction& action, TBRNProject& project)
                     TDGNotReady notReady(control);
                     control->ReadProperties(e.SavedText);
                 }
-                // Back to its place in the drawing order: the controls that
-                // stood behind it go to the front again, in their order.
-                if (TDGControl* restored = control->AsControl(); restored && e.Position >= 0) {
-                    std::vector<TDGControl*> behind;
-                    for (int i = e.Position; i < d->ControlCount(); ++i)
-                        if (d->GetControl(i) != restored)
-                            behind.push_back(d->GetControl(i));
-                    for (TDGControl* c : behind)
-                        d->MoveControlInOrder(c, true);
-                }
+                // Back to its place in the drawing order, in one step (the
+                // controls that stood behind it stay in front of it, in order).
+                if (TDGControl* restored = control->AsControl(); restored && e.Position >= 0)
+                    d->PlaceControlInOrder(restored, e.Position);
                 control->Changed();
                 break;
             }

@@ -2,6 +2,7 @@
 
 #include "app/core/UnbuiltCommands.h"
 
+#include "app/core/AppDialogs.h"
 #include "diagram/core/zDiagram.h"
 #include "model/BRNDatabaseSettings.h"
 #include "model/zDataDictionary.h"
@@ -53,6 +54,26 @@ const QStringList& NoProjectCommands()
         QStringLiteral("mnuRepositorySetupClick"),      QStringLiteral("mnuRepositoryOpenProjectClick"),
         QStringLiteral("mnuRepositoryProjectsClick"),   QStringLiteral("mnuRepositoryChangePasswordClick"),
     };
+    return names;
+}
+
+const QStringList& DiagramCommands()
+{
+    static const QStringList names{
+        QStringLiteral("ToolButtonClick_0"), QStringLiteral("ToolButtonClick_1"), QStringLiteral("ToolButtonClick_2"),
+        QStringLiteral("ToolButtonClick_3"), QStringLiteral("ToolButtonClick_4"), QStringLiteral("ToolButtonClick_5"),
+        QStringLiteral("ToolButtonClick_6"), QStringLiteral("ToolButtonClick_7"), QStringLiteral("sbToolHand1Click"),
+        QStringLiteral("mnuInsertPointerClick"), QStringLiteral("mnuInsertEntityClick"),
+        QStringLiteral("mnuInsertIdentifyingRelationshipClick"), QStringLiteral("mnuInsertNonIdentifyingRelationshipClick"),
+        QStringLiteral("mnuInsertManyToManyClick"), QStringLiteral("mnuInsertSubCategoryClick"),
+        QStringLiteral("mnuInsertTextAreaClick"), QStringLiteral("mnuInsertGroupBoxClick"),
+        QStringLiteral("mnuZoomInClick"), QStringLiteral("mnuZoomOutClick"), QStringLiteral("mnuZoomTo100Click"),
+        QStringLiteral("mnuFittoviewClick"), QStringLiteral("mnuAttributeDisplayLevel"),
+        QStringLiteral("mnuIndexDisplayLevel"), QStringLiteral("mnuDataTypeDisplay"),
+        QStringLiteral("mnuEntityCaptionStyle"), QStringLiteral("mnuRelationshipCaptionStyle"),
+        QStringLiteral("mnuLabelDisplayStyle"), QStringLiteral("mnuHighlightMode"), QStringLiteral("mnuNotation"),
+        QStringLiteral("mnuIndicators"), QStringLiteral("mnuDiagramColorClick"), QStringLiteral("mnuAddStampClick"),
+        QStringLiteral("cbDisplayLevel"), QStringLiteral("cbHighlightMode")};
     return names;
 }
 
@@ -244,8 +265,17 @@ TCommandState ComputeCommandState(const TCommandStateInput& input)
         const QString n = QString::fromLatin1(name);
         cmdstate_Check(state, n, input.ToolsDown.contains(n));
     }
+    // The many-to-many tool has no checked item; the hand tool has no item
+    // at all (its button is left alone).
     cmdstate_Check(state, QStringLiteral("mnuInsertManyToManyClick"), false);
-    cmdstate_Check(state, QStringLiteral("sbToolHand1Click"), false);
+
+    // Without an active diagram: no tools, zoom or display settings.
+    if (working && !input.HasDiagram)
+        for (const QString& name : DiagramCommands())
+            cmdstate_Enable(state, name, false);
+    // Commands whose only dialog is not built.
+    for (const QString& name : input.UnbuiltDialogCommands)
+        cmdstate_Enable(state, name, false);
 
     // 8. Undo; 9. model validation stays hidden.
     cmdstate_Enable(state, QStringLiteral("mnuUndoClick"), input.UndoCount > 0);
@@ -268,6 +298,7 @@ void FillCommandStateInput(TCommandStateInput& input, TBRNProject* project)
 {
     input.HasProject = project != nullptr;
     input.HasDiagram = false;
+    input.UnbuiltDialogCommands = UnbuiltDialogCommands(AppDialogs());
     if (!project)
         return;
     input.ProjectFileName = project->FileName();

@@ -67,6 +67,8 @@ struct TCommandStateInput {
     QSet<QString> ToolsDown;
     int UndoCount = 0;
     QString UndoCaption;  // the newest action's caption
+    // Commands that only open a dialog that is not built (AppDialogs).
+    QStringList UnbuiltDialogCommands;
 };
 
 // One action's (or menu's) settings; unset fields are left as they are.
@@ -110,6 +112,9 @@ struct TCommandState {
     bool IsVisible(const QString& name) const;
     std::optional<bool> CheckedOf(const QString& name) const;
 };
+
+// The drawing tools, zoom and display commands: disabled without an active diagram.
+const QStringList& DiagramCommands();
 
 // The items that stay enabled without a project or while one is loading.
 const QStringList& NoProjectCommands();

@@ -8,7 +8,7 @@ const QStringList& UnbuiltCommands()
         QStringLiteral("mnuPrintClick"), QStringLiteral("mnuPageSetupClick"), QStringLiteral("mnuExportImageClick"),
         QStringLiteral("mnuReportsClick"), QStringLiteral("mnuExportCSVClick"),
         // Edit: clipboard, deleting, selecting, highlighting, aligning, searching.
-        QStringLiteral("mnuCopyClick"), QStringLiteral("mnuPasteClick"), QStringLiteral("mnuDeleteClick"),
+        QStringLiteral("mnuCopyClick"), QStringLiteral("mnuPasteClick"),
         QStringLiteral("mnuDuplicateClick"), QStringLiteral("mnuSelectAllClick"), QStringLiteral("mnuSelect"),
         QStringLiteral("mnuSelect*"), QStringLiteral("mnuHighlight"), QStringLiteral("mnuHighlightTransitiveClick"),
         QStringLiteral("mnuHighlightParentsClick"), QStringLiteral("mnuHighlightChildrenClick"),
@@ -16,32 +16,13 @@ const QStringList& UnbuiltCommands()
         QStringLiteral("mnuHighlightUsingFilterClick"), QStringLiteral("mnuAlignToGridClick"),
         QStringLiteral("mnuAlignClick"), QStringLiteral("mnuSearchClick"), QStringLiteral("mnuSearchAndReplaceClick"),
         QStringLiteral("mnuSearchReplaceDataTypesClick"),
-        // View: zoom and the display settings of the diagram.
-        QStringLiteral("mnuZoomInClick"), QStringLiteral("mnuZoomOutClick"), QStringLiteral("mnuZoomTo100Click"),
-        QStringLiteral("mnuFittoviewClick"), QStringLiteral("mnuAttributeDisplayLevel"),
-        QStringLiteral("DisplayLevelClick_*"), QStringLiteral("mnuIndexDisplayLevel"),
-        QStringLiteral("IndexesToDisplayClick_*"), QStringLiteral("mnuDataTypeDisplay"),
-        QStringLiteral("VisibleAttributesClick_*"), QStringLiteral("mnuEntityCaptionStyle"),
-        QStringLiteral("EntityCaptionStyleClick_*"), QStringLiteral("mnuRelationshipCaptionStyle"),
-        QStringLiteral("CaptionStyleClick_*"), QStringLiteral("mnuLabelDisplayStyle"),
-        QStringLiteral("LabelDisplayStyleClick_*"), QStringLiteral("mnuHighlightMode"),
-        QStringLiteral("HighlightModeClick_*"), QStringLiteral("mnuNotation"), QStringLiteral("mnuNotationClick_*"),
-        QStringLiteral("mnuIndicators"), QStringLiteral("mnuShowPrimaryKeyIndicatorClick"),
-        QStringLiteral("mnuShowForeignKeyIndicatorClick"), QStringLiteral("mnuShowNotNullIndicatorClick"),
-        QStringLiteral("mnuShowIndexIndicatorClick"), QStringLiteral("mnuDisplayPreferencesClick"),
-        QStringLiteral("cbDisplayLevel"), QStringLiteral("cbHighlightMode"),
-        // Insert: the drawing tools and stamps.
-        QStringLiteral("mnuInsertPointerClick"), QStringLiteral("mnuInsertEntityClick"),
-        QStringLiteral("mnuInsertIdentifyingRelationshipClick"), QStringLiteral("mnuInsertNonIdentifyingRelationshipClick"),
-        QStringLiteral("mnuInsertManyToManyClick"), QStringLiteral("mnuInsertSubCategoryClick"),
-        QStringLiteral("mnuInsertTextAreaClick"), QStringLiteral("mnuInsertGroupBoxClick"),
-        QStringLiteral("sbToolHand1Click"), QStringLiteral("mnuAddStampClick"),
-        // Diagram: properties, subdiagrams, layout, colours.
-        QStringLiteral("mnuDiagramClick"), QStringLiteral("mnuAddRemoveobjectsClick"),
+        // View: the display preferences dialog.
+        QStringLiteral("mnuDisplayPreferencesClick"),
+        // Diagram: subdiagrams, layout, hidden relationships, schema diagrams.
         QStringLiteral("mnuNewDiagramClick"), QStringLiteral("mnuNewDiagramFromSelectionClick"),
         QStringLiteral("mnuDiagramsClick"), QStringLiteral("mnuDeleteDiagramClick"), QStringLiteral("mnuAutoLayOutClick"),
-        QStringLiteral("mnuDiagramColorClick"), QStringLiteral("mnuShowHideRelationshipsClick"),
-        QStringLiteral("mnuCreateSchemaDiagramsClick"), QStringLiteral("bAddDiagram"), QStringLiteral("bDiagram"),
+        QStringLiteral("mnuShowHideRelationshipsClick"),
+        QStringLiteral("mnuCreateSchemaDiagramsClick"), QStringLiteral("bAddDiagram"),
         // Format.
         QStringLiteral("mnuFormatFontClick"), QStringLiteral("mnuFormatColorClick"),
         QStringLiteral("mnuFormatLineColorClick"), QStringLiteral("mnuFormatLineWidth"),

@@ -8,7 +8,8 @@
 class TDGObject;
 
 // Pointer shapes the surface asks for.
-enum class TDGCursor { Arrow, SizeNWSE, SizeNESW, SizeWE, SizeNS, Drag, Hand };
+// Insert: a tool that places an object; Connect: a tool that joins two.
+enum class TDGCursor { Arrow, SizeNWSE, SizeNESW, SizeWE, SizeNS, Drag, Hand, Insert, Connect };
 
 class TDGHost {
 public:

@@ -392,6 +392,21 @@ void TDGPanel::MoveControlInOrder(TDGControl* control, bool toFront)
     control->Invalidate();
 }
 
+void TDGPanel::PlaceControlInOrder(TDGControl* control, int index)
+{
+    auto it = std::find_if(m_controls.begin(), m_controls.end(),
+                           [control](const std::unique_ptr<TDGControl>& c) { return c.get() == control; });
+    if (it == m_controls.end() || index < 0)
+        return;
+    std::unique_ptr<TDGControl> owned = std::move(*it);
+    m_controls.erase(it);
+    const size_t at = std::min(size_t(index), m_controls.size());
+    m_controls.insert(m_controls.begin() + std::ptrdiff_t(at), std::move(owned));
+    m_indexDirty = true;
+    GeometryChanged();
+    control->Invalidate();
+}
+
 // ---------------------------------------------------------------------------
 // Update bracket
 

@@ -115,6 +115,9 @@ public:
     void CenterControlBetween(TDGControl* control, const TDGControl* a, const TDGControl* b);
     // Moves a control to the end (front) or the start (back) of the drawing order.
     void MoveControlInOrder(TDGControl* control, bool toFront);
+    // Moves a control to a place in the drawing order (the others keep their
+    // order); an index past the end puts it in front.
+    void PlaceControlInOrder(TDGControl* control, int index);
 
     // Update bracket.
     void BeginUpdate();

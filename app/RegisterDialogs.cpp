@@ -1,0 +1,13 @@
+// The dialogs the main window opens through the opener table. A dialog's
+// library adds its line here when the dialog is built; until then its entry
+// stays empty and the main window treats it as missing (the command state
+// disables what would only open it).
+#include "app/RegisterDialogs.h"
+
+#include "app/core/AppDialogs.h"
+
+void RegisterDialogs(TAppDialogs& dialogs)
+{
+    // No dialog of the table is built yet: every entry stays empty.
+    (void)dialogs;
+}

@@ -1,0 +1,63 @@
+// The openers of the dialogs that the main window reaches but that other
+// libraries build: one entry per opening routine, filled at start-up by
+// RegisterDialogs (app/RegisterDialogs.cpp). An empty entry means the dialog
+// is not built yet: a command that only opens it is disabled, a new object
+// whose editor is missing stays as created, and a double click or a link that
+// would open it says so. Tests replace entries with stand-ins. An opener
+// records its own undo where its dialog changes the model.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class TBRNDiagram;
+class TBRNEntity;
+class TBRNNamedObject;
+class TBRNRelationship;
+class TDGObject;
+
+struct TAppDialogs {
+    // The entity editor on Entity, showing Shown (the entity or one of its
+    // parts, may be null) on Page (-1: the first page); AddKind (0: nothing)
+    // adds a part of that kind. The entities the editor changed go into
+    // Changed; true when it holds at least one afterwards.
+    std::function<bool(TBRNEntity* entity, TBRNNamedObject* shown, QList<TBRNEntity*>& changed, int addKind,
+                       int page)>
+        EditEntity;
+    // The relationship editor at a page (an invalid page is ignored); true on OK.
+    std::function<bool(TBRNRelationship* relationship, int page, bool hideLinkedAttributes)> EditRelationship;
+    std::function<bool(TBRNNamedObject* subCategory)> EditSubCategory;
+    std::function<bool(TBRNNamedObject* stamp)> EditStamp;
+    // Records the diagram's state in an undo action "edit diagram" of its own.
+    std::function<bool(TBRNDiagram* diagram, int page)> EditDiagramProperties;
+    // The list editor of a kind (domains, views, sequences, procedures, user
+    // defined properties, labels) with the object of ID preselected, or a new
+    // one at once with AddNew.
+    std::function<bool(int kind, const QString& objectID, bool addNew)> ShowObjectListEditor;
+    std::function<bool(TBRNNamedObject* textArea)> ShowTextAreaDialog;
+    std::function<bool(TBRNNamedObject* groupBox)> ShowGroupBoxDialog;
+    // The in-place editor over a control's text: the link text and the
+    // initial text ("###": the property's current value).
+    std::function<void(TDGObject* control, const QString& linkText, const QString& initialText)> ShowInplaceEdit;
+};
+
+// The program's one table.
+TAppDialogs& AppDialogs();
+
+// The commands that do nothing but open one dialog of the table, with the
+// entry they need (the command state disables them while it is empty).
+struct TDialogCommand {
+    const char* ActionName;
+    bool (*Built)(const TAppDialogs& dialogs);
+};
+const std::vector<TDialogCommand>& DialogCommands();
+// The action names of DialogCommands whose dialog is missing.
+QStringList UnbuiltDialogCommands(const TAppDialogs& dialogs);
+
+// "The <what> is not available in this version." (said where a double
+// click or a link would open a missing dialog).
+QString DialogNotBuiltMessage(const QString& what);

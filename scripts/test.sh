@@ -8,8 +8,8 @@ BUILD=${TARVIK_BUILD_DIR:-$SRC/build}
 t0=$(date +%s)
 bash scripts/install-deps.sh --with-servers
 t1=$(date +%s)
-# The benchmark programs are built too (not run), so none falls behind the code.
-bash scripts/build.sh -DTARVIK_TESTS=ON -DTARVIK_BENCH=ON
+# The benchmark programs have their own command (scripts/bench.sh), which CI runs.
+bash scripts/build.sh -DTARVIK_TESTS=ON -DTARVIK_BENCH=OFF
 t2=$(date +%s)
 
 # shellcheck source=live-servers.sh

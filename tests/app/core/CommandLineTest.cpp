@@ -64,6 +64,8 @@ struct cmdtest_Host {
     }
 };
 
+} // namespace
+
 class CommandLineTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -74,8 +76,6 @@ protected:
     testsupport::TempDir dir;
     QString project;
 };
-
-} // namespace
 
 TEST(CommandLine, StripOuterQuotes)
 {

@@ -16,8 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-
 // Records what the run shows and answers every question with Yes.
 class gentest_Services : public TUserServices {
 public:
@@ -37,7 +35,11 @@ public:
     QStringList Shown;
 };
 
+namespace {
+
 QString gentest_Text(const QString& fileName) { return QString::fromUtf8(testsupport::readBytes(fileName)); }
+
+} // namespace
 
 class GenerationRunTest : public shopfix::shopfix_Fixture {
 protected:
@@ -83,8 +85,6 @@ protected:
     QString dropFile;
     gentest_Services services;
 };
-
-} // namespace
 
 TEST_F(GenerationRunTest, ShopFixtureHoldsTheShopModel)
 {

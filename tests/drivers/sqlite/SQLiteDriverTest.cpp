@@ -20,8 +20,6 @@
 #include <functional>
 #include <iostream>
 
-namespace {
-
 class SQLiteDriverTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -70,8 +68,6 @@ protected:
     QString file;
     TSQLiteConnection connection;
 };
-
-} // namespace
 
 TEST_F(SQLiteDriverTest, FactoryMakesTheDriverForItsKey)
 {

@@ -35,6 +35,8 @@ std::string genlive_Show(const QSet<QString>& set)
     return list.join(QStringLiteral(", ")).toStdString();
 }
 
+} // namespace
+
 class GenerationRunLive : public shopfix::shopfix_Fixture {
 protected:
     void SetUp() override
@@ -150,8 +152,6 @@ protected:
     QString database;
     bool created = false;
 };
-
-} // namespace
 
 TEST_F(GenerationRunLive, ScriptOfTheRunCreatesTheModelAndTheDropScriptRemovesIt)
 {

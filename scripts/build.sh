@@ -11,4 +11,4 @@ export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_fi
 # slower but handy to see a missing include).
 UNITY=${TARVIK_UNITY:-ON}
 cmake -S "$SRC" -B "$BUILD" -G Ninja -DTARVIK_UNITY="$UNITY" "$@" >/dev/null
-cmake --build "$BUILD" -j "$(nproc)"
+cmake --build "$BUILD" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"

@@ -21,7 +21,7 @@ trap live_servers_stop EXIT
 # server missing fails here instead of skipping.
 export TARVIK_LIVE_REQUIRED=1
 rc=0
-ctest --test-dir "$BUILD" -j "$(nproc)" --output-on-failure || rc=$?
+ctest --test-dir "$BUILD" -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}" --output-on-failure || rc=$?
 t3=$(date +%s)
 echo "Times: install $((t1-t0)) s, build $((t2-t1)) s, tests $((t3-t2)) s"
 exit $rc

@@ -3,17 +3,37 @@
 # (.ninja_log): the seconds of compiling (precompiled header included) and of
 # linking, summed over every step. Each step runs one single-threaded process,
 # so the sum is its CPU time when the machine had a core free for each step;
-# on a busy machine waiting for a core counts too, so measure on an idle one or
-# with -j no higher than the free cores.
+# on a busy machine the waiting for a core counts too.
 #
 #   scripts/build-cost.sh [build folder, default ./build]
 #
-# For a clean build with ccache bypassed (the figure the build is held to):
-#   rm -rf build-clean && CCACHE_DISABLE=1 TARVIK_BUILD_DIR=$PWD/build-clean \
-#     bash scripts/build.sh -DTARVIK_TESTS=ON && scripts/build-cost.sh build-clean
+# With --clean it first makes a clean build of the tests' configuration (as
+# scripts/test.sh configures it) in the folder, default ./build-clean, with
+# ccache bypassed, and prints its wall time and the CPU seconds the compilers
+# and linkers really used (which do not depend on the machine's load):
+#
+#   scripts/build-cost.sh --clean [build folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD=${1:-${TARVIK_BUILD_DIR:-$(pwd)/build}}
+if [ "${1:-}" = "--clean" ]; then
+  BUILD=${2:-$(pwd)/build-clean}
+  rm -rf "$BUILD"
+  cmake -S . -B "$BUILD" -G Ninja -DTARVIK_UNITY="${TARVIK_UNITY:-ON}" -DTARVIK_TESTS=ON -DTARVIK_BENCH=OFF >/dev/null
+  start=$(date +%s)
+  CCACHE_DISABLE=1 cmake --build "$BUILD" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" >"$BUILD/build-cost.log" 2>&1 || {
+    tail -n 20 "$BUILD/build-cost.log" >&2
+    exit 1
+  }
+  wall=$(($(date +%s) - start))
+  # The user and system CPU time of the finished child processes (second line
+  # of "times"), i.e. of every compiler and linker the build ran.
+  times | sed -n 2p | awk -v wall="$wall" '{
+    n = split($1 " " $2, t, /[ms ]+/)
+    cpu = t[1] * 60 + t[2] + t[3] * 60 + t[4]
+    printf "clean build: %d s wall, %.0f CPU-seconds (user and system, every process)\n", wall, cpu }'
+else
+  BUILD=${1:-${TARVIK_BUILD_DIR:-$(pwd)/build}}
+fi
 LOG="$BUILD/.ninja_log"
 if [ ! -f "$LOG" ]; then
   echo "No build log $LOG: build first." >&2

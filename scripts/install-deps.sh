@@ -7,7 +7,7 @@
 set -euo pipefail
 
 BUILD_PKGS=(
-  build-essential cmake ninja-build ccache pkg-config git
+  build-essential cmake ninja-build ccache lld pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6 libqt6sql6-sqlite libqt6sql6-psql
   libqt6sql6-mysql libqt6sql6-ibase libqt6sql6-odbc qt6-svg-dev
   libgl-dev libxkbcommon-dev

@@ -26,6 +26,7 @@
 #include "model/zView.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -1068,20 +1069,22 @@ void TPostgreSQLConnection::LoadProcedures(TBRNDataDictionary* dictionary)
             + SchemaFilter(QStringLiteral(" AND n.nspname='%schemaname'"), QStringLiteral(" AND n.nspname not in "),
                            false)
             + QStringLiteral(" ORDER BY 1, 2, p.oid"));
+        // The qualified names of the procedures the dictionary holds, case
+        // folded: overloads of a name are read once.
+        QSet<QString> known;
+        QList<TBRNNamedObject*> existing;
+        dictionary->GetProcedures(existing);
+        for (TBRNNamedObject* o : existing)
+            known.insert(static_cast<TBRNDatabaseObject*>(o)->GetQualifiedName().toCaseFolded());
         while (!query->Eof()) {
             const QString name = pg_Field(query.get(), "NAME").trimmed();
             try {
                 const QString schema = pg_Field(query.get(), "re_schemaname").trimmed();
                 const QString key = CatalogKey(schema, name);
-                QList<TBRNNamedObject*> existing;
-                dictionary->GetProcedures(existing);
-                bool known = false;
-                for (TBRNNamedObject* o : existing)
-                    if (static_cast<TBRNDatabaseObject*>(o)->GetQualifiedName().compare(key, Qt::CaseInsensitive) == 0)
-                        known = true;
-                if (IncludeObject(key) && !known) {
+                if (IncludeObject(key) && !known.contains(key.toCaseFolded())) {
                     auto* procedure = static_cast<TBRNProcedure*>(dictionary->AddNewNamed(ClassOf<TBRNProcedure>(), name));
                     procedure->SchemaName = schema;
+                    known.insert(procedure->GetQualifiedName().toCaseFolded());
                     ReportObjectAdded(QStringLiteral("procedure"), procedure);
                     procedure->Code = TBRNTemplateText::EscapeCodePercents(pg_Field(query.get(), "DEF").trimmed());
                     procedure->Comment = ConvertComment(pg_Field(query.get(), "DESCRIPTION"));

@@ -17,8 +17,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-namespace {
-
 class CommandLineProcessTest : public shopfix::shopfix_Fixture {
 protected:
     void SetUp() override
@@ -101,8 +99,6 @@ protected:
     QString home, config, data, documents;
     QString createFile, dropFile, projectFile;
 };
-
-} // namespace
 
 TEST_F(CommandLineProcessTest, GenerateWritesTheScriptsAndTheLogAndEnds)
 {

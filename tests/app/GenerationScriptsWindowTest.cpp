@@ -11,9 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-namespace {
 class GenerationScriptsWindowTest : public shopfix::shopfix_Fixture {};
-} // namespace
 
 TEST_F(GenerationScriptsWindowTest, SwitchingStoresAndOKKeepsTheLastText)
 {

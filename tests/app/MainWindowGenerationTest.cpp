@@ -15,8 +15,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-namespace {
-
 class MainWindowGenerationTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -46,6 +44,8 @@ protected:
     std::unique_ptr<TFormMain> window;
     TBRNProject* project = nullptr;
 };
+
+namespace {
 
 QStringList gentest_Lines(const QListWidget& list)
 {

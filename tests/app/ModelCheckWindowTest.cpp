@@ -27,6 +27,8 @@ bool wintest_HasInk(const QImage& image, const QRect& rect)
     return false;
 }
 
+} // namespace
+
 class ModelCheckWindowTest : public shopfix::shopfix_Fixture {
 protected:
     void SetUp() override
@@ -37,8 +39,6 @@ protected:
     }
     livefix::livefix_Model model;
 };
-
-} // namespace
 
 TEST_F(ModelCheckWindowTest, LayoutCountsAndPicture)
 {

@@ -5,8 +5,6 @@
 
 #include <functional>
 
-namespace {
-
 class AttributeTest : public TableModelTest {
 protected:
     TBRNEntity* table = nullptr;
@@ -32,8 +30,6 @@ protected:
         return sequence;
     }
 };
-
-} // namespace
 
 TEST_F(AttributeTest, ColumnConstraintIdsFollowTheColumn)
 {

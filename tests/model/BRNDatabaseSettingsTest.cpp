@@ -6,8 +6,6 @@
 
 #include <QDir>
 
-namespace {
-
 // An application folder of its own with a "definitions" folder.
 class DatabaseSettingsTest : public ::testing::Test {
 protected:
@@ -27,8 +25,6 @@ protected:
         s.LoadDefinition();
     }
 };
-
-} // namespace
 
 TEST(DatabaseSettingsKeys, TableHoldsEveryKeyOnce)
 {

@@ -3,8 +3,6 @@
 #include "foundation/BRNException.h"
 #include "model/ModelPersistence.h"
 
-namespace {
-
 class ConstraintTest : public TableModelTest {
 protected:
     TBRNEntity* table = nullptr;
@@ -14,6 +12,8 @@ protected:
         table = addTable("T");
     }
 };
+
+namespace {
 
 using IndexTest = ConstraintTest;
 

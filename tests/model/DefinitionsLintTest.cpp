@@ -260,13 +260,13 @@ void lint_CheckDataTypes(const QString& id, bool independent, const QMap<int, li
     }
 }
 
+} // namespace
+
 class ShippedDefinitions : public ::testing::Test {
 protected:
     void SetUp() override { SetAppFolder(testsupport::sourceDir()); }
     void TearDown() override { SetAppFolder(QString()); }
 };
-
-} // namespace
 
 TEST_F(ShippedDefinitions, EveryTargetIsWellFormed)
 {

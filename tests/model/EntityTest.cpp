@@ -4,11 +4,7 @@
 #include "foundation/TaggedText.h"
 #include "model/ModelPersistence.h"
 
-namespace {
-
 class EntityTest : public TableModelTest {};
-
-} // namespace
 
 TEST_F(EntityTest, NewTableHasAnEmptyKeyWrittenNowhere)
 {

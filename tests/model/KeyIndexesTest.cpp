@@ -3,8 +3,6 @@
 #include "model/DataDictionaryHelpers.h"
 #include "model/zIndex.h"
 
-namespace {
-
 class KeyIndexesTest : public RelationshipModelTest {
 protected:
     TBRNEntity* parent = nullptr;
@@ -34,8 +32,6 @@ protected:
     }
     TBRNAttribute* ForeignKeyColumn() const { return child->FindAttributeByID(rel->GetPair(0)->ForeignKeyID); }
 };
-
-} // namespace
 
 TEST_F(KeyIndexesTest, FindsKeyIndexesByKindAndColumns)
 {

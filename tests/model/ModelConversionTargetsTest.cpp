@@ -29,8 +29,6 @@
 #include <array>
 #include <functional>
 
-namespace {
-
 class ConversionTargets : public ::testing::Test {
 protected:
     std::array<TBRNNamedObjectClass, ObjectKindCount> saved{};
@@ -135,8 +133,6 @@ protected:
         return result;
     }
 };
-
-} // namespace
 
 TEST_F(ConversionTargets, EveryShippedTargetAndBackKeepsEveryObject)
 {

@@ -48,12 +48,12 @@ void fillAll(TTestEntity& e)
     e.Extra = QStringLiteral("own");
 }
 
+} // namespace
+
 class Persistence : public ::testing::Test {
 protected:
     void SetUp() override { RegisterTestModelClasses(); }
 };
-
-} // namespace
 
 TEST_F(Persistence, RootTagsInOrderThenTheSubclasses)
 {
@@ -273,8 +273,6 @@ TEST_F(Persistence, ListOfKindWithoutRegisteredClassRaises)
 
 // --- Lists in folders -----------------------------------------------------------
 
-namespace {
-
 class FolderPersistence : public Persistence {
 protected:
     TBRNNamedObject* addEntity(const QString& id, const QString& name)
@@ -287,8 +285,6 @@ protected:
     TempDir tmp;
     TBRNNamedObjectsList list;
 };
-
-} // namespace
 
 TEST_F(FolderPersistence, SaveWritesOneFilePerObjectAndSkipsUnchangedFiles)
 {

@@ -5,8 +5,6 @@
 
 #include <memory>
 
-namespace {
-
 class ObjectsList : public ::testing::Test {
 protected:
     void SetUp() override { RegisterTestModelClasses(); }
@@ -29,8 +27,6 @@ protected:
 
     TBRNNamedObjectsList list;
 };
-
-} // namespace
 
 TEST_F(ObjectsList, AddNewNamesByKindAndFillsGaps)
 {
@@ -243,8 +239,6 @@ TEST_F(ObjectsList, ConvertNameCase)
 
 // --- Deleting ---------------------------------------------------------------
 
-namespace {
-
 class DeleteCascade : public ObjectsList {
 protected:
     void SetUp() override
@@ -279,8 +273,6 @@ protected:
     TBRNNamedObject* bystander = nullptr;
     QStringList events;
 };
-
-} // namespace
 
 TEST_F(DeleteCascade, DeletingAnEntityTakesItsDependantsInOrder)
 {

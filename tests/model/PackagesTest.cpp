@@ -6,8 +6,6 @@
 #include <QDir>
 #include <QFile>
 
-namespace {
-
 class PackagesTest : public TableModelTest {
 protected:
     testsupport::TempDir folder;
@@ -53,8 +51,6 @@ protected:
         return result;
     }
 };
-
-} // namespace
 
 TEST_F(PackagesTest, SaveLoadRenameAndOtherTargets)
 {

@@ -5,8 +5,6 @@
 #include "model/TargetDatabases.h"
 #include "support/TestSupport.h"
 
-namespace {
-
 class TargetDatabasesTest : public ::testing::Test {
 protected:
     testsupport::TempDir dir;
@@ -32,8 +30,6 @@ protected:
             "drivername=a driver key that is longer than forty characters\n");
     }
 };
-
-} // namespace
 
 TEST_F(TargetDatabasesTest, ScanSortedWithDefaults)
 {

@@ -65,6 +65,8 @@ struct cmdtest_Host {
     }
 };
 
+} // namespace
+
 class CommandLineTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -75,8 +77,6 @@ protected:
     testsupport::TempDir dir;
     QString project;
 };
-
-} // namespace
 
 TEST(CommandLine, StripOuterQuotes)
 {

@@ -19,8 +19,6 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 
-namespace {
-
 // Records what the run shows and answers every question with Yes.
 class gentest_Services : public TUserServices {
 public:
@@ -40,7 +38,11 @@ public:
     QStringList Shown;
 };
 
+namespace {
+
 QString gentest_Text(const QString& fileName) { return QString::fromUtf8(testsupport::readBytes(fileName)); }
+
+} // namespace
 
 class GenerationRunTest : public shopfix::shopfix_Fixture {
 protected:
@@ -86,8 +88,6 @@ protected:
     QString dropFile;
     gentest_Services services;
 };
-
-} // namespace
 
 TEST_F(GenerationRunTest, ShopFixtureHoldsTheShopModel)
 {

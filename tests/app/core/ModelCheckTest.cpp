@@ -44,6 +44,8 @@ struct chktest_Host {
     }
 };
 
+} // namespace
+
 class ModelCheckTest : public shopfix::shopfix_Fixture {
 protected:
     TBRNEntity* addTableWithoutKey(TBRNDataDictionary& dd, const QString& name)
@@ -53,8 +55,6 @@ protected:
         return table;
     }
 };
-
-} // namespace
 
 TEST_F(ModelCheckTest, WarningsOnlyPassAndAreCounted)
 {

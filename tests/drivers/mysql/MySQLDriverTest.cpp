@@ -14,15 +14,11 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 class MySQLDriverTest : public ::testing::Test {
 protected:
     void SetUp() override { SetAppFolder(testsupport::appDir()); }
     void TearDown() override { SetAppFolder(QString()); }
 };
-
-} // namespace
 
 TEST_F(MySQLDriverTest, FactoryMakesTheDriverForItsKey)
 {

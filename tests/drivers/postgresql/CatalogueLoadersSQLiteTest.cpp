@@ -21,8 +21,6 @@
 
 #include <map>
 
-namespace {
-
 // A driver whose catalogue is a set of SQLite tables.
 class catload_Connection : public TDBConnection {
 public:
@@ -106,8 +104,6 @@ protected:
     catload_Connection conn{dir.file(QStringLiteral("catalogue.db"))};
     TBRNDataDictionary dictionary;
 };
-
-} // namespace
 
 TEST_F(CatalogueLoadersTest, TablesColumnsKeysIndexesTriggersAndViews)
 {

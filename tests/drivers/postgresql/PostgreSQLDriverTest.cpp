@@ -12,15 +12,11 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 class PostgreSQLDriverTest : public ::testing::Test {
 protected:
     void SetUp() override { SetAppFolder(testsupport::appDir()); }
     void TearDown() override { SetAppFolder(QString()); }
 };
-
-} // namespace
 
 TEST_F(PostgreSQLDriverTest, FactoryMakesTheDriverForItsKey)
 {

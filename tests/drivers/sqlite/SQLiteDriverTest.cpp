@@ -23,8 +23,6 @@
 #include <functional>
 #include <iostream>
 
-namespace {
-
 class SQLiteDriverTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -76,8 +74,6 @@ protected:
     QString file;
     TSQLiteConnection connection;
 };
-
-} // namespace
 
 TEST_F(SQLiteDriverTest, FactoryMakesTheDriverForItsKey)
 {

@@ -37,6 +37,8 @@ std::string genlive_Show(const QSet<QString>& set)
     return list.join(QStringLiteral(", ")).toStdString();
 }
 
+} // namespace
+
 class GenerationRunLive : public shopfix::shopfix_Fixture {
 protected:
     void SetUp() override
@@ -152,8 +154,6 @@ protected:
     QString database;
     bool created = false;
 };
-
-} // namespace
 
 TEST_F(GenerationRunLive, ScriptOfTheRunCreatesTheModelAndTheDropScriptRemovesIt)
 {

@@ -31,6 +31,8 @@ void mylive_Parameters(TDBConnection& connection, const QString& database)
     connection.ConnectionParameters.SetValue(QStringLiteral("DatabaseName"), database);
 }
 
+} // namespace
+
 class MySQLLiveTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -102,8 +104,6 @@ protected:
     QString database;
     TMySQLConnection connection;
 };
-
-} // namespace
 
 TEST_F(MySQLLiveTest, WrongPasswordAndUnknownDatabaseGiveClearMessages)
 {

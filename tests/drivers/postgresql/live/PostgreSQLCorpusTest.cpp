@@ -34,8 +34,6 @@
 
 #include <iostream>
 
-namespace {
-
 struct pgcorpus_Case {
     const char* Name;
     // The schema that is read back (round trip) or altered (migration).
@@ -47,6 +45,8 @@ struct pgcorpus_Case {
     // Set while a case waits for a change elsewhere.
     const char* Waits = nullptr;
 };
+
+namespace {
 
 // clang-format off
 const pgcorpus_Case pgcorpus_Cases[] = {
@@ -290,6 +290,8 @@ void pgcorpus_MatchIDs(TBRNDataDictionary& desired, const TBRNDataDictionary& cu
     desired.LoadFromText(text);
 }
 
+} // namespace
+
 class PostgreSQLCorpusTest : public ::testing::TestWithParam<pgcorpus_Case> {
 protected:
     void SetUp() override
@@ -353,6 +355,8 @@ protected:
     QString prefix;
     QStringList databases;
 };
+
+namespace {
 
 void pgcorpus_Show(const char* what, const QStringList& messages)
 {

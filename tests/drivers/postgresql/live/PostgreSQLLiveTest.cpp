@@ -83,6 +83,8 @@ CREATE TRIGGER trg_touch BEFORE INSERT ON shop.customer FOR EACH ROW EXECUTE FUN
 CREATE VIEW shop.v_customer AS SELECT id, name FROM shop.customer WHERE status = 'A';
 )SQL";
 
+} // namespace
+
 class PostgreSQLLiveTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -131,8 +133,6 @@ protected:
     bool created = false;
     TPostgreSQLConnection connection;
 };
-
-} // namespace
 
 TEST_F(PostgreSQLLiveTest, FixtureModelIsReadBackFromTheCatalogue)
 {

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Builds the benchmark programs of bench/ in Release into ./build-bench (or
+# $TARVIK_BENCH_DIR) and runs them, each printing its figures beside its aim.
+#
+#   bash scripts/bench.sh            build, then run every benchmark at its own sizes
+#   bash scripts/bench.sh --quick    build, then run every benchmark once at small sizes
+#                                    (CI: shows that each still builds and runs)
+#   bash scripts/bench.sh --build    build only
+#
+# The reverse-engineering benchmarks need the live servers: started here
+# (scripts/live-servers.sh) unless TARVIK_PG_HOST is set already.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+SRC=$(pwd)
+MODE=${1:---run}
+case $MODE in --run|--quick|--build) ;; *) echo "Usage: $0 [--run|--quick|--build]" >&2; exit 2 ;; esac
+BUILD=${TARVIK_BENCH_DIR:-$SRC/build-bench}
+bash scripts/install-deps.sh
+TARVIK_BUILD_DIR=$BUILD bash scripts/build.sh -DCMAKE_BUILD_TYPE=Release -DTARVIK_TESTS=OFF -DTARVIK_BENCH=ON
+[ "$MODE" = "--build" ] && exit 0
+
+if [ -z "${TARVIK_PG_HOST:-}" ]; then
+  # shellcheck source=live-servers.sh
+  source scripts/live-servers.sh
+  live_servers_start
+  trap live_servers_stop EXIT
+fi
+export QT_QPA_PLATFORM=offscreen
+
+# Each benchmark with its small sizes (--quick); without --quick it takes its own.
+declare -A QUICK=(
+  [createscript_bench]="2000"
+  [diagram_bench]="100"
+  [diagram_view_bench]="200"
+  [input_growth_bench]="2000"
+  [model_bench]="500"
+  [mysql_sqlite_reverse_engineer]="$BUILD/app 100"
+  [objectbrowser_bench]="1000"
+  [pg_reverse_engineer]="200"
+  [project_bench]="200"
+  [project_versions_bench]="200"
+  [templatefill_bench]="1200"
+  [ui_foundation_bench]=""
+  [ui_lists_bench]=""
+)
+failed=()
+missed=()
+for src in bench/*.cpp; do
+  name=$(basename "$src" .cpp)
+  args=()
+  if [ "$MODE" = "--quick" ]; then read -r -a args <<<"${QUICK[$name]-}"; fi
+  echo "== $name ${args[*]}"
+  rc=0
+  "$BUILD/bench/$name" "${args[@]}" || rc=$?
+  if [ $rc -ge 2 ]; then failed+=("$name (exit $rc)"); elif [ $rc -ne 0 ]; then missed+=("$name"); fi
+done
+if [ ${#missed[@]} -gt 0 ]; then
+  echo "Over an aim or with an error (exit 1): ${missed[*]}"
+fi
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "Failed: ${failed[*]}" >&2
+  exit 1
+fi
+if [ "$MODE" = "--run" ] && [ ${#missed[@]} -gt 0 ]; then exit 1; fi
+exit 0

@@ -21,11 +21,6 @@ constexpr int undo_KindOrder[] = {5, 1, 3, 2, 6, 8, 14, 15, 4, 11, 12, 16, 17, 1
 // The kinds of drawn objects, in the same order.
 constexpr int undo_ControlKindOrder[] = {5, 1, 3, 2, 6, 8, 14, 15, 4, 11, 12};
 
-TBRNDiagram* undo_DiagramOf(const TDGObject* object)
-{
-    return object ? dynamic_cast<TBRNDiagram*>(object->Diagram) : nullptr;
-}
-
 } // namespace
 
 TBRNUndoAction::~TBRNUndoAction()

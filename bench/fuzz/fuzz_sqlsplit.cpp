@@ -5,8 +5,8 @@
 // Build and run (clang with libFuzzer; the tests replay seeds/sqlsplit):
 //   bench/fuzz/build.sh         # builds build-fuzz/bench/fuzz/fuzz_sqlsplit
 //   mkdir -p /tmp/sqlfuzz-corpus
-//   build-fuzz/bench/fuzz/fuzz_sqlsplit -max_total_time=60 -max_len=512 -timeout=5 \
-//       /tmp/sqlfuzz-corpus bench/fuzz/seeds/sqlsplit
+//   build-fuzz/bench/fuzz/fuzz_sqlsplit -max_total_time=60 -max_len=512 -timeout=5
+//       /tmp/sqlfuzz-corpus bench/fuzz/seeds/sqlsplit   (one command line)
 // The first input byte picks the options, the splitter style, compact mode and
 // the terminator; the rest is the text, read as 8-bit characters, and also as
 // UTF-8 so that characters above 255 are reached.

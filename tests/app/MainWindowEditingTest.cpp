@@ -111,7 +111,6 @@ protected:
     TDGPanelView* view = nullptr;
 };
 
-} // namespace
 
 TEST_F(MainWindowEditing, ToolsAreOneGroupAndTheInsertItemsFollowThem)
 {
@@ -312,3 +311,5 @@ TEST_F(MainWindowEditing, TextAreaGroupBoxAndStampAreKeptWithoutTheirDialogs)
         EXPECT_EQ(left, 0) << c.tool;
     }
 }
+
+} // namespace

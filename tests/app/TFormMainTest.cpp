@@ -313,6 +313,8 @@ TEST_F(MainWindowTest, ThePlusButtonAsksOnlyWithASelection)
 
 } // namespace
 
+namespace {
+
 TEST_F(MainWindowTest, CaptionAcceleratorsAndDrawnToolButtons)
 {
     TFormMain w(quiet());
@@ -375,3 +377,5 @@ TEST_F(MainWindowTest, CaptionAcceleratorsAndDrawnToolButtons)
     }
     testsupport::saveShot(w.grab().toImage(), QStringLiteral("app-main-window-tool-bars.png"));
 }
+
+} // namespace

@@ -165,7 +165,6 @@ protected:
     TBRNEntity* b = nullptr;
 };
 
-} // namespace
 
 TEST(ObjectCommandsNumbers, ZoomFitAndWheel)
 {
@@ -559,3 +558,5 @@ TEST(ObjectCommandsState, DiagramCommandsNeedADiagramAndDialogCommandsTheirDialo
         EXPECT_TRUE(state.IsEnabled(QString::fromLatin1(name))) << name;
     EXPECT_FALSE(state.IsEnabled(QStringLiteral("mnuDomainsClick")));
 }
+
+} // namespace

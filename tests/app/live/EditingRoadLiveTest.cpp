@@ -176,7 +176,6 @@ protected:
     bool created = false;
 };
 
-} // namespace
 
 TEST_F(EditingRoadLive, PlaceConnectDeleteUndoSaveReopenAndGenerate)
 {
@@ -297,3 +296,5 @@ TEST_F(EditingRoadLive, PlaceConnectDeleteUndoSaveReopenAndGenerate)
     EXPECT_EQ(script.toStdString(), testsupport::readBytes(golden).toStdString());
     EXPECT_TRUE(services.Errors.isEmpty()) << services.Errors.join(QLatin1Char('\n')).toStdString();
 }
+
+} // namespace

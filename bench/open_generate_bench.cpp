@@ -169,11 +169,13 @@ int ogbench_Run(int tables)
         programMs = timer.elapsed();
         programExit = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
     }
+    const QByteArray programText =
+        programMs < 0 ? QByteArray("not built beside the bench")
+                      : QStringLiteral("%1 ms (exit %2)").arg(programMs).arg(programExit).toLatin1();
     std::printf("%6d tables: open %6lld ms (aim at 10000: < 4000), generate %6lld ms (aim at 10000: < 3000), "
-                "script %lld bytes%s; program \"tarvik FILE -generate\" %lld ms (exit %d)\n",
+                "script %lld bytes%s; program \"tarvik FILE -generate\" %s\n",
                 tables, static_cast<long long>(openMs), static_cast<long long>(generateMs),
-                static_cast<long long>(scriptBytes), generated ? "" : " GENERATION FAILED",
-                static_cast<long long>(programMs), programExit);
+                static_cast<long long>(scriptBytes), generated ? "" : " GENERATION FAILED", programText.constData());
     std::printf("RESULT %d %lld %lld %lld\n", tables, static_cast<long long>(openMs),
                 static_cast<long long>(generateMs), static_cast<long long>(programMs));
     std::fflush(stdout);
@@ -223,9 +225,11 @@ int main(int argc, char** argv)
         const TFigures& b = figures[i];
         const double doublings = std::log2(double(b.Tables) / a.Tables);
         auto growth = [&](double x, double y) { return x > 0 && y > 0 ? std::pow(y / x, 1.0 / doublings) : 0.0; };
-        std::printf("%d -> %d tables, growth per doubling (aim: at most 2.2): open %.2f, generate %.2f, program %.2f\n",
-                    a.Tables, b.Tables, growth(a.Open, b.Open), growth(a.Generate, b.Generate),
-                    growth(a.Program, b.Program));
+        std::printf("%d -> %d tables, growth per doubling (aim: at most 2.2): open %.2f, generate %.2f",
+                    a.Tables, b.Tables, growth(a.Open, b.Open), growth(a.Generate, b.Generate));
+        if (a.Program > 0 && b.Program > 0)
+            std::printf(", program %.2f", growth(a.Program, b.Program));
+        std::printf("\n");
     }
     std::fflush(stdout);
     return failures == 0 ? 0 : 1;

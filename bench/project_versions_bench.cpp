@@ -4,8 +4,9 @@
 // the project is saved as a folder project, saved again unchanged, and opened.
 // Aims: archived versions are copied, never parsed, so 10 of them (ten times
 // the model's bytes) add at most the time of reading and writing those bytes
-// (under 1 s); an unchanged folder save rewrites no file; a folder open of
-// 2,000 tables in under 5 s.
+// (under 1 s); the first folder save of 2,000 tables in under 3 s; an
+// unchanged folder save rewrites no file and takes under 0.5 s; a folder open
+// of 2,000 tables in under 5 s.
 //
 //   project_versions_bench [tables]
 #include "foundation/FileUtils.h"
@@ -125,8 +126,8 @@ int main(int argc, char** argv)
         p.OpenFile(folderFile);
     }
     const qint64 folderOpenMs = timer.elapsed();
-    std::printf("folder project: first save %lld ms, unchanged save %lld ms rewriting %d files (aim: 0), open %lld ms "
-                "(aim: under 5000 ms)\n",
+    std::printf("folder project: first save %lld ms (aim: under 3000 ms), unchanged save %lld ms (aim: under 500 ms) "
+                "rewriting %d files (aim: 0), open %lld ms (aim: under 5000 ms)\n",
                 qint64(saveMs), qint64(resaveMs), rewritten, qint64(folderOpenMs));
     return 0;
 }

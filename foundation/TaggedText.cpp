@@ -1,6 +1,7 @@
 #include "foundation/TaggedText.h"
 
 #include "foundation/BRNException.h"
+#include "foundation/SaveBatch.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -1572,7 +1573,9 @@ void WriteXMLFile(const QString& text, const QString& fileName, bool onlyIfChang
         if (old.exists() && old.size() == bytes.size() && old.open(QIODevice::ReadOnly))
             write = old.readAll() != bytes;
     }
-    if (write) {
+    if (write && TSaveBatch::Current()) {
+        TSaveBatch::Current()->Add(fileName, bytes);
+    } else if (write) {
         QSaveFile file(fileName);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
             throw EBRNException(QStringLiteral("Unable to write file \"") + fileName + QStringLiteral("\": ")

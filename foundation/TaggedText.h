@@ -124,7 +124,8 @@ bool FindXMLElementInFile(const QString& fileName, qint64& startOffset, qint64& 
 // Writes XMLFileHeader + text + "\r\n" as Latin-1 (see TaggedTextToBytes),
 // atomically. With onlyIfChanged an identical file is left untouched. The file
 // name is added to fileList (when given) in both cases. Raises when the file
-// cannot be written.
+// cannot be written. While a save batch is current (SaveBatch.h) a changed
+// file goes to the batch, which puts it in place at its commit.
 void WriteXMLFile(const QString& text, const QString& fileName, bool onlyIfChanged = false,
                   QStringList* fileList = nullptr);
 

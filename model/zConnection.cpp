@@ -4,12 +4,34 @@
 
 TBRNConnection::TBRNConnection(TBRNPersistent* owner) : TBRNDatabaseObject(owner) {}
 
+namespace {
+// A connection given other ends: the caches over its list are out of date.
+void connection_Touch(const TBRNConnection* connection)
+{
+    if (auto* list = dynamic_cast<TBRNNamedObjectsList*>(connection->Owner))
+        list->Touch();
+}
+} // namespace
+
+void TBRNConnection::SetParentObjectID(const QString& id)
+{
+    ParentObjectID = id;
+    connection_Touch(this);
+}
+
+void TBRNConnection::SetChildObjectID(const QString& id)
+{
+    ChildObjectID = id;
+    connection_Touch(this);
+}
+
 void TBRNConnection::Assign(const TBRNPersistent* source)
 {
     TBRNDatabaseObject::Assign(source);
     if (const auto* other = dynamic_cast<const TBRNConnection*>(source); other && other != this) {
         ParentObjectID = other->ParentObjectID;
         ChildObjectID = other->ChildObjectID;
+        connection_Touch(this);
     }
 }
 
@@ -54,6 +76,7 @@ void TBRNConnection::SetConnectionEnds(const QString& parentID, const QString& c
 {
     ParentObjectID = parentID;
     ChildObjectID = childID;
+    connection_Touch(this);
 }
 
 QString TBRNConnection::WriteProperties() const
@@ -72,5 +95,6 @@ bool TBRNConnection::ReadProperties(const QString& text)
     ReadRawFieldValue(QStringLiteral("PARENTOBJECTID"), position, text, ParentObjectID, QStringLiteral("1"));
     position = 1;
     ReadRawFieldValue(QStringLiteral("CHILDOBJECTID"), position, text, ChildObjectID, QStringLiteral("1"));
+    connection_Touch(this);
     return result;
 }

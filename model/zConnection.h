@@ -22,8 +22,8 @@ class TBRNConnection : public TBRNDatabaseObject, public IBRNDictionaryConnectio
     void SetConnectionEnds(const QString& parentID, const QString& childID) override;
 
     // No event fires.
-    void SetParentObjectID(const QString& id) { ParentObjectID = id; }
-    void SetChildObjectID(const QString& id) { ChildObjectID = id; }
+    void SetParentObjectID(const QString& id);
+    void SetChildObjectID(const QString& id);
 
     // The object of the owning data dictionary with the end's ID (ignoring
     // case); nullptr when there is none.

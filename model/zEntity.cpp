@@ -7,6 +7,7 @@
 #include "model/ModelSQLText.h"
 #include "model/TableModelLinks.h"
 #include "model/zAttribute.h"
+#include "model/zConnection.h"
 #include "model/zDataDictionary.h"
 #include "model/zDataType.h"
 #include "model/zIndex.h"
@@ -15,10 +16,14 @@
 #include "foundation/BRNException.h"
 #include "foundation/TaggedText.h"
 
+#include <QCoreApplication>
+#include <QHash>
 #include <QSet>
+#include <QThread>
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <typeinfo>
 
 namespace {
@@ -486,6 +491,58 @@ void TBRNEntity::GetConstraintsWithoutForeignKeys(TBRNConstraintsList& list)
     }
 }
 
+namespace {
+
+// The relationships of a list by the ID of their child table, in list order.
+struct TEntityRelationshipCache : TBRNNamedObjectsList::TListCache {
+    QHash<QString, QList<TBRNNamedObject*>> ByChild;
+    // False when a relationship of the list keeps its ends otherwise than as a
+    // connection does (whose changes of ends reach the list's stamp).
+    bool Usable = true;
+
+    void GetRelationshipsOf(const QString& entityID, QList<TBRNNamedObject*>& result) const
+    {
+        const auto found = ByChild.constFind(entityID);
+        if (found == ByChild.constEnd())
+            return;
+        QString parentID;
+        QString childID;
+        for (TBRNNamedObject* object : *found)
+            if (object->Kind == okRelationship && object->GetConnectionEnds(parentID, childID) && childID == entityID)
+                result.append(object);
+    }
+};
+
+bool entity_UseListCache()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+const TEntityRelationshipCache& entity_RelationshipCache(const TBRNNamedObjectsList& list)
+{
+    auto* cache = dynamic_cast<TEntityRelationshipCache*>(list.RelationshipCache.get());
+    if (cache && cache->Stamp == list.ChangeStamp())
+        return *cache;
+    auto fresh = std::make_unique<TEntityRelationshipCache>();
+    fresh->Stamp = list.ChangeStamp();
+    QString parentID;
+    QString childID;
+    for (TBRNNamedObject* object : list) {
+        if (object->Kind != okRelationship)
+            continue;
+        if (!dynamic_cast<const TBRNConnection*>(object))
+            fresh->Usable = false;
+        if (object->GetConnectionEnds(parentID, childID))
+            fresh->ByChild[childID].append(object);
+    }
+    cache = fresh.get();
+    list.RelationshipCache = std::move(fresh);
+    return *cache;
+}
+
+} // namespace
+
 void TBRNEntity::entity_GetRelationships(const TBRNNamedObjectsList* objects, QList<TBRNNamedObject*>& result) const
 {
     const TBRNNamedObjectsList* source = objects;
@@ -500,6 +557,17 @@ void TBRNEntity::entity_GetRelationships(const TBRNNamedObjectsList* objects, QL
     for (auto* scope = TBRNRelationshipIndexScope::Current(); scope; scope = scope->Previous()) {
         if (scope->Objects() == source) {
             scope->GetRelationshipsOf(ID, result);
+            return;
+        }
+    }
+    // Otherwise the list's own index, built again after the list or the ends
+    // of one of its connections changed. Only for the list that owns the
+    // relationships (their changes reach it) and on the program's main thread
+    // (the index is built on demand).
+    if (source->OwnsObjects() && entity_UseListCache()) {
+        const TEntityRelationshipCache& cache = entity_RelationshipCache(*source);
+        if (cache.Usable) {
+            cache.GetRelationshipsOf(ID, result);
             return;
         }
     }

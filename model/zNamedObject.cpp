@@ -530,11 +530,13 @@ int TBRNNamedObjectsList::IndexOf(const TBRNNamedObject* object) const
 void TBRNNamedObjectsList::Add(TBRNNamedObject* object)
 {
     m_items.append(object);
+    ++m_changeStamp;
 }
 
 void TBRNNamedObjectsList::Insert(int index, TBRNNamedObject* object)
 {
     m_items.insert(index, object);
+    ++m_changeStamp;
 }
 
 bool TBRNNamedObjectsList::Extract(TBRNNamedObject* object)
@@ -543,6 +545,7 @@ bool TBRNNamedObjectsList::Extract(TBRNNamedObject* object)
     if (index < 0)
         return false;
     m_items.removeAt(index);
+    ++m_changeStamp;
     return true;
 }
 
@@ -552,6 +555,7 @@ void TBRNNamedObjectsList::Clear()
         FreeAll();
     else
         m_items.clear();
+    ++m_changeStamp;
 }
 
 void TBRNNamedObjectsList::DoRemoved(TBRNNamedObject* object)
@@ -703,6 +707,7 @@ TBRNNamedObject* TBRNNamedObjectsList::AddNew(TBRNNamedObjectClass cls, bool ass
         object->SetName(GetUniqueName(ObjectKindDisplayName(object->Kind), true, nullptr));
     }
     m_items.append(object);
+    ++m_changeStamp;
     return object;
 }
 
@@ -787,6 +792,7 @@ void TBRNNamedObjectsList::FreeAll()
 {
     while (!m_items.isEmpty()) {
         TBRNNamedObject* object = m_items.takeLast();
+        ++m_changeStamp;
         if (m_ownsObjects)
             delete object;
     }
@@ -1057,8 +1063,10 @@ void TBRNNamedObjectsList::SortByPosNR()
             if (m_items[j]->GetPosNR() < m_items[best]->GetPosNR())
                 best = j;
         }
-        if (best != i)
+        if (best != i) {
             m_items.swapItemsAt(i, best);
+            ++m_changeStamp;
+        }
     }
 }
 
@@ -1068,6 +1076,7 @@ void TBRNNamedObjectsList::SortByName()
                      [](const TBRNNamedObject* a, const TBRNNamedObject* b) {
                          return CompareNamedObjectsByName(a, b) < 0;
                      });
+    ++m_changeStamp;
 }
 
 void TBRNNamedObjectsList::SelectionSortByName()
@@ -1082,8 +1091,10 @@ void TBRNNamedObjectsList::SelectionSortByName()
                 bestName = name;
             }
         }
-        if (best != i)
+        if (best != i) {
             m_items.swapItemsAt(i, best);
+            ++m_changeStamp;
+        }
     }
 }
 
@@ -1108,8 +1119,10 @@ void TBRNNamedObjectsList::SortByIDRange(int left, int right)
             while (QString::compare(m_items[j]->ID, pivot, Qt::CaseSensitive) > 0)
                 --j;
             if (i <= j) {
-                if (i != j)
+                if (i != j) {
                     m_items.swapItemsAt(i, j);
+                    ++m_changeStamp;
+                }
                 ++i;
                 --j;
             }

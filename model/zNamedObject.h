@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <type_traits>
 
 class TBRNNamedObject;
@@ -258,8 +259,16 @@ public:
     // Takes the object out of the list without freeing it (the caller takes it
     // over); no event. Answers whether it was in the list.
     bool Extract(TBRNNamedObject* object);
-    void Exchange(int i, int j) { m_items.swapItemsAt(i, j); }
-    void Move(int from, int to) { m_items.move(from, to); }
+    void Exchange(int i, int j)
+    {
+        m_items.swapItemsAt(i, j);
+        ++m_changeStamp;
+    }
+    void Move(int from, int to)
+    {
+        m_items.move(from, to);
+        ++m_changeStamp;
+    }
     // Empties the list; an owning list frees the objects (FreeAll).
     void Clear();
     const QList<TBRNNamedObject*>& Items() const { return m_items; }
@@ -337,6 +346,20 @@ public:
     int SelectedCount() const;
     void SetAllMarked(bool value);
 
+    // --- Caches over the list -----------------------------------------------------
+    // Changes with every change of the list's members or of their order, and
+    // when a connection of the list is given other ends (Touch): a cache built
+    // over the list is good while the stamp it was built at is the current one.
+    quint64 ChangeStamp() const { return m_changeStamp; }
+    void Touch() { ++m_changeStamp; }
+    // A cache that a model unit keeps over this list (the tables' index of
+    // their relationships, zEntity.cpp); nullptr until one is built.
+    struct TListCache {
+        virtual ~TListCache() = default;
+        quint64 Stamp = 0;
+    };
+    mutable std::unique_ptr<TListCache> RelationshipCache;
+
     // --- Sorting ----------------------------------------------------------------
     void SortByPosNR();
     void SortByName();
@@ -357,4 +380,5 @@ private:
     TBRNNamedObject* FindConnectionOf(const TBRNNamedObject* object) const;
 
     bool m_ownsObjects = true;
+    quint64 m_changeStamp = 0;
 };

@@ -4,6 +4,7 @@
 #include "diagram/core/DGMath.h"
 #include "foundation/gfx/Colors.h"
 #include "foundation/BRNException.h"
+#include "foundation/SaveBatch.h"
 #include "foundation/Services.h"
 #include "foundation/TaggedText.h"
 #include "foundation/gfx/QtCanvas.h"
@@ -526,6 +527,7 @@ void TBRNProject::OpenFile(const QString& fileName)
 {
     FileList.clear();
     FailedFiles.clear();
+    InterruptedSaveFiles.clear();
     QString source = fileName;
     ConflictFiles.clear();
     SetFileName(fileName);
@@ -1036,6 +1038,17 @@ void TBRNProject::LoadFromFolder(const QString& folderName)
     const int conflicts = CountMergeConflicts(folder);
     if (conflicts > 0)
         throw ELoadFileMergeConflicts(conflicts);
+    // A save that ended half-way left its journal: the folder may hold files
+    // of two saves. The user is told which files and decides; nothing is
+    // removed.
+    InterruptedSaveFiles = TSaveBatch::UnfinishedSaveFiles(folder);
+    if (TSaveBatch::HasUnfinishedSave(folder)) {
+        const QString question = InterruptedSaveQuestion(folder, InterruptedSaveFiles);
+        if (OnInterruptedSave)
+            OnInterruptedSave(this, question);
+        else if (!AskYesNo(question))
+            throw EBRNException(QStringLiteral("Project not opened."));
+    }
     QStringList loaded;
     QStringList failed;
     const QString name = GetProjectName();
@@ -1070,10 +1083,29 @@ void TBRNProject::LoadFromFolder(const QString& folderName)
     }
 }
 
+QString TBRNProject::InterruptedSaveQuestion(const QString& folder, const QStringList& files)
+{
+    constexpr int kShown = 20;
+    QString list;
+    for (qsizetype i = 0; i < files.size() && i < kShown; ++i)
+        list += QDir::toNativeSeparators(files.at(i)) + QStringLiteral("\r\n");
+    if (files.size() > kShown)
+        list += QStringLiteral("... and %1 more\r\n").arg(files.size() - kShown);
+    return QStringLiteral("The last save of the project in \"%1\" was interrupted before it was complete. The project "
+                          "may hold files of two different saves. The save was writing or deleting %2 file(s):"
+                          "\r\n\r\n%3\r\nDo you want to open the project as it is?")
+        .arg(QDir::toNativeSeparators(folder), QString::number(files.size()), list);
+}
+
 void TBRNProject::SaveToFolder(const QString& folderName)
 {
     const QString folder = project_Join(folderName, QString());
     EnsureProjectFolders(folder);
+    // The changed files are written aside and put in place together at the
+    // end (see TSaveBatch): a save that stops half-way is recognised at the
+    // next open, and no file is ever left half-written.
+    TSaveBatch batch(folder);
+    batch.Begin();
     QStringList written;
     const QString name = GetProjectName();
     WriteXMLFile(ProjectSettings->SaveToText(), project_Join(folder, name + QStringLiteral(".tvkproj")), true,
@@ -1098,7 +1130,9 @@ void TBRNProject::SaveToFolder(const QString& folderName)
             continue;
         stale.append(file);
     }
-    DeleteFiles(stale);
+    for (const QString& file : stale)
+        batch.Remove(file);
+    batch.Commit();
     DoSaveProgress(b);
     written.sort(Qt::CaseInsensitive);
     FileList = written;

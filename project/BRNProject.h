@@ -58,6 +58,10 @@ public:
     // Files of a folder-based project that could not be read by the last
     // open; they stay on disk untouched.
     QStringList FailedFiles;
+    // The files that the last save of a folder-based project was writing or
+    // deleting when it ended before it was done, found by the last open
+    // (full names, sorted); empty when that save finished.
+    QStringList InterruptedSaveFiles;
 
     // A handler refuses the conversion by raising.
     std::function<void(TBRNProject*, const QString& message)> OnConfirmConversion;
@@ -75,6 +79,11 @@ public:
     // without a handler it is shown as an information message.
     std::function<void(TBRNProject*, const QString& message)> OnLoadMessage;
     std::function<void(TBRNProject*)> OnNewerFileVersion;
+    // Before a folder-based project whose last save did not finish is read:
+    // the message names the files of that save (InterruptedSaveFiles); a
+    // handler refuses to open the project as it is by raising. Without a
+    // handler the question is asked through the user services.
+    std::function<void(TBRNProject*, const QString& message)> OnInterruptedSave;
     std::function<void(TBRNProject*)> OnFileNameChange;
     std::function<void(TBRNDiagram*)> OnActiveDiagramChange;
     std::function<void(TBRNDiagram*)> OnDiagramNameChange;
@@ -172,6 +181,9 @@ public:
     int CountMergeConflicts(const QString& folder);
     void LoadFromFolder(const QString& folder);
     void SaveToFolder(const QString& folder);
+    // The question of an open that found an unfinished save: the files, then
+    // whether to open the project as it is.
+    static QString InterruptedSaveQuestion(const QString& folder, const QStringList& files);
     // A version's data dictionary, or a copy of the current one for "".
     void LoadVersionDataDictionary(const QString& versionID, TBRNDataDictionary& dictionary);
     QString GetFileVersionDescription() const;

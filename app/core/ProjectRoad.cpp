@@ -250,6 +250,12 @@ void TProjectRoad::bindLoadEvents(TBRNProject* project)
     // Files of a folder-based project that could not be read: the user is told
     // which, the files stay on disk.
     project->OnLoadMessage = [this](TBRNProject*, const QString& message) { m_host.ShowInfoMessage(message); };
+    // A folder-based project whose last save did not finish: the user sees
+    // the files of that save and opens the project as it is, or not at all.
+    project->OnInterruptedSave = [this](TBRNProject*, const QString& question) {
+        if (!m_host.AskYesNo(question))
+            throw EBRNException(QStringLiteral("Project not opened."));
+    };
 }
 
 QString OldFormatNotice(const QString& fileName)

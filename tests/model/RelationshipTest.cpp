@@ -183,3 +183,61 @@ TEST_F(Relationship, AssignAppendsPairs)
 }
 
 }  // namespace
+
+namespace {
+
+// The foreign keys of a table: through the dictionary (its index), and
+// through a plain list of the same objects (a scan of the whole list).
+QList<TBRNNamedObject*> reltest_Found(TBRNEntity* table)
+{
+    return table->GetForeignKeyConstraints().Items();
+}
+
+QList<TBRNNamedObject*> reltest_Scan(const TBRNDataDictionary& dd, TBRNEntity* table)
+{
+    TBRNNamedObjectsList view(false);
+    for (TBRNNamedObject* object : dd)
+        view.Add(object);
+    return table->GetForeignKeyConstraintsOf(&view).Items();
+}
+
+} // namespace
+
+// A table finds its relationships through the dictionary's own index: after
+// every kind of change (new, deleted, reconnected, read from text, reordered)
+// it finds exactly what a scan of the whole list finds, in list order.
+TEST_F(Relationship, TheDictionaryIndexFollowsEveryChange)
+{
+    TBRNEntity* a = AddTable("A");
+    AddColumn(a, "ID", "INTEGER", true);
+    TBRNEntity* b = AddTable("B");
+    AddColumn(b, "ID", "INTEGER", true);
+    TBRNEntity* c = AddTable("C");
+    AddColumn(c, "ID", "INTEGER", true);
+    auto check = [&](const char* step) {
+        for (TBRNEntity* table : {a, b, c})
+            EXPECT_EQ(reltest_Found(table), reltest_Scan(dd, table)) << step << " " << table->GetName().toStdString();
+    };
+    TBRNRelationship* ab = AddRelationship(a, b, rtNonIdentifying);
+    TBRNRelationship* ac = AddRelationship(a, c, rtNonIdentifying);
+    check("made");
+    ASSERT_EQ(reltest_Found(b).size(), 1);
+    TBRNRelationship* bc = AddRelationship(b, c, rtNonIdentifying);
+    check("added");
+    EXPECT_EQ(reltest_Found(c).size(), 2);
+    ab->SetChildObjectID(c->ID);
+    check("reconnected");
+    EXPECT_TRUE(reltest_Found(b).isEmpty());
+    ac->SetConnectionEnds(b->ID, a->ID);
+    check("ends set");
+    dd.Delete(bc);
+    check("deleted");
+    ab->ReadProperties(ab->WriteProperties().replace(c->ID, b->ID));
+    check("read");
+    dd.Exchange(dd.IndexOf(ab), dd.IndexOf(ac));
+    check("reordered");
+    TBRNRelationship* again = AddRelationship(c, b, rtNonIdentifying);
+    dd.Move(dd.IndexOf(again), 0);
+    check("moved");
+    EXPECT_EQ(reltest_Found(b).first(), again->ForeignKeyConstraint.get());
+}

@@ -402,6 +402,36 @@ TEST_F(ProjectRoadTest, AnUnreadableFileOfAFolderProjectIsReportedAndLeftOut)
     EXPECT_EQ(host.afterLoads, 1);
 }
 
+TEST_F(ProjectRoadTest, AFolderProjectWhoseLastSaveStoppedHalfWayAsksBeforeOpening)
+{
+    const QString file = SavedProject(QStringLiteral("shop/shop.tvkproj"));
+    const QString table = FileOfTable(file, "ORDERS");
+    ASSERT_FALSE(table.isEmpty());
+    // The journal a save leaves when it stops after putting it in place.
+    const QString folder = QFileInfo(file).absolutePath();
+    const QString relative = table.mid(folder.size() + 1);
+    QDir().mkpath(folder + QStringLiteral("/.tarvik-save"));
+    testsupport::writeBytes(folder + QStringLiteral("/.tarvik-save/save-journal"),
+                            "Tarvik folder save\nW " + relative.toUtf8() + "\n");
+
+    TBRNProjects projects;
+    RoadHost host;
+    TProjectRoad road(projects, host);
+    host.yesNo = false;
+    EXPECT_THROW(road.OpenProject(file), EBRNException);
+    EXPECT_EQ(projects.GetActiveProject(), nullptr);
+    const QString question = host.log.filter(QStringLiteral("ask: The last save of the project")).value(0);
+    EXPECT_TRUE(question.contains(QDir::toNativeSeparators(table))) << host.log.join("\n").toStdString();
+    EXPECT_TRUE(question.endsWith(QStringLiteral("Do you want to open the project as it is?")));
+    EXPECT_TRUE(QFileInfo(table).isFile());
+
+    host.yesNo = true;
+    road.OpenProject(file);
+    ASSERT_NE(projects.GetActiveProject(), nullptr);
+    EXPECT_EQ(Shape(*projects.GetActiveProject()->DataDictionary), savedShape);
+    EXPECT_EQ(projects.GetActiveProject()->InterruptedSaveFiles, QStringList{QFileInfo(table).absoluteFilePath()});
+}
+
 TEST_F(ProjectRoadTest, AVersion2FileOpensAfterItsConversion)
 {
     const QStringList lines = {

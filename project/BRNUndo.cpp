@@ -182,6 +182,11 @@ void TBRNUndoList::RecordDelete(TBRNNamedObject* object)
 {
     if (!canRecord() || !ownedByDictionary(object))
         return;
+    // A deletion recorded before the object went (with its place in its list)
+    // is not recorded again when the removal is announced.
+    for (const auto& e : m_items.front()->ModelEntries)
+        if (e->EntryType == ueDeleted && e->ObjectID == object->ID && e->ObjectKind == quint8(object->Kind))
+            return;
     TBRNUndoObject* entry = addModelEntry(ueDeleted, object);
     entry->SavedText = object->WriteElement(QString());
     if (auto* list = dynamic_cast<TBRNNamedObjectsList*>(object->Owner))

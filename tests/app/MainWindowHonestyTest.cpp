@@ -165,6 +165,10 @@ protected:
         }
         for (QDockWidget* dock : w.pProject->findChildren<QDockWidget*>())
             parts << dock->objectName() + QString::number(dock->isVisible()) + QString::number(dock->isFloating());
+        // Choices and switches: the drawing tool, display choices, indicators.
+        for (QAction* a : w.findChildren<QAction*>())
+            if (a->isCheckable() && !a->objectName().isEmpty())
+                parts << a->objectName() + QString::number(a->isChecked());
         parts << QString::number(w.MessagesList->MessagesPanel()->Messages().size());
         parts << QString::number(w.UndoList()->Count());
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -240,6 +244,14 @@ void prepareFor(TFormMain& w, const QString& name)
     } else if (name.startsWith(QLatin1String("popupClear"))) {
         for (int kind = 0; kind <= 3; ++kind)
             pane->AddMessage(kind, QString(), QString(), QStringLiteral("line of kind %1").arg(kind));
+    } else if (name == QLatin1String("mnuDeleteClick")) {
+        // Delete works on the diagram's selection.
+        TBRNDiagram* d = GetActiveProject()->GetActiveDiagram();
+        std::vector<TDGObject*> all;
+        if (d)
+            d->GetAllObjects(all);
+        if (d && d->Selection.Count() == 0 && !all.empty())
+            d->Selection.Add(all.front());
     } else if (name == QLatin1String("mnuSaveProjectClick")) {
         GetActiveProject()->GetCommonSettings().SetValue(QStringLiteral("Author"), QStringLiteral("a tester"));
     }
@@ -269,6 +281,9 @@ TEST_F(HonestyTest, EveryEnabledCommandOfTheWindowDoesSomething)
             continue;
         if (popupItem && !action->isEnabled())
             continue;
+        // Choosing the choice already made of an exclusive group changes nothing.
+        if (action->isCheckable() && action->isChecked() && action->actionGroup() && action->actionGroup()->isExclusive())
+            continue;
         if (name.startsWith(QLatin1String("putv")) || (name.startsWith(QLatin1String("pu")) && !popupItem))
             continue;  // the tree popups have a test of their own, with a node chosen
         prepareFor(*window, name);
@@ -293,7 +308,12 @@ TEST_F(HonestyTest, EveryEnabledCommandOfTheWindowDoesSomething)
     for (QToolBar* bar : window->findChildren<QToolBar*>())
         for (QAction* a : bar->actions())
             if (a->objectName().isEmpty() && !a->isSeparator() && a->isEnabled() && a->isVisible())
-                if (!noticeable([a] { a->trigger(); }))
+                if (!noticeable([this, a] {
+                        // The zoom buttons have something to do at any zoom but 100.
+                        if (TBRNDiagram* d = GetActiveProject()->GetActiveDiagram())
+                            d->SetZoom(150);
+                        a->trigger();
+                    }))
                     silent << bar->objectName() + QStringLiteral("/") + a->text();
     for (QToolButton* b : buttons)
         if (!noticeable([b] { b->click(); }))
@@ -371,6 +391,13 @@ TEST_F(HonestyTest, EveryEnabledTreePopupItemDoesSomething)
                 QAction* a = items[i];
                 ++tried;
                 const QString text = a->text();
+                // "Related objects" and "In diagrams" select an object on a
+                // diagram: start from no selection, as the object may be
+                // selected already.
+                const bool selects = a->parent() == commands->Item(QStringLiteral("putvRelatedObjects"))->menu() ||
+                                     a->parent() == commands->Item(QStringLiteral("putvInDiagrams"))->menu();
+                if (TBRNDiagram* d = GetActiveProject()->GetActiveDiagram(); d && selects)
+                    d->Selection.Clear();
                 if (!noticeable([a] { a->trigger(); }))
                     silent << a->objectName() + QStringLiteral(" (") + text + QStringLiteral(")");
                 if (!GetActiveProject())

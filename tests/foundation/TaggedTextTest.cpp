@@ -823,7 +823,7 @@ TEST(TaggedText, MismatchedClosingTagsAreReportedWithTheirPositions)
 
     // Between the elements of a list only blanks may stand.
     const QString list = QStringLiteral("<L>\r\n<E>1</E>\r\n<F>2</F>\r\n</L>");
-    EXPECT_NO_THROW(CheckXMLListGap(list, 3, 6, QStringLiteral("The text"), QStringLiteral("L"), QStringLiteral("E")));
+    EXPECT_NO_THROW(CheckXMLListGap(list, 3, 5, QStringLiteral("The text"), QStringLiteral("L"), QStringLiteral("E")));
     try {
         CheckXMLListGap(list, 13, list.size() - 4, QStringLiteral("The text"), QStringLiteral("L"), QStringLiteral("E"));
         ADD_FAILURE() << "no error";

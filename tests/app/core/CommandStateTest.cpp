@@ -245,8 +245,8 @@ TEST(CommandState, CommandsWhoseFeatureIsNotBuiltEndDisabled)
     EXPECT_TRUE(state.IsEnabled(QStringLiteral("mnuSaveProjectClick")));
 
     // The program's own table: what the window ends with.
-    EXPECT_TRUE(IsUnbuiltCommand(QStringLiteral("mnuZoomInClick")));
-    EXPECT_TRUE(IsUnbuiltCommand(QStringLiteral("HighlightModeClick_3")));
+    EXPECT_TRUE(IsUnbuiltCommand(QStringLiteral("mnuCopyClick")));
+    EXPECT_TRUE(IsUnbuiltCommand(QStringLiteral("mnuFormatLineWidthClick_3")));
     for (const char* built : {"mnuOpenProjectClick", "mnuSaveProjectClick", "mnuCheckModelClick",
                               "mnuGenerateDatabaseClick", "mnuSwitchTargetDatabaseClick", "mnuExitClick"})
         EXPECT_FALSE(IsUnbuiltCommand(QString::fromLatin1(built))) << built;

@@ -39,7 +39,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <optional>
+#include <string_view>
 
 // ---------------------------------------------------------------------------
 // Project
@@ -1154,10 +1156,16 @@ void TBRNProject::LoadVersionDataDictionary(const QString& versionID, TBRNDataDi
 
 QByteArray TBRNProject::stateDigest() const
 {
+    // The project's text is large (hundreds of megabytes for a big model): it
+    // is hashed as it stands, with a fast 64-bit hash, beside its length.
+    const QString text =
+        BuildVersionText(QString(), ProjectSettings.get(), DataDictionary.get(), Diagrams.get(), Labels.get());
+    const quint64 textHash =
+        quint64(std::hash<std::u16string_view>{}(std::u16string_view(text.utf16(), size_t(text.size()))));
+    const quint64 textSize = quint64(text.size());
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(BuildVersionText(QString(), ProjectSettings.get(), DataDictionary.get(), Diagrams.get(),
-                                  Labels.get())
-                     .toUtf8());
+    hash.addData(QByteArrayView(reinterpret_cast<const char*>(&textHash), sizeof textHash));
+    hash.addData(QByteArrayView(reinterpret_cast<const char*>(&textSize), sizeof textSize));
     // The archived versions are part of the file too.
     if (OldVersions)
         for (int i = 0; i < OldVersions->Count(); ++i)

@@ -1161,7 +1161,7 @@ QByteArray TBRNProject::stateDigest() const
     const QString text =
         BuildVersionText(QString(), ProjectSettings.get(), DataDictionary.get(), Diagrams.get(), Labels.get());
     const quint64 textHash =
-        quint64(std::hash<std::u16string_view>{}(std::u16string_view(text.utf16(), size_t(text.size()))));
+        quint64(std::hash<std::u16string_view>{}(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()))));
     const quint64 textSize = quint64(text.size());
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(QByteArrayView(reinterpret_cast<const char*>(&textHash), sizeof textHash));

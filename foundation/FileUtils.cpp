@@ -352,9 +352,13 @@ bool IsAsciiBytes(const QByteArray& bytes)
     return (any & 0x80) == 0;
 }
 
-void WriteTextFile(const QString& text, const QString& fileName, bool onlyIfChanged, QStringList* fileList)
+namespace {
+
+// Writes the bytes unless the file holds them already (when asked), and
+// lists the file.
+void fileutil_WriteTextBytes(const QByteArray& bytes, const QString& fileName, bool onlyIfChanged,
+                             QStringList* fileList)
 {
-    const QByteArray bytes = fileutil_Encode(text + QLatin1String("\r\n"));
     bool unchanged = false;
     if (onlyIfChanged) {
         const QFileInfo info(fileName);
@@ -367,19 +371,16 @@ void WriteTextFile(const QString& text, const QString& fileName, bool onlyIfChan
         fileList->append(fileName);
 }
 
+} // namespace
+
+void WriteTextFile(const QString& text, const QString& fileName, bool onlyIfChanged, QStringList* fileList)
+{
+    fileutil_WriteTextBytes(fileutil_Encode(text + QLatin1String("\r\n")), fileName, onlyIfChanged, fileList);
+}
+
 void WritePlainTextFile(const QString& text, const QString& fileName, bool onlyIfChanged, QStringList* fileList)
 {
-    const QByteArray bytes = (text + QLatin1String("\r\n")).toUtf8();
-    bool unchanged = false;
-    if (onlyIfChanged) {
-        const QFileInfo info(fileName);
-        if (info.isFile() && info.size() == bytes.size())
-            unchanged = fileutil_ReadAll(fileName) == bytes;
-    }
-    if (!unchanged)
-        fileutil_WriteAll(fileName, bytes);
-    if (fileList)
-        fileList->append(fileName);
+    fileutil_WriteTextBytes((text + QLatin1String("\r\n")).toUtf8(), fileName, onlyIfChanged, fileList);
 }
 
 QString LoadPlainTextFile(const QString& fileName)

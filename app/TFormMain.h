@@ -12,14 +12,18 @@
 // an exception is reported and never crosses the event loop.
 #pragma once
 
+#include "foundation/Event.h"
+
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <memory>
+#include <vector>
 
 class QAction;
 enum class TGenerationResult;
@@ -442,6 +446,8 @@ private:
     std::unique_ptr<TBRNMRU> m_mru;
     std::unique_ptr<TMainWindowRoadHost> m_roadHost;
     std::unique_ptr<TProjectRoad> m_road;
+    // The window's progress listeners of each project it bound.
+    std::map<TBRNProject*, std::vector<TEventConnection>> m_progressListeners;
     std::unique_ptr<TBRNUndoList> m_undo;
     TDGPanelView* m_activeView = nullptr;
     std::unique_ptr<TObjectCommandsHost> m_objectHost;

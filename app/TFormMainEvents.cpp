@@ -43,12 +43,22 @@ void TFormMain::BindProjectEvents(TBRNProject* project)
     project->OnDiagramDeleted = [this](TBRNDiagram* diagram) { DiagramsChanged(diagram, true); };
     project->OnModelObjectRemoved = [this](TBRNNamedObject* object) { ObjectRemoved(object); };
     project->OnObjectNameChange = [this](TBRNNamedObject*) { RefreshBrowserTexts(); };
-    project->OnLoadProgress = [](TBRNProject*, int percent) {
+    // Binding the project again replaces the window's own listeners; those
+    // of projects that have gone ended with them.
+    std::erase_if(m_progressListeners, [](const auto& entry) {
+        for (const TEventConnection& c : entry.second)
+            if (c.Connected())
+                return false;
+        return true;
+    });
+    std::vector<TEventConnection>& progress = m_progressListeners[project];
+    progress.clear();
+    progress.push_back(project->OnLoadProgress.Connect([](TBRNProject*, int percent) {
         UserServices().ShowProgress(QStringLiteral("Opening project: %1%").arg(percent), -1);
-    };
-    project->OnSaveProgress = [](TBRNProject* p, int percent) {
+    }));
+    progress.push_back(project->OnSaveProgress.Connect([](TBRNProject* p, int percent) {
         UserServices().ShowProgress(SaveProgressText(p->FileName(), percent), -1);
-    };
+    }));
 }
 
 void TFormMain::ClearBrowsers()

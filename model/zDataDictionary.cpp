@@ -827,7 +827,7 @@ void TBRNDataDictionary::AppendClassText(QString& out, TBRNNamedObjectClass cls,
             ahead->Ahead();
         object->AppendElement(out);
         if (OnSaveProgress)
-            OnSaveProgress(const_cast<TBRNDataDictionary*>(this), 1);
+            OnSaveProgress.Emit(const_cast<TBRNDataDictionary*>(this), 1);
     }
     AppendClosingTag(out, tag);
 }
@@ -849,7 +849,7 @@ void TBRNDataDictionary::AppendKindText(QString& out, int kind, TextWriteAhead* 
             ahead->Ahead();
         object->AppendElement(out);
         if (OnSaveProgress)
-            OnSaveProgress(const_cast<TBRNDataDictionary*>(this), 1);
+            OnSaveProgress.Emit(const_cast<TBRNDataDictionary*>(this), 1);
     }
     AppendClosingTag(out, tag);
 }
@@ -973,7 +973,7 @@ void TBRNDataDictionary::datadict_LoadObjects(const QString& text, bool asNew, b
                 throw EBRNException(QStringLiteral("Unable to read objects of the kind \"%1\": the kind has no class.")
                                         .arg(ObjectKindDisplayName(kind)));
             if (OnProgress)
-                OnProgress(this, element.size());
+                OnProgress.Emit(this, element.size());
             TBRNNamedObject* object = AddNew(cls, false);
             if (!object)
                 throw EBRNException(QStringLiteral("Unable to create an object of the kind \"%1\".")
@@ -1035,7 +1035,7 @@ void TBRNDataDictionary::SaveToFolder(int kind, const QString& folder, QStringLi
 void TBRNDataDictionary::DoObjectSavedToFolder(TBRNNamedObject*)
 {
     if (OnSaveProgress)
-        OnSaveProgress(this, 1);
+        OnSaveProgress.Emit(this, 1);
 }
 
 namespace {

@@ -684,7 +684,7 @@ void TBRNNamedObjectsList::LoadFromFolder(int kind, const QString& folder, QStri
                 continue;
             object->ReadProperties(text);
             if (OnProgress)
-                OnProgress(this, 1);
+                OnProgress.Emit(this, 1);
             if (loadedList)
                 loadedList->append(fileName);
         } catch (const std::exception&) {

@@ -6,6 +6,7 @@
 // refers to objects owned elsewhere (selections, search results).
 #pragma once
 
+#include "foundation/Event.h"
 #include "foundation/zSettingsList.h"
 #include "model/ObjectKinds.h"
 
@@ -225,7 +226,7 @@ public:
 
     using TObjectEvent = std::function<void(TBRNNamedObject* object)>;
     using TDeleteEvent = std::function<void(TBRNNamedObjectsList* sender, TBRNNamedObject* object)>;
-    using TProgressEvent = std::function<void(TBRNPersistent* sender, qint64 step)>;
+    using TProgressEvent = TEvent<TBRNPersistent* /*sender*/, qint64 /*step*/>;
 
     explicit TBRNNamedObjectsList(bool ownsObjects = true);
     // An owning list frees the objects it still holds (no events).

@@ -481,7 +481,7 @@ QString TBRNDiagrams::SaveToText() const
                     continue;
                 inner += o->SaveToText();
                 if (OnSaveProgress)
-                    OnSaveProgress(1);
+                    OnSaveProgress.Emit(1);
             }
         }
         controls += WriteXMLBlock(group, inner);
@@ -554,7 +554,7 @@ void TBRNDiagrams::LoadDiagramObjects(const QString& text, TBRNDiagram* diagram,
             const QString element = text.mid(s, e + close.size() - s);
             at = e + close.size();
             if (OnLoadProgress)
-                OnLoadProgress(element.size());
+                OnLoadProgress.Emit(element.size());
             LoadDiagramObject(element, diagram, select);
         }
     }
@@ -630,7 +630,7 @@ void TBRNDiagrams::SaveToFolder(const QString& folder, const QString& name, QStr
                 const QString file = UniqueFolderFileName(diagramPart + SafeFileNamePart(o->GetObjectID()), objectFiles);
                 WriteXMLFile(o->SaveToText(), diagrams_Join(objectsFolder, file), true, written);
                 if (OnSaveProgress)
-                    OnSaveProgress(1);
+                    OnSaveProgress.Emit(1);
             }
         }
     }
@@ -718,7 +718,7 @@ void TBRNDiagrams::LoadFromFolder(const QString& folder, const QString& name, QS
                 const qsizetype at = text.indexOf(open);
                 control = LoadDiagramObject(at >= 0 ? text.mid(at) : text, nullptr, false);
                 if (OnLoadProgress)
-                    OnLoadProgress(1);
+                    OnLoadProgress.Emit(1);
                 // A control whose diagram or object was not read (its file
                 // failed) is not counted as read: the next save leaves its
                 // file alone instead of deleting it.

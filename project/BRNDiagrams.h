@@ -5,6 +5,7 @@
 #pragma once
 
 #include "diagram/core/zDiagram.h"
+#include "foundation/Event.h"
 
 #include <QSet>
 #include <QString>
@@ -36,8 +37,8 @@ public:
     std::function<void(TBRNDiagram*, TBRNAttribute*, bool&)> OnIsAttributeHidden;
     // The colour of a label tag drawn on a diagram (the project's label list).
     std::function<TColor(TBRNDiagram*, const QString&)> OnGetLabelColor;
-    std::function<void(qint64 step)> OnLoadProgress;
-    std::function<void(qint64 step)> OnSaveProgress;
+    TEvent<qint64> OnLoadProgress;
+    TEvent<qint64> OnSaveProgress;
     std::function<TBRNNamedObject*(const QString& id)> OnFindObject;
     std::function<TBRNNamedObject*(const QString& id)> OnFindObjectByLoadedID;
 

@@ -399,8 +399,7 @@ void TBRNProject::DoSaveProgress(qint64 step)
     stepProgress(step, OnSaveProgress, QStringLiteral("Saving project: %1%"));
 }
 
-void TBRNProject::stepProgress(qint64 step, const std::function<void(TBRNProject*, int)>& event,
-                               const QString& caption)
+void TBRNProject::stepProgress(qint64 step, const TEvent<TBRNProject*, int>& event, const QString& caption)
 {
     ProgressPosition += step;
     if (ProgressMax == 0)
@@ -410,24 +409,23 @@ void TBRNProject::stepProgress(qint64 step, const std::function<void(TBRNProject
         return;
     LastPercent = percent;
     if (event)
-        event(this, percent);
+        event.Emit(this, percent);
     else
         UserServices().ShowProgress(caption.arg(percent), percent);
 }
 
-void TBRNProject::wireProgress(bool on)
+// The parts' steps count towards the project's progress while the returned
+// connections live; other listeners of the parts are left alone.
+std::vector<TEventConnection> TBRNProject::wireProgress()
 {
-    if (on) {
-        DataDictionary->OnSaveProgress = [this](TBRNPersistent*, qint64 step) { DoSaveProgress(step); };
-        DataDictionary->OnProgress = [this](TBRNPersistent*, qint64 step) { DoLoadProgress(step); };
-        Diagrams->OnLoadProgress = [this](qint64 step) { DoLoadProgress(step); };
-        Diagrams->OnSaveProgress = [this](qint64 step) { DoSaveProgress(step); };
-    } else {
-        DataDictionary->OnSaveProgress = nullptr;
-        DataDictionary->OnProgress = nullptr;
-        Diagrams->OnLoadProgress = nullptr;
-        Diagrams->OnSaveProgress = nullptr;
-    }
+    std::vector<TEventConnection> connections;
+    connections.push_back(
+        DataDictionary->OnSaveProgress.Connect([this](TBRNPersistent*, qint64 step) { DoSaveProgress(step); }));
+    connections.push_back(
+        DataDictionary->OnProgress.Connect([this](TBRNPersistent*, qint64 step) { DoLoadProgress(step); }));
+    connections.push_back(Diagrams->OnLoadProgress.Connect([this](qint64 step) { DoLoadProgress(step); }));
+    connections.push_back(Diagrams->OnSaveProgress.Connect([this](qint64 step) { DoSaveProgress(step); }));
+    return connections;
 }
 
 namespace {
@@ -445,15 +443,25 @@ private:
     T m_saved;
 };
 
+// Holds the project's connections to its parts' progress for one load or
+// save, and calls done after they have ended, also on an exception.
 class TProgressWiring {
 public:
-    explicit TProgressWiring(std::function<void(bool)> wire) : m_wire(std::move(wire)) { m_wire(true); }
-    ~TProgressWiring() { m_wire(false); }
+    TProgressWiring(std::vector<TEventConnection> connections, std::function<void()> done)
+        : m_connections(std::move(connections)), m_done(std::move(done))
+    {
+    }
+    ~TProgressWiring()
+    {
+        m_connections.clear();
+        m_done();
+    }
     TProgressWiring(const TProgressWiring&) = delete;
     TProgressWiring& operator=(const TProgressWiring&) = delete;
 
 private:
-    std::function<void(bool)> m_wire;
+    std::vector<TEventConnection> m_connections;
+    std::function<void()> m_done;
 };
 
 struct TFormatRow {
@@ -590,9 +598,8 @@ void TBRNProject::OpenFile(const QString& fileName)
     const bool folder = IsFolderProject();
     const QString current = folder ? QString() : ReadCurrentVersionText(source);
     {
-        TProgressWiring wiring([this](bool on) {
-            wireProgress(on);
-            if (!on && !OnLoadProgress)
+        TProgressWiring wiring(wireProgress(), [this] {
+            if (!OnLoadProgress)
                 UserServices().HideProgress();
         });
         LastPercent = -1;
@@ -626,9 +633,8 @@ void TBRNProject::Save()
     LastPercent = -1;
     const qint64 n = Diagrams->CountObjects() + DataDictionary->Count();
     ProgressMax = n + qint64(std::nearbyint(double(n) * 0.05));
-    TProgressWiring wiring([this](bool on) {
-        wireProgress(on);
-        if (!on && !OnSaveProgress)
+    TProgressWiring wiring(wireProgress(), [this] {
+        if (!OnSaveProgress)
             UserServices().HideProgress();
     });
     FileFormatVersion = QLatin1String(CurrentFileFormatVersion);

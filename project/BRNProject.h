@@ -7,6 +7,7 @@
 #include "project/BRNProjectSettings.h"
 #include "project/zVersions.h"
 #include "foundation/BRNException.h"
+#include "foundation/Event.h"
 #include "model/zNamedObject.h"
 
 #include <QString>
@@ -101,8 +102,10 @@ public:
     std::function<void(TBRNNamedObject*)> OnModelObjectRemoved;
     std::function<void(TBRNNamedObject*)> OnNewObject;
     std::function<void(TBRNProject*)> OnLoaded;
-    std::function<void(TBRNProject*, int percent)> OnLoadProgress;
-    std::function<void(TBRNProject*, int percent)> OnSaveProgress;
+    // Percent done while the project loads or saves; several parties listen.
+    // Nobody listening: the shared progress window shows the step.
+    TEvent<TBRNProject*, int> OnLoadProgress;
+    TEvent<TBRNProject*, int> OnSaveProgress;
 
     QString FileName() const { return m_fileName; }
     void SetFileName(const QString& name);
@@ -199,8 +202,8 @@ public:
     void DoSaveProgress(qint64 step);
 
 private:
-    void wireProgress(bool on);
-    void stepProgress(qint64 step, const std::function<void(TBRNProject*, int)>& event, const QString& caption);
+    std::vector<TEventConnection> wireProgress();
+    void stepProgress(qint64 step, const TEvent<TBRNProject*, int>& event, const QString& caption);
     QByteArray stateDigest() const;
     QString m_fileName;
     bool m_readingFile = false;

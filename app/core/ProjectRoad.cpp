@@ -138,14 +138,11 @@ bool TProjectRoad::SaveProject(bool saveAs)
     }
     {
         m_host.ShowProgress(QStringLiteral("Saving project..."));
-        auto savedEvent = project->OnSaveProgress;
-        road_Finally hide([this, project, &savedEvent] {
-            project->OnSaveProgress = savedEvent;
-            m_host.HideProgress();
-        });
-        project->OnSaveProgress = [this](TBRNProject* p, int percent) {
+        road_Finally hide([this] { m_host.HideProgress(); });
+        // Listens for this save only: ends before the progress is hidden.
+        const TEventConnection progress = project->OnSaveProgress.Connect([this](TBRNProject* p, int percent) {
             m_host.ShowProgress(SaveProgressText(p->FileName(), percent));
-        };
+        });
         project->Save();
     }
     project->MarkSaved();
@@ -178,9 +175,10 @@ void TProjectRoad::OpenProject(const QString& fileName)
             m_host.UpdateCommandState();
         });
         TBRNProject* project = m_projects.NewProject();
-        project->OnLoadProgress = [this](TBRNProject*, int percent) {
+        // Listens while this open runs; the window binds its own listeners.
+        const TEventConnection progress = project->OnLoadProgress.Connect([this](TBRNProject*, int percent) {
             m_host.ShowProgress(QStringLiteral("Opening project: %1%").arg(percent));
-        };
+        });
         bindLoadEvents(project);
         m_host.AddRecentFile(fileName);
         try {

@@ -508,7 +508,7 @@ TEST_F(DataDictionary, FolderProjectRoundTripStaysInsideTheFolder)
     const QString folder = dir.path() + "/project";
     QStringList files;
     int progress = 0;
-    m.dd.OnSaveProgress = [&](TBRNPersistent*, qint64 step) { progress += int(step); };
+    const TEventConnection c = m.dd.OnSaveProgress.Connect([&](TBRNPersistent*, qint64 step) { progress += int(step); });
     m.dd.SaveToFolderProject(folder, "../My:Project", &files);
     EXPECT_EQ(progress, 3);
     ASSERT_EQ(files.size(), 4);

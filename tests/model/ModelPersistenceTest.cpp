@@ -366,10 +366,10 @@ TEST_F(FolderPersistence, LoadSkipsOtherKindsAndDropsBrokenFiles)
     QStringList removed;
     back.OnRemoved = [&](TBRNNamedObject* o) { removed << o->Name; };
     qint64 progress = 0;
-    back.OnProgress = [&](TBRNPersistent* sender, qint64 step) {
+    const TEventConnection c = back.OnProgress.Connect([&](TBRNPersistent* sender, qint64 step) {
         EXPECT_EQ(sender, &back);
         progress += step;
-    };
+    });
     QStringList errors;
     QStringList loaded;
     back.LoadFromFolder(okEntity, tmp.path(), &errors, &loaded);

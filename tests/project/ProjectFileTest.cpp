@@ -230,10 +230,10 @@ TEST_F(ProjectTest, AFailedSaveLeavesThePreviousFileWhole)
     const QByteArray before = testsupport::readBytes(file);
     p.AddNewObject(ClassOf<TBRNEntity>(), p.Diagrams->GetMainDiagram(), 0, 0);
     // A save that fails half way (here through its progress report).
-    p.OnSaveProgress = [](TBRNProject*, int percent) {
+    const TEventConnection stop = p.OnSaveProgress.Connect([](TBRNProject*, int percent) {
         if (percent > 50)
             throw EBRNException(QStringLiteral("stopped"));
-    };
+    });
     EXPECT_THROW(p.Save(), EBRNException);
     EXPECT_EQ(testsupport::readBytes(file), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
@@ -435,16 +435,31 @@ TEST_F(ProjectTest, ProgressOfAnOpenAndASave)
     BuildSmallProject(p);
     const QString file = dir.file(QStringLiteral("progress.tvk"));
     p.SetFileName(file);
-    QList<int> saved;
-    p.OnSaveProgress = [&](TBRNProject*, int percent) { saved << percent; };
-    p.Save();
-    ASSERT_FALSE(saved.isEmpty());
-    EXPECT_TRUE(std::is_sorted(saved.begin(), saved.end()));
-    EXPECT_EQ(std::adjacent_find(saved.begin(), saved.end()), saved.end()) << "each percentage once";
+    QList<int> saved, alsoSaved;
+    qint64 modelSteps = 0;
+    {
+        const TEventConnection a = p.OnSaveProgress.Connect([&](TBRNProject*, int percent) { saved << percent; });
+        const TEventConnection b = p.OnSaveProgress.Connect([&](TBRNProject*, int percent) { alsoSaved << percent; });
+        // The project's own use of its parts' progress leaves another
+        // listener of the data dictionary connected after the save.
+        const TEventConnection steps =
+            p.DataDictionary->OnSaveProgress.Connect([&](TBRNPersistent*, qint64 step) { modelSteps += step; });
+        p.Save();
+        ASSERT_FALSE(saved.isEmpty());
+        EXPECT_EQ(alsoSaved, saved) << "every listener hears every step";
+        EXPECT_TRUE(std::is_sorted(saved.begin(), saved.end()));
+        EXPECT_EQ(std::adjacent_find(saved.begin(), saved.end()), saved.end()) << "each percentage once";
+        const qint64 firstSave = modelSteps;
+        EXPECT_GT(firstSave, 0);
+        EXPECT_TRUE(p.DataDictionary->OnSaveProgress);
+        p.Save();
+        EXPECT_EQ(modelSteps, 2 * firstSave);
+    }
+    EXPECT_FALSE(p.OnSaveProgress) << "the listeners ended with their handles";
 
     TBRNProject q;
     QList<int> loaded;
-    q.OnLoadProgress = [&](TBRNProject*, int percent) { loaded << percent; };
+    const TEventConnection loading = q.OnLoadProgress.Connect([&](TBRNProject*, int percent) { loaded << percent; });
     q.OpenFile(file);
     ASSERT_FALSE(loaded.isEmpty());
     EXPECT_TRUE(std::is_sorted(loaded.begin(), loaded.end()));

@@ -337,7 +337,11 @@ void TBRNUndoList::undoModel(TBRNUndoAction& action)
                 const TBRNNamedObjectClass cls = GetObjectKindClass(kind);
                 if (!cls)
                     break;
-                TBRNNamedObject* o = dd.AddNew(cls, true);
+                // The saved text gives the name; drawing a unique one first
+                // would read the names of every object of the kind. The
+                // stand-in is one no object bears, so reading the saved name
+                // announces the change as a drawn name did.
+                TBRNNamedObject* o = dd.AddNewNamed(cls, QString(QChar(0x1)));
                 if (!o)
                     break;
                 try {

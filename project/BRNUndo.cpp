@@ -14,12 +14,68 @@
 #include "model/zRelationship.h"
 #include "project/BRNProject.h"
 
+#include <QSet>
+
 namespace {
 
 // Domains first, relationships after the entities that they join.
 constexpr int undo_KindOrder[] = {5, 1, 3, 2, 6, 8, 14, 15, 4, 11, 12, 16, 17, 13, 19};
 // The kinds of drawn objects, in the same order.
 constexpr int undo_ControlKindOrder[] = {5, 1, 3, 2, 6, 8, 14, 15, 4, 11, 12};
+
+// The IDs of the dictionary's objects, for the restoring steps: the
+// dictionary's own look-up walks its whole list to tell that an ID is missing,
+// once for each restored object. An ID not among these is missing; one among
+// them is looked up in the dictionary. Compared as the dictionary compares
+// IDs (letters a-z in either case).
+class undo_KnownIDs {
+public:
+    explicit undo_KnownIDs(const TBRNDataDictionary& dd) : m_dd(dd) {}
+
+    bool MayHold(const QString& id)
+    {
+        if (m_count != m_dd.Count())
+            refill();
+        return m_ids.contains(key(id));
+    }
+    // After an object was made: any other change of the list refills them.
+    void Made(const TBRNNamedObject* object)
+    {
+        if (m_count >= 0 && m_dd.Count() == m_count + 1) {
+            ++m_count;
+            m_ids.insert(key(object->ID));
+        } else {
+            m_count = -1;
+        }
+    }
+    // After an object read its text again (its ID with it).
+    void Read(const TBRNNamedObject* object)
+    {
+        if (m_count >= 0)
+            m_ids.insert(key(object->ID));
+    }
+
+private:
+    static QString key(const QString& id)
+    {
+        QString k = id;
+        for (QChar& c : k)
+            if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                c = QChar(c.unicode() - 'a' + 'A');
+        return k;
+    }
+    void refill()
+    {
+        m_ids.clear();
+        for (int i = 0; i < m_dd.Count(); ++i)
+            m_ids.insert(key(m_dd[i]->ID));
+        m_count = m_dd.Count();
+    }
+
+    const TBRNDataDictionary& m_dd;
+    QSet<QString> m_ids;
+    int m_count = -1;
+};
 
 } // namespace
 
@@ -313,6 +369,7 @@ void TBRNUndoList::DiscardUnchangedConnectorAction(TDGObject* object)
 void TBRNUndoList::undoModel(TBRNUndoAction& action)
 {
     TBRNDataDictionary& dd = *DataDictionary;
+    undo_KnownIDs known(dd);
     for (int kind : undo_KindOrder) {
         for (auto it = action.ModelEntries.rbegin(); it != action.ModelEntries.rend(); ++it) {
             const TBRNUndoObject& e = **it;
@@ -326,18 +383,24 @@ void TBRNUndoList::undoModel(TBRNUndoAction& action)
                 }
                 break;
             case ueChanged:
-                if (TBRNNamedObject* o = dd.FindByID(e.ObjectID))
+                if (TBRNNamedObject* o = dd.FindByID(e.ObjectID)) {
                     o->LoadFromText(e.SavedText);
+                    known.Read(o);
+                }
                 break;
             case ueDeleted: {
                 // An object whose ID is back already (restored by an earlier
                 // entry, or made again) is not made twice.
-                if (dd.FindByID(e.ObjectID))
+                if (known.MayHold(e.ObjectID) && dd.FindByID(e.ObjectID))
                     break;
                 const TBRNNamedObjectClass cls = GetObjectKindClass(kind);
                 if (!cls)
                     break;
-                TBRNNamedObject* o = dd.AddNew(cls, true);
+                // The saved text gives the name; drawing a unique one first
+                // would read the names of every object of the kind. The
+                // stand-in is one no object bears, so reading the saved name
+                // announces the change as a drawn name did.
+                TBRNNamedObject* o = dd.AddNewNamed(cls, QString(QChar(0x1)));
                 if (!o)
                     break;
                 try {
@@ -346,6 +409,7 @@ void TBRNUndoList::undoModel(TBRNUndoAction& action)
                     dd.Delete(o);
                     throw;
                 }
+                known.Made(o);
                 const int at = dd.IndexOf(o);
                 if (e.Position >= 0 && e.Position < at)
                     dd.Move(at, e.Position);

@@ -115,10 +115,16 @@ void dgentity_relations(const TBRNDataDictionary* dictionary, const QString& id,
 {
     QList<TBRNNamedObject*> relationships;
     dictionary->GetRelationships(relationships);
+    // Both ends in one call: this runs for every change of a drawn table.
+    QString parentID;
+    QString childID;
     for (TBRNNamedObject* o : relationships) {
-        if (ConnectionChildID(o) == id)
+        parentID.clear();
+        childID.clear();
+        o->GetConnectionEnds(parentID, childID);
+        if (childID == id)
             asChild << o;
-        else if (ConnectionParentID(o) == id)
+        else if (parentID == id)
             asParent << o;
     }
 }

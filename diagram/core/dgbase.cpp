@@ -106,7 +106,7 @@ void TDGPanel::removeObject(TDGObject* object)
         m_pending.erase(std::remove(m_pending.begin(), m_pending.end(), object), m_pending.end());
         object->m_pending = false;
     }
-    m_indexDirty = true;
+    forgetIndexed(object);
     GeometryChanged();
     if (object->IsControl()) {
         auto it = std::find_if(m_controls.begin(), m_controls.end(),
@@ -172,6 +172,34 @@ void TDGPanel::modelObjectSet(TDGObject* object, TBRNNamedObject* old)
         if (!m_connectorByID.contains(now->ID))
             m_connectorByID.insert(now->ID, k);
     }
+}
+
+void TDGPanel::forgetIndexed(const TDGObject* object)
+{
+    if (m_indexDirty)
+        return;
+    // The entry goes at once (a rebuild on every removal makes deleting many
+    // objects quadratic). Where another object bears the same ID, the next
+    // look-up rebuilds the index, so that the first of them is found.
+    auto drop = [this, object](auto& index, const auto& list) {
+        for (auto it = index.begin(); it != index.end(); ++it) {
+            if (it.value() != object)
+                continue;
+            const QString id = it.key();
+            index.erase(it);
+            for (const auto& other : list)
+                if (other.get() != object)
+                    if (TBRNNamedObject* m = other->ModelObject(); m && m->ID == id) {
+                        m_indexDirty = true;
+                        return;
+                    }
+            return;
+        }
+    };
+    if (object->IsControl())
+        drop(m_controlByID, m_controls);
+    else
+        drop(m_connectorByID, m_connectors);
 }
 
 void TDGPanel::rebuildIndex()

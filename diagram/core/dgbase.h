@@ -254,6 +254,8 @@ private:
             Repaint();
     }
     void removeObject(TDGObject* object);
+    // Takes a leaving object out of the look-up by ID.
+    void forgetIndexed(const TDGObject* object);
     // Keeps the look-up by ID when an object gets its model object.
     void modelObjectSet(TDGObject* object, TBRNNamedObject* old);
     void rebuildIndex();

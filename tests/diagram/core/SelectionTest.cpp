@@ -245,6 +245,33 @@ TEST_F(DiagramTest, LookUpByIDPrefersControlsAndFollowsDeletes)
     EXPECT_EQ(panel.FindObjectByID(QStringLiteral("Y2")), b);
 }
 
+TEST_F(DiagramTest, LookUpByIDKeepsUpWithManyDeletesAndSharedIDs)
+{
+    // Two controls of one ID: the first is found, the second once it goes.
+    TDGControl* first = box(100, 100, 100, 100, QStringLiteral("S"));
+    TDGControl* second = box(300, 100, 100, 100, QStringLiteral("S"));
+    std::vector<TDGControl*> others;
+    for (int i = 0; i < 6; ++i)
+        others.push_back(box(100 + i * 150, 400, 100, 100, QStringLiteral("O%1").arg(i)));
+    TDGConnector* k = connect(others[0], others[1], QStringLiteral("K"));
+    ASSERT_EQ(panel.FindObjectByID(QStringLiteral("S")), first);
+    first->Delete();
+    EXPECT_EQ(panel.FindObjectByID(QStringLiteral("S")), second);
+    // Deleting one after another, each look-up in between.
+    for (int i = 5; i >= 2; --i) {
+        others[size_t(i)]->Delete();
+        EXPECT_EQ(panel.FindObjectByID(QStringLiteral("O%1").arg(i)), nullptr);
+        for (int j = 0; j < i; ++j)
+            EXPECT_EQ(panel.FindObjectByID(QStringLiteral("O%1").arg(j)), others[size_t(j)]);
+        EXPECT_EQ(panel.FindObjectByID(QStringLiteral("K")), k);
+    }
+    k->Delete();
+    EXPECT_EQ(panel.FindObjectByID(QStringLiteral("K")), nullptr);
+    EXPECT_EQ(panel.FindObjectByID(QStringLiteral("O0")), others[0]);
+    second->Delete();
+    EXPECT_EQ(panel.FindObjectByID(QStringLiteral("S")), nullptr);
+}
+
 TEST_F(DiagramTest, ExtentsAndCells)
 {
     TDGControl* a = box(100, 100, 200, 100);   // right 300

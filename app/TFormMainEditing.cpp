@@ -109,9 +109,9 @@ void TFormMain::wireEditing()
         m_commands->AddObjectOfKind(kind, entity);
     };
     b->AddDiagram = [this] { AddDiagram(); };
-    b->AddRelationshipByDialog = [] {
-        ShowInfoMessage(DialogNotBuiltMessage(QStringLiteral("new relationship dialog")));
-    };
+    // "New..." on the relationships folder, "Manage labels..." and the
+    // package items open dialogs that are not built yet: their handlers stay
+    // unset while so, which shows the items disabled.
     b->DeleteObject = [this](TBRNNamedObject* object) {
         TUndoActionScope action(UndoList(), QStringLiteral("delete object(s)"));
         const bool deleted = m_commands->DeleteObject(object, true);
@@ -133,13 +133,10 @@ void TFormMain::wireEditing()
             UndoList()->RecordChange(changed);
     };
     b->EndUndoAction = [this](bool commit) { UndoList()->EndAction(m_pendingUndoCaption, commit); };
-    b->ManageLabels = [this] { b_manageLabels(); };
+    if (AppDialogs().ShowObjectListEditor)
+        b->ManageLabels = [this] { b_manageLabels(); };
     b->BuildEntityMenus = [this](TBRNEntity* entity, QMenu* related, QMenu* inDiagrams) {
         BuildEntityMenus(entity, related, inDiagrams);
-    };
-    b->EditPackage = [](TBRNPackage*, TBRNPackageItem*) {
-        ShowInfoMessage(DialogNotBuiltMessage(QStringLiteral("attribute package dialog")));
-        return false;
     };
 
     // The object status line's links.

@@ -42,7 +42,7 @@ declare -A QUICK=(
   [pg_reverse_engineer]="200"
   [project_bench]="200"
   [project_versions_bench]="200"
-  [templatefill_bench]="1200"
+  [templatefill_bench]=""
   [ui_foundation_bench]=""
   [ui_lists_bench]=""
 )

@@ -14,6 +14,7 @@
 //
 //   open_generate_bench [tables ...]
 #include "app/core/AppOptions.h"
+#include "BenchProjectModel.h"
 #include "app/core/AppStartup.h"
 #include "app/core/GenerationRun.h"
 #include "app/core/ProjectRoad.h"
@@ -57,35 +58,6 @@ public:
     void AddRecentFile(const QString&) override {}
 };
 
-void ogbench_Build(TBRNProject& p, int tables)
-{
-    p.DataDictionary->SetDBID(QStringLiteral("postgresql15"));
-    TBRNDiagram* main = p.Diagrams->AddMainDiagram();
-    main->BeginUpdate();
-    std::vector<TBRNEntity*> list;
-    for (int i = 0; i < tables; ++i) {
-        auto* e = static_cast<TBRNEntity*>(
-            p.AddNewObject(ClassOf<TBRNEntity>(), main, 40 + (i % 100) * 130, 40 + (i / 100) * 110));
-        e->SetName(QStringLiteral("TABLE_%1").arg(i));
-        TBRNAttribute* id = e->AddAttribute(false);
-        id->SetName(QStringLiteral("ID"));
-        id->SetPrimaryKey(true);
-        for (const char* name : {"NAME", "CREATED"})
-            e->AddAttribute(false)->SetName(QLatin1String(name));
-        list.push_back(e);
-    }
-    for (int i = 1; i < tables; ++i) {
-        auto* rel = static_cast<TBRNRelationship*>(p.DataDictionary->AddNew(ClassOf<TBRNRelationship>(), false));
-        rel->ID = GenerateObjectId();
-        rel->SetName(QStringLiteral("REL_%1").arg(i));
-        rel->SetParentObjectID(list[size_t((i - 1) / 2)]->ID);
-        rel->SetChildObjectID(list[size_t(i)]->ID);
-        rel->ForeignKeyConstraint->ID = rel->ID + QStringLiteral("-FK");
-        rel->MigrateParentKey();
-        p.Diagrams->AddControlForObject(rel, main);
-    }
-    main->EndUpdate();
-}
 
 // The program's own start: not a first run, no update check, its folders in `home`.
 QProcessEnvironment ogbench_ProgramEnvironment(const QString& home)
@@ -126,7 +98,7 @@ int ogbench_Run(int tables)
     const QString createFile = dir.filePath(QStringLiteral("bench_create.sql"));
     {
         TBRNProject p;
-        ogbench_Build(p, tables);
+        BuildBenchProject(p, tables, QStringLiteral("postgresql15"));
         TBRNSettingsList& params = p.ProjectSettings->GenDB_DBParams;
         params.SetValue(QStringLiteral("SQLCREATEFILE"), createFile);
         params.SetValue(QStringLiteral("SQLDROPFILE"), QString());

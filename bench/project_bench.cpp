@@ -4,6 +4,7 @@
 // Each size runs in a process of its own. Aim: 10,000 tables open and save in under 3 s each.
 //
 //   project_bench [tables ...]
+#include "BenchProjectModel.h"
 #include "foundation/FileUtils.h"
 #include "foundation/ObjectIds.h"
 #include "model/ModelStartup.h"
@@ -39,37 +40,6 @@ long bench_StatusKB(const char* key)
     return -1;
 }
 
-void bench_Build(TBRNProject& p, int tables)
-{
-    p.DataDictionary->SetDBID(QStringLiteral("dbindependent"));
-    TBRNDiagram* main = p.Diagrams->AddMainDiagram();
-    main->BeginUpdate();
-    std::vector<TBRNEntity*> list;
-    for (int i = 0; i < tables; ++i) {
-        auto* e = static_cast<TBRNEntity*>(
-            p.AddNewObject(ClassOf<TBRNEntity>(), main, 40 + (i % 100) * 130, 40 + (i / 100) * 110));
-        e->SetName(QStringLiteral("TABLE_%1").arg(i));
-        TBRNAttribute* id = e->AddAttribute(false);
-        id->SetName(QStringLiteral("ID"));
-        id->SetPrimaryKey(true);
-        for (const char* name : {"NAME", "CREATED"})
-            e->AddAttribute(false)->SetName(QLatin1String(name));
-        list.push_back(e);
-    }
-    // Relationships get their IDs and names here: making a unique name for
-    // each new one expands the templated names of all the others.
-    for (int i = 1; i < tables; ++i) {
-        auto* rel = static_cast<TBRNRelationship*>(p.DataDictionary->AddNew(ClassOf<TBRNRelationship>(), false));
-        rel->ID = GenerateObjectId();
-        rel->SetName(QStringLiteral("REL_%1").arg(i));
-        rel->SetParentObjectID(list[size_t((i - 1) / 2)]->ID);
-        rel->SetChildObjectID(list[size_t(i)]->ID);
-        rel->ForeignKeyConstraint->ID = rel->ID + QStringLiteral("-FK");
-        rel->MigrateParentKey();
-        p.Diagrams->AddControlForObject(rel, main);
-    }
-    main->EndUpdate();
-}
 
 int bench_Run(int tables)
 {
@@ -81,7 +51,7 @@ int bench_Run(int tables)
     {
         TBRNProject p;
         timer.start();
-        bench_Build(p, tables);
+        BuildBenchProject(p, tables, QStringLiteral("dbindependent"));
         buildMs = timer.elapsed();
         p.SetFileName(file);
         timer.restart();

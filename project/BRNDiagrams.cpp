@@ -8,6 +8,8 @@
 #include "foundation/TaggedText.h"
 #include "model/zConnection.h"
 #include "model/zDataDictionary.h"
+#include "model/zEntity.h"
+#include "model/zSubCategory.h"
 #include "model/zGroupbox.h"
 #include "model/zTextArea.h"
 
@@ -737,4 +739,34 @@ void TBRNDiagrams::LoadFromFolder(const QString& folder, const QString& name, QS
         }
     }
     ApplyDisplayPreferences();
+}
+
+void CopyObjectsToDiagram(TBRNDiagrams& diagrams, const std::vector<TBRNNamedObject*>& objects,
+                          TBRNDiagram* source, TBRNDiagram* target)
+{
+    if (!source || !target || source == target)
+        return;
+    std::vector<TDGObject*> controls;
+    for (TBRNNamedObject* m : objects) {
+        if (!m || target->ContainsObject(m->ID))
+            continue;
+        if (TDGObject* c = source->FindObjectByID(m->ID))
+            controls.push_back(c);
+    }
+    diagrams.CopyControlsToDiagram(controls, target);
+}
+
+void CopySelectionToDiagram(TBRNDiagrams& diagrams, TBRNDataDictionary& dictionary, TBRNDiagram* source,
+                            TBRNDiagram* target)
+{
+    if (!source || !target)
+        return;
+    std::vector<TBRNNamedObject*> selected;
+    source->GetSelectedModelObjects(selected, true);
+    std::vector<TBRNNamedObject*> objects;
+    for (TBRNNamedObject* m : selected)
+        if (dynamic_cast<TBRNEntity*>(m) || dynamic_cast<TBRNSubCategory*>(m))
+            objects.push_back(m);
+    CopyObjectsToDiagram(diagrams, objects, source, target);
+    diagrams.SynchronizeWithMainDiagram(dictionary);
 }

@@ -98,6 +98,15 @@ private:
     bool m_loading = false;
 };
 
+// Copies, for every model object of objects that target does not show yet,
+// source's control of that object onto target.
+void CopyObjectsToDiagram(TBRNDiagrams& diagrams, const std::vector<TBRNNamedObject*>& objects,
+                          TBRNDiagram* source, TBRNDiagram* target);
+// The entities and subcategories selected on source go onto target; then
+// every diagram is made consistent with the main diagram.
+void CopySelectionToDiagram(TBRNDiagrams& diagrams, TBRNDataDictionary& dictionary, TBRNDiagram* source,
+                            TBRNDiagram* target);
+
 // The tags of the control groups of the DIAGRAMS element, in order.
 const std::vector<std::pair<QString, QString>>& DiagramControlGroups();
 // The folder (under "diagrams/diagramobjects") and file prefix of the drawn

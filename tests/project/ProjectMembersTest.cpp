@@ -112,3 +112,29 @@ TEST_F(ProjectTest, CommonSettingAccessorsRepositoryStateAndPressPoint)
     EXPECT_EQ(GetActiveDiagramMouseDownY(), 45);
     SetProjects(nullptr);
 }
+
+TEST_F(ProjectTest, SelectedTablesAreCopiedOntoAnotherDiagramWithTheirRelationship)
+{
+    TBRNProject p;
+    BuildSmallProject(p);
+    TBRNDiagram* main = p.Diagrams->GetMainDiagram();
+    TBRNDiagram* third = p.Diagrams->AddDiagram();
+    QList<TBRNNamedObject*> entities;
+    p.DataDictionary->GetEntities(entities);
+    ASSERT_EQ(entities.size(), 2);
+    for (TBRNNamedObject* e : entities)
+        main->Selection.Add(main->FindObjectByID(e->ID));
+    CopySelectionToDiagram(*p.Diagrams, *p.DataDictionary, main, third);
+    for (TBRNNamedObject* e : entities)
+        EXPECT_TRUE(third->ContainsObject(e->ID));
+    QList<TBRNNamedObject*> connections;
+    p.DataDictionary->GetConnections(connections);
+    ASSERT_EQ(connections.size(), 1);
+    EXPECT_TRUE(third->ContainsObject(connections.front()->ID));
+
+    // Objects the target shows already are not copied twice.
+    const int before = third->ControlCount();
+    std::vector<TBRNNamedObject*> again(entities.begin(), entities.end());
+    CopyObjectsToDiagram(*p.Diagrams, again, main, third);
+    EXPECT_EQ(third->ControlCount(), before);
+}

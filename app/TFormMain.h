@@ -448,6 +448,8 @@ private:
     std::unique_ptr<TProjectRoad> m_road;
     // The window's progress listeners of each project it bound.
     std::map<TBRNProject*, std::vector<TEventConnection>> m_progressListeners;
+    // The active project's tables about to change go into the open undo action.
+    TEventConnection m_entityChangeListener;
     std::unique_ptr<TBRNUndoList> m_undo;
     TDGPanelView* m_activeView = nullptr;
     std::unique_ptr<TObjectCommandsHost> m_objectHost;

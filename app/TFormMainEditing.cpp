@@ -249,9 +249,8 @@ void TFormMain::bindDiagram(TBRNDiagram* diagram, TDGPanelView* view)
 {
     // A table about to change is recorded in the open undo action.
     if (TBRNProject* project = m_projects->GetActiveProject())
-        project->DataDictionary->OnBeforeObjectChange = [this](TBRNNamedObject* object) {
-            m_commands->RecordEntityChange(object);
-        };
+        m_entityChangeListener = project->DataDictionary->OnBeforeObjectChange.Connect(
+            [this](TBRNNamedObject* object) { m_commands->RecordEntityChange(object); });
     diagram->OnObjectDblClick = [this](TDGObject* object) {
         Guarded([this, object] { m_commands->EditDrawnObject(object); });
     };
@@ -617,27 +616,12 @@ void TFormMain::mnuUndoClick()
     TBRNProject* project = m_projects->GetActiveProject();
     if (!project || m_undo->Count() == 0)
         return;
-    // The handlers that would name or record again are detached while the
-    // newest action is reversed, and bound again whatever happens.
+    // The events that would name or record again are muted while the newest
+    // action is reversed, and heard again whatever happens.
     TBRNDataDictionary& dd = *project->DataDictionary;
-    struct TDetached {
-        TBRNDataDictionary& dd;
-        TBRNDataDictionary::TObjectEvent added;
-        TBRNDataDictionary::TObjectEvent beforeChange;
-        explicit TDetached(TBRNDataDictionary& d)
-            : dd(d), added(std::move(d.OnObjectAdded)), beforeChange(std::move(d.OnBeforeObjectChange))
-        {
-            dd.OnObjectAdded = nullptr;
-            dd.OnBeforeObjectChange = nullptr;
-        }
-        ~TDetached()
-        {
-            dd.OnObjectAdded = std::move(added);
-            dd.OnBeforeObjectChange = std::move(beforeChange);
-        }
-    };
     try {
-        TDetached detached(dd);
+        const TEventMute added = dd.OnObjectAdded.Mute();
+        const TEventMute beforeChange = dd.OnBeforeObjectChange.Mute();
         m_undo->Undo(project);
     } catch (...) {
         BindPanels();

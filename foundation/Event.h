@@ -19,7 +19,45 @@ namespace tarvik_event {
 struct TSlotBase {
     bool Connected = true;
 };
+struct TMuteBase {
+    int Muted = 0;
+};
 } // namespace tarvik_event
+
+// Handle of a muted stretch of an event: while it lives, the event calls no
+// listener (and counts as having none); several mutes nest.
+class [[nodiscard]] TEventMute {
+public:
+    TEventMute() = default;
+    explicit TEventMute(std::shared_ptr<tarvik_event::TMuteBase> state) : m_state(std::move(state))
+    {
+        if (m_state)
+            ++m_state->Muted;
+    }
+    ~TEventMute() { End(); }
+    TEventMute(TEventMute&& other) noexcept : m_state(std::move(other.m_state)) { other.m_state.reset(); }
+    TEventMute& operator=(TEventMute&& other) noexcept
+    {
+        if (this != &other) {
+            End();
+            m_state = std::move(other.m_state);
+            other.m_state.reset();
+        }
+        return *this;
+    }
+    TEventMute(const TEventMute&) = delete;
+    TEventMute& operator=(const TEventMute&) = delete;
+
+    void End()
+    {
+        if (m_state)
+            --m_state->Muted;
+        m_state.reset();
+    }
+
+private:
+    std::shared_ptr<tarvik_event::TMuteBase> m_state;
+};
 
 // Move-only handle of one listener's connection: ends it when destroyed.
 class [[nodiscard]] TEventConnection {
@@ -77,10 +115,18 @@ public:
         return TEventConnection(std::weak_ptr<tarvik_event::TSlotBase>(slot));
     }
 
-    // True when at least one listener is connected.
-    explicit operator bool() const
+    // Silences the event until the returned handle goes.
+    TEventMute Mute()
     {
         if (!m_state)
+            m_state = std::make_shared<TState>();
+        return TEventMute(m_state);
+    }
+
+    // True when at least one listener is connected and the event is not muted.
+    explicit operator bool() const
+    {
+        if (!m_state || m_state->Muted > 0)
             return false;
         for (const auto& slot : m_state->Slots)
             if (slot->Connected)
@@ -90,14 +136,14 @@ public:
 
     void Emit(Args... args) const
     {
-        if (!m_state)
+        if (!m_state || m_state->Muted > 0)
             return;
         // The state and the listeners are held for the whole call: a listener
         // may end connections or the event's owner.
         const std::shared_ptr<TState> state = m_state;
         const std::vector<std::shared_ptr<TSlot>> slots = state->Slots;
         for (const auto& slot : slots)
-            if (slot->Connected)
+            if (slot->Connected && state->Muted == 0)
                 slot->Handler(args...);
         prune(*state);
     }
@@ -106,7 +152,7 @@ private:
     struct TSlot : tarvik_event::TSlotBase {
         THandler Handler;
     };
-    struct TState {
+    struct TState : tarvik_event::TMuteBase {
         std::vector<std::shared_ptr<TSlot>> Slots;
     };
     static void prune(TState& state)

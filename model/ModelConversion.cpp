@@ -370,8 +370,7 @@ void AdaptToTargetDBMS(TBRNDataDictionary& dd)
         if (i >= dd.Count())
             continue;
         TBRNNamedObject* object = dd[i];
-        if (dd.OnAdaptObject)
-            dd.OnAdaptObject(object);
+        dd.OnAdaptObject.Emit(object);
         const struct {
             int kind;
             bool enabled;
@@ -409,8 +408,7 @@ void AdaptToTargetDBMS(TBRNDataDictionary& dd)
             break;
         }
     }
-    if (dd.OnAdaptObject)
-        dd.OnAdaptObject(nullptr);
+    dd.OnAdaptObject.Emit(nullptr);
 }
 
 // ---------------------------------------------------------------------------

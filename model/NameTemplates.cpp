@@ -314,9 +314,9 @@ QString ExpandRelationshipOwnName(const TBRNRelationship* relationship, const QS
     return ExpandNameTemplate(relationship, nameTemplate);
 }
 
-void FillDefaultNameTemplates(TBRNSettingsList& templates)
+const std::vector<std::pair<const char*, const char*>>& DefaultNameTemplates()
 {
-    static const char* const defaults[][2] = {
+    static const std::vector<std::pair<const char*, const char*>> defaults = {
         {"PKCONNAMETEMPLATE", "PK_%table%"},
         {"FKCONNAMETEMPLATE", "%relname%"},
         {"CCONNAMETEMPLATE", "CC_%table%_%column%"},
@@ -330,10 +330,15 @@ void FillDefaultNameTemplates(TBRNSettingsList& templates)
         {"FKINDEXNAMETEMPLATE", "IDX_%table%_%counter%_FK"},
         {"AKINDEXNAMETEMPLATE", "IDX_%table%_%counter%_AK"},
     };
-    for (const auto& entry : defaults) {
-        const QString key = QString::fromLatin1(entry[0]);
+    return defaults;
+}
+
+void FillDefaultNameTemplates(TBRNSettingsList& templates)
+{
+    for (const auto& [tag, value] : DefaultNameTemplates()) {
+        const QString key = QString::fromLatin1(tag);
         if (templates.IndexOf(key) < 0)
-            templates.SetValue(key, QString::fromLatin1(entry[1]));
+            templates.SetValue(key, QString::fromLatin1(value));
     }
 }
 

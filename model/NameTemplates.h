@@ -7,6 +7,9 @@
 
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 class TBRNNamedObject;
 class TBRNRelationship;
 class TBRNAttribute;
@@ -35,6 +38,9 @@ QString ExpandRelationshipOwnName(const TBRNRelationship* relationship, const QS
 
 // Fills a project's settings group NAMETEMPLATES with the default templates,
 // in key order (keys already there keep their values).
+// The name templates a new project starts with, key and template, in the
+// order a project stores them.
+const std::vector<std::pair<const char*, const char*>>& DefaultNameTemplates();
 void FillDefaultNameTemplates(TBRNSettingsList& templates);
 
 // Gives a new object of the data dictionary the project's templates of its

@@ -168,8 +168,7 @@ TBRNNamedObject* TBRNDataDictionary::datadict_AddNew(TBRNNamedObjectClass cls, b
         }
     }
     BindEvents(object);
-    if (OnObjectAdded)
-        OnObjectAdded(object);
+    OnObjectAdded.Emit(object);
     return object;
 }
 
@@ -186,15 +185,14 @@ void TBRNDataDictionary::DoRemoved(TBRNNamedObject* object)
 
 void TBRNDataDictionary::DoObjectChange(TBRNNamedObject* object)
 {
-    if (OnObjectChange)
-        OnObjectChange(object);
+    OnObjectChange.Emit(object);
 }
 
 void TBRNDataDictionary::DoObjectNameChange(TBRNNamedObject* object)
 {
     if (!OnObjectNameChange)
         return;
-    OnObjectNameChange(object);
+    OnObjectNameChange.Emit(object);
     if (!datadict_IsEntity(object))
         return;
     // Templated names of connections and their foreign keys may hold the table's name.
@@ -210,8 +208,7 @@ void TBRNDataDictionary::DoObjectNameChange(TBRNNamedObject* object)
 
 void TBRNDataDictionary::DoChildAdded(TBRNNamedObject* child)
 {
-    if (OnObjectAdded)
-        OnObjectAdded(child);
+    OnObjectAdded.Emit(child);
 }
 
 void TBRNDataDictionary::DoAttributeRemoved(TBRNNamedObject* attribute)
@@ -222,8 +219,7 @@ void TBRNDataDictionary::DoAttributeRemoved(TBRNNamedObject* attribute)
 
 void TBRNDataDictionary::DoBeforeObjectChange(TBRNNamedObject* object)
 {
-    if (OnBeforeObjectChange)
-        OnBeforeObjectChange(object);
+    OnBeforeObjectChange.Emit(object);
 }
 
 void TBRNDataDictionary::DoConversionMessage(TBRNPersistent* sender, int level, TBRNNamedObject* object,
@@ -1012,8 +1008,7 @@ void TBRNDataDictionary::datadict_LoadObjects(const QString& text, bool asNew, b
             if (asNew) {
                 object->SetName(GetUniqueName(object->GetName(), false, object));
                 object->SetID(NewID());
-                if (OnNewObjectLoaded)
-                    OnNewObjectLoaded(object);
+                OnNewObjectLoaded.Emit(object);
             }
             if (keepMapping)
                 givenIDs.append(object->ID);

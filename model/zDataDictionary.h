@@ -11,6 +11,7 @@
 #include "model/zDatabaseObject.h"
 
 #include "foundation/BRNListIndex.h"
+#include "foundation/Event.h"
 #include "foundation/IntegersList.h"
 
 #include <QList>
@@ -78,7 +79,9 @@ class TBRNDataDictionary : public TBRNDatabaseObjectsList {
 public:
     QString ClassName() const override { return QStringLiteral("TBRNDataDictionary"); }
 
-    using TObjectEvent = std::function<void(TBRNNamedObject* object)>;
+    // Events several parties listen to (the project, the main window, a
+    // check run): each connects its own listener and keeps the handle.
+    using TObjectEvent = TEvent<TBRNNamedObject*>;
     using TObjectLoadedEvent =
         std::function<void(TBRNDataDictionary* sender, TBRNNamedObject* object, const QString& elementText)>;
 

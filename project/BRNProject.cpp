@@ -52,14 +52,15 @@ TBRNProject::TBRNProject()
       OldVersions(std::make_unique<TBRNOldVersions>())
 {
     TBRNDataDictionary& dd = *DataDictionary;
-    dd.OnObjectNameChange = [this](TBRNNamedObject* o) {
+    m_dictionaryConnections.push_back(dd.OnObjectNameChange.Connect([this](TBRNNamedObject* o) {
         if (OnObjectNameChange)
             OnObjectNameChange(o);
-    };
-    dd.OnObjectAdded = [this](TBRNNamedObject* o) { ApplyNameTemplates(o); };
-    dd.OnObjectChange = [this](TBRNNamedObject* o) { DoObjectChange(o); };
+    }));
+    m_dictionaryConnections.push_back(dd.OnObjectAdded.Connect([this](TBRNNamedObject* o) { ApplyNameTemplates(o); }));
+    m_dictionaryConnections.push_back(dd.OnObjectChange.Connect([this](TBRNNamedObject* o) { DoObjectChange(o); }));
     dd.OnRemoved = [this](TBRNNamedObject* o) { DoObjectRemoved(o); };
-    dd.OnBeforeObjectChange = [this](TBRNNamedObject* o) { DoEntityChanging(o); };
+    m_dictionaryConnections.push_back(
+        dd.OnBeforeObjectChange.Connect([this](TBRNNamedObject* o) { DoEntityChanging(o); }));
 
     TBRNDiagrams& ds = *Diagrams;
     ds.Labels = Labels.get();
@@ -504,9 +505,10 @@ void TBRNProject::LoadFromText(const QString& text, bool applyMandatoryParents, 
     Labels->Clear();
     ProgressPosition = 0;
     {
-        TRestore<TBRNDataDictionary::TObjectEvent> nameChange(DataDictionary->OnObjectNameChange);
-        TRestore<TBRNDataDictionary::TObjectEvent> added(DataDictionary->OnObjectAdded);
-        TRestore<TBRNDataDictionary::TObjectEvent> changed(DataDictionary->OnObjectChange);
+        // Reading is not editing: nobody hears of names, additions or changes.
+        const TEventMute nameChange = DataDictionary->OnObjectNameChange.Mute();
+        const TEventMute added = DataDictionary->OnObjectAdded.Mute();
+        const TEventMute changed = DataDictionary->OnObjectChange.Mute();
         TRestore<std::function<void(TDGObject*)>> loaded(Diagrams->OnObjectLoaded);
         ProgressMax = text.size();
         TRestore<bool> reading(m_readingFile);

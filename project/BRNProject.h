@@ -208,6 +208,8 @@ private:
     QString m_fileName;
     bool m_readingFile = false;
     QByteArray m_savedDigest;
+    // The project's own listeners on its data dictionary's events.
+    std::vector<TEventConnection> m_dictionaryConnections;
 };
 
 class TBRNProjects {

@@ -2,6 +2,7 @@
 
 #include "foundation/ConnectionText.h"
 #include "foundation/TaggedText.h"
+#include "model/NameTemplates.h"
 
 #include <QRegularExpression>
 
@@ -54,24 +55,15 @@ void TBRNProjectSettings::SetProjectDefaults()
         {"DEFINDEXOPTIONS", ""},        {"AUTOCREATEINDEXESONKEYS", "0"}, {"BEGINDATABASESCRIPT", ""},
         {"ENDDATABASESCRIPT", ""},      {"BEGINALTERDATABASESCRIPT", ""}, {"ENDALTERDATABASESCRIPT", ""},
         {"BEGINDROPDATABASESCRIPT", ""}, {"ENDDROPDATABASESCRIPT", ""}};
-    static const char* const templates[][2] = {
-        {"PKCONNAMETEMPLATE", "PK_%table%"},
-        {"FKCONNAMETEMPLATE", "%relname%"},
-        {"CCONNAMETEMPLATE", "CC_%table%_%column%"},
-        {"NOTNULLCONNAMETEMPLATE", "NN_%table%_%column%"},
-        {"DEFAULTCONNAMETEMPLATE", "DEF_%table%_%column%"},
-        {"TUCONNAMETEMPLATE", "TUC_%table%_%counter%"},
-        {"TCCONNAMETEMPLATE", "TCC_%table%_%counter%"},
-        {"RELNAMETEMPLATE", "%parent%_%child%"},
-        {"INDEXNAMETEMPLATE", "IDX_%table%_%counter%"},
-        {"DEFAULTSCHEMANAME", ""},
-        {"PKINDEXNAMETEMPLATE", "IDX_%table%_PK"},
-        {"FKINDEXNAMETEMPLATE", "IDX_%table%_%counter%_FK"},
-        {"AKINDEXNAMETEMPLATE", "IDX_%table%_%counter%_AK"}};
     for (const auto& e : common)
         CommonSettings.SetValue(QLatin1String(e[0]), QLatin1String(e[1]));
-    for (const auto& e : templates)
-        NameTemplates.SetValue(QLatin1String(e[0]), QLatin1String(e[1]));
+    // The model's templates; the default schema name is kept among them,
+    // after the index template, where projects have always stored it.
+    for (const auto& [key, value] : DefaultNameTemplates()) {
+        NameTemplates.SetValue(QLatin1String(key), QLatin1String(value));
+        if (qstrcmp(key, "INDEXNAMETEMPLATE") == 0)
+            NameTemplates.SetValue(QStringLiteral("DEFAULTSCHEMANAME"), QString());
+    }
 }
 
 void TBRNProjectSettings::Assign(const TBRNProjectSettings& source)

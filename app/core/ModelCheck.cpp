@@ -18,22 +18,17 @@ bool TModelChecker::CheckModel(TBRNDataDictionary* dictionary)
     if (!dictionary)
         return true;
     Dictionary = dictionary;
-    // The dictionary's own events are borrowed for the check and given back
-    // whatever happens.
+    // The dictionary's message event is borrowed for the check and given back
+    // whatever happens; the check listens to the adaptation beside others.
     struct Restore {
         TBRNDataDictionary* dd;
-        TBRNDataDictionary::TObjectEvent adapt;
         TBRNModelMessageEvent message;
-        ~Restore()
-        {
-            dd->OnAdaptObject = std::move(adapt);
-            dd->OnMessage = std::move(message);
-        }
-    } restore{dictionary, dictionary->OnAdaptObject, dictionary->OnMessage};
-    dictionary->OnAdaptObject = [this](TBRNNamedObject* object) {
+        ~Restore() { dd->OnMessage = std::move(message); }
+    } restore{dictionary, dictionary->OnMessage};
+    const TEventConnection adapted = dictionary->OnAdaptObject.Connect([this](TBRNNamedObject* object) {
         if (OnObjectDone)
             OnObjectDone(object);
-    };
+    });
     dictionary->OnMessage = [this, dictionary](TBRNPersistent*, int level, TBRNNamedObject* object,
                                                const QString& text) { MessageFound(dictionary, level, text, object); };
     AdaptToTargetDBMS(*dictionary);

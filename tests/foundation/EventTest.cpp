@@ -117,4 +117,45 @@ TEST(Event, TheOwnerMayGoBeforeTheHandlesOrDuringTheEvent)
     EXPECT_TRUE(watch.expired());
 }
 
+TEST(Event, AMuteSilencesEveryListenerUntilItGoesAndMutesNest)
+{
+    std::vector<int> calls;
+    std::optional<TEventMute> outlived;
+    {
+        TEvent<int> event;
+        TEventConnection a = event.Connect([&](int n) { calls.push_back(n); });
+        TEventConnection b = event.Connect([&](int n) { calls.push_back(10 * n); });
+        {
+            TEventMute outer = event.Mute();
+            EXPECT_FALSE(event);
+            event.Emit(1);
+            {
+                TEventMute inner = event.Mute();
+                event.Emit(2);
+            }
+            // The inner mute ending does not end the outer one.
+            event.Emit(3);
+            // A listener connected while muted is silent too, and stays connected.
+            TEventConnection c = event.Connect([&](int n) { calls.push_back(100 * n); });
+            event.Emit(4);
+            c.Disconnect();
+        }
+        EXPECT_TRUE(event);
+        event.Emit(5);
+        // A listener may mute the event for the emits that follow.
+        TEventConnection m;
+        TEventMute held;
+        m = event.Connect([&](int) { held = event.Mute(); });
+        event.Emit(6);
+        event.Emit(7);
+        held.End();
+        m.Disconnect();
+        event.Emit(8);
+        // A mute may outlive its event.
+        outlived = event.Mute();
+    }
+    outlived.reset();
+    EXPECT_EQ(calls, (std::vector<int>{5, 50, 6, 60, 8, 80}));
+}
+
 } // namespace

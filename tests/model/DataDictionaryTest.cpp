@@ -79,7 +79,7 @@ TEST_F(DataDictionary, SaveLoadSaveIsIdenticalAndSortsByID)
 
     TBRNDataDictionary loaded;
     int added = 0;
-    loaded.OnObjectAdded = [&](TBRNNamedObject*) { ++added; };
+    const TEventConnection c1 = loaded.OnObjectAdded.Connect([&](TBRNNamedObject*) { ++added; });
     loaded.LoadFromText(first);
     EXPECT_EQ(loaded.GetDBID(), "testdb");
     EXPECT_EQ(added, 5);
@@ -150,7 +150,7 @@ TEST_F(DataDictionary, PasteKeepsOrderRenamesAndMapsConnections)
     dd_test_Model target;
     target.AddEntity("Entity1", "E-1");
     QList<TBRNNamedObject*> pasted;
-    target.dd.OnNewObjectLoaded = [&](TBRNNamedObject* o) { pasted << o; };
+    const TEventConnection c2 = target.dd.OnNewObjectLoaded.Connect([&](TBRNNamedObject* o) { pasted << o; });
     target.dd.LoadObjects(text, true, true);
     ASSERT_EQ(pasted.size(), 4);
     // A taken name gets the lowest free number appended.
@@ -221,8 +221,8 @@ TEST_F(DataDictionary, AddNewNamesBindsAndRelaysEvents)
 {
     dd_test_Model m;
     QList<TBRNNamedObject*> added, changed, renamed, removed;
-    m.dd.OnObjectAdded = [&](TBRNNamedObject* o) { added << o; };
-    m.dd.OnObjectChange = [&](TBRNNamedObject* o) { changed << o; };
+    const TEventConnection c3 = m.dd.OnObjectAdded.Connect([&](TBRNNamedObject* o) { added << o; });
+    const TEventConnection c4 = m.dd.OnObjectChange.Connect([&](TBRNNamedObject* o) { changed << o; });
     m.dd.OnRemoved = [&](TBRNNamedObject* o) { removed << o; };
     TBRNNamedObject* e1 = m.dd.AddNew(ClassOf<TDDTestEntity>());
     TBRNNamedObject* e2 = m.dd.AddNew(ClassOf<TDDTestEntity>());
@@ -242,7 +242,7 @@ TEST_F(DataDictionary, AddNewNamesBindsAndRelaysEvents)
     EXPECT_EQ(changed, QList<TBRNNamedObject*>({e1}));
     int fkRenames = 0;
     rel->FKConstraint.OnNameChange = [&](TBRNNamedObject*) { ++fkRenames; };
-    m.dd.OnObjectNameChange = [&](TBRNNamedObject* o) { renamed << o; };
+    const TEventConnection c5 = m.dd.OnObjectNameChange.Connect([&](TBRNNamedObject* o) { renamed << o; });
     e1->SetName("Client");
     EXPECT_EQ(renamed, QList<TBRNNamedObject*>({e1, rel}));
     EXPECT_EQ(fkRenames, 1);
@@ -260,11 +260,11 @@ TEST_F(DataDictionary, AddNewNamedTakesTheGivenNameWithoutARenameAndStartsLikeAd
     dd_test_Model m;
     QList<TBRNNamedObject*> added, renamed;
     QStringList namesWhenAdded;
-    m.dd.OnObjectAdded = [&](TBRNNamedObject* o) {
+    const TEventConnection c10 = m.dd.OnObjectAdded.Connect([&](TBRNNamedObject* o) {
         added << o;
         namesWhenAdded << o->GetName();
-    };
-    m.dd.OnObjectNameChange = [&](TBRNNamedObject* o) { renamed << o; };
+    });
+    const TEventConnection c6 = m.dd.OnObjectNameChange.Connect([&](TBRNNamedObject* o) { renamed << o; });
     m.dd.AddNew(ClassOf<TDDTestEntity>());
     // The given name is taken as it is, even where a drawn name would differ.
     TBRNNamedObject* e = m.dd.AddNewNamed(ClassOf<TDDTestEntity>(), QStringLiteral("Entity1"));
@@ -284,7 +284,7 @@ TEST_F(DataDictionary, DeletingARelationshipRemovesItsPairsUnlessPreparing)
     TDDTestEntity* parent = m.AddEntity("P", "E-1");
     TDDTestEntity* child = m.AddEntity("C", "E-2");
     QList<TBRNNamedObject*> before;
-    m.dd.OnBeforeObjectChange = [&](TBRNNamedObject* o) { before << o; };
+    const TEventConnection c7 = m.dd.OnBeforeObjectChange.Connect([&](TBRNNamedObject* o) { before << o; });
     TDDTestRelationship* r1 = m.AddRelationship("R-1", "E-1", "E-2");
     int pairs1 = 0;
     r1->BeforeAttributeDelete = nullptr;
@@ -320,8 +320,8 @@ TEST_F(DataDictionary, RefreshRelationships)
     good->PendingChanges = 2;
     second->PendingChanges = 1;
     QList<TBRNNamedObject*> before, changed;
-    m.dd.OnBeforeObjectChange = [&](TBRNNamedObject* o) { before << o; };
-    m.dd.OnObjectChange = [&](TBRNNamedObject* o) { changed << o; };
+    const TEventConnection c8 = m.dd.OnBeforeObjectChange.Connect([&](TBRNNamedObject* o) { before << o; });
+    const TEventConnection c9 = m.dd.OnObjectChange.Connect([&](TBRNNamedObject* o) { changed << o; });
     m.dd.RefreshRelationships();
     EXPECT_EQ(dd_test_Names(m.dd), QStringList({"A", "B", "Rel_R-1", "Rel_R-3"}));
     EXPECT_FALSE(good->PairsDropped);

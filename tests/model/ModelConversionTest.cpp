@@ -156,7 +156,7 @@ TEST_F(ModelConversion, AdaptRemovesDuplicateIDsWithoutTouchingTheTwin)
     Q_UNUSED(twin);
 
     QList<TBRNNamedObject*> adapted;
-    dd.OnAdaptObject = [&](TBRNNamedObject* object) { adapted << object; };
+    const TEventConnection listening = dd.OnAdaptObject.Connect([&](TBRNNamedObject* object) { adapted << object; });
     AdaptToTargetDBMS(dd);
     EXPECT_EQ(modelconv_test_Names(dd), QStringList({"Parent", "Child", "Kept", "R"}));
     EXPECT_TRUE(dd.Contains(rel));

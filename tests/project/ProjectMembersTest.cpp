@@ -22,13 +22,12 @@ TEST_F(ProjectTest, ARelationshipsChangeRunsTheChangeStepOfItsTables)
     ASSERT_TRUE(rel);
 
     QList<TBRNNamedObject*> changed;
-    auto projectHandler = p.DataDictionary->OnObjectChange;
-    p.DataDictionary->OnObjectChange = [&](TBRNNamedObject* o) {
-        changed << o;
-        projectHandler(o);
-    };
+    const TEventConnection listening =
+        p.DataDictionary->OnObjectChange.Connect([&](TBRNNamedObject* o) { changed << o; });
     rel->DoChange();
-    EXPECT_EQ(changed, (QList<TBRNNamedObject*>{rel, customer, order}));
+    // The project's listener came first and ran the tables' steps while the
+    // relationship's announcement was on its way to this one.
+    EXPECT_EQ(changed, (QList<TBRNNamedObject*>{customer, order, rel}));
     // A table's change does not run its relationships' steps.
     changed.clear();
     order->DoChange();

@@ -85,7 +85,7 @@ TEST_F(ModelCheckTest, WarningsOnlyPassAndAreCounted)
     EXPECT_EQ(checker.Errors, 0);
     EXPECT_GE(objects, dd.Count());
     EXPECT_EQ(lastObject, nullptr);
-    // The dictionary's own events are back once the check ends.
+    // The check stops listening when it ends.
     EXPECT_FALSE(dd.OnAdaptObject);
 }
 

@@ -242,6 +242,17 @@ protected:
     std::unique_ptr<TDBQuery> OpenTableQuery(int kind, TBRNEntity* entity);
     // Logs text followed directly by the error's message at level Error.
     void LogLoadError(const QString& text, const std::exception& e);
+    // The two halves of every loader's loop. LoadGuarded runs the whole read
+    // and logs an error that ends it with failure. LoadRow runs one row: when
+    // the row raises after putting its own text into rowFailure, the error is
+    // logged with that text and the loop goes on; otherwise it ends the loop.
+    void LoadGuarded(const QString& failure, const std::function<void()>& read);
+    void LoadRow(const std::function<void(QString& rowFailure)>& row);
+    // Both over one catalogue query: open gives the query (none: nothing to
+    // read) and row reads one row.
+    using TCatalogRow = std::function<void(TDBQuery* query, QString& rowFailure)>;
+    void ForEachCatalogRow(const std::function<std::unique_ptr<TDBQuery>()>& open, const QString& failure,
+                           const TCatalogRow& row);
     // The message of an error: an EBRNException's own text, else what().
     static QString LoadErrorMessage(const std::exception& e);
     // The key of a catalogue object: "schema.name", or the name alone.

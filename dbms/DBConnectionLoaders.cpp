@@ -197,6 +197,41 @@ void TDBConnection::LogLoadError(const QString& text, const std::exception& e)
     Log(TBRNLogger::Error, nullptr, text + LoadErrorMessage(e));
 }
 
+void TDBConnection::LoadGuarded(const QString& failure, const std::function<void()>& read)
+{
+    try {
+        read();
+    } catch (const std::exception& e) {
+        LogLoadError(failure, e);
+    }
+}
+
+void TDBConnection::LoadRow(const std::function<void(QString& rowFailure)>& row)
+{
+    QString rowFailure;
+    try {
+        row(rowFailure);
+    } catch (const std::exception& e) {
+        if (rowFailure.isEmpty())
+            throw;
+        LogLoadError(rowFailure, e);
+    }
+}
+
+void TDBConnection::ForEachCatalogRow(const std::function<std::unique_ptr<TDBQuery>()>& open,
+                                      const QString& failure, const TCatalogRow& row)
+{
+    LoadGuarded(failure, [&] {
+        std::unique_ptr<TDBQuery> query = open();
+        if (!query)
+            return;
+        while (!query->Eof()) {
+            LoadRow([&](QString& rowFailure) { row(query.get(), rowFailure); });
+            query->Next();
+        }
+    });
+}
+
 // --- Tables ------------------------------------------------------------------------
 
 void TDBConnection::LoadTables(TBRNDataDictionary* dictionary)
@@ -204,53 +239,37 @@ void TDBConnection::LoadTables(TBRNDataDictionary* dictionary)
     const QString text = GetMetadataQuery(mqTables);
     if (text.isEmpty() || !dictionary)
         return;
-    try {
-        std::unique_ptr<TDBQuery> query = OpenCatalogQuery(text);
-        while (!query->Eof()) {
-            const QString name = dbload_Text(query.get(), "RE_TABLENAME");
-            const QString schema = dbload_Text(query.get(), "RE_SCHEMANAME").trimmed();
+    ForEachCatalogRow(
+        [&] { return OpenCatalogQuery(text); }, QStringLiteral("Error while retrieving tables. "),
+        [&](TDBQuery* query, QString& rowFailure) {
+            const QString name = dbload_Text(query, "RE_TABLENAME");
+            const QString schema = dbload_Text(query, "RE_SCHEMANAME").trimmed();
             const QString key = CatalogKey(schema, name);
-            if (IsTableToLoad(key) && IncludeObject(key)) {
-                TBRNEntity* entity = nullptr;
-                try {
-                    entity = static_cast<TBRNEntity*>(dictionary->AddNewNamed(ClassOf<TBRNEntity>(), name));
-                    entity->SchemaName = schema;
-                    QString comment;
-                    if (dbload_Value(query.get(), "RE_COMMENT", comment))
-                        entity->Comment = ConvertComment(comment);
-                    ReportObjectAdded(QStringLiteral("table"), entity);
-                    LoadColumns(entity);
-                    LoadPrimaryKey(entity);
-                    LoadCheckConstraints(entity);
-                    LoadUniqueConstraints(entity);
-                    LoadIndexes(entity);
-                    LoadTableTriggers(entity);
-                } catch (const std::exception& e) {
-                    LogLoadError(QStringLiteral("Error while retrieving table \"%1\". ")
-                                     .arg(entity ? entity->Name : name),
-                                 e);
-                }
-            }
-            query->Next();
-        }
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving tables. "), e);
-    }
+            if (!IsTableToLoad(key) || !IncludeObject(key))
+                return;
+            const QString failure = QStringLiteral("Error while retrieving table \"%1\". ");
+            rowFailure = failure.arg(name);
+            auto* entity = static_cast<TBRNEntity*>(dictionary->AddNewNamed(ClassOf<TBRNEntity>(), name));
+            rowFailure = failure.arg(entity->Name);
+            entity->SchemaName = schema;
+            QString comment;
+            if (dbload_Value(query, "RE_COMMENT", comment))
+                entity->Comment = ConvertComment(comment);
+            ReportObjectAdded(QStringLiteral("table"), entity);
+            LoadColumns(entity);
+            LoadPrimaryKey(entity);
+            LoadCheckConstraints(entity);
+            LoadUniqueConstraints(entity);
+            LoadIndexes(entity);
+            LoadTableTriggers(entity);
+        });
 }
 
 void TDBConnection::LoadColumns(TBRNEntity* entity)
 {
-    try {
-        std::unique_ptr<TDBQuery> query = OpenTableQuery(mqTableColumns, entity);
-        if (!query)
-            return;
-        while (!query->Eof()) {
-            LoadColumn(entity, query.get());
-            query->Next();
-        }
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving columns for table \"%1\".").arg(entity->Name), e);
-    }
+    ForEachCatalogRow([&] { return OpenTableQuery(mqTableColumns, entity); },
+                      QStringLiteral("Error while retrieving columns for table \"%1\".").arg(entity->Name),
+                      [&](TDBQuery* query, QString&) { LoadColumn(entity, query); });
 }
 
 TBRNAttribute* TDBConnection::LoadColumn(TBRNEntity* entity, TDBQuery* query)
@@ -418,31 +437,25 @@ void TDBConnection::ParseColumnDefinition(TBRNNamedObject* object, const QString
 void TDBConnection::LoadPrimaryKey(TBRNEntity* entity)
 {
     entity->PrimaryKey->SetNameTemplate(QString());
-    try {
-        std::unique_ptr<TDBQuery> query = OpenTableQuery(mqTablePKCon, entity);
-        if (!query)
-            return;
-        while (!query->Eof()) {
-            entity->PrimaryKey->SetNameTemplate(EscapeNameTemplate(dbload_Text(query.get(), "RE_CONNAME")));
-            if (TBRNAttribute* attribute = entity->FindAttributeByName(dbload_Text(query.get(), "RE_COLUMNNAME")))
-                entity->PrimaryKey->GetAttributeIDs().AddAttribute(attribute);
-            query->Next();
-        }
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving primary key for table \"%1\".").arg(entity->Name), e);
-    }
+    ForEachCatalogRow([&] { return OpenTableQuery(mqTablePKCon, entity); },
+                      QStringLiteral("Error while retrieving primary key for table \"%1\".").arg(entity->Name),
+                      [&](TDBQuery* query, QString&) {
+                          entity->PrimaryKey->SetNameTemplate(EscapeNameTemplate(dbload_Text(query, "RE_CONNAME")));
+                          if (TBRNAttribute* attribute =
+                                  entity->FindAttributeByName(dbload_Text(query, "RE_COLUMNNAME")))
+                              entity->PrimaryKey->GetAttributeIDs().AddAttribute(attribute);
+                      });
 }
 
 void TDBConnection::LoadUniqueConstraints(TBRNEntity* entity)
 {
     if (!ImportOptionOn(QStringLiteral("RevEngUniqueConstraints")))
         return;
-    try {
-        std::unique_ptr<TDBQuery> query = OpenTableQuery(mqTableUniqueCons, entity);
-        if (!query)
-            return;
-        while (!query->Eof()) {
-            const QString name = dbload_Text(query.get(), "RE_CONNAME");
+    ForEachCatalogRow(
+        [&] { return OpenTableQuery(mqTableUniqueCons, entity); },
+        QStringLiteral("Error while retrieving unique table constraints for table \"%1\".").arg(entity->Name),
+        [&](TDBQuery* query, QString&) {
+            const QString name = dbload_Text(query, "RE_CONNAME");
             TBRNConstraint* constraint = nullptr;
             for (int i = 0; i < entity->TableConstraints.Count(); ++i) {
                 TBRNConstraint* c = entity->GetTableConstraint(i);
@@ -455,14 +468,9 @@ void TDBConnection::LoadUniqueConstraints(TBRNEntity* entity)
                 constraint = entity->AddTableConstraint(ctUnique, clTable);
                 constraint->SetNameTemplate(EscapeNameTemplate(name));
             }
-            if (TBRNAttribute* attribute = entity->FindAttributeByName(dbload_Text(query.get(), "RE_COLUMNNAME")))
+            if (TBRNAttribute* attribute = entity->FindAttributeByName(dbload_Text(query, "RE_COLUMNNAME")))
                 constraint->GetAttributeIDs().AddAttribute(attribute);
-            query->Next();
-        }
-    } catch (const std::exception& e) {
-        LogLoadError(
-            QStringLiteral("Error while retrieving unique table constraints for table \"%1\".").arg(entity->Name), e);
-    }
+        });
 }
 
 void TDBConnection::LoadCheckConstraints(TBRNEntity* entity)
@@ -471,12 +479,9 @@ void TDBConnection::LoadCheckConstraints(TBRNEntity* entity)
         return;
     if (GetMetadataQuery(mqTableCheckCons).isEmpty())
         return;
-    try {
+    LoadGuarded(QStringLiteral("Error while retrieving check table constraints for table \"%1\".").arg(entity->Name), [&] {
         LoadCheckConstraintRows(entity);
-    } catch (const std::exception& e) {
-        LogLoadError(
-            QStringLiteral("Error while retrieving check table constraints for table \"%1\".").arg(entity->Name), e);
-    }
+    });
 }
 
 void TDBConnection::LoadCheckConstraintRows(TBRNEntity* entity)
@@ -497,13 +502,12 @@ void TDBConnection::LoadIndexes(TBRNEntity* entity)
 {
     if (!ImportOptionOn(QStringLiteral("RevEngIndexes")))
         return;
-    try {
-        std::unique_ptr<TDBQuery> query = OpenTableQuery(mqTableIndexes, entity);
-        if (!query)
-            return;
-        const TBRNDatabaseSettings* settings = DatabaseSettings();
-        while (!query->Eof()) {
-            const QString name = dbload_Text(query.get(), "RE_INDEXNAME");
+    const TBRNDatabaseSettings* settings = DatabaseSettings();
+    ForEachCatalogRow(
+        [&] { return OpenTableQuery(mqTableIndexes, entity); },
+        QStringLiteral("Error while retrieving index(es) for table \"%1\".").arg(entity->Name),
+        [&](TDBQuery* query, QString&) {
+            const QString name = dbload_Text(query, "RE_INDEXNAME");
             TBRNIndex* index = nullptr;
             for (int i = 0; i < entity->Indexes.Count(); ++i) {
                 TBRNIndex* candidate = entity->GetIndex(i);
@@ -512,46 +516,41 @@ void TDBConnection::LoadIndexes(TBRNEntity* entity)
                     break;
                 }
             }
-            const QString sortOption = NormalizeCatalogName(dbload_Text(query.get(), "RE_SORTOPTION"));
+            const QString sortOption = NormalizeCatalogName(dbload_Text(query, "RE_SORTOPTION"));
             if (!index) {
                 index = entity->AddIndex();
                 index->SetNameTemplate(EscapeNameTemplate(name));
                 Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding index \"%1.%2\".").arg(entity->Name, name));
-                const QString type = dbload_Text(query.get(), "RE_INDEXTYPE").toUpper();
+                const QString type = dbload_Text(query, "RE_INDEXTYPE").toUpper();
                 index->IndexType.clear();
                 for (const QString& code : settings->idxtypecodes)
                     if (code.toUpper() == type) {
                         index->IndexType = code;
                         break;
                     }
-                index->Clustering = dbload_Text(query.get(), "RE_CLUSTERING").toUpper();
+                index->Clustering = dbload_Text(query, "RE_CLUSTERING").toUpper();
                 index->SortOption = sortOption;
-                index->Comment = ConvertComment(dbload_Text(query.get(), "RE_COMMENT"));
-                index->IndexOptions = dbload_Text(query.get(), "RE_INDEXOPTIONS");
+                index->Comment = ConvertComment(dbload_Text(query, "RE_COMMENT"));
+                index->IndexOptions = dbload_Text(query, "RE_INDEXOPTIONS");
             }
-            const QString columnName = dbload_Text(query.get(), "RE_COLUMNNAME");
+            const QString columnName = dbload_Text(query, "RE_COLUMNNAME");
             TBRNAttribute* attribute = entity->FindAttributeByName(columnName);
             TBRNIndexColumn* column = attribute ? index->AddColumn(attribute) : index->AddColumn(nullptr, columnName);
             if (!settings->idxcolumnordercodes.isEmpty())
                 column->SortOption = sortOption;
-            query->Next();
-        }
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving index(es) for table \"%1\".").arg(entity->Name), e);
-    }
+        });
 }
 
 void TDBConnection::LoadTableTriggers(TBRNEntity* entity)
 {
     if (!ImportOptionOn(QStringLiteral("RevEngTriggers")))
         return;
-    try {
-        std::unique_ptr<TDBQuery> query = OpenTableQuery(mqTableTriggers, entity);
-        if (!query)
-            return;
-        while (!query->Eof()) {
-            const QString name = dbload_Text(query.get(), "RE_TRIGGERNAME");
-            const QString body = TBRNTemplateText::EscapeCodePercents(dbload_Body(dbload_Text(query.get(), "RE_BODY")));
+    ForEachCatalogRow(
+        [&] { return OpenTableQuery(mqTableTriggers, entity); },
+        QStringLiteral("Error while retrieving trigger(s) for table \"%1\".").arg(entity->Name),
+        [&](TDBQuery* query, QString&) {
+            const QString name = dbload_Text(query, "RE_TRIGGERNAME");
+            const QString body = TBRNTemplateText::EscapeCodePercents(dbload_Body(dbload_Text(query, "RE_BODY")));
             TBRNTrigger* trigger = nullptr;
             for (int i = 0; i < entity->Triggers.Count(); ++i)
                 if (entity->GetTrigger(i)->Name.compare(name, Qt::CaseInsensitive) == 0) {
@@ -566,13 +565,9 @@ void TDBConnection::LoadTableTriggers(TBRNEntity* entity)
                 Log(TBRNLogger::Info, nullptr,
                     QStringLiteral("Adding trigger \"%1.%2\".").arg(entity->Name, trigger->Name));
                 trigger->Code = body;
-                trigger->Comment = ConvertComment(dbload_Text(query.get(), "RE_COMMENT"));
+                trigger->Comment = ConvertComment(dbload_Text(query, "RE_COMMENT"));
             }
-            query->Next();
-        }
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving trigger(s) for table \"%1\".").arg(entity->Name), e);
-    }
+        });
 }
 
 // --- Schema-wide loaders --------------------------------------------------------------
@@ -583,53 +578,49 @@ void TDBConnection::LoadCodeObjects(TBRNDataDictionary* dictionary, int kind, bo
     if (text.isEmpty() || !dictionary)
         return;
     const QString what = views ? QStringLiteral("view") : QStringLiteral("procedure");
-    try {
-        std::unique_ptr<TDBQuery> query =
-            OpenCatalogQuery(views ? text : FormatCatalogQuery(text, nullptr, nullptr));
-        while (!query->Eof()) {
-            const QString name = dbload_Text(query.get(), views ? "RE_VIEWNAME" : "RE_PROCNAME");
-            try {
-                const QString schema = dbload_Text(query.get(), "RE_SCHEMANAME").trimmed();
-                const QString key = CatalogKey(schema, name);
-                const QString body =
-                    TBRNTemplateText::EscapeCodePercents(dbload_Body(dbload_Text(query.get(), "RE_BODY")));
-                if (IncludeObject(key)) {
-                    TBRNNamedObject* found = nullptr;
-                    QList<TBRNNamedObject*> list;
-                    if (views)
-                        dictionary->GetViews(list);
-                    else
-                        dictionary->GetProcedures(list);
-                    const QString wanted = RemoveQuoteChars(key);
-                    for (TBRNNamedObject* o : list) {
-                        auto* d = static_cast<TBRNDatabaseObject*>(o);
-                        if (RemoveQuoteChars(d->GetQualifiedName()).compare(wanted, Qt::CaseInsensitive) == 0) {
-                            found = o;
-                            break;
-                        }
-                    }
-                    if (found) {
-                        auto* code = static_cast<TBRNCodeObject*>(found);
-                        code->Code = code->Code + body;
-                    } else {
-                        auto* code = static_cast<TBRNCodeObject*>(
-                            dictionary->AddNewNamed(views ? ClassOf<TBRNView>() : ClassOf<TBRNProcedure>(), name));
-                        code->SchemaName = schema;
-                        code->Code = body;
-                        QString comment;
-                        if (dbload_Value(query.get(), "RE_COMMENT", comment))
-                            code->Comment = ConvertComment(comment);
-                        ReportObjectAdded(what, code);
-                    }
-                }
-            } catch (const std::exception& e) {
-                LogLoadError(QStringLiteral("Error while retrieving %1 \"%2\".").arg(what, name), e);
+    // The objects of the kind by their qualified name without quotes and
+    // letter case, read once: a body given in several rows is joined.
+    QHash<QString, TBRNCodeObject*> known;
+    bool listed = false;
+    auto keyOf = [](const QString& qualified) { return RemoveQuoteChars(qualified).toCaseFolded(); };
+    ForEachCatalogRow(
+        [&] { return OpenCatalogQuery(views ? text : FormatCatalogQuery(text, nullptr, nullptr)); },
+        QStringLiteral("Error while retrieving %1s.").arg(what), [&](TDBQuery* query, QString& rowFailure) {
+            const QString name = dbload_Text(query, views ? "RE_VIEWNAME" : "RE_PROCNAME");
+            rowFailure = QStringLiteral("Error while retrieving %1 \"%2\".").arg(what, name);
+            const QString schema = dbload_Text(query, "RE_SCHEMANAME").trimmed();
+            const QString key = CatalogKey(schema, name);
+            const QString body = TBRNTemplateText::EscapeCodePercents(dbload_Body(dbload_Text(query, "RE_BODY")));
+            if (!IncludeObject(key))
+                return;
+            if (!listed) {
+                QList<TBRNNamedObject*> list;
+                if (views)
+                    dictionary->GetViews(list);
+                else
+                    dictionary->GetProcedures(list);
+                // The first of several objects with one key is the one found.
+                for (auto it = list.crbegin(); it != list.crend(); ++it)
+                    known.insert(keyOf(static_cast<TBRNDatabaseObject*>(*it)->GetQualifiedName()),
+                                 static_cast<TBRNCodeObject*>(*it));
+                listed = true;
             }
-            query->Next();
-        }
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving %1s.").arg(what), e);
-    }
+            if (TBRNCodeObject* found = known.value(keyOf(key))) {
+                found->Code = found->Code + body;
+                return;
+            }
+            auto* code = static_cast<TBRNCodeObject*>(
+                dictionary->AddNewNamed(views ? ClassOf<TBRNView>() : ClassOf<TBRNProcedure>(), name));
+            code->SchemaName = schema;
+            code->Code = body;
+            QString comment;
+            if (dbload_Value(query, "RE_COMMENT", comment))
+                code->Comment = ConvertComment(comment);
+            ReportObjectAdded(what, code);
+            const QString added = keyOf(code->GetQualifiedName());
+            if (!known.contains(added))
+                known.insert(added, code);
+        });
 }
 
 void TDBConnection::LoadProcedures(TBRNDataDictionary* dictionary)
@@ -655,44 +646,37 @@ void TDBConnection::LoadDomains(TBRNDataDictionary* dictionary)
     const QString text = GetMetadataQuery(mqDomains);
     if (text.isEmpty() || !dictionary)
         return;
-    try {
-        std::unique_ptr<TDBQuery> query = OpenCatalogQuery(FormatCatalogQuery(text, nullptr, nullptr));
-        while (!query->Eof()) {
-            const QString name = dbload_Text(query.get(), "RE_DOMAINNAME");
-            try {
-                const QString schema = dbload_Text(query.get(), "RE_SCHEMANAME").trimmed();
-                const QString check = dbload_Text(query.get(), "RE_CHECKCONSTRAINT");
-                if (IncludeObject(CatalogKey(schema, name)) && !AddDomainCheck(dictionary, name, schema, check)) {
-                    auto* domain = static_cast<TBRNDomain*>(dictionary->AddNewNamed(ClassOf<TBRNDomain>(), name));
-                    domain->SchemaName = schema;
-                    domain->SetDefault(dbload_StripParens(dbload_Text(query.get(), "RE_DEFAULTVALUE")));
-                    domain->SetCheck(check);
-                    // The check's own name, taken as it is.
-                    if (!check.isEmpty())
-                        domain->CheckConstraint->SetNameTemplate(
-                            EscapeNameTemplate(dbload_Text(query.get(), "RE_CHECKCONNAME")));
-                    domain->Comment = ConvertComment(dbload_Text(query.get(), "RE_COMMENT"));
-                    domain->Collate = dbload_Text(query.get(), "RE_COLLATION");
-                    domain->DataType->SetCharacterSet(dbload_Text(query.get(), "RE_CHARACTERSET"));
-                    const QString scriptType = dbload_Text(query.get(), "RE_SCRIPTDATATYPE");
-                    if (!scriptType.isEmpty())
-                        ParseColumnDefinition(domain, scriptType);
-                    else
-                        ApplyDataType(domain, dbload_Text(query.get(), "RE_DATATYPE"),
-                                      dbload_Text(query.get(), "RE_LENGTH"), dbload_Int(query.get(), "RE_PRECISION", 0),
-                                      dbload_Text(query.get(), "RE_SCALE"),
-                                      IsTrueText(dbload_Text(query.get(), "RE_AUTONUMBER")),
-                                      dbload_Int(query.get(), "RE_SEED", 1), dbload_Int(query.get(), "RE_INCREMENT", 1));
-                    ReportObjectAdded(QStringLiteral("domain"), domain);
-                }
-            } catch (const std::exception& e) {
-                LogLoadError(QStringLiteral("Error while retrieving domain \"%1\".").arg(name), e);
+    ForEachCatalogRow(
+        [&] { return OpenCatalogQuery(FormatCatalogQuery(text, nullptr, nullptr)); },
+        QStringLiteral("Error while retrieving domains."), [&](TDBQuery* query, QString& rowFailure) {
+            const QString name = dbload_Text(query, "RE_DOMAINNAME");
+            rowFailure = QStringLiteral("Error while retrieving domain \"%1\".").arg(name);
+            const QString schema = dbload_Text(query, "RE_SCHEMANAME").trimmed();
+            const QString check = dbload_Text(query, "RE_CHECKCONSTRAINT");
+            if (IncludeObject(CatalogKey(schema, name)) && !AddDomainCheck(dictionary, name, schema, check)) {
+                auto* domain = static_cast<TBRNDomain*>(dictionary->AddNewNamed(ClassOf<TBRNDomain>(), name));
+                domain->SchemaName = schema;
+                domain->SetDefault(dbload_StripParens(dbload_Text(query, "RE_DEFAULTVALUE")));
+                domain->SetCheck(check);
+                // The check's own name, taken as it is.
+                if (!check.isEmpty())
+                    domain->CheckConstraint->SetNameTemplate(
+                        EscapeNameTemplate(dbload_Text(query, "RE_CHECKCONNAME")));
+                domain->Comment = ConvertComment(dbload_Text(query, "RE_COMMENT"));
+                domain->Collate = dbload_Text(query, "RE_COLLATION");
+                domain->DataType->SetCharacterSet(dbload_Text(query, "RE_CHARACTERSET"));
+                const QString scriptType = dbload_Text(query, "RE_SCRIPTDATATYPE");
+                if (!scriptType.isEmpty())
+                    ParseColumnDefinition(domain, scriptType);
+                else
+                    ApplyDataType(domain, dbload_Text(query, "RE_DATATYPE"),
+                                  dbload_Text(query, "RE_LENGTH"), dbload_Int(query, "RE_PRECISION", 0),
+                                  dbload_Text(query, "RE_SCALE"),
+                                  IsTrueText(dbload_Text(query, "RE_AUTONUMBER")),
+                                  dbload_Int(query, "RE_SEED", 1), dbload_Int(query, "RE_INCREMENT", 1));
+                ReportObjectAdded(QStringLiteral("domain"), domain);
             }
-            query->Next();
-        }
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving domains."), e);
-    }
+        });
 }
 
 void TDBConnection::LoadSequences(TBRNDataDictionary* dictionary) {}
@@ -721,37 +705,30 @@ void TDBConnection::LoadRelationships(TBRNDataDictionary* dictionary)
     const QString text = GetMetadataQuery(mqRelationships);
     if (text.isEmpty() || !dictionary)
         return;
-    try {
-        std::unique_ptr<TDBQuery> query = OpenCatalogQuery(FormatCatalogQuery(text, nullptr, nullptr));
-        QHash<QString, TBRNRelationship*> made;
-        while (!query->Eof()) {
-            const QString name = dbload_Text(query.get(), "RE_CONNAME");
-            try {
-                auto* child = dynamic_cast<TBRNEntity*>(dictionary->FindEntity(
-                    CatalogKey(dbload_Text(query.get(), "RE_CHILDSCHEMA").trimmed(), dbload_Text(query.get(), "RE_CHILD"))));
-                auto* parent = dynamic_cast<TBRNEntity*>(dictionary->FindEntity(CatalogKey(
-                    dbload_Text(query.get(), "RE_PARENTSCHEMA").trimmed(), dbload_Text(query.get(), "RE_PARENT"))));
-                TBRNAttribute* childColumn =
-                    child ? child->FindAttributeByName(dbload_Text(query.get(), "RE_CHILDCOLUMN")) : nullptr;
-                TBRNAttribute* parentColumn =
-                    parent ? parent->FindAttributeByName(dbload_Text(query.get(), "RE_PARENTCOLUMN")) : nullptr;
-                if (childColumn && parentColumn) {
-                    TBRNRelationship*& relationship = made[name];
-                    if (!relationship)
-                        relationship = AddLoadedRelationship(
-                            dictionary, parent, child, name,
-                            ReferentialRuleFromText(dbload_Text(query.get(), "RE_DELETERULE")),
-                            ReferentialRuleFromText(dbload_Text(query.get(), "RE_UPDATERULE")));
-                    relationship->AddPair(parentColumn->ID, childColumn->ID);
-                }
-            } catch (const std::exception& e) {
-                LogLoadError(QStringLiteral("Error while retrieving relationship \"%1\".").arg(name), e);
+    QHash<QString, TBRNRelationship*> made;
+    ForEachCatalogRow(
+        [&] { return OpenCatalogQuery(FormatCatalogQuery(text, nullptr, nullptr)); },
+        QStringLiteral("Error while retrieving relationships."), [&](TDBQuery* query, QString& rowFailure) {
+            const QString name = dbload_Text(query, "RE_CONNAME");
+            rowFailure = QStringLiteral("Error while retrieving relationship \"%1\".").arg(name);
+            auto* child = dynamic_cast<TBRNEntity*>(dictionary->FindEntity(
+                CatalogKey(dbload_Text(query, "RE_CHILDSCHEMA").trimmed(), dbload_Text(query, "RE_CHILD"))));
+            auto* parent = dynamic_cast<TBRNEntity*>(dictionary->FindEntity(CatalogKey(
+                dbload_Text(query, "RE_PARENTSCHEMA").trimmed(), dbload_Text(query, "RE_PARENT"))));
+            TBRNAttribute* childColumn =
+                child ? child->FindAttributeByName(dbload_Text(query, "RE_CHILDCOLUMN")) : nullptr;
+            TBRNAttribute* parentColumn =
+                parent ? parent->FindAttributeByName(dbload_Text(query, "RE_PARENTCOLUMN")) : nullptr;
+            if (childColumn && parentColumn) {
+                TBRNRelationship*& relationship = made[name];
+                if (!relationship)
+                    relationship = AddLoadedRelationship(
+                        dictionary, parent, child, name,
+                        ReferentialRuleFromText(dbload_Text(query, "RE_DELETERULE")),
+                        ReferentialRuleFromText(dbload_Text(query, "RE_UPDATERULE")));
+                relationship->AddPair(parentColumn->ID, childColumn->ID);
             }
-            query->Next();
-        }
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving relationships."), e);
-    }
+        });
 }
 
 // --- SQL script files -------------------------------------------------------------------

@@ -244,7 +244,7 @@ void TMySQLConnection::LoadTables(TBRNDataDictionary* dictionary)
 {
     if (!dictionary)
         return;
-    try {
+    LoadGuarded(QStringLiteral("Error while retrieving tables. "), [&] {
         QStringList names;
         GetTableNames(names, true);
         QStringList toLoad;
@@ -293,7 +293,7 @@ void TMySQLConnection::LoadTables(TBRNDataDictionary* dictionary)
         const bool details = !id.endsWith(QLatin1Char('3')) && !id.endsWith(QLatin1Char('4'));
         for (const QString& name : std::as_const(toLoad)) {
             TBRNEntity* entity = nullptr;
-            try {
+            LoadGuarded(QStringLiteral("Error while retrieving table \"%1\". ").arg(name), [&] {
                 entity = static_cast<TBRNEntity*>(dictionary->AddNew(ClassOf<TBRNEntity>()));
                 entity->SetName(name);
                 const QStringList table = tables.value(name).value(0);
@@ -306,7 +306,7 @@ void TMySQLConnection::LoadTables(TBRNDataDictionary* dictionary)
 
                 for (const QStringList& c : columns.value(name)) {
                     TBRNAttribute* attribute = entity->AddAttribute(false); // named right away
-                    try {
+                    LoadGuarded(QStringLiteral("Error while retrieving column \"%1.%2\".") .arg(entity->Name, c.value(0)), [&] {
                         attribute->SetName(c.value(0));
                         ParseDataTypeText(c.value(1), *attribute->DataType);
                         const QString extra = c.value(4).toUpper();
@@ -327,11 +327,7 @@ void TMySQLConnection::LoadTables(TBRNDataDictionary* dictionary)
                             attribute->Comment = ConvertComment(c.value(7));
                         Log(TBRNLogger::Info, nullptr,
                             QStringLiteral("Adding column \"%1.%2\".").arg(entity->Name, attribute->Name));
-                    } catch (const std::exception& e) {
-                        LogLoadError(QStringLiteral("Error while retrieving column \"%1.%2\".")
-                                         .arg(entity->Name, c.value(0)),
-                                     e);
-                    }
+                    });
                 }
 
                 // Index rows grouped by index, in the server's order of indexes.
@@ -387,20 +383,16 @@ void TMySQLConnection::LoadTables(TBRNDataDictionary* dictionary)
                     check->SetNameTemplate(EscapeNameTemplate(row.value(0)));
                     check->Selected = true; // written inside the table's statement
                 }
-            } catch (const std::exception& e) {
-                LogLoadError(QStringLiteral("Error while retrieving table \"%1\". ").arg(name), e);
-            }
+            });
         }
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving tables. "), e);
-    }
+    });
 }
 
 void TMySQLConnection::LoadRelationships(TBRNDataDictionary* dictionary)
 {
     if (!dictionary || !ImportOptionOn(QStringLiteral("RevEngRelationships")))
         return;
-    try {
+    LoadGuarded(QStringLiteral("Error while retrieving relationships."), [&] {
         const QList<QStringList> rows = CatalogueRows(QStringLiteral(
             "SELECT k.TABLE_NAME, k.CONSTRAINT_NAME, k.COLUMN_NAME, k.REFERENCED_TABLE_SCHEMA,"
             " k.REFERENCED_TABLE_NAME, k.REFERENCED_COLUMN_NAME, r.UPDATE_RULE, r.DELETE_RULE"
@@ -440,9 +432,7 @@ void TMySQLConnection::LoadRelationships(TBRNDataDictionary* dictionary)
             for (const auto& [parentColumn, childColumn] : std::as_const(pairs))
                 relationship->AddPair(parentColumn->ID, childColumn->ID);
         }
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving relationships."), e);
-    }
+    });
 }
 
 void TMySQLConnection::LoadTriggers(TBRNDataDictionary* dictionary)
@@ -462,7 +452,7 @@ void TMySQLConnection::LoadTriggers(TBRNDataDictionary* dictionary)
             TBRNEntity* table = tables.value(row.value(0).trimmed());
             if (!table)
                 continue;
-            try {
+            LoadGuarded(QStringLiteral("Error while retrieving trigger \"%1.%2\".").arg(row.value(0), row.value(1)), [&] {
                 TBRNTrigger* trigger = table->AddTrigger();
                 trigger->SetName(row.value(1).trimmed());
                 Log(TBRNLogger::Info, nullptr,
@@ -475,10 +465,7 @@ void TMySQLConnection::LoadTriggers(TBRNDataDictionary* dictionary)
                                             + QuoteName(table->Name) + QStringLiteral("\r\nFOR EACH ROW\r\n")
                                             + row.value(4)))
                                     .trimmed();
-            } catch (const std::exception& e) {
-                LogLoadError(QStringLiteral("Error while retrieving trigger \"%1.%2\".").arg(row.value(0), row.value(1)),
-                             e);
-            }
+            });
         }
     } catch (const std::exception&) {
         // A server without trigger information has no triggers to read.
@@ -489,7 +476,7 @@ void TMySQLConnection::LoadProcedures(TBRNDataDictionary* dictionary)
 {
     if (!dictionary || !ImportOptionOn(QStringLiteral("RevEngProcedures")))
         return;
-    try {
+    LoadGuarded(QStringLiteral("Error while retrieving procedures."), [&] {
         const QList<QStringList> routines = CatalogueRows(QStringLiteral(
             "SELECT ROUTINE_NAME, ROUTINE_TYPE FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE()"
             " AND ROUTINE_TYPE IN ('PROCEDURE', 'FUNCTION') ORDER BY ROUTINE_NAME"));
@@ -497,11 +484,11 @@ void TMySQLConnection::LoadProcedures(TBRNDataDictionary* dictionary)
             const QString name = routine.value(0).trimmed();
             const QString kind = routine.value(1).toUpper() == QLatin1String("FUNCTION") ? QStringLiteral("FUNCTION")
                                                                                           : QStringLiteral("PROCEDURE");
-            try {
+            LoadGuarded(QStringLiteral("Error while retrieving procedure \"%1\".").arg(name), [&] {
                 const QList<QStringList> rows =
                     CatalogueRows(QStringLiteral("SHOW CREATE %1 %2").arg(kind, QuoteName(routine.value(0))));
                 if (rows.isEmpty())
-                    continue;
+                    return;
                 const QString code = rows.first().value(2);
                 const qsizetype after = mysql_AfterName(code, kind);
                 auto* procedure = static_cast<TBRNProcedure*>(dictionary->AddNew(ClassOf<TBRNProcedure>()));
@@ -509,13 +496,9 @@ void TMySQLConnection::LoadProcedures(TBRNDataDictionary* dictionary)
                 procedure->Code = QStringLiteral("CREATE ") + kind + QStringLiteral(" %procname%")
                                   + (after < 0 ? QString() : TBRNTemplateText::EscapeCodePercents(code.mid(after)));
                 ReportObjectAdded(QStringLiteral("procedure"), procedure);
-            } catch (const std::exception& e) {
-                LogLoadError(QStringLiteral("Error while retrieving procedure \"%1\".").arg(name), e);
-            }
+            });
         }
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving procedures."), e);
-    }
+    });
 }
 
 void TMySQLConnection::LoadViews(TBRNDataDictionary* dictionary)
@@ -528,12 +511,10 @@ void TMySQLConnection::LoadViews(TBRNDataDictionary* dictionary)
             if (row.value(1).toUpper() != QLatin1String("VIEW"))
                 continue;
             const QString name = row.value(0).trimmed();
-            try {
+            LoadGuarded(QStringLiteral("Error while retrieving view \"%1\".").arg(name), [&] {
                 const QList<QStringList> rows = CatalogueRows(QStringLiteral("SHOW CREATE VIEW ") + QuoteName(row.value(0)));
                 views.append(qMakePair(name, rows.isEmpty() ? QString() : rows.first().value(1)));
-            } catch (const std::exception& e) {
-                LogLoadError(QStringLiteral("Error while retrieving view \"%1\".").arg(name), e);
-            }
+            });
         }
         // Each view after the views its code names.
         QList<QPair<QString, QString>> ordered;

@@ -467,7 +467,7 @@ void TPostgreSQLConnection::LoadColumns(TBRNEntity* entity)
     if (m_loading) {
         // The rows of this table from the one column query of the load, handed
         // to the common column reader as a query of their own.
-        try {
+        LoadGuarded(QStringLiteral("Error while retrieving columns for table \"%1\".").arg(entity->Name), [&] {
             ReadColumnRows();
             const auto found = m_columnRows.ByTable.constFind(entity->SchemaName + QLatin1Char('\n') + entity->Name);
             if (found != m_columnRows.ByTable.constEnd()) {
@@ -476,9 +476,7 @@ void TPostgreSQLConnection::LoadColumns(TBRNEntity* entity)
                     if (rows->Seek(row))
                         LoadColumn(entity, m_columnRows.Query.get());
             }
-        } catch (const std::exception& e) {
-            LogLoadError(QStringLiteral("Error while retrieving columns for table \"%1\".").arg(entity->Name), e);
-        }
+        });
     } else {
         TDBConnection::LoadColumns(entity);
     }
@@ -489,7 +487,7 @@ void TPostgreSQLConnection::LoadColumns(TBRNEntity* entity)
     // Identity columns: the catalogue gives the kind in attidentity; the
     // numbering comes from the sequence behind the column. During a load the
     // identity columns of all tables are read with one query.
-    try {
+    LoadGuarded(QStringLiteral("Error while retrieving columns for table \"%1\".").arg(entity->Name), [&] {
         const QString key = entity->SchemaName + QLatin1Char('\n') + entity->Name;
         if (!m_identitiesRead || !m_loading) {
             m_identities.clear();
@@ -519,9 +517,7 @@ void TPostgreSQLConnection::LoadColumns(TBRNEntity* entity)
                 attribute->DataType->SetIncrement(identity.Increment);
                 attribute->DataType->SetAutoNumber(true);
             }
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving columns for table \"%1\".").arg(entity->Name), e);
-    }
+    });
 }
 
 QString TPostgreSQLConnection::ModelDefault(const QString& catalogueText, const QString& columnType,
@@ -789,7 +785,7 @@ QList<TPostgreSQLConnection::TCatalogueRow> TPostgreSQLConnection::TableRows(con
 void TPostgreSQLConnection::LoadPrimaryKey(TBRNEntity* entity)
 {
     entity->PrimaryKey->SetNameTemplate(QString());
-    try {
+    LoadGuarded(QStringLiteral("Error while retrieving primary key for table \"%1\".").arg(entity->Name), [&] {
         const QList<TCatalogueRow> rows = TableRows(
             QStringLiteral("pk"),
             QStringLiteral("SELECT n.nspname AS schemaname, c.relname AS tablename, ic.relname AS index_name,"
@@ -807,9 +803,7 @@ void TPostgreSQLConnection::LoadPrimaryKey(TBRNEntity* entity)
                 if (TBRNAttribute* attribute = FindAttributeByNumber(entity, number))
                     entity->PrimaryKey->GetAttributeIDs().AddAttribute(attribute);
         }
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving primary key for table \"%1\".").arg(entity->Name), e);
-    }
+    });
 }
 
 void TPostgreSQLConnection::LoadIndexes(TBRNEntity* entity)
@@ -817,7 +811,7 @@ void TPostgreSQLConnection::LoadIndexes(TBRNEntity* entity)
     if (!ImportOptionOn(QStringLiteral("RevEngIndexes")))
         return;
     const bool readExpressions = !DBID().endsWith(QLatin1Char('7'));
-    try {
+    LoadGuarded(QStringLiteral("Error while retrieving indexes for table \"%1\".").arg(entity->Name), [&] {
         const QList<TCatalogueRow> rows = TableRows(
             QStringLiteral("indexes"),
             QStringLiteral("select n.nspname AS schemaname, c.relname AS tablename, ic.relname as constraint_name,"
@@ -843,7 +837,7 @@ void TPostgreSQLConnection::LoadIndexes(TBRNEntity* entity)
             QStringLiteral("constraint_name"), entity);
         for (const TCatalogueRow& row : rows) {
             const QString name = row.value(QStringLiteral("constraint_name"));
-            try {
+            LoadGuarded(QStringLiteral("Error while retrieving index \"%1.%2\".").arg(entity->Name, name), [&] {
                 TBRNIndex* index = entity->AddIndex();
                 index->SetNameTemplate(EscapeNameTemplate(name));
                 Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding index \"%1.%2\".").arg(entity->Name, name));
@@ -887,20 +881,16 @@ void TPostgreSQLConnection::LoadIndexes(TBRNEntity* entity)
                 const QString predicate = row.value(QStringLiteral("pred"));
                 if (readExpressions && !predicate.isEmpty())
                     index->IndexOptions = QStringLiteral("WHERE ") + predicate;
-            } catch (const std::exception& e) {
-                LogLoadError(QStringLiteral("Error while retrieving index \"%1.%2\".").arg(entity->Name, name), e);
-            }
+            });
         }
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving indexes for table \"%1\".").arg(entity->Name), e);
-    }
+    });
 }
 
 void TPostgreSQLConnection::LoadUniqueConstraints(TBRNEntity* entity)
 {
     if (!ImportOptionOn(QStringLiteral("RevEngUniqueConstraints")))
         return;
-    try {
+    LoadGuarded(QStringLiteral("Error while retrieving unique table constraints for table \"%1\".").arg(entity->Name), [&] {
         const QList<TCatalogueRow> rows = TableRows(
             QStringLiteral("unique"),
             QStringLiteral("SELECT n.nspname AS schemaname, c.relname AS tablename, k.conname,"
@@ -917,10 +907,7 @@ void TPostgreSQLConnection::LoadUniqueConstraints(TBRNEntity* entity)
                 if (TBRNAttribute* attribute = FindAttributeByNumber(entity, number))
                     constraint->GetAttributeIDs().AddAttribute(attribute);
         }
-    } catch (const std::exception& e) {
-        LogLoadError(
-            QStringLiteral("Error while retrieving unique table constraints for table \"%1\".").arg(entity->Name), e);
-    }
+    });
 }
 
 void TPostgreSQLConnection::LoadCheckConstraints(TBRNEntity* entity)
@@ -962,7 +949,7 @@ void TPostgreSQLConnection::LoadTableTriggers(TBRNEntity* entity)
 {
     if (!ImportOptionOn(QStringLiteral("RevEngTriggers")))
         return;
-    try {
+    LoadGuarded(QStringLiteral("Error while retrieving triggers."), [&] {
         const QString internal = PostgreSQLVersion() >= 90 ? QStringLiteral(" t.tgisinternal = 'f'")
                                                             : QStringLiteral(" t.tgisconstraint = 'f'");
         const QList<TCatalogueRow> rows = TableRows(
@@ -975,7 +962,7 @@ void TPostgreSQLConnection::LoadTableTriggers(TBRNEntity* entity)
             QStringLiteral("trigger_name"), entity);
         for (const TCatalogueRow& row : rows) {
             const QString name = row.value(QStringLiteral("trigger_name")).trimmed();
-            try {
+            LoadGuarded(QStringLiteral("Error while retrieving trigger \"%1.%2\".").arg(entity->Name, name), [&] {
                 if (!name.left(20).startsWith(QLatin1String("RI_ConstraintTrigger"), Qt::CaseInsensitive)
                     && IncludeObject(name)) {
                     TBRNTrigger* trigger = entity->AddTrigger(false);
@@ -985,20 +972,16 @@ void TPostgreSQLConnection::LoadTableTriggers(TBRNEntity* entity)
                     trigger->Code = TBRNTemplateText::EscapeCodePercents(row.value(QStringLiteral("def")));
                     trigger->Comment = ConvertComment(row.value(QStringLiteral("description")).trimmed());
                 }
-            } catch (const std::exception& e) {
-                LogLoadError(QStringLiteral("Error while retrieving trigger \"%1.%2\".").arg(entity->Name, name), e);
-            }
+            });
         }
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving triggers."), e);
-    }
+    });
 }
 
 void TPostgreSQLConnection::LoadSequences(TBRNDataDictionary* dictionary)
 {
     if (!dictionary)
         return;
-    try {
+    LoadGuarded(QStringLiteral("Error while retrieving sequences."), [&] {
         std::unique_ptr<TDBQuery> query = OpenCatalogQuery(
             QStringLiteral("SELECT n.nspname as re_schemaname, c.relname AS SEQUENCE_NAME,"
                            " ds.description AS re_comment FROM pg_class c"
@@ -1027,7 +1010,7 @@ void TPostgreSQLConnection::LoadSequences(TBRNDataDictionary* dictionary)
                 sequence->SchemaName = schema;
                 sequence->Comment = ConvertComment(pg_Field(query.get(), "re_comment"));
                 ReportObjectAdded(QStringLiteral("sequence"), sequence);
-                try {
+                LoadGuarded(QStringLiteral("Error while retrieving sequence \"%1\".").arg(name), [&] {
                     std::unique_ptr<TDBQuery> details = NewQuery(QStringLiteral(
                         "SELECT * FROM pg_sequences where schemaname=:schemaname and sequencename=:sequencename"));
                     details->SetParamValueByName(QStringLiteral("schemaname"), schema);
@@ -1045,22 +1028,18 @@ void TPostgreSQLConnection::LoadSequences(TBRNDataDictionary* dictionary)
                         if (!sequence->Cache.isEmpty() && sequence->Cache != QLatin1String("1"))
                             sequence->CacheCode = QStringLiteral("CACHE");
                     }
-                } catch (const std::exception& e) {
-                    LogLoadError(QStringLiteral("Error while retrieving sequence \"%1\".").arg(name), e);
-                }
+                });
             }
             query->Next();
         }
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving sequences."), e);
-    }
+    });
 }
 
 void TPostgreSQLConnection::LoadProcedures(TBRNDataDictionary* dictionary)
 {
     if (!dictionary || !ImportOptionOn(QStringLiteral("RevEngProcedures")))
         return;
-    try {
+    LoadGuarded(QStringLiteral("Error while retrieving procedures."), [&] {
         std::unique_ptr<TDBQuery> query = OpenCatalogQuery(
             QStringLiteral("SELECT n.nspname as re_schemaname, p.proname AS NAME, ds.description AS DESCRIPTION,"
                            " pg_get_functiondef(p.oid) AS DEF FROM pg_proc p"
@@ -1078,7 +1057,7 @@ void TPostgreSQLConnection::LoadProcedures(TBRNDataDictionary* dictionary)
             known.insert(static_cast<TBRNDatabaseObject*>(o)->GetQualifiedName().toCaseFolded());
         while (!query->Eof()) {
             const QString name = pg_Field(query.get(), "NAME").trimmed();
-            try {
+            LoadGuarded(QStringLiteral("Error while retrieving procedure \"%1\".").arg(name), [&] {
                 const QString schema = pg_Field(query.get(), "re_schemaname").trimmed();
                 const QString key = CatalogKey(schema, name);
                 if (IncludeObject(key) && !known.contains(key.toCaseFolded())) {
@@ -1089,14 +1068,10 @@ void TPostgreSQLConnection::LoadProcedures(TBRNDataDictionary* dictionary)
                     procedure->Code = TBRNTemplateText::EscapeCodePercents(pg_Field(query.get(), "DEF").trimmed());
                     procedure->Comment = ConvertComment(pg_Field(query.get(), "DESCRIPTION"));
                 }
-            } catch (const std::exception& e) {
-                LogLoadError(QStringLiteral("Error while retrieving procedure \"%1\".").arg(name), e);
-            }
+            });
             query->Next();
         }
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving procedures."), e);
-    }
+    });
 }
 
 void TPostgreSQLConnection::LoadDomains(TBRNDataDictionary* dictionary)
@@ -1155,7 +1130,7 @@ void TPostgreSQLConnection::LoadRelationships(TBRNDataDictionary* dictionary)
 {
     if (!dictionary || !ImportOptionOn(QStringLiteral("RevEngRelationships")))
         return;
-    try {
+    LoadGuarded(QStringLiteral("Error while retrieving relationships."), [&] {
         const QString schema = ConnectionParameters.GetValue(QStringLiteral("SCHEMANAME"));
         std::unique_ptr<TDBQuery> query = NewQuery(
             QStringLiteral("SELECT c.conname AS constraint_name, t.relname AS child_table, ft.relname AS parent_table,"
@@ -1191,7 +1166,7 @@ void TPostgreSQLConnection::LoadRelationships(TBRNDataDictionary* dictionary)
         };
         while (!query->Eof()) {
             const QString name = pg_Field(query.get(), "constraint_name");
-            try {
+            LoadGuarded(QStringLiteral("Error while retrieving relationship \"%1\".").arg(name), [&] {
                 TBRNEntity* parent =
                     findTable(pg_Field(query.get(), "parent_schema"), pg_Field(query.get(), "parent_table"));
                 TBRNEntity* child = findTable(pg_Field(query.get(), "child_schema"), pg_Field(query.get(), "child_table"));
@@ -1214,14 +1189,10 @@ void TPostgreSQLConnection::LoadRelationships(TBRNDataDictionary* dictionary)
                         relationship->AddPair(parentColumn->ID, childColumn->ID);
                     }
                 }
-            } catch (const std::exception& e) {
-                LogLoadError(QStringLiteral("Error while retrieving relationship \"%1\".").arg(name), e);
-            }
+            });
             query->Next();
         }
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving relationships."), e);
-    }
+    });
 }
 
 QString TPostgreSQLConnection::LayoutViewCode(const QString& code, bool withHead)
@@ -1249,7 +1220,7 @@ void TPostgreSQLConnection::LoadViews(TBRNDataDictionary* dictionary)
         return;
     // One row per view; "V" and "v" are two views (the base would take a
     // second row of the same name in another case for more of one view's code).
-    try {
+    LoadGuarded(QStringLiteral("Error while retrieving views."), [&] {
         std::unique_ptr<TDBQuery> query = OpenCatalogQuery(GetMetadataQuery(mqViews));
         for (; !query->Eof(); query->Next()) {
             const QString name = pg_Field(query.get(), "re_viewname");
@@ -1264,9 +1235,7 @@ void TPostgreSQLConnection::LoadViews(TBRNDataDictionary* dictionary)
             view->Comment = ConvertComment(pg_Field(query.get(), "re_comment"));
             ReportObjectAdded(QStringLiteral("view"), view);
         }
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving views."), e);
-    }
+    });
     // A target whose view statement writes "CREATE VIEW ... AS" itself takes
     // the query alone; the layout then adds no statement head of its own.
     const QString templ = DatabaseSettings()->SQLCreateView.trimmed();

@@ -216,7 +216,7 @@ void TSQLiteConnection::LoadTables(TBRNDataDictionary* dictionary)
 {
     if (!dictionary)
         return;
-    try {
+    LoadGuarded(QStringLiteral("Error while retrieving tables. "), [&] {
         std::unique_ptr<TDBQuery> query = OpenCatalogQuery(GetMetadataQuery(mqTables));
         for (; !query->Eof(); query->Next()) {
             const QString name = sqlite_Field(query.get(), "RE_TABLENAME");
@@ -234,9 +234,7 @@ void TSQLiteConnection::LoadTables(TBRNDataDictionary* dictionary)
             LoadIndexes(entity);
             LoadTableTriggers(entity);
         }
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving tables. "), e);
-    }
+    });
 }
 
 void TSQLiteConnection::LoadIndexes(TBRNEntity* entity)
@@ -248,7 +246,7 @@ void TSQLiteConnection::LoadIndexes(TBRNEntity* entity)
     for (const QString& code : codes)
         if (code.compare(QLatin1String("UNIQUE"), Qt::CaseInsensitive) == 0)
             uniqueCode = code;
-    try {
+    LoadGuarded(QStringLiteral("Error while retrieving index(es) for table \"%1\".").arg(entity->Name), [&] {
         // The indexes in the order they were made (index_list gives the
         // newest first), each with its key columns and its statement; the
         // automatic indexes of keys and unique constraints are left out.
@@ -281,16 +279,14 @@ void TSQLiteConnection::LoadIndexes(TBRNEntity* entity)
                     column->SortOption = QStringLiteral("DESC");
             }
         }
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving index(es) for table \"%1\".").arg(entity->Name), e);
-    }
+    });
 }
 
 void TSQLiteConnection::LoadTableTriggers(TBRNEntity* entity)
 {
     if (!ImportOptionOn(QStringLiteral("RevEngTriggers")))
         return;
-    try {
+    LoadGuarded(QStringLiteral("Error while retrieving trigger(s) for table \"%1\".").arg(entity->Name), [&] {
         const QList<QStringList> rows = TableRows(
             m_triggerRows, QStringLiteral("SELECT m.tbl_name, m.name, m.sql FROM sqlite_master m WHERE m.type = 'trigger'"),
             QStringLiteral("m.tbl_name, m.rowid"), entity->Name);
@@ -301,9 +297,7 @@ void TSQLiteConnection::LoadTableTriggers(TBRNEntity* entity)
             Log(TBRNLogger::Info, nullptr,
                 QStringLiteral("Adding trigger \"%1.%2\".").arg(entity->Name, trigger->Name));
         }
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving trigger(s) for table \"%1\".").arg(entity->Name), e);
-    }
+    });
 }
 
 void TSQLiteConnection::LoadRelationships(TBRNDataDictionary* dictionary)
@@ -319,7 +313,7 @@ void TSQLiteConnection::LoadRelationships(TBRNDataDictionary* dictionary)
             byName.insert(DbObjUpperAscii(object->Name), static_cast<TBRNEntity*>(object));
     for (TBRNNamedObject* object : std::as_const(tables)) {
         auto* child = static_cast<TBRNEntity*>(object);
-        try {
+        LoadGuarded(QStringLiteral("Error while retrieving relationships."), [&] {
             // One foreign key per id, its columns in order; the list numbers
             // the newest key 0, so the keys are taken from the highest id down.
             const QList<QStringList> rows = TableRows(
@@ -359,9 +353,7 @@ void TSQLiteConnection::LoadRelationships(TBRNDataDictionary* dictionary)
                 }
                 first = end;
             }
-        } catch (const std::exception& e) {
-            LogLoadError(QStringLiteral("Error while retrieving relationships."), e);
-        }
+        });
     }
 }
 

@@ -65,8 +65,12 @@ bool printbench_run(int n)
     t.start();
     int index = 0;
     printer.RenderPreviewPage(index);
+    const double record = printbench_ms(t);
     const QImage preview = printer.PreviewPage.ToImage(600, 848);
     const double page = printbench_ms(t);
+    t.restart();
+    printer.Paginate();
+    const double paginate = printbench_ms(t);
 
     // About 20 pages: the largest scale that gives at most 20.
     for (printer.Scale = 100; printer.Scale > 5; printer.Scale -= 5) {
@@ -91,10 +95,11 @@ bool printbench_run(int n)
         length = BuildImageMap(diagram.get(), &dd, 1280, 1024, true, {}, QStringLiteral("INCLUDEALL")).size();
     const double map = printbench_ms(t) / repeats;
 
-    std::printf("%6d tables %6zu relationships | paginate + preview page %8.1f ms (aim <= 300 at 1000)"
+    std::printf("%6d tables %6zu relationships | paginate + preview page %8.1f ms (aim <= 300 at 1000; paginate %.1f,"
+                " recorded %.1f, %zu calls)"
                 " | print %lld pages at scale %d to PDF %8.1f ms, %8.1f ms per 20 pages (aim <= 3000, %lld KB)"
                 " | image map %6.2f ms (aim <= 20 at 1000, %lld characters)\n",
-                n, model.Relationships.size(), page, static_cast<long long>(pages), printer.Scale, print, print20,
+                n, model.Relationships.size(), page, paginate, record, printer.PreviewPage.Ops.size(), static_cast<long long>(pages), printer.Scale, print, print20,
                 QFileInfo(pdf).size() / 1024, map, static_cast<long long>(length));
     std::fflush(stdout);
     if (preview.isNull())

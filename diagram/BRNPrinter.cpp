@@ -1,5 +1,6 @@
 #include "diagram/BRNPrinter.h"
 
+#include "diagram/core/DGConnector.h"
 #include "diagram/core/DGEntityControl.h"
 #include "diagram/core/DGMath.h"
 #include "diagram/core/zDiagram.h"
@@ -21,6 +22,11 @@ void TDGPageRecorder::StretchDraw(const TRect& rect, const QImage& image)
 {
     TRecordingCanvas::StretchDraw(rect, image);
     Images.push_back(image);
+}
+
+TSize TDGPageRecorder::TextExtent(const QString& text)
+{
+    return DGMeasureText(Font, text);
 }
 
 void TDGRecordedPage::Replay(QPainter& painter, int width, int height) const
@@ -174,8 +180,45 @@ void TBRNPrinter::RenderPage(TDGRecordedPage& page, int& pageIndex)
     } back{entities};
     for (auto& entry : entities)
         entry.first->Shadow = Shadows;
-    Diagram->PaintObjects(recorder, TRect{0, 0, PageWidth, PageHeight}, offsetX, offsetY, false, Shadows,
-                          SelectedOnly, true, 100);
+    // The objects in the diagram's painting order (background controls,
+    // shadows, connectors, controls), only those near the page: the others
+    // would draw outside it.
+    std::vector<TDGControl*> controls;
+    std::vector<TDGConnector*> connectors;
+    if (SelectedOnly) {
+        std::vector<TDGObject*> selected;
+        Diagram->GetSelectedObjects(selected);
+        for (TDGObject* o : selected) {
+            if (TDGControl* c = o->AsControl())
+                controls.push_back(c);
+            else if (TDGConnector* k = o->AsConnector())
+                connectors.push_back(k);
+        }
+    } else {
+        for (int i = 0; i < Diagram->ControlCount(); ++i)
+            controls.push_back(Diagram->GetControl(i));
+        for (int i = 0; i < Diagram->ConnectorCount(); ++i)
+            connectors.push_back(Diagram->GetConnector(i));
+    }
+    const int margin = 200;   // room for captions and symbols beside a line
+    auto onPage = [&](const TDGObject* o) {
+        return o->ObjectRight(true) + margin >= offsetX && o->ObjectLeft() - margin <= offsetX + PageWidth &&
+               o->ObjectBottom(true) + margin >= offsetY && o->ObjectTop() - margin <= offsetY + PageHeight;
+    };
+    const TRect pageRect{0, 0, PageWidth, PageHeight};
+    for (TDGControl* c : controls)
+        if (c->Background && onPage(c))
+            c->PaintIfVisible(recorder, pageRect, offsetX, offsetY, 100, false);
+    if (Shadows)
+        for (TDGControl* c : controls)
+            if (onPage(c))
+                c->PaintShadow(recorder, offsetX, offsetY, 100);
+    for (TDGConnector* k : connectors)
+        if (onPage(k))
+            k->PaintIfVisible(recorder, pageRect, offsetX, offsetY, 100, false);
+    for (TDGControl* c : controls)
+        if (!c->Background && onPage(c))
+            c->PaintIfVisible(recorder, pageRect, offsetX, offsetY, 100, false);
     page.Width = PageWidth;
     page.Height = PageHeight;
     page.Ops = std::move(recorder.Ops);

@@ -35,6 +35,8 @@ class TDGPageRecorder : public TRecordingCanvas {
 public:
     std::vector<QImage> Images;
     void StretchDraw(const TRect& rect, const QImage& image) override;
+    // Measured like the diagram measures its texts.
+    TSize TextExtent(const QString& text) override;
 };
 
 class TBRNPrinter {

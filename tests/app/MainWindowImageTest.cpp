@@ -177,6 +177,9 @@ TEST_F(MainWindowImage, PrintOpensThePreviewAndPageSetupReachesTheDiagrams)
             caption = preview->windowTitle();
             pages = int(preview->Printer().Pages.size());
             testsupport::saveShot(preview->grab().toImage(), QStringLiteral("tarvik-print-preview-main.png"));
+            QTest::mouseClick(preview->chPrintToFit, Qt::LeftButton);
+            EXPECT_TRUE(preview->Printer().PrintToFit);
+            testsupport::saveShot(preview->grab().toImage(), QStringLiteral("tarvik-print-preview-fit.png"));
             return int(QDialog::Rejected);
         }
         if (auto* setup = dynamic_cast<TFormPageSetup*>(&d)) {

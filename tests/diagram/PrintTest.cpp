@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QPageLayout>
@@ -221,7 +222,25 @@ TEST_F(PrintTest, PreviewShowsPagesButtonsAndScale)
     EXPECT_TRUE(form.sbNext->isHidden());
     QTest::mouseClick(form.chShadows, Qt::LeftButton);
     EXPECT_FALSE(form.Printer().Shadows);
-    EXPECT_TRUE(form.LastErrorMessage.isEmpty());
+
+    // Printer setup: a landscape printer gives a page as wide as the body - 30.
+    form.RunPrinterSetup = [](TFormPrintPreview& f) {
+        f.Printer().Printer().setPageOrientation(QPageLayout::Landscape);
+        return true;
+    };
+    QTest::mouseClick(form.sbPrinterSetup, Qt::LeftButton);
+    EXPECT_TRUE(form.Printer().Landscape);
+    EXPECT_EQ(form.Printer().PaperWidth, 297);
+    EXPECT_EQ(form.pImage->width(), form.pBody->width() - 30);
+    testsupport::saveShot(form.grab().toImage(), QStringLiteral("tarvik-print-preview-landscape.png"));
+
+    // "Start printing" prints the pages.
+    testsupport::TempDir dir;
+    form.Printer().Printer().setOutputFormat(QPrinter::PdfFormat);
+    form.Printer().Printer().setOutputFileName(dir.file(QStringLiteral("p.pdf")));
+    QTest::mouseClick(form.sbPrint, Qt::LeftButton);
+    EXPECT_GT(QFileInfo(dir.file(QStringLiteral("p.pdf"))).size(), 0);
+    EXPECT_TRUE(form.LastErrorMessage.isEmpty()) << form.LastErrorMessage.toStdString();
 }
 
 TEST_F(PrintTest, PrintsEveryPageToPdfInOrderAndLeavesNoTemporaryFile)

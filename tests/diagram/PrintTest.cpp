@@ -104,6 +104,12 @@ TEST_F(PrintTest, PagesBySizeAndToFit)
         EXPECT_EQ(printer.Pages, c.pages) << c.scale << c.fit;
     }
     EXPECT_TRUE(services.infos.isEmpty());
+    // A tall extent (500 x 1000): the page widens by 10 until it is high enough.
+    box(10, 310, 500, 700);
+    printer.PrintToFit = true;
+    printer.Paginate();
+    EXPECT_EQ(printer.PageWidth, 710);
+    EXPECT_EQ(printer.PageHeight, 1004);
 
     // A printer that reports no paper never divides by it.
     printer.PaperWidth = 0;

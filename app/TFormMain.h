@@ -240,6 +240,12 @@ public:
     // Edit
     void mnuUndoClick();
     void mnuCopyClick();
+    void mnuCopyAsImageClick();
+    // The image commands of the active diagram (TFormMainImage.cpp): the
+    // file export with its options and size, and the selection's picture on
+    // the clipboard (also the object popup's "Copy as image").
+    void ExportDiagramAsImage();
+    void CopyDiagramAsImage();
     void mnuPasteClick();
     void mnuDeleteClick();
     void mnuDuplicateClick();

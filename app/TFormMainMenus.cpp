@@ -336,6 +336,7 @@ void TFormMain::buildMenus()
     addAction(m, QStringLiteral("mnuUndoClick"), QStringLiteral("Undo"), &F::mnuUndoClick, QKeySequence::Undo);
     m->addSeparator();
     addAction(m, QStringLiteral("mnuCopyClick"), QStringLiteral("&Copy"), &F::mnuCopyClick, QKeySequence::Copy);
+    addAction(m, QStringLiteral("mnuCopyAsImageClick"), QStringLiteral("Copy as image"), &F::mnuCopyAsImageClick);
     addAction(m, QStringLiteral("mnuPasteClick"), QStringLiteral("&Paste"), &F::mnuPasteClick, QKeySequence::Paste);
     addAction(m, QStringLiteral("mnuDeleteClick"), QStringLiteral("&Delete"), &F::mnuDeleteClick,
               QKeySequence::Delete);
@@ -757,9 +758,6 @@ void TFormMain::mnuCloseProjectClick()
 
 void TFormMain::mnuVersionsClick() {}
 void TFormMain::mnuArchiveCurrentVersionClick() {}
-void TFormMain::mnuPrintClick() {}
-void TFormMain::mnuPageSetupClick() {}
-void TFormMain::mnuExportImageClick() {}
 void TFormMain::mnuReportsClick() {}
 void TFormMain::mnuExportCSVClick() {}
 void TFormMain::mnuExitClick() { close(); }

@@ -73,7 +73,10 @@ const QStringList& DiagramCommands()
         QStringLiteral("mnuEntityCaptionStyle"), QStringLiteral("mnuRelationshipCaptionStyle"),
         QStringLiteral("mnuLabelDisplayStyle"), QStringLiteral("mnuHighlightMode"), QStringLiteral("mnuNotation"),
         QStringLiteral("mnuIndicators"), QStringLiteral("mnuDiagramColorClick"), QStringLiteral("mnuAddStampClick"),
-        QStringLiteral("cbDisplayLevel"), QStringLiteral("cbHighlightMode")};
+        QStringLiteral("cbDisplayLevel"), QStringLiteral("cbHighlightMode"),
+        // Printing and the pictures of the diagram.
+        QStringLiteral("mnuPrintClick"), QStringLiteral("mnuPageSetupClick"), QStringLiteral("mnuExportImageClick"),
+        QStringLiteral("mnuCopyAsImageClick")};
     return names;
 }
 

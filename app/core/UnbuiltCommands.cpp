@@ -3,9 +3,8 @@
 const QStringList& UnbuiltCommands()
 {
     static const QStringList names{
-        // File: archived versions, printing, image export, reports.
+        // File: archived versions, reports.
         QStringLiteral("mnuVersionsClick"), QStringLiteral("mnuArchiveCurrentVersionClick"),
-        QStringLiteral("mnuPrintClick"), QStringLiteral("mnuPageSetupClick"), QStringLiteral("mnuExportImageClick"),
         QStringLiteral("mnuReportsClick"), QStringLiteral("mnuExportCSVClick"),
         // Edit: clipboard, deleting, selecting, highlighting, aligning, searching.
         QStringLiteral("mnuCopyClick"), QStringLiteral("mnuPasteClick"),

@@ -1,0 +1,285 @@
+// Printing and the pictures of the diagram from the real main window,
+// offscreen: the four commands follow the active diagram, the print preview
+// and page setup open, the image export asks its options, file and size and
+// opens the file only through the safe opener, and copy as image puts the
+// selection's picture on the clipboard.
+#include "app/TFormMain.h"
+#include "app/core/AppDialogs.h"
+#include "app/core/AppStartup.h"
+#include "diagram/BRNPrinter.h"
+#include "diagram/DGPanelView.h"
+#include "diagram/core/zDiagram.h"
+#include "diagram/frmImageExportOptions.h"
+#include "diagram/frmPageSetup.h"
+#include "diagram/frmPrintPreview.h"
+#include "diagram/frmResizeBitmap.h"
+#include "editors/frmSelectTarget.h"
+#include "foundation/FileUtils.h"
+#include "foundation/RegistryStore.h"
+#include "foundation/Services.h"
+#include "foundation/zTarvikGlobals.h"
+#include "model/TargetDatabases.h"
+#include "project/BRNProject.h"
+#include "support/TestSupport.h"
+#include "ui/DialogRunner.h"
+#include "ui/UIServices.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+class imagewin_Services : public TUserServices {
+public:
+    QStringList Infos;
+    QStringList Errors;
+    int ShowInfoMessage(const QString& text) override
+    {
+        Infos << text;
+        return 1;
+    }
+    int ShowErrorMessage(const QString& text) override
+    {
+        Errors << text;
+        return 1;
+    }
+};
+
+class MainWindowImage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetAppFolder(testsupport::sourceDir());
+        TargetDatabases().LoadDefinitions();
+        RegisterProgramClasses();
+        SetUserServices(&services);
+        RegistryStore::instance().deleteValue(TFormSelectTarget::RegistryKey(), QStringLiteral("DBID"));
+        TFormMain::TStartSettings quiet;
+        quiet.ShowSplash = false;
+        quiet.AutoStart = false;
+        w = std::make_unique<TFormMain>(quiet);
+        w->resize(1200, 800);
+        w->show();
+        EXPECT_FALSE(action("mnuPrintClick")->isEnabled());   // no project yet
+        TScopedDialogRunner runner([](QDialog& d) -> int {
+            auto& form = static_cast<TFormSelectTarget&>(d);
+            form.rbTarget->setChecked(true);
+            form.lbTargets->setCurrentItem(
+                form.lbTargets->findItems(QStringLiteral("SQLite"), Qt::MatchStartsWith).value(0));
+            QTest::mouseClick(form.bOK, Qt::LeftButton);
+            return form.result();
+        });
+        action("mnuNewProjectClick")->trigger();
+        QApplication::processEvents();
+        view = w->ActiveView();
+        LastDirectory = dir.path() + QLatin1Char('/');
+    }
+    void TearDown() override
+    {
+        SetLinkOpener(nullptr);
+        w.reset();
+        SetUserServices(nullptr);
+        SetAppFolder(QString());
+    }
+    QAction* action(const char* name) const { return w->Action(QString::fromLatin1(name)); }
+    TBRNDiagram* diagram() const { return GetActiveDiagram(); }
+    void place(QPoint at)
+    {
+        action("ToolButtonClick_1")->trigger();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        action("ToolButtonClick_0")->trigger();
+    }
+    // Answers the export's dialogs: the options, the file, the size.
+    int answerExport(QDialog& d)
+    {
+        asked << d.objectName();
+        if (auto* options = dynamic_cast<TFormImageExportOptions*>(&d)) {
+            options->chSelectedOnly->setChecked(selectedOnly);
+            options->bOK->click();
+            return options->result();
+        }
+        if (auto* files = qobject_cast<QFileDialog*>(&d)) {
+            EXPECT_EQ(files->directory().absolutePath(), QDir(dir.path()).absolutePath());
+            // As typed into the name field.
+            if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(QFileInfo(target).fileName());
+            EXPECT_EQ(files->selectedFiles().value(0), target);
+            return int(QDialog::Accepted);
+        }
+        if (auto* size = dynamic_cast<TFormResizeBitmap*>(&d)) {
+            sizeShown = size->lCurrentSize->text();
+            size->eWidth->setValue(size->eWidth->value() * 2);   // the height follows
+            size->bOK->click();
+            return size->result();
+        }
+        return int(QDialog::Rejected);
+    }
+
+    imagewin_Services services;
+    testsupport::TempDir dir;
+    std::unique_ptr<TFormMain> w;
+    TDGPanelView* view = nullptr;
+    QStringList asked;
+    bool selectedOnly = false;
+    QString target;
+    QString sizeShown;
+};
+
+TEST_F(MainWindowImage, CommandsFollowTheActiveDiagramAndReportAnEmptyOne)
+{
+    ASSERT_NE(view, nullptr);
+    for (const char* name : {"mnuPrintClick", "mnuPageSetupClick", "mnuExportImageClick", "mnuCopyAsImageClick"})
+        EXPECT_TRUE(action(name)->isEnabled()) << name;
+    EXPECT_EQ(action("mnuCopyAsImageClick")->text(), QStringLiteral("Copy as image"));
+    const struct {
+        const char* name;
+        const char* message;
+    } empty[] = {{"mnuPrintClick", "Cannot print because the diagram window is empty."},
+                 {"mnuExportImageClick", "Cannot export as image because the diagram window is empty."},
+                 {"mnuCopyAsImageClick", "Cannot export as image because the diagram window is empty."}};
+    TScopedDialogRunner runner([&](QDialog& d) { return answerExport(d); });
+    for (const auto& c : empty) {
+        services.Errors.clear();
+        action(c.name)->trigger();
+        EXPECT_EQ(services.Errors, QStringList{QLatin1String(c.message)}) << c.name;
+    }
+    EXPECT_TRUE(asked.isEmpty());
+    action("mnuCloseProjectClick")->trigger();
+    QApplication::processEvents();
+    if (!GetActiveProject())
+        for (const char* name : {"mnuPrintClick", "mnuPageSetupClick", "mnuExportImageClick", "mnuCopyAsImageClick"})
+            EXPECT_FALSE(action(name)->isEnabled()) << name;
+}
+
+TEST_F(MainWindowImage, PrintOpensThePreviewAndPageSetupReachesTheDiagrams)
+{
+    place(QPoint(80, 80));
+    place(QPoint(400, 260));
+    ASSERT_EQ(diagram()->ControlCount(), 2);
+    QString caption;
+    int pages = 0;
+    TScopedDialogRunner runner([&](QDialog& d) {
+        asked << d.objectName();
+        if (auto* preview = dynamic_cast<TFormPrintPreview*>(&d)) {
+            preview->resize(900, 650);
+            QApplication::processEvents();
+            QApplication::processEvents();
+            caption = preview->windowTitle();
+            pages = int(preview->Printer().Pages.size());
+            testsupport::saveShot(preview->grab().toImage(), QStringLiteral("tarvik-print-preview-main.png"));
+            QTest::mouseClick(preview->chPrintToFit, Qt::LeftButton);
+            EXPECT_TRUE(preview->Printer().PrintToFit);
+            testsupport::saveShot(preview->grab().toImage(), QStringLiteral("tarvik-print-preview-fit.png"));
+            return int(QDialog::Rejected);
+        }
+        if (auto* setup = dynamic_cast<TFormPageSetup*>(&d)) {
+            setup->rbLandscape->setChecked(true);
+            setup->cbPaperSize->setCurrentText(QStringLiteral("A3"));
+            setup->bOK->click();
+            return setup->result();
+        }
+        return int(QDialog::Rejected);
+    });
+    action("mnuPrintClick")->trigger();
+    EXPECT_EQ(asked.value(0), QStringLiteral("FormPrintPreview"));
+    EXPECT_EQ(caption, QStringLiteral("Print preview of page [1]"));
+    EXPECT_EQ(pages, 1);
+    action("mnuPageSetupClick")->trigger();
+    EXPECT_EQ(asked.value(1), QStringLiteral("FormPageSetup"));
+    EXPECT_EQ(diagram()->PaperOrientation, 1);
+    EXPECT_EQ(diagram()->PaperSize, 3);
+    EXPECT_EQ(GetActiveProject()->Diagrams->DisplayPreferences.GetValue(QStringLiteral("PAPERSIZE")),
+              QStringLiteral("A3"));
+    EXPECT_TRUE(services.Errors.isEmpty()) << services.Errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(MainWindowImage, ExportAsksOptionsFileAndSizeAndOpensOnlyThroughTheSafeOpener)
+{
+    place(QPoint(80, 80));
+    place(QPoint(500, 300));
+    TBRNDiagram* d = diagram();
+    ASSERT_EQ(d->ControlCount(), 2);
+    d->Selection.Clear();
+    TScopedDialogRunner runner([&](QDialog& dialog) { return answerExport(dialog); });
+    QStringList opened;
+    bool canOpen = true;
+    SetLinkOpener([&](const QString& t) {
+        opened << t;
+        return canOpen;
+    });
+
+    services.Infos.clear();
+    // Only the selection, with nothing selected.
+    selectedOnly = true;
+    action("mnuExportImageClick")->trigger();
+    EXPECT_EQ(services.Errors, QStringList{QStringLiteral("No objects selected.")});
+    EXPECT_EQ(asked, QStringList{QStringLiteral("FormImageExportOptions")});
+
+    // ".emf" asks no size; the file is opened through the opener.
+    asked.clear();
+    selectedOnly = false;
+    target = dir.file(QStringLiteral("whole.emf"));
+    action("mnuExportImageClick")->trigger();
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("FormImageExportOptions"), QStringLiteral("SaveDialog")}));
+    EXPECT_TRUE(QFileInfo(target).size() > 0);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.first().endsWith(QStringLiteral("whole.emf")));
+    EXPECT_TRUE(services.Infos.isEmpty());
+    EXPECT_EQ(LastDirectory, dir.path() + QLatin1Char('/'));
+
+    // ".png" of the selection: the size starts at the selection's area (with
+    // shadows), the doubled width doubles the height; a file that cannot be
+    // opened gives the notice.
+    asked.clear();
+    canOpen = false;
+    selectedOnly = true;
+    TDGControl* second = d->GetControl(1);
+    d->Selection.Add(second);
+    target = dir.file(QStringLiteral("selection.png"));
+    action("mnuExportImageClick")->trigger();
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("FormImageExportOptions"), QStringLiteral("SaveDialog"),
+                                  QStringLiteral("FormResizeBitmap")}));
+    const int w0 = second->Width + 4;
+    const int h0 = second->Height + 4;
+    EXPECT_EQ(sizeShown, QStringLiteral("%1 x %2 pixels").arg(w0).arg(h0));
+    const QImage written(target);
+    EXPECT_EQ(written.size(), QSize(w0 * 2, h0 * 2));
+    EXPECT_EQ(services.Infos,
+              QStringList{QStringLiteral("Image saved to file \"%1\".").arg(QFileInfo(target).absoluteFilePath())});
+    EXPECT_EQ(services.Errors.size(), 1);   // only the first refusal
+}
+
+TEST_F(MainWindowImage, CopyAsImagePutsTheSelectionsPictureOnTheClipboard)
+{
+    place(QPoint(80, 80));
+    place(QPoint(500, 300));
+    TBRNDiagram* d = diagram();
+    ASSERT_EQ(d->ControlCount(), 2);
+    d->Selection.Clear();
+    QApplication::clipboard()->clear();
+    action("mnuCopyAsImageClick")->trigger();
+    EXPECT_EQ(services.Errors, QStringList{QStringLiteral("No objects selected.")});
+    EXPECT_TRUE(QApplication::clipboard()->image().isNull());
+
+    TDGControl* first = d->GetControl(0);
+    d->Selection.Add(first);
+    const QStringList before = QDir(QDir::tempPath()).entryList(
+        {QStringLiteral("tarviktemp*")}, QDir::Files);
+    action("mnuCopyAsImageClick")->trigger();
+    EXPECT_EQ(services.Errors.size(), 1);
+    const QImage image = QApplication::clipboard()->image();
+    // The selection's used area with its shadow, on white.
+    EXPECT_EQ(image.size(), QSize(first->Width + 4, first->Height + 4));
+    EXPECT_EQ(QImage(image).convertToFormat(QImage::Format_RGB32).pixel(image.width() - 1, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(QDir(QDir::tempPath()).entryList({QStringLiteral("tarviktemp*")}, QDir::Files), before);
+}

@@ -15,6 +15,7 @@
 #include "model/TargetDatabases.h"
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
+#include "model/zRelationship.h"
 #include "project/BRNProject.h"
 #include "project/BRNUndo.h"
 #include "support/TestSupport.h"
@@ -217,11 +218,35 @@ TEST_F(MainWindowLayout, GenerateThenOkCopiesPositionsAndCancelChangesNothing)
     ASSERT_NE(view, nullptr);
     std::vector<TDGControl*> tables = threeTables();
     TBRNDiagram* d = GetActiveDiagram();
+    TBRNProject* project = GetActiveProject();
+    for (auto [parent, child] : {std::pair{0, 1}, std::pair{0, 2}})
+        project->AddNewObject(ClassOf<TBRNRelationship>(), d, 0, 0, tables[size_t(parent)]->ModelObject()->ID,
+                              tables[size_t(child)]->ModelObject()->ID);
+    ASSERT_EQ(d->ConnectorCount(), 2);
     EXPECT_GT(w->UndoList()->Count(), 0);
+    // Each connector's ends and route, by ID.
+    auto routes = [](TBRNDiagram* diagram) {
+        std::map<QString, QString> result;
+        for (int i = 0; i < diagram->ConnectorCount(); ++i) {
+            const TDGConnector* k = diagram->GetConnector(i);
+            QString text = QStringLiteral("%1 %2 %3 %4 %5:")
+                               .arg(k->FromRelativeX)
+                               .arg(k->FromRelativeY)
+                               .arg(k->ToRelativeX)
+                               .arg(k->ToRelativeY)
+                               .arg(k->Routing);
+            for (const TDGPoint& p : k->Points)
+                text += QStringLiteral(" (%1,%2)").arg(p.X).arg(p.Y);
+            result[k->ModelObject()->ID] = text;
+        }
+        return result;
+    };
     for (bool ok : {false, true}) {
         SCOPED_TRACE(ok);
         const auto before = positions(d);
+        const auto routesBefore = routes(d);
         std::map<QString, TPoint> generated;
+        std::map<QString, QString> generatedRoutes;
         QStringList groupings;
         TScopedDialogRunner runner([&](QDialog& dialog) -> int {
             auto* form = dynamic_cast<TFormAutolayout*>(&dialog);
@@ -233,6 +258,7 @@ TEST_F(MainWindowLayout, GenerateThenOkCopiesPositionsAndCancelChangesNothing)
             QTest::mouseClick(form->bRegenerateLayout, Qt::LeftButton);
             EXPECT_TRUE(form->LayoutGenerated);
             generated = positions(form->Copy);
+            generatedRoutes = routes(form->Copy);
             if (ok)
                 uitest::Shot(*form, QStringLiteral("layout-dialog-generated"));
             QTest::mouseClick(ok ? form->bOK : form->bCancel, Qt::LeftButton);
@@ -243,9 +269,11 @@ TEST_F(MainWindowLayout, GenerateThenOkCopiesPositionsAndCancelChangesNothing)
         if (ok) {
             EXPECT_EQ(positions(d), generated);
             EXPECT_NE(positions(d), before);
+            EXPECT_EQ(routes(d), generatedRoutes);
             EXPECT_EQ(w->UndoList()->Count(), 0);   // the history no longer fits
         } else {
             EXPECT_EQ(positions(d), before);
+            EXPECT_EQ(routes(d), routesBefore);
         }
     }
     EXPECT_EQ(GetActiveProject()->Diagrams->Count(), 1);

@@ -34,10 +34,10 @@
 
 namespace {
 
-const char* const kLayoutMethods[] = {"Linear", "Sugiyama", "Hierarchical"};
-const char* const kGroupings[] = {"Do not group", "Schema/owner name", "Connected objects",
+const char* const kAutoLayoutMethodNames[] = {"Linear", "Sugiyama", "Hierarchical"};
+const char* const kAutoLayoutGroupingNames[] = {"Do not group", "Schema/owner name", "Connected objects",
                                   "Schema name and connected objects"};
-const char* const kDirections[] = {"Top to bottom", "Left to right", "Bottom to top", "Right to left"};
+const char* const kAutoLayoutDirectionNames[] = {"Top to bottom", "Left to right", "Bottom to top", "Right to left"};
 
 // The preview: the dialog paints the working copy on it.
 class TLayoutPreview : public QWidget {
@@ -105,7 +105,7 @@ TFormAutolayout::TFormAutolayout(TBRNProject* project, TBRNDiagram* diagram, QWi
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     QStringList methods;
-    for (const char* m : kLayoutMethods)
+    for (const char* m : kAutoLayoutMethodNames)
         methods << QLatin1String(m);
     rgLayoutMethod = autoLayoutRadioGroup(QStringLiteral("Layout method: "), methods, LayoutMethodButtons, left);
     rgLayoutMethod->setObjectName(QStringLiteral("rgLayoutMethod"));
@@ -144,7 +144,7 @@ TFormAutolayout::TFormAutolayout(TBRNProject* project, TBRNDiagram* diagram, QWi
     hier->setContentsMargins(8, 4, 8, 4);
     cbDirection = new QComboBox(gpHierarchicalLayoutMethodOptions);
     cbDirection->setObjectName(QStringLiteral("cbDirection"));
-    for (const char* d : kDirections)
+    for (const char* d : kAutoLayoutDirectionNames)
         cbDirection->addItem(QLatin1String(d));
     hier->addRow(QStringLiteral("Direction: "), cbDirection);
     column->addWidget(gpHierarchicalLayoutMethodOptions);
@@ -214,7 +214,7 @@ QStringList TFormAutolayout::GroupingItems() const
         m_project && m_project->DataDictionary ? m_project->DataDictionary->DatabaseSettings.get() : nullptr;
     const bool schemas = settings && settings->enableschemas;
     QStringList items;
-    for (const char* g : kGroupings) {
+    for (const char* g : kAutoLayoutGroupingNames) {
         const QString text = QLatin1String(g);
         if (schemas || !text.toLower().contains(QLatin1String("schema")))
             items << text;
@@ -232,7 +232,7 @@ QString TFormAutolayout::SelectedGrouping() const
 
 void TFormAutolayout::methodChanged()
 {
-    cbDirection->setEnabled(QString::fromLatin1(kLayoutMethods[SelectedMethod()]).contains(QLatin1String("Hierarchical")));
+    cbDirection->setEnabled(QString::fromLatin1(kAutoLayoutMethodNames[SelectedMethod()]).contains(QLatin1String("Hierarchical")));
 }
 
 void TFormAutolayout::PrepareShow()
@@ -288,7 +288,7 @@ void TFormAutolayout::WriteValues(TBRNSettingsList& settings) const
     if (max < min)
         throw EBRNException(QStringLiteral(
             "Max. number of controls per group may not be less than min. number of controls per group."));
-    settings.SetValue(QStringLiteral("AutoLayoutMethod"), QLatin1String(kLayoutMethods[SelectedMethod()]));
+    settings.SetValue(QStringLiteral("AutoLayoutMethod"), QLatin1String(kAutoLayoutMethodNames[SelectedMethod()]));
     settings.SetValue(QStringLiteral("AutoLayoutResizeControls"),
                       chAutosizeControls->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     settings.SetValue(QStringLiteral("AutoLayoutStraightenAll"),

@@ -21,6 +21,7 @@
 #include "support/TestSupport.h"
 #include "ui/DialogRunner.h"
 #include "ui/UiTestSupport.h"
+#include "ui/frmProgress.h"
 
 #include <QAction>
 #include <QApplication>
@@ -257,6 +258,8 @@ TEST_F(MainWindowLayout, GenerateThenOkCopiesPositionsAndCancelChangesNothing)
             form->LayoutMethodButtons->button(2)->click();
             QTest::mouseClick(form->bRegenerateLayout, Qt::LeftButton);
             EXPECT_TRUE(form->LayoutGenerated);
+            EXPECT_NE(ProgressForm(), nullptr);   // shown while the layout ran
+            EXPECT_FALSE(ProgressForm() && ProgressForm()->isVisible());
             generated = positions(form->Copy);
             generatedRoutes = routes(form->Copy);
             if (ok)
@@ -373,6 +376,52 @@ TEST_F(MainWindowLayout, SchemaDiagramsCommandIsOneUndoableAction)
     action("mnuUndoClick")->trigger();
     EXPECT_EQ(diagrams.Count(), 1);
     EXPECT_EQ(projectText(), before);
+}
+
+} // namespace
+
+namespace {
+
+// The active diagram removed as not linked: the main diagram is shown first,
+// and undo brings the removed diagram back with its objects.
+TEST_F(MainWindowLayout, RemovingTheActiveUnlinkedDiagramShowsTheMainDiagram)
+{
+    newProject("PostgreSQL");
+    ASSERT_NE(view, nullptr);
+    std::vector<TDGControl*> tables = threeTables();
+    static_cast<TBRNDatabaseObject*>(tables[0]->ModelObject())->SchemaName = QStringLiteral("sales");
+    static_cast<TBRNDatabaseObject*>(tables[1]->ModelObject())->SchemaName = QStringLiteral("hr");
+    TBRNDiagrams& diagrams = *GetActiveProject()->Diagrams;
+    TBRNDiagram* main = diagrams.GetMainDiagram();
+    TBRNDiagram* mixed = diagrams.AddDiagram();
+    mixed->SetDiagramName(QStringLiteral("Mixed"));
+    diagrams.CopyControlToDiagram(main->FindObjectByID(tables[0]->ModelObject()->ID), mixed);
+    diagrams.CopyControlToDiagram(main->FindObjectByID(tables[1]->ModelObject()->ID), mixed);
+    diagrams.SetActiveDiagram(mixed);
+    QApplication::processEvents();
+    ASSERT_EQ(static_cast<TDGPanel*>(w->ActiveView()->Panel()), static_cast<TDGPanel*>(mixed));
+    const QString before = projectText();
+    QStringList unlinked;
+    TScopedDialogRunner runner([&](QDialog& dialog) -> int {
+        auto* form = dynamic_cast<TFormCreateDiagramsForEachSchema*>(&dialog);
+        if (!form)
+            return QDialog::Rejected;
+        for (int i = 0; i < form->lbDiagramsToDelete->count(); ++i)
+            unlinked << form->lbDiagramsToDelete->item(i)->text();
+        form->chDeleteNonLinkedDiagrams->setChecked(true);
+        QTest::mouseClick(form->bOK, Qt::LeftButton);
+        return form->result();
+    });
+    action("mnuCreateSchemaDiagramsClick")->trigger();
+    EXPECT_EQ(unlinked, (QStringList{QStringLiteral("Mixed")}));
+    EXPECT_EQ(diagrams.FindByName(QStringLiteral("Mixed")), nullptr);
+    EXPECT_EQ(diagrams.ActiveDiagram, main);
+    ASSERT_NE(w->ActiveView(), nullptr);
+    EXPECT_EQ(static_cast<TDGPanel*>(w->ActiveView()->Panel()), static_cast<TDGPanel*>(main));
+    action("mnuUndoClick")->trigger();
+    EXPECT_EQ(projectText(), before);
+    ASSERT_NE(diagrams.FindByName(QStringLiteral("Mixed")), nullptr);
+    EXPECT_EQ(diagrams.FindByName(QStringLiteral("Mixed"))->ControlCount(), 2);
 }
 
 } // namespace

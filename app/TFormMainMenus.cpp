@@ -780,7 +780,6 @@ void TFormMain::mnuHighlightParentsAndChildrenClick() {}
 void TFormMain::mnuHighlightSelectedClick() {}
 void TFormMain::mnuHighlightUsingFilterClick() {}
 void TFormMain::mnuAlignToGridClick() {}
-void TFormMain::mnuAlignClick() {}
 void TFormMain::mnuSearchClick() {}
 void TFormMain::mnuSearchAndReplaceClick() {}
 void TFormMain::mnuSearchReplaceDataTypesClick() {}
@@ -814,9 +813,7 @@ void TFormMain::mnuNewDiagramClick() {}
 void TFormMain::mnuNewDiagramFromSelectionClick() {}
 void TFormMain::mnuDiagramsClick() {}
 void TFormMain::mnuDeleteDiagramClick() {}
-void TFormMain::mnuAutoLayOutClick() {}
 void TFormMain::mnuShowHideRelationshipsClick() {}
-void TFormMain::mnuCreateSchemaDiagramsClick() {}
 void TFormMain::bAddDiagramClick()
 {
     TBRNDiagram* diagram = GetActiveDiagram();

@@ -1,24 +1,34 @@
 // Cost of the automatic layout: N tables of 10 columns with 1.4 N
-// relationships, laid out as one group by the layered and by the linear
-// method (entity widths fitted, connectors reset and spread, as the
-// program runs them). Two shapes: tables referencing tables shortly before
-// them (as an imported schema does), and a ring with chords.
+// relationships, laid out as one group by the layered, the linear and the
+// hierarchical method (entity widths fitted, connectors reset and spread, as
+// the program runs them). Two shapes: tables referencing tables shortly
+// before them (as an imported schema does), and a ring with chords (the
+// hierarchical method only up to 200 tables there: beyond, the engine runs
+// into its time limit). Last, the layout dialog's preview of a 1,000-table
+// diagram: making the working copy and painting it.
 //
 //   layout_bench              sizes 100, 500 and 2000
 //   layout_bench 1000         the given sizes
 
 #include "diagram/core/DGEntityControl.h"
 #include "diagram/core/zAutoLayout.h"
+#include "diagram/core/zGraphVizLayout.h"
+#include "diagram/frmAutoLayout.h"
 #include "diagram/core/zDiagram.h"
 #include "foundation/FileUtils.h"
+#include "model/ModelStartup.h"
 #include "model/zAttribute.h"
 #include "model/zDataDictionary.h"
 #include "model/zDataType.h"
 #include "model/zEntity.h"
 #include "model/zRelationship.h"
+#include "project/BRNProject.h"
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include "foundation/gfx/QtCanvas.h"
 
 #include <cmath>
 #include <cstdio>
@@ -100,9 +110,43 @@ double run(int n, TShape shape, int method)
     try {
         LayoutControlsInGroups(&diagram, method, controls, nullptr, &random);
     } catch (const std::exception& e) {
-        std::printf("[%s failed: %s] ", method == lmLinear ? "linear" : "layered", e.what());
+        std::printf("[%s failed: %s] ",
+                    method == lmLinear ? "linear" : method == lmSugiyama ? "layered" : "hierarchical", e.what());
     }
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The layout dialog on a diagram of N tables: the working copy made, the
+// preview painted once at the dialog's size.
+void previewRun(int n)
+{
+    TBRNProject project;
+    TBRNDiagram* main = project.Diagrams->AddMainDiagram();
+    build(*project.DataDictionary, *main, n, shImported);
+    {
+        TBRNLayoutRandom random(7);
+        std::vector<TDGControl*> controls;
+        main->GetControls(controls);
+        const TDGRelationsScope relations(project.DataDictionary.get());
+        LayoutControlsInGroups(main, lmSugiyama, controls, nullptr, &random);
+    }
+    QElapsedTimer t;
+    t.start();
+    TFormAutolayout form(&project, main);
+    const double copy = double(t.nsecsElapsed()) / 1e6;
+    form.resize(800, 590);
+    form.pPaintBox->resize(490, 520);
+    form.UpdatePreviewGeometry();
+    QImage image(form.pbdiagram->size(), QImage::Format_RGB32);
+    t.restart();
+    {
+        QPainter painter(&image);
+        TQtCanvas canvas(painter);
+        form.PaintPreview(canvas);
+    }
+    const double paint = double(t.nsecsElapsed()) / 1e6;
+    std::printf("preview   %5d tables | working copy %8.1f ms | preview paint %6.1f ms (aim < 50) at scale %.3f\n", n,
+                copy, paint, form.PreviewScale());
 }
 
 } // namespace
@@ -110,13 +154,16 @@ double run(int n, TShape shape, int method)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     SetAppFolder(QStringLiteral(TARVIK_SOURCE_DIR));
+    InitializeModel();
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.push_back(QString::fromLocal8Bit(argv[i]).toInt());
     if (sizes.empty())
         sizes = {100, 500, 2000};
+    std::printf("hierarchical engine: %s, time limit %d s\n",
+                TBRNGraphVizLayout::LoadGraphVizLibrary() ? "dot" : "missing", GraphVizTimeLimitMs / 1000);
     for (TShape shape : {shImported, shRing}) {
         double previousLayered = 0, previousLinear = 0;
         int previousN = 0;
@@ -126,6 +173,10 @@ int main(int argc, char** argv)
             std::printf("%-9s %5d tables %5d relationships | layered %9.1f ms (aim < 2000 at 500) | linear %8.1f ms"
                         " (aim < 200 at 500)",
                         shape == shRing ? "ring" : "imported", n, n * 14 / 10, layered, linear);
+            if (shape == shImported || n <= 200) {
+                const double hierarchical = run(n, shape, lmGraphViz);
+                std::printf(" | hierarchical %9.1f ms (aim < 5000 at 500)", hierarchical);
+            }
             if (previousN > 0)
                 std::printf(" | growth x%.1f tables: layered x%.1f, linear x%.1f", double(n) / previousN,
                             layered / previousLayered, linear / previousLinear);
@@ -136,5 +187,6 @@ int main(int argc, char** argv)
             previousN = n;
         }
     }
+    previewRun(1000);
     return 0;
 }

@@ -210,6 +210,90 @@ void TBRNUndoList::RecordAdd(TBRNDiagram* diagram)
         addDiagramEntry(ueAdded, diagram);
 }
 
+void TBRNUndoList::RecordAllDiagrams(const TBRNDiagrams& diagrams)
+{
+    if (!canRecord())
+        return;
+    auto entry = std::make_unique<TBRNUndoObject>();
+    entry->EntryType = ueAllDiagrams;
+    entry->ObjectKind = quint8(okDiagram);
+    entry->ObjectID = QStringLiteral("*");
+    entry->SavedText = diagrams.SaveToText();
+    QStringList order;
+    for (const TBRNDiagram* d : diagrams.Items())
+        order << d->DiagramID;
+    entry->OwnerID = order.join(QLatin1Char('\n'));
+    entry->AttributeID = diagrams.ActiveDiagram ? diagrams.ActiveDiagram->DiagramID : QString();
+    m_items.front()->DiagramEntries.push_back(std::move(entry));
+}
+
+void TBRNUndoList::restoreAllDiagrams(const TBRNUndoObject& entry, TBRNProject& project)
+{
+    TBRNDiagrams& diagrams = *project.Diagrams;
+    const QStringList order = entry.OwnerID.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // Diagrams that came later go; the others keep their objects' places
+    // empty until the saved objects are read back.
+    for (int i = diagrams.Count() - 1; i >= 0; --i) {
+        TBRNDiagram* d = diagrams.Get(i);
+        if (!order.contains(d->DiagramID) && !d->IsMainDiagram)
+            d->Release();
+    }
+    const QString& text = entry.SavedText;
+    const qsizetype controlsAt = text.indexOf(QLatin1String("<CONTROLS>"));
+    qsizetype from = 0;
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    while (FindXMLTagRange(QStringLiteral("DIAGRAM"), from, text, controlsAt < 0 ? text.size() : controlsAt, begin,
+                           end)) {
+        const QString block = text.mid(begin, end - begin);
+        int position = 1;
+        const QString id = GetXMLTagValue(QStringLiteral("ID"), position, block, QStringLiteral("1"));
+        TBRNDiagram* d = diagrams.FindByID(id);
+        if (!d)
+            d = diagrams.AddDiagram();
+        d->ClearObjects();
+        d->LoadFromText(block);
+    }
+    for (int to = 0; to < order.size(); ++to)
+        for (int i = 0; i < diagrams.Count(); ++i)
+            if (diagrams.Get(i)->DiagramID == order[to]) {
+                if (i != to)
+                    diagrams.MoveDiagram(i, to);
+                break;
+            }
+    if (controlsAt >= 0) {
+        // Controls before the connectors that join them; every object goes
+        // back onto the diagram its element names.
+        const QString objects = text.mid(controlsAt);
+        static const char* const order[] = {"ENTC",      "TEXTC", "SUBCATC", "RELC", "GROUPBOXC",
+                                            "SUBCATEGORYCONNECTOR", "STAMPC", "VIEWC"};
+        for (const char* t : order) {
+            const QString tag = QLatin1String(t);
+            const QString open = QLatin1Char('<') + tag + QLatin1Char('>');
+            const QString close = QLatin1String("</") + tag + QLatin1Char('>');
+            for (qsizetype at = 0;;) {
+                const qsizetype s = objects.indexOf(open, at);
+                const qsizetype e = s < 0 ? -1 : objects.indexOf(close, s + open.size());
+                if (e < 0)
+                    break;
+                const QString element = objects.mid(s, e + close.size() - s);
+                at = e + close.size();
+                TBRNNamedObject* model = diagrams.FindModelObject(ReadXMLTag(QStringLiteral("ID"), element));
+                TBRNDiagram* d = diagrams.FindByID(ReadXMLTag(QStringLiteral("DIAGRAMID"), element));
+                if (!model || !d)
+                    continue;
+                if (TDGObject* control = diagrams.AddControlForObject(model, d)) {
+                    TDGNotReady notReady(control);
+                    control->ReadProperties(element);
+                }
+            }
+        }
+    }
+    diagrams.ApplyDisplayPreferences();
+    if (TBRNDiagram* active = diagrams.FindByID(entry.AttributeID))
+        diagrams.SetActiveDiagram(active);
+}
+
 void TBRNUndoList::RecordChange(TBRNNamedObject* object, const QString& oldText)
 {
     if (!canRecord() || !ownedByDictionary(object))
@@ -469,6 +553,10 @@ void TBRNUndoList::undoDiagrams(TBRNUndoAction& action, TBRNProject& project)
         const TBRNUndoObject& e = *entry;
         if (e.ObjectKind != okDiagram || e.ObjectID.isEmpty())
             continue;
+        if (e.EntryType == ueAllDiagrams) {
+            restoreAllDiagrams(e, project);
+            continue;
+        }
         TBRNDiagram* d = project.Diagrams->FindByID(e.DiagramID);
         switch (e.EntryType) {
         case ueAdded:

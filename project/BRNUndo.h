@@ -15,6 +15,7 @@
 
 class TBRNDataDictionary;
 class TBRNDiagram;
+class TBRNDiagrams;
 class TBRNNamedObject;
 class TBRNProject;
 class TDGConnector;
@@ -33,6 +34,9 @@ enum TBRNUndoEntryType : quint8 {
     ueMoved = 7,
     ueNameChanged = 8,
     ueSchemaChanged = 9,
+    // Every diagram with all its drawn objects, for commands that rework the
+    // diagram list as a whole.
+    ueAllDiagrams = 10,
 };
 
 class TBRNUndoObject {
@@ -103,6 +107,9 @@ public:
     void RecordRename(TBRNNamedObject* object, const QString& oldName = QString());
     void RecordSchemaChange(TBRNNamedObject* object, const QString& oldSchema);
     void RecordMove(const TDGSelection& selection);
+    // The whole diagram list as it stands: undo brings back every diagram,
+    // its properties, its place in the list and its drawn objects.
+    void RecordAllDiagrams(const TBRNDiagrams& diagrams);
     void RecordConnectorRoute(TDGConnector* connector);
     void RecordStyle(TDGObject* object, quint8 entryType);
     void RecordBrush(TDGObject* object) { RecordStyle(object, ueFill); }
@@ -122,5 +129,6 @@ private:
     void undoModel(TBRNUndoAction& action);
     void undoDiagrams(TBRNUndoAction& action, TBRNProject& project);
     void undoControls(TBRNUndoAction& action, TBRNProject& project);
+    void restoreAllDiagrams(const TBRNUndoObject& entry, TBRNProject& project);
     std::vector<std::unique_ptr<TBRNUndoAction>> m_items; // index 0: newest
 };

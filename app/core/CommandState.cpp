@@ -276,6 +276,10 @@ TCommandState ComputeCommandState(const TCommandStateInput& input)
     if (working && !input.HasDiagram)
         for (const QString& name : DiagramCommands())
             cmdstate_Enable(state, name, false);
+    // Laying out, aligning and the schema diagrams act on the active diagram.
+    if (working && !input.HasDiagram)
+        for (const char* name : {"mnuAutoLayOutClick", "mnuAlignClick", "mnuCreateSchemaDiagramsClick"})
+            cmdstate_Enable(state, QString::fromLatin1(name), false);
     // Commands whose only dialog is not built.
     for (const QString& name : input.UnbuiltDialogCommands)
         cmdstate_Enable(state, name, false);

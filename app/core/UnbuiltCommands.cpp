@@ -13,15 +13,15 @@ const QStringList& UnbuiltCommands()
         QStringLiteral("mnuHighlightParentsClick"), QStringLiteral("mnuHighlightChildrenClick"),
         QStringLiteral("mnuHighlightParentsAndChildrenClick"), QStringLiteral("mnuHighlightSelectedClick"),
         QStringLiteral("mnuHighlightUsingFilterClick"), QStringLiteral("mnuAlignToGridClick"),
-        QStringLiteral("mnuAlignClick"), QStringLiteral("mnuSearchClick"), QStringLiteral("mnuSearchAndReplaceClick"),
+        QStringLiteral("mnuSearchClick"), QStringLiteral("mnuSearchAndReplaceClick"),
         QStringLiteral("mnuSearchReplaceDataTypesClick"),
         // View: the display preferences dialog.
         QStringLiteral("mnuDisplayPreferencesClick"),
         // Diagram: subdiagrams, layout, hidden relationships, schema diagrams.
         QStringLiteral("mnuNewDiagramClick"), QStringLiteral("mnuNewDiagramFromSelectionClick"),
-        QStringLiteral("mnuDiagramsClick"), QStringLiteral("mnuDeleteDiagramClick"), QStringLiteral("mnuAutoLayOutClick"),
+        QStringLiteral("mnuDiagramsClick"), QStringLiteral("mnuDeleteDiagramClick"),
         QStringLiteral("mnuShowHideRelationshipsClick"),
-        QStringLiteral("mnuCreateSchemaDiagramsClick"), QStringLiteral("bAddDiagram"),
+        QStringLiteral("bAddDiagram"),
         // Format.
         QStringLiteral("mnuFormatFontClick"), QStringLiteral("mnuFormatColorClick"),
         QStringLiteral("mnuFormatLineColorClick"), QStringLiteral("mnuFormatLineWidth"),

@@ -1,6 +1,7 @@
 #include "diagram/core/zAutoLayout.h"
 
 #include "diagram/core/DGEntityControl.h"
+#include "diagram/core/zGraphVizLayout.h"
 #include "diagram/core/zLinearLayout.h"
 #include "diagram/core/zSugiyamaLayout.h"
 #include "foundation/BRNException.h"
@@ -378,10 +379,8 @@ void LayoutControlsInGroups(TDGPanel* diagram, int method, std::vector<TDGContro
             layout = std::make_unique<TBRNSugiyamaLayout>(diagram);
             break;
         default:
-            // The hierarchical method needs an outside library that this
-            // build does not load.
-            throw EBRNException(QStringLiteral(
-                "Function not available: the hierarchical layout library could not be loaded."));
+            layout = std::make_unique<TBRNGraphVizLayout>(diagram, copy.GetValue(QStringLiteral("AutoLayoutDirection")));
+            break;
         }
         layout->Random = random;
         layout->Options = loFitEntityWidths | loResetRouting;

@@ -88,7 +88,7 @@ extern const char* const LayoutFailedMessage;   // "Layout failed."
 extern const char* const LayoutChainFailedMessage;
 
 // Makes the layout object of a method; unset: the built-in methods (the
-// hierarchical one raises as a missing library does). Tests replace it.
+// hierarchical one through the GraphViz libraries). Tests replace it.
 extern std::function<std::unique_ptr<TBRNAutoLayout>(TDGPanel* diagram, int method)> CreateLayoutMethod;
 
 // Gives the control of every single-control group, from the second-to-last

@@ -482,7 +482,7 @@ TEST_F(AutoLayoutTest, ChainOrderFinalMessageAndEmptyList)
     EXPECT_TRUE(tried.empty());
     CreateLayoutMethod = nullptr;
     EXPECT_EQ(TPoint(first->Left, first->Top), TPoint(300, 300));   // nothing moved
-    // The hierarchical method is missing: the layered one takes over.
+    // The built-in methods lay the list out.
     EXPECT_NO_THROW(LayoutControlsWithFallback(&panel, lmGraphViz, list, nullptr, &random));
 }
 

@@ -1,0 +1,307 @@
+#include "diagram/core/zGraphVizLayout.h"
+
+#include "foundation/BRNException.h"
+#include "model/zNamedObject.h"
+
+#include <graphviz/gvc.h>
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QSet>
+#include <QThread>
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+const char* const GraphVizMissingMessage =
+    "Function not available: Could not initialize GraphViz DLL library (Have you installed VC++ 2008 SP1 "
+    "Redistribuable?)";
+int GraphVizTimeLimitMs = 30000;
+QString GraphVizEngineName = QStringLiteral("dot");
+
+namespace {
+
+// One context for the program's life: its plugins are loaded once, in this
+// process, before any child inherits them.
+GVC_t* graphVizContext()
+{
+    static GVC_t* context = gvContext();
+    return context;
+}
+
+bool graphVizEngineWorks(const std::string& engine)
+{
+    static std::mutex lock;
+    static std::string lastEngine;
+    static bool lastResult = false;
+    std::lock_guard<std::mutex> guard(lock);
+    if (!lastEngine.empty() && lastEngine == engine)
+        return lastResult;
+    GVC_t* gvc = graphVizContext();
+    bool works = false;
+    if (gvc) {
+        char text[] = "digraph G { a -> b [label=\"e\"]; }";
+        Agraph_t* g = agmemread(text);
+        if (g) {
+            works = gvLayout(gvc, g, engine.c_str()) == 0;
+            if (works)
+                gvFreeLayout(gvc, g);
+            agclose(g);
+        }
+    }
+    lastEngine = engine;
+    lastResult = works;
+    return works;
+}
+
+void graphVizAppendNumber(std::string& out, double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
+    out.append(buffer, result.ptr);
+}
+
+// Runs in the child: lays the graph out and writes "index left top" lines.
+[[noreturn]] void graphVizChildRun(int fd, const std::string& engine, std::string& graph, size_t nodeCount)
+{
+    GVC_t* gvc = graphVizContext();
+    Agraph_t* g = gvc ? agmemread(graph.data()) : nullptr;
+    if (!g || gvLayout(gvc, g, engine.c_str()) != 0)
+        _exit(2);
+    std::string out = "graph\n";
+    const double bottom = GD_bb(g).UR.y;
+    size_t index = 0;
+    for (Agnode_t* n = agfstnode(g); n; n = agnxtnode(g, n), ++index) {
+        // Points to the text's units (its sizes are inches), the box's
+        // top-left corner, y growing downward.
+        const double left = ND_coord(n).x / 72.0 - ND_width(n) / 2.0;
+        const double top = (bottom - ND_coord(n).y) / 72.0 - ND_height(n) / 2.0;
+        out += std::to_string(index);
+        out += ' ';
+        graphVizAppendNumber(out, left);
+        out += ' ';
+        graphVizAppendNumber(out, top);
+        out += '\n';
+    }
+    if (index != nodeCount)
+        _exit(3);
+    size_t written = 0;
+    while (written < out.size()) {
+        const ssize_t w = ::write(fd, out.data() + written, out.size() - written);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            _exit(4);
+        written += size_t(w);
+    }
+    _exit(0);
+}
+
+} // namespace
+
+QString GraphVizEscapeID(const QString& id)
+{
+    QString out;
+    out.reserve(id.size());
+    for (QChar c : id) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            continue;
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+QString RunGraphVizLayout(const QString& graphText, const QStringList& nodeNames, int timeLimitMs)
+{
+    const std::string engine = GraphVizEngineName.toStdString();
+    if (!graphVizEngineWorks(engine))
+        throw EBRNException(QString::fromLatin1(GraphVizMissingMessage));
+    std::string graph = graphText.toStdString();
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        throw EBRNException(QStringLiteral("The hierarchical layout could not be started."));
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        throw EBRNException(QStringLiteral("The hierarchical layout could not be started."));
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        graphVizChildRun(fds[1], engine, graph, size_t(nodeNames.size()));
+    }
+    ::close(fds[1]);
+    std::string output;
+    bool timedOut = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) {
+            timedOut = true;
+            break;
+        }
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, int(std::min<long long>(left, 50)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0) {
+            // The windows keep painting (the progress window among them)
+            // while the engine works; input waits.
+            if (QCoreApplication* app = QCoreApplication::instance(); app && app->thread() == QThread::currentThread())
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            continue;
+        }
+        char buffer[65536];
+        const ssize_t r = ::read(fds[0], buffer, sizeof buffer);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        output.append(buffer, size_t(r));
+    }
+    ::close(fds[0]);
+    if (timedOut)
+        ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (timedOut)
+        throw EBRNException(QStringLiteral("The hierarchical layout did not finish within %1 seconds.")
+                                .arg(timeLimitMs / 1000.0));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw EBRNException(QStringLiteral("The hierarchical layout failed."));
+    // Index lines to the node lines of the output, with the names the text gave.
+    const QStringList lines = QString::fromStdString(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QString result = QStringLiteral("graph\r\n");
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList words = lines[i].split(QLatin1Char(' '));
+        bool ok = false;
+        const int index = words.value(0).toInt(&ok);
+        if (!ok || index < 0 || index >= nodeNames.size() || words.size() != 3)
+            throw EBRNException(QStringLiteral("The hierarchical layout failed."));
+        result += QStringLiteral("node ") + nodeNames[index] + QLatin1Char(' ') + words[1] + QLatin1Char(' ') +
+                  words[2] + QStringLiteral("\r\n");
+    }
+    return result;
+}
+
+TBRNGraphVizLayout::TBRNGraphVizLayout(TDGPanel* diagram, const QString& direction)
+    : TBRNAutoLayout(diagram), Direction(direction)
+{
+}
+
+bool TBRNGraphVizLayout::LoadGraphVizLibrary()
+{
+    return graphVizEngineWorks(GraphVizEngineName.toStdString());
+}
+
+void TBRNGraphVizLayout::BuildGraphText(QStringList& lines) const
+{
+    const QString dir = Direction.toLower();
+    lines << QStringLiteral("digraph G {") << QStringLiteral("  ordering=out;")
+          << (dir.contains(QLatin1String("left")) ? QStringLiteral(" rankdir=LR;") : QStringLiteral(" rankdir=TB;"));
+    QSet<const TDGControl*> inGroup;
+    for (TDGControl* c : Controls.Items) {
+        inGroup.insert(c);
+        const QString id = c->ModelObject() ? c->ModelObject()->ID : QString();
+        lines << QStringLiteral("\"n%1\" [shape=box,width=%2,height=%3];")
+                     .arg(GraphVizEscapeID(id))
+                     .arg(c->Width + 80)
+                     .arg(c->Height + 90);
+    }
+    const bool reverse = dir.contains(QLatin1String("right to")) || dir.contains(QLatin1String("bottom to"));
+    for (int i = 0; i < Diagram->ConnectorCount(); ++i) {
+        TDGConnector* k = Diagram->GetConnector(i);
+        TDGControl* from = k->FromControl();
+        TDGControl* to = k->ToControl();
+        if (!from || !to || !inGroup.contains(from) || !inGroup.contains(to))
+            continue;
+        if (reverse)
+            std::swap(from, to);
+        auto name = [](const TDGControl* c) -> QString {
+            return QStringLiteral("\"n") + GraphVizEscapeID(c->ModelObject() ? c->ModelObject()->ID : QString()) +
+                   QLatin1Char('"');
+        };
+        const QString label = k->ModelObject() ? GraphVizEscapeID(k->ModelObject()->ID) : QString();
+        lines << name(from) + QStringLiteral(" -> ") + name(to) + QStringLiteral(" [label=\"e") + label +
+                     QStringLiteral("\"];");
+    }
+    lines << QStringLiteral("}");
+}
+
+QString TBRNGraphVizLayout::GraphText() const
+{
+    QStringList lines;
+    BuildGraphText(lines);
+    QString text;
+    for (const QString& l : lines)
+        text += l + QStringLiteral("\r\n");
+    return text;
+}
+
+void TBRNGraphVizLayout::ReadPositions(const QString& output)
+{
+    const QStringList lines = output.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (line.left(4).compare(QLatin1String("node"), Qt::CaseInsensitive) != 0)
+            continue;
+        QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (QString& w : words)
+            w = w.trimmed();
+        if (words.size() < 4)
+            throw EBRNException(QStringLiteral("Invalid node line in the layout output: %1").arg(line));
+        QString id = words[1];
+        const qsizetype n = id.indexOf(QLatin1Char('n'));
+        if (n >= 0)
+            id.remove(n, 1);
+        TDGObject* object = Diagram->FindObjectByID(id);
+        TDGControl* control = object ? object->AsControl() : nullptr;
+        if (!control)
+            continue;
+        auto number = [&line](QString text) {
+            text.replace(QLatin1Char(','), QLatin1Char('.'));
+            bool ok = false;
+            const double v = text.toDouble(&ok);
+            if (!ok || !std::isfinite(v) || std::abs(v) > 1e9)
+                throw EBRNException(QStringLiteral("Invalid node line in the layout output: %1").arg(line));
+            return v;
+        };
+        const double x = number(words[2]);
+        const double y = number(words[3]);
+        control->Invalidate();
+        control->Left = int(std::nearbyint(x));
+        control->Top = int(std::nearbyint(y));
+        control->Invalidate();
+    }
+}
+
+void TBRNGraphVizLayout::Execute()
+{
+    if (!LoadGraphVizLibrary())
+        throw EBRNException(QString::fromLatin1(GraphVizMissingMessage));
+    const QString text = GraphText();
+    QStringList names;
+    for (TDGControl* c : Controls.Items) {
+        QString id = c->ModelObject() ? c->ModelObject()->ID : QString();
+        id.remove(QLatin1Char('\r'));
+        id.remove(QLatin1Char('\n'));
+        names << QStringLiteral("n") + id;
+    }
+    ReadPositions(RunGraphVizLayout(text, names, GraphVizTimeLimitMs));
+}

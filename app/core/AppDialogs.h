@@ -14,9 +14,11 @@
 #include <functional>
 #include <vector>
 
+class TBRNDataDictionary;
 class TBRNDiagram;
 class TBRNEntity;
 class TBRNNamedObject;
+class TBRNProject;
 class TBRNRelationship;
 class TDGObject;
 
@@ -43,6 +45,18 @@ struct TAppDialogs {
     // The in-place editor over a control's text: the link text and the
     // initial text ("###": the property's current value).
     std::function<void(TDGObject* control, const QString& linkText, const QString& initialText)> ShowInplaceEdit;
+    // "Generate database" on the active project's model: true when it was
+    // confirmed and the generation options and Selected flags are stored.
+    std::function<bool(TBRNDataDictionary* dictionary)> ShowGenerateDialog;
+    // "Update key indexes": after OK the key kinds ticked and the update mode
+    // (0 keep names and options, 1 rebuild, 2 delete); the project's index
+    // name templates are stored by the dialog. False on Cancel.
+    std::function<bool(TBRNProject* project, bool& primaryKeys, bool& foreignKeys, bool& alternateKeys, int& mode)>
+        ShowUpdateKeyIndexes;
+    // The check-list dialog: on OK `checked` receives the ticked items in list
+    // order; Cancel returns false and leaves it as it was.
+    std::function<bool(const QString& caption, const QString& info, const QStringList& items, QStringList& checked)>
+        SelectFromCheckList;
 };
 
 // The program's one table.

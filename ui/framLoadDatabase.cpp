@@ -179,6 +179,8 @@ void TFrameLoadDatabase::RebuildParameterControls()
             const QString selector = names[i + 1].toUpper();
             auto* box = new TBRNLabeledComboBox(gpConnectionParameters);
             box->setObjectName(QStringLiteral("cb") + selector);
+            // One row of the column, as high as the edits.
+            box->setFixedHeight(22);
             const QString caption = GetConnectionParameterCaption(selector);
             box->SetCaption((caption.isEmpty() ? selector : caption) + QLatin1Char(':'));
             box->SetCaptionWidth(m_captionWidth);
@@ -254,6 +256,8 @@ void TFrameLoadDatabase::CreateParameterControl(const QString& key)
     }
     }
     control->setObjectName(QStringLiteral("e") + key);
+    if (fld_KindOf(key) != fld_Kind::Memo)
+        control->setFixedHeight(22);
     labeled->SetCaption(caption + QLatin1Char(':'));
     labeled->SetCaptionWidth(m_captionWidth);
     control->show();

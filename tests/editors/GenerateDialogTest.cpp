@@ -356,3 +356,21 @@ TEST_F(GenerateDialogTest, TheCheckListReturnsTheTickedItemsAndCancelKeepsTheCal
     EXPECT_TRUE(SelectFromCheckList(QStringLiteral("Pick"), QString(), items, chosen));
     EXPECT_EQ(chosen, (QStringList{"PostgreSQL 15", "MySQL 8"}));
 }
+
+TEST_F(GenerateDialogTest, SelectingTheActiveDiagramChecksExactlyItsObjects)
+{
+    TBRNProject* project = OpenShop();
+    ASSERT_NE(project->GetActiveDiagram(), nullptr);
+    TFormGenerate form(nullptr, project);
+    form.pcPages->setCurrentWidget(form.tsSelection);
+    QTest::mouseClick(form.sbUncheckAll, Qt::LeftButton);
+    QTest::mouseClick(form.sbCheckAllInActiveDiagram, Qt::LeftButton);
+    TBRNDataDictionary& dd = *project->DataDictionary;
+    EXPECT_EQ(form.framObjects->NodeOf(dd.FindEntity(QStringLiteral("customer")))->checkState(0), Qt::Checked);
+    // A sequence is drawn on no diagram.
+    EXPECT_EQ(form.framObjects->NodeOf(dd.FindSequence(QStringLiteral("order_no_seq")))->checkState(0), Qt::Unchecked);
+    QTest::mouseClick(form.sbCheckAll, Qt::LeftButton);
+    QList<TBRNNamedObject*> unchecked;
+    form.framObjects->GetUncheckedObjects(unchecked);
+    EXPECT_TRUE(unchecked.isEmpty());
+}

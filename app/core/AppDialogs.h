@@ -48,10 +48,9 @@ struct TAppDialogs {
     // "Generate database" on the active project's model: true when it was
     // confirmed and the generation options and Selected flags are stored.
     std::function<bool(TBRNDataDictionary* dictionary)> ShowGenerateDialog;
-    // "Update key indexes": after OK the key kinds ticked and the update mode
-    // (0 keep names and options, 1 rebuild, 2 delete); the project's index
-    // name templates are stored by the dialog. False on Cancel.
-    std::function<bool(TBRNProject* project, bool& primaryKeys, bool& foreignKeys, bool& alternateKeys, int& mode)>
+    // "Update key indexes": which key indexes (primary, foreign, alternate)
+    // and the update mode (0 keep names and options, 1 rebuild, 2 delete); true on OK.
+    std::function<bool(TBRNProject* project, bool& primary, bool& foreign, bool& alternate, int& mode)>
         ShowUpdateKeyIndexes;
     // The check-list dialog: on OK `checked` receives the ticked items in list
     // order; Cancel returns false and leaves it as it was.

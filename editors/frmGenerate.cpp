@@ -30,7 +30,7 @@ TFormGenerate::TFormGenerate(QWidget* owner, TBRNProject* project)
     setWindowTitle(QStringLiteral("Generate database"));
     HelpTopic = QStringLiteral("Generatingdatabases");
     bOK->setText(QStringLiteral("Generate"));
-    resize(620, 500 + 41);
+    resize(680, 500 + 41);
 
     auto* layout = new QVBoxLayout(Panel1);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -57,7 +57,10 @@ TFormGenerate::TFormGenerate(QWidget* owner, TBRNProject* project)
     cbDirective->setInsertPolicy(QComboBox::NoInsert);
     cbDirective->SetCaption(QStringLiteral("Generation directive:"));
     cbDirective->SetCaptionWidth(130);
-    cbDirective->SetBounds(138, 4, 440, 22);
+    // The caption takes the 130 pixels left of the box and follows it.
+    auto* directiveLayout = new QHBoxLayout(directiveRow);
+    directiveLayout->setContentsMargins(138, 4, 10, 4);
+    directiveLayout->addWidget(cbDirective);
     general->addWidget(directiveRow);
     chArchiveModel = new QCheckBox(QStringLiteral("Archive current model"), tsGeneral);
     chArchiveModel->setObjectName(QStringLiteral("chArchiveModel"));
@@ -74,10 +77,12 @@ TFormGenerate::TFormGenerate(QWidget* owner, TBRNProject* project)
     Options->SetCheckBoxes(true);
     // At least 210 pixels, and wide enough that no caption is cut.
     int widest = 0;
-    for (const TGenerateOptionRow& row : GenerateOptionRows())
-        if (*row.Key)
-            widest = std::max(widest, Options->fontMetrics().horizontalAdvance(QLatin1String(row.Caption)));
-    Options->SetSplitter(std::max(210, widest + 2 * Options->RowHeight() + 8));
+    for (const TGenerateOptionRow& row : GenerateOptionRows()) {
+        const int text = Options->fontMetrics().horizontalAdvance(QLatin1String(row.Caption));
+        // Headers follow their glyph, options are indented one level more.
+        widest = std::max(widest, text + (*row.Key ? 2 * Options->RowHeight() : Options->RowHeight()) + 8);
+    }
+    Options->SetSplitter(std::max(210, widest));
     Options->OnFilterItem = [this](TBRNSettingsListInspector*, const QString& name, bool& accept) {
         accept = IsOptionApplicable(name);
     };

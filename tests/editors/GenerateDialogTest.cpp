@@ -139,6 +139,8 @@ TEST_F(GenerateDialogTest, AnOptionTheNewTargetLacksIsHiddenAndStoredEmpty)
     EXPECT_EQ(form.Options->GetValue(QStringLiteral("DONOTUSETRIGGERS")), QStringLiteral("1"));
     form.show();
     uitest::Shot(form, QStringLiteral("generate-options"));
+    form.Options->scrollToBottom();
+    uitest::Shot(form, QStringLiteral("generate-options-end"));
 
     // SQLite has triggers but no domains.
     form.pcPages->setCurrentWidget(form.tsGeneral);

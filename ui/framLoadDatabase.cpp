@@ -7,11 +7,14 @@
 #include "model/ConnectionParameters.h"
 #include "model/TargetDatabases.h"
 #include "ui/brennholtctrls.h"
+#include "ui/DialogRunner.h"
 #include "ui/brennholtutils.h"
 
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -39,11 +42,48 @@ fld_Kind fld_KindOf(const QString& key)
     return fld_Kind::Edit;
 }
 
+bool fld_IsOutputFile(const QString& key)
+{
+    return key == QLatin1String("SQLCREATEFILE") || key == QLatin1String("SQLDROPFILE")
+           || key == QLatin1String("SQLMODIFYFILE");
+}
+
+// "Text|pattern|Text|pattern" as the name filters of a file dialog.
+QStringList fld_NameFilters(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters << (parts[i].contains(QLatin1Char('('))
+                        ? parts[i]
+                        : QString(parts[i] + QStringLiteral(" (") + parts[i + 1] + QLatin1Char(')')));
+    return filters;
+}
+
 } // namespace
 
 TFrameLoadDatabase::TFrameLoadDatabase(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FrameLoadDatabase"));
+    ChooseOutputFile = [this](const QString& current, const QString& filter, const QString& defaultExt,
+                              QString& chosen) {
+        QFileDialog dialog(window(), QStringLiteral("Save as"));
+        dialog.setObjectName(QStringLiteral("OutputFileDialog"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        // The generation run asks before it replaces a file.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+        const QStringList filters = fld_NameFilters(filter);
+        if (!filters.isEmpty())
+            dialog.setNameFilters(filters);
+        dialog.setDefaultSuffix(defaultExt.startsWith(QLatin1Char('.')) ? defaultExt.mid(1) : defaultExt);
+        if (!current.isEmpty())
+            dialog.selectFile(current);
+        if (RunModal(dialog, QDialog::Rejected) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        chosen = dialog.selectedFiles().constFirst();
+        return true;
+    };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
@@ -231,6 +271,16 @@ void TFrameLoadDatabase::CreateParameterControl(const QString& key)
     }
     case fld_Kind::File: {
         auto* f = new TBRNLabeledFilePicker(gpConnectionParameters);
+        // A script the run writes may not exist yet: its button asks for a
+        // file to save, not for one to open.
+        if (fld_IsOutputFile(key) && m_purpose != cpImport) {
+            QObject::disconnect(f->BoundButton(), &QToolButton::clicked, f, nullptr);
+            QObject::connect(f->BoundButton(), &QToolButton::clicked, f, [this, f] {
+                QString chosen;
+                if (ChooseOutputFile && ChooseOutputFile(f->text(), f->FileFilter, f->DefaultExt, chosen))
+                    f->setText(chosen);
+            });
+        }
         control = f;
         labeled = f;
         break;

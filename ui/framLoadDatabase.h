@@ -69,6 +69,11 @@ public:
 
     // Fired at the start of SetParameters.
     std::function<void(const TBRNSettingsList& list)> OnBeforeSetParameters;
+    // The button of a file the run writes (create, drop or modify script,
+    // when the purpose is not an import): asks for the file to save; false
+    // when the user cancelled. Replaceable in tests.
+    std::function<bool(const QString& current, const QString& filter, const QString& defaultExt, QString& chosen)>
+        ChooseOutputFile;
     // Fired after the user picked another target in the type box.
     std::function<void()> OnDatabaseTypeChange;
 

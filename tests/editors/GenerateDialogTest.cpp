@@ -27,6 +27,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
@@ -375,4 +376,34 @@ TEST_F(GenerateDialogTest, SelectingTheActiveDiagramChecksExactlyItsObjects)
     QList<TBRNNamedObject*> unchecked;
     form.framObjects->GetUncheckedObjects(unchecked);
     EXPECT_TRUE(unchecked.isEmpty());
+}
+
+TEST_F(GenerateDialogTest, TheScriptFileButtonAsksForANewFileToSave)
+{
+    TBRNProject* project = NewProject(QStringLiteral("postgresql15"));
+    TFormGenerate form(nullptr, project);
+    auto* create = dynamic_cast<TBRNLabeledFilePicker*>(
+        form.framLoadDatabase->ParameterControl(QStringLiteral("SQLCREATEFILE")));
+    ASSERT_NE(create, nullptr);
+    const QString wanted = dir.file(QStringLiteral("not yet there.sql"));
+    QStringList filters;
+    TScopedDialogRunner runner([&](QDialog& dialog) {
+        auto* files = dynamic_cast<QFileDialog*>(&dialog);
+        EXPECT_NE(files, nullptr);
+        if (!files)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(files->acceptMode(), QFileDialog::AcceptSave);
+        filters = files->nameFilters();
+        // Typed into the dialog's name field, as a user names a new file.
+        files->setDirectory(dir.path());
+        auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        EXPECT_NE(name, nullptr);
+        if (name)
+            name->setText(QStringLiteral("not yet there"));
+        return int(QDialog::Accepted);
+    });
+    form.show();
+    QTest::mouseClick(create->BoundButton(), Qt::LeftButton);
+    EXPECT_EQ(create->text(), wanted);
+    EXPECT_EQ(filters, (QStringList{"SQL scripts (*.sql)", "All files (*.*)"}));
 }

@@ -129,8 +129,13 @@ void TFrameLoadDatabase::SetConnectionPurpose(int purpose)
     SetFileFilters();
 }
 
-void TFrameLoadDatabase::SetInfoVisible(bool visible) { pInfo->setVisible(visible); }
-bool TFrameLoadDatabase::GetInfoVisible() const { return !pInfo->isHidden(); }
+void TFrameLoadDatabase::SetInfoVisible(bool visible)
+{
+    m_infoVisible = visible;
+    pInfo->setVisible(visible && !InfoLabel->text().isEmpty());
+}
+
+bool TFrameLoadDatabase::GetInfoVisible() const { return m_infoVisible; }
 void TFrameLoadDatabase::SetDatabaseTypeVisible(bool visible) { pDatabaseType->setVisible(visible); }
 
 void TFrameLoadDatabase::SetDatabaseTypes(const QStringList& names)
@@ -241,8 +246,8 @@ void TFrameLoadDatabase::RebuildParameterControls()
 
     const QString info = GetInfoText();
     InfoLabel->setText(QString(info).replace(QLatin1String("#13#10"), QLatin1String("\n")));
-    if (!pInfo->isHidden())
-        pInfo->setVisible(!info.isEmpty());
+    // The panel takes no room while the target has no text.
+    pInfo->setVisible(m_infoVisible && !info.isEmpty());
     SetParameters(set);
     gpConnectionParameters->show();
 }

@@ -102,6 +102,7 @@ private:
     QString m_dbid;
     int m_purpose = cpImport;
     int m_captionWidth = 130;
+    bool m_infoVisible = true;
     std::vector<TParameterControl> m_controls;
     TBRNSettingsList m_groups; // selector key -> group text
 };

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -29,7 +30,8 @@ protected:
         writeDef(QStringLiteral("grpdb"), QStringLiteral("Group DB"),
                  QStringLiteral("SERVERNAME=srv;PORT=1433;AUTHENTICATIONMODE=((Windows|SQL Server)(|USERNAME=;PASSWORD=));"
                                 "DATABASENAME="));
-        writeDef(QStringLiteral("filedb"), QStringLiteral("File DB"), QStringLiteral("DATABASEFILE=shop.db"));
+        writeDef(QStringLiteral("filedb"), QStringLiteral("File DB"), QStringLiteral("DATABASEFILE=shop.db"),
+                 QStringLiteral("Opens the file.#13#10Nothing else."));
         SetAppFolder(dir.path());
         targets = std::make_unique<TTargetDatabases>(dir.file(QStringLiteral("definitions")));
         frame.SetTargetDatabases(targets.get());
@@ -40,13 +42,13 @@ protected:
         frame.resize(420, 300);
     }
     void TearDown() override { SetAppFolder(QString()); }
-    void writeDef(const QString& id, const QString& name, const QString& params)
+    void writeDef(const QString& id, const QString& name, const QString& params, const QString& info = QString())
     {
         QFile f(dir.file(QStringLiteral("definitions/") + id + QStringLiteral(".def")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QStringLiteral("[general]\ndbmsname=%1\ntargettype=SQL\n[reverseengineering]\nredbparams=%2\n"
-                               "refilefilter=Databases (*.db)|*.db\n")
-                    .arg(name, params)
+                               "refilefilter=Databases (*.db)|*.db\nreInfoText=%3\n")
+                    .arg(name, params, info)
                     .toUtf8());
     }
     QString validation() const
@@ -69,6 +71,8 @@ TEST_F(ConnectionFrame, AGroupShowsItsParametersOnlyForItsValue)
     EXPECT_EQ(validation(), QStringLiteral("Database type is required."));
     frame.SetDatabaseId(QStringLiteral("grpdb"));
     EXPECT_EQ(frame.cbDatabaseType->currentText(), QStringLiteral("Group DB"));
+    // No info text: its panel takes no room.
+    EXPECT_TRUE(frame.pInfo->isHidden());
     EXPECT_EQ(frame.ParameterKeys(),
               (QStringList{"SERVERNAME", "PORT", "AUTHENTICATIONMODE", "USERNAME", "PASSWORD", "DATABASENAME"}));
     auto* password = static_cast<QLineEdit*>(frame.ParameterControl(QStringLiteral("PASSWORD")));
@@ -101,6 +105,8 @@ TEST_F(ConnectionFrame, AGroupShowsItsParametersOnlyForItsValue)
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->text(), QStringLiteral("shop.db"));
     EXPECT_EQ(file->DefaultExt, QStringLiteral(".db"));
+    EXPECT_FALSE(frame.pInfo->isHidden());
+    EXPECT_EQ(frame.InfoLabel->text(), QStringLiteral("Opens the file.\nNothing else."));
     EXPECT_THROW(frame.DatabaseTypeChosen(QStringLiteral("No such DBMS")), EBRNException);
 }
 

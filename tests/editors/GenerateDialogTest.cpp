@@ -407,3 +407,27 @@ TEST_F(GenerateDialogTest, TheScriptFileButtonAsksForANewFileToSave)
     EXPECT_EQ(create->text(), wanted);
     EXPECT_EQ(filters, (QStringList{"SQL scripts (*.sql)", "All files (*.*)"}));
 }
+
+TEST_F(GenerateDialogTest, CancellingUpdateKeyIndexesKeepsTheCallersChoiceAndTheTemplates)
+{
+    TBRNProject* project = NewProject(QStringLiteral("postgresql15"));
+    const QString before = project->GetNameTemplates().GetAsText();
+    TScopedDialogRunner runner([](QDialog& dialog) {
+        auto* form = dynamic_cast<TFormUpdateKeyIndexes*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (form) {
+            form->ePKIndexNameTemplate->setText(QStringLiteral("changed"));
+            form->chFK->setChecked(false);
+        }
+        dialog.reject();
+        return int(QDialog::Rejected);
+    });
+    TKeyIndexChoice choice;
+    choice.UpdateMode = 7;
+    choice.PKTemplate = QStringLiteral("caller's");
+    EXPECT_FALSE(ShowUpdateKeyIndexesDialog(project, choice));
+    EXPECT_EQ(choice.UpdateMode, 7);
+    EXPECT_EQ(choice.PKTemplate, QStringLiteral("caller's"));
+    EXPECT_TRUE(choice.ForeignKeys);
+    EXPECT_EQ(project->GetNameTemplates().GetAsText(), before);
+}

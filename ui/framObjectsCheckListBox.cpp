@@ -3,7 +3,6 @@
 #include "model/zDataDictionary.h"
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QLabel>
 #include <QStackedLayout>
 #include <QTreeWidget>

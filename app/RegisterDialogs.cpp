@@ -5,9 +5,23 @@
 #include "app/RegisterDialogs.h"
 
 #include "app/core/AppDialogs.h"
+#include "editors/frmCheckBoxList.h"
+#include "editors/frmGenerate.h"
+#include "editors/frmUpdateKeyIndexes.h"
 
 void RegisterDialogs(TAppDialogs& dialogs)
 {
-    // No dialog of the table is built yet: every entry stays empty.
-    (void)dialogs;
+    dialogs.ShowGenerateDialog = ::ShowGenerateDialog;
+    dialogs.ShowUpdateKeyIndexes = [](TBRNProject* project, bool& primaryKeys, bool& foreignKeys, bool& alternateKeys,
+                                      int& mode) {
+        TKeyIndexChoice choice;
+        if (!ShowUpdateKeyIndexesDialog(project, choice))
+            return false;
+        primaryKeys = choice.PrimaryKeys;
+        foreignKeys = choice.ForeignKeys;
+        alternateKeys = choice.AlternateKeys;
+        mode = choice.UpdateMode;
+        return true;
+    };
+    dialogs.SelectFromCheckList = ::SelectFromCheckList;
 }

@@ -3,6 +3,7 @@
 // and the command line of the start, over the headless run of app/core.
 #include "app/TFormMain.h"
 
+#include "app/core/AppDialogs.h"
 #include "app/core/AppGuard.h"
 #include "app/core/ArchivedVersions.h"
 #include "app/core/AppOptions.h"
@@ -93,8 +94,11 @@ QString genwin_ChooseScriptFile(QWidget* owner, const QString& proposed)
 TGenerationResult TFormMain::GenerateDatabase(bool fromCommandLine, QStringList* written)
 {
     TGenerationRun run(GetActiveProject());
-    if (!fromCommandLine) {
-        // The generate dialog is not built: what the saved options lack is asked for.
+    if (!fromCommandLine && AppDialogs().ShowGenerateDialog) {
+        // The dialog chooses the target, its files and the objects.
+        run.ShowGenerateDialog = AppDialogs().ShowGenerateDialog;
+    } else if (!fromCommandLine) {
+        // Without the dialog, what the saved options lack is asked for.
         run.ChooseTarget = [] { return SelectTargetDatabase(QStringLiteral("Select target DBMS"), true); };
         run.ChooseScriptFile = [this](const QString& proposed) { return genwin_ChooseScriptFile(this, proposed); };
     }

@@ -32,6 +32,7 @@ declare -A QUICK=(
   [createscript_bench]="2000"
   [diagram_bench]="100"
   [diagram_view_bench]="200"
+  [generate_dialog_bench]="200 50"
   [editing_bench]=""
   [input_growth_bench]="2000"
   [layout_bench]="100 500"

@@ -14,9 +14,11 @@
 #include <functional>
 #include <vector>
 
+class TBRNDataDictionary;
 class TBRNDiagram;
 class TBRNEntity;
 class TBRNNamedObject;
+class TBRNProject;
 class TBRNRelationship;
 class TDGObject;
 
@@ -43,6 +45,17 @@ struct TAppDialogs {
     // The in-place editor over a control's text: the link text and the
     // initial text ("###": the property's current value).
     std::function<void(TDGObject* control, const QString& linkText, const QString& initialText)> ShowInplaceEdit;
+    // "Generate database" on the active project's model: true when it was
+    // confirmed and the generation options and Selected flags are stored.
+    std::function<bool(TBRNDataDictionary* dictionary)> ShowGenerateDialog;
+    // "Update key indexes": which key indexes (primary, foreign, alternate)
+    // and the update mode (0 keep names and options, 1 rebuild, 2 delete); true on OK.
+    std::function<bool(TBRNProject* project, bool& primary, bool& foreign, bool& alternate, int& mode)>
+        ShowUpdateKeyIndexes;
+    // The check-list dialog: on OK `checked` receives the ticked items in list
+    // order; Cancel returns false and leaves it as it was.
+    std::function<bool(const QString& caption, const QString& info, const QStringList& items, QStringList& checked)>
+        SelectFromCheckList;
 };
 
 // The program's one table.

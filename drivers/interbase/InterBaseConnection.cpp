@@ -22,6 +22,8 @@
 #include "model/zTrigger.h"
 #include "model/zView.h"
 
+#include <QSet>
+
 #include <cstdlib>
 
 namespace {
@@ -61,6 +63,22 @@ QString ib_Code(const QString& text)
     code.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     code.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return TBRNTemplateText::EscapeCodePercents(code);
+}
+
+// A name as a statement writes it: between double quotes (doubled inside),
+// or plain when it is an upper-case identifier and the engine may not know
+// quoted names (InterBase's older dialect).
+QString ib_StatementName(const QString& name, bool alwaysQuoted)
+{
+    bool plain = !alwaysQuoted && !name.isEmpty() && name.at(0) >= QLatin1Char('A') && name.at(0) <= QLatin1Char('Z');
+    for (const QChar c : name)
+        plain = plain && ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                          || c == QLatin1Char('_') || c == QLatin1Char('$'));
+    if (plain)
+        return name;
+    QString inner = name;
+    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
 } // namespace
@@ -574,12 +592,20 @@ void TInterBaseFamilyConnection::ReadColumns(TBRNEntity* entity)
 void TInterBaseFamilyConnection::ReadIndexes(TBRNEntity* entity)
 {
     try {
+        // The indexes that the engine made for a primary or foreign key
+        // under the key's own name come with the key: created again as
+        // indexes of their own they would clash with it.
+        QSet<QString> keyIndexes;
+        for (const QStringList& row : CatalogueRows(
+                 QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$RELATION_CONSTRAINTS WHERE RDB$RELATION_NAME = ")
+                 + Literal(entity->Name) + QStringLiteral(" AND RDB$CONSTRAINT_TYPE IN ('PRIMARY KEY', 'FOREIGN KEY')")))
+            keyIndexes.insert(row.value(0).trimmed());
         std::unique_ptr<TDBQuery> query = OpenCatalogQuery(
             QStringLiteral("SELECT * FROM RDB$INDICES WHERE (RDB$RELATION_NAME = ") + Literal(entity->Name)
             + QStringLiteral(") ORDER BY RDB$INDEX_ID"));
         for (; !query->Eof(); query->Next()) {
             const QString name = ib_Trimmed(query.get(), "RDB$INDEX_NAME");
-            if (IsInterBaseSystemName(name))
+            if (IsInterBaseSystemName(name) || keyIndexes.contains(name))
                 continue;
             TBRNIndex* index = entity->AddIndex();
             index->SetNameTemplate(EscapeNameTemplate(name));
@@ -671,7 +697,12 @@ void TInterBaseFamilyConnection::LoadTriggers(TBRNDataDictionary* dictionary)
                 TBRNTrigger* trigger = table->AddTrigger(false);
                 trigger->SetName(name);
                 Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding trigger \"%1.%2\".").arg(tableName, name));
-                trigger->Code = ib_Code(QStringLiteral("CREATE TRIGGER ") + name + QStringLiteral(" FOR ") + tableName
+                // The table name is quoted, so that the code runs again
+                // whatever its case (or a reserved word); the trigger's own
+                // name becomes a placeholder after the load.
+                const bool quoted = DBID().startsWith(QLatin1String("firebird"));
+                trigger->Code = ib_Code(QStringLiteral("CREATE TRIGGER ") + name
+                                        + QStringLiteral(" FOR ") + ib_StatementName(tableName, quoted)
                                         + QStringLiteral("\r\n") + TriggerEventText(ib_Int(query, "RDB$TRIGGER_TYPE"))
                                         + QStringLiteral("\r\n") + ib_Trimmed(query, "RDB$TRIGGER_SOURCE"));
                 trigger->Comment = ConvertComment(ib_Trimmed(query, "RDB$DESCRIPTION"));
@@ -786,7 +817,13 @@ void TInterBaseFamilyConnection::LoadViews(TBRNDataDictionary* dictionary)
                 auto* view = static_cast<TBRNView*>(dictionary->AddNewNamed(ClassOf<TBRNView>(), name));
                 Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding view \"%1\".").arg(name));
                 ReportObjectLoaded(view);
-                view->Code = QStringLiteral("CREATE VIEW %viewname%\r\nAS") + ib_Code(ib_Text(query, "RDB$VIEW_SOURCE"));
+                // A target whose view statement writes the head itself keeps
+                // the query alone as the view's code.
+                const TBRNDatabaseSettings* settings = DatabaseSettings();
+                if (settings && settings->SQLCreateView.contains(QLatin1String("CREATE"), Qt::CaseInsensitive))
+                    view->Code = ib_Code(ib_Text(query, "RDB$VIEW_SOURCE").trimmed());
+                else
+                    view->Code = QStringLiteral("CREATE VIEW %viewname%\r\nAS") + ib_Code(ib_Text(query, "RDB$VIEW_SOURCE"));
                 view->Comment = ConvertComment(ib_Text(query, "RDB$DESCRIPTION"));
             } catch (const std::exception& e) {
                 LogLoadError(QStringLiteral("Error while retrieving view \"%1\".").arg(name), e);

@@ -7,6 +7,8 @@
 #include "app/core/AppOptions.h"
 #include "app/frmGeneratedFiles.h"
 #include "app/frmModelCheck.h"
+#include "model/ModelConversion.h"
+#include "model/zDataDictionary.h"
 #include "ui/DialogRunner.h"
 
 #include <QAction>
@@ -82,6 +84,31 @@ TEST_F(MainWindowGenerationTest, GenerateDatabaseListsTheFilesAndViewLastShowsTh
     window->Action(QStringLiteral("mnuViewLastGeneratedClick"))->trigger();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[1], shown[0]);
+}
+
+// A Firebird target generates its scripts through its own driver.
+TEST_F(MainWindowGenerationTest, GenerateDatabaseWritesTheScriptsOfAFirebirdTarget)
+{
+    ASSERT_NE(project, nullptr);
+    TBRNDataDictionary& dd = *project->DataDictionary;
+    const QString source = dd.GetDBID();
+    dd.SetDBID(QStringLiteral("firebird3"));
+    ConvertFromDBMS(dd, source);
+    const QString createFile = dir.file(QStringLiteral("fb_create.sql"));
+    const QString dropFile = dir.file(QStringLiteral("fb_drop.sql"));
+    shopfix::shopfix_SetScriptFiles(*project, createFile, dropFile);
+    QStringList messages;
+    TScopedDialogRunner runner([&](QDialog& dialog) {
+        auto* files = dynamic_cast<TFormGeneratedFiles*>(&dialog);
+        EXPECT_NE(files, nullptr) << dialog.objectName().toStdString();
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            messages << label->text();
+        return int(QDialog::Accepted);
+    });
+    window->Action(QStringLiteral("mnuGenerateDatabaseClick"))->trigger();
+    EXPECT_TRUE(testsupport::readBytes(createFile).contains("CREATE TABLE \"customer\"")) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(testsupport::readBytes(createFile).contains("Firebird 3"));
+    EXPECT_TRUE(testsupport::readBytes(dropFile).contains("DROP TABLE \"customer\""));
 }
 
 TEST_F(MainWindowGenerationTest, TheGeneratedModelIsArchivedAndTheResultsWindowRenamesItsVersion)

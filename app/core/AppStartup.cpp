@@ -4,6 +4,7 @@
 #include "diagram/core/DiagramOptions.h"
 #include "drivers/interbase/InterBaseConnection.h"
 #include "drivers/mysql/MySQLConnection.h"
+#include "drivers/odbc/ODBCConnection.h"
 #include "drivers/postgresql/PostgreSQLConnection.h"
 #include "drivers/sqlite/SQLiteConnection.h"
 
@@ -15,4 +16,5 @@ void RegisterProgramClasses()
     RegisterMySQLDriver();
     RegisterSQLiteDriver();
     RegisterInterBaseDrivers();
+    RegisterODBCDrivers();
 }

@@ -206,3 +206,44 @@ TEST_F(FirebirdLiveTest, WrongFileGivesTheEnginesMessageWithoutThePassword)
     }
     EXPECT_FALSE(connection.IsTriggerDisabled(QStringLiteral("NO_SUCH_TRIGGER")));
 }
+
+// A renamed table is made anew under its new name with its rows; the key
+// that refers to it follows.
+TEST_F(FirebirdLiveTest, ARenamedTableKeepsItsRows)
+{
+    TBRNDataDictionary model;
+    model.SetDBID(QStringLiteral("firebird3"));
+    livefix::livefix_Model parts = livefix::livefix_Build(model);
+    TDBRestructure* rs = connection.Restructure.get();
+    rs->Clear();
+    rs->Script.clear();
+    ASSERT_TRUE(rs->GenerateCreateScript(&model, false)) << rs->Messages.join(QLatin1Char('\n')).toStdString();
+    connection.Connect();
+    connection.ExecuteSQL(QStringLiteral("INSERT INTO product (product_code, product_variant, price) VALUES ('P1', 1, 9.5)"));
+    connection.ExecuteSQL(QStringLiteral("INSERT INTO customer (name) VALUES ('Ann')"));
+    connection.ExecuteSQL(QStringLiteral("INSERT INTO \"ORDER\" (order_id, customer_id) VALUES (7, 1)"));
+    connection.ExecuteSQL(QStringLiteral("INSERT INTO order_line (order_id, line_no, product_code, product_variant) "
+                                         "VALUES (7, 1, 'P1', 1)"));
+    connection.Commit();
+    connection.Connect();
+
+    TBRNDataDictionary before;
+    before.CopyFrom(model);
+    parts.Product->SetName(QStringLiteral("ARTICLE"));
+    rs->Clear();
+    rs->Script.clear();
+    EXPECT_TRUE(rs->GenerateAlterScript(&model, &before, nullptr, false))
+        << rs->Messages.join(QLatin1Char('\n')).toStdString();
+    const QString log = rs->Messages.join(QLatin1Char('\n'));
+    EXPECT_FALSE(log.contains(QStringLiteral("_TMP"))) << log.toStdString();
+    connection.Connect();
+    EXPECT_EQ(queryText(QStringLiteral("SELECT product_code || '/' || price FROM article")), QStringLiteral("P1/9.50"));
+    EXPECT_EQ(queryText(QStringLiteral("SELECT COUNT(*) FROM rdb$relations WHERE rdb$relation_name = 'PRODUCT'")),
+              QStringLiteral("0"));
+    // The key of the order lines now refers to the new table.
+    EXPECT_EQ(queryText(QStringLiteral("SELECT TRIM(pt.rdb$relation_name) FROM rdb$relation_constraints c "
+                                       "JOIN rdb$ref_constraints r ON r.rdb$constraint_name = c.rdb$constraint_name "
+                                       "JOIN rdb$relation_constraints pt ON pt.rdb$constraint_name = r.rdb$const_name_uq "
+                                       "WHERE c.rdb$constraint_name = 'fk_order_line_product'")),
+              QStringLiteral("ARTICLE"));
+}

@@ -341,14 +341,16 @@ void TInterBaseFamilyConnection::LoadDomains(TBRNDataDictionary* dictionary)
     const bool interbase = dbid.left(9) == QLatin1String("interbase");
     QString sql;
     if (interbase) {
+        // The fields of RDB$FIELDS are qualified: the joined tables have
+        // columns of the same names, which an engine may refuse as ambiguous.
         sql = QStringLiteral(
-            "select RDB$FIELD_NAME as DomainName,RDB$FIELD_LENGTH as DomainLen,RDB$FIELD_SCALE as DomainScale,RDB$FIELD_TYPE as DomainType,"
-            "RDB$NULL_FLAG as CantBeNull,RDB$FIELD_SUB_TYPE as SubType,RDB$SEGMENT_LENGTH as SegmentLen,"
-            "RDB$DEFAULT_SOURCE as DefaultSource,RDB$COLLATION_ID as CollateId,RDB$CHARACTER_SET_ID as CharSetId, "
-            "RDB$DIMENSIONS as Dimensions,RDB$VALIDATION_SOURCE as CheckConstraint,RDB$SYSTEM_FLAG as SystemFlag,"
-            "rdb$DESCRIPTION as Description,"
-            "RDB$COMPUTED_SOURCE as ComputedSource,RDB$FIELD_PRECISION,RDB$CHARACTER_LENGTH as CharLen,"
-            "RDB$COLLATION_NAME as Collation_Name, cr.rdb$character_set_name"
+            "select f.RDB$FIELD_NAME as DomainName,f.RDB$FIELD_LENGTH as DomainLen,f.RDB$FIELD_SCALE as DomainScale,f.RDB$FIELD_TYPE as DomainType,"
+            "f.RDB$NULL_FLAG as CantBeNull,f.RDB$FIELD_SUB_TYPE as SubType,f.RDB$SEGMENT_LENGTH as SegmentLen,"
+            "f.RDB$DEFAULT_SOURCE as DefaultSource,f.RDB$COLLATION_ID as CollateId,f.RDB$CHARACTER_SET_ID as CharSetId, "
+            "f.RDB$DIMENSIONS as Dimensions,f.RDB$VALIDATION_SOURCE as CheckConstraint,f.RDB$SYSTEM_FLAG as SystemFlag,"
+            "f.rdb$DESCRIPTION as Description,"
+            "f.RDB$COMPUTED_SOURCE as ComputedSource,f.RDB$FIELD_PRECISION,f.RDB$CHARACTER_LENGTH as CharLen,"
+            "co.RDB$COLLATION_NAME as Collation_Name, cr.rdb$character_set_name"
             " from RDB$FIELDS f"
             " left join rdb$collations co on ((f.rdb$collation_id = co.rdb$collation_id) and (f.rdb$character_set_id = co.rdb$character_set_id))"
             " left join rdb$character_sets cr on cr.rdb$character_set_id = f.rdb$character_set_id");

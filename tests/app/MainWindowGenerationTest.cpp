@@ -86,29 +86,43 @@ TEST_F(MainWindowGenerationTest, GenerateDatabaseListsTheFilesAndViewLastShowsTh
     EXPECT_EQ(shown[1], shown[0]);
 }
 
-// A Firebird target generates its scripts through its own driver.
-TEST_F(MainWindowGenerationTest, GenerateDatabaseWritesTheScriptsOfAFirebirdTarget)
+// Firebird, BigQuery and Snowflake targets generate their scripts through
+// their own drivers.
+TEST_F(MainWindowGenerationTest, GenerateDatabaseWritesTheScriptsOfTheDriversTargets)
 {
     ASSERT_NE(project, nullptr);
-    TBRNDataDictionary& dd = *project->DataDictionary;
-    const QString source = dd.GetDBID();
-    dd.SetDBID(QStringLiteral("firebird3"));
-    ConvertFromDBMS(dd, source);
-    const QString createFile = dir.file(QStringLiteral("fb_create.sql"));
-    const QString dropFile = dir.file(QStringLiteral("fb_drop.sql"));
-    shopfix::shopfix_SetScriptFiles(*project, createFile, dropFile);
-    QStringList messages;
-    TScopedDialogRunner runner([&](QDialog& dialog) {
-        auto* files = dynamic_cast<TFormGeneratedFiles*>(&dialog);
-        EXPECT_NE(files, nullptr) << dialog.objectName().toStdString();
-        for (QLabel* label : dialog.findChildren<QLabel*>())
-            messages << label->text();
-        return int(QDialog::Accepted);
-    });
-    window->Action(QStringLiteral("mnuGenerateDatabaseClick"))->trigger();
-    EXPECT_TRUE(testsupport::readBytes(createFile).contains("CREATE TABLE \"customer\"")) << messages.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(testsupport::readBytes(createFile).contains("Firebird 3"));
-    EXPECT_TRUE(testsupport::readBytes(dropFile).contains("DROP TABLE \"customer\""));
+    const struct {
+        const char* target;
+        const char* dbmsName;
+        const char* createTable;
+        const char* dropTable;
+    } cases[] = {
+        {"firebird3", "Firebird 3", "CREATE TABLE \"customer\"", "DROP TABLE \"customer\""},
+        {"googlebigquery", "Google BigQuery", "CREATE TABLE `customer`", "DROP TABLE `customer`"},
+        {"snowflake", "Snowflake", "CREATE TABLE \"customer\"", "DROP TABLE \"customer\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        TBRNDataDictionary& dd = *project->DataDictionary;
+        const QString source = dd.GetDBID();
+        dd.SetDBID(QLatin1String(c.target));
+        ConvertFromDBMS(dd, source);
+        const QString createFile = dir.file(QLatin1String(c.target) + QStringLiteral("_create.sql"));
+        const QString dropFile = dir.file(QLatin1String(c.target) + QStringLiteral("_drop.sql"));
+        shopfix::shopfix_SetScriptFiles(*project, createFile, dropFile);
+        int shown = 0;
+        TScopedDialogRunner runner([&](QDialog& dialog) {
+            EXPECT_NE(dynamic_cast<TFormGeneratedFiles*>(&dialog), nullptr) << dialog.objectName().toStdString();
+            ++shown;
+            return int(QDialog::Accepted);
+        });
+        window->Action(QStringLiteral("mnuGenerateDatabaseClick"))->trigger();
+        EXPECT_EQ(shown, 1);
+        const QByteArray script = testsupport::readBytes(createFile);
+        EXPECT_TRUE(script.contains(c.createTable)) << script.left(2000).toStdString();
+        EXPECT_TRUE(script.contains(c.dbmsName));
+        EXPECT_TRUE(testsupport::readBytes(dropFile).contains(c.dropTable));
+    }
 }
 
 TEST_F(MainWindowGenerationTest, TheGeneratedModelIsArchivedAndTheResultsWindowRenamesItsVersion)

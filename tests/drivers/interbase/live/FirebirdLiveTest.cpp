@@ -10,7 +10,10 @@
 #include "model/DictionaryObjectClasses.h"
 #include "model/TableModelLinks.h"
 #include "model/zEntity.h"
+#include "model/zDataType.h"
+#include "model/zDomain.h"
 #include "model/zIndex.h"
+#include "model/zProcedure.h"
 #include "model/zSequence.h"
 #include "model/zTrigger.h"
 #include "support/TestSupport.h"
@@ -246,4 +249,53 @@ TEST_F(FirebirdLiveTest, ARenamedTableKeepsItsRows)
                                        "JOIN rdb$relation_constraints pt ON pt.rdb$constraint_name = r.rdb$const_name_uq "
                                        "WHERE c.rdb$constraint_name = 'fk_order_line_product'")),
               QStringLiteral("ARTICLE"));
+}
+
+// Domains, numeric columns, a computed column and a procedure read by both
+// drivers: InterBase's joined domain query and Firebird's look-up by ids
+// give the same collation.
+TEST_F(FirebirdLiveTest, BothDriversReadDomainsColumnsAndProcedures)
+{
+    for (const QString& sql : QStringList{
+             QStringLiteral("CREATE DOMAIN D_CODE AS VARCHAR(10) CHARACTER SET UTF8 DEFAULT 'x' CHECK (VALUE <> '') "
+                            "COLLATE UNICODE_CI"),
+             QStringLiteral("CREATE TABLE T (C D_CODE, N NUMERIC(9,2), W VARCHAR(40) CHARACTER SET UTF8, "
+                            "TWICE COMPUTED BY (N * 2))"),
+             QStringLiteral("CREATE PROCEDURE P (A INTEGER, B VARCHAR(10)) AS BEGIN END")})
+        connection.ExecuteSQL(sql);
+    connection.Commit();
+    for (const char* dbid : {"interbase", "firebird3"}) {
+        SCOPED_TRACE(dbid);
+        std::unique_ptr<TInterBaseFamilyConnection> reader;
+        if (QLatin1String(dbid) == QLatin1String("interbase"))
+            reader = std::make_unique<TInterBaseConnection>();
+        else
+            reader = std::make_unique<TFirebirdConnection>();
+        parameters(*reader);
+        reader->SetDBID(QLatin1String(dbid));
+        TBRNDataDictionary dd;
+        livefix::livefix_ReadBack(*reader, dd, QLatin1String(dbid));
+        auto* domain = dynamic_cast<TBRNDomain*>(dd.FindDomain(QStringLiteral("D_CODE")));
+        ASSERT_NE(domain, nullptr);
+        EXPECT_EQ(domain->Collate, QStringLiteral("UNICODE_CI"));
+        EXPECT_EQ(domain->DataType->Length, QStringLiteral("10"));
+        // The model keeps a text default without its quotes.
+        EXPECT_EQ(domain->GetDefault(), QStringLiteral("x"));
+        EXPECT_EQ(domain->GetCheck(), QStringLiteral("VALUE <> ''"));
+        auto* table = dynamic_cast<TBRNEntity*>(dd.FindEntity(QStringLiteral("T")));
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(table->AttributeCount(), 4);
+        EXPECT_EQ(table->GetAttribute(0)->DomainID, domain->ID);
+        const TBRNDataType* numeric = table->GetAttribute(1)->DataType.get();
+        EXPECT_EQ(numeric->ListName, QStringLiteral("NUMERIC"));
+        EXPECT_EQ(numeric->Length, QStringLiteral("9"));
+        EXPECT_EQ(numeric->Precision, 2);
+        // Characters, not the bytes of the character set.
+        EXPECT_EQ(table->GetAttribute(2)->DataType->Length, QStringLiteral("40"));
+        EXPECT_EQ(table->GetAttribute(3)->DataType->ListName, QStringLiteral("COMPUTED BY"));
+        EXPECT_EQ(table->GetAttribute(3)->DataType->Expression(), QStringLiteral("N * 2"));
+        auto* procedure = dynamic_cast<TBRNProcedure*>(dd.FindByName(QStringLiteral("P")));
+        ASSERT_NE(procedure, nullptr);
+        EXPECT_TRUE(procedure->Code.contains(QStringLiteral("(A INTEGER , B VARCHAR(10))"))) << procedure->Code.toStdString();
+    }
 }

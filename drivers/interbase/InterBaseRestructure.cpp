@@ -1,11 +1,13 @@
 #include "drivers/interbase/InterBaseRestructure.h"
 
 #include "dbms/BRNTemplateFiller.h"
+#include "dbms/SplitSQLScript.h"
 #include "model/BRNDatabaseSettings.h"
 #include "model/zAttribute.h"
 #include "model/zConstraint.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
+#include "model/zSequence.h"
 
 bool TInterBaseRestructure::RecreateTableNeeded(TBRNEntity* newTable, TBRNEntity* oldTable)
 {
@@ -80,4 +82,20 @@ void TInterBaseRestructure::CopyTableData(TBRNEntity* newTable, TBRNEntity* oldT
         throw;
     }
     OldDictionary = database;
+}
+
+bool TInterBaseRestructure::CreateSequence(TBRNSequence* sequence)
+{
+    TBRNDatabaseSettings* settings = GetDatabaseSettings();
+    if (!settings)
+        return false;
+    const QString text = Filler->FillSequenceTemplate(sequence, settings->SQLCreateSequence);
+    QList<QStringList> statements;
+    SplitSQLScript(text, settings->sqldialect, settings->TERMINATOR, statements);
+    if (statements.size() < 2)
+        return EmitStatement(text, sequence);
+    bool ok = true;
+    for (const QStringList& lines : statements)
+        ok = EmitStatement(lines.join(QStringLiteral("\r\n")) + settings->TERMINATOR, sequence) && ok;
+    return ok;
 }

@@ -19,6 +19,9 @@ public:
     // constraints (foreign keys come later in the run), indexes and
     // comments. A table of the same name goes through the base's copy.
     void CopyTableData(TBRNEntity* newTable, TBRNEntity* oldTable) override;
+    // The target's sequence text may hold more than one statement (InterBase
+    // makes a generator, then sets its start): each is emitted on its own.
+    bool CreateSequence(TBRNSequence* sequence) override;
 };
 
 class TFirebirdRestructure : public TInterBaseRestructure {

@@ -299,3 +299,36 @@ TEST_F(FirebirdLiveTest, BothDriversReadDomainsColumnsAndProcedures)
         EXPECT_TRUE(procedure->Code.contains(QStringLiteral("(A INTEGER , B VARCHAR(10))"))) << procedure->Code.toStdString();
     }
 }
+
+// The InterBase target's statements run on the engine (which reads InterBase's
+// dialect 3): the shop model is created and dropped with every error fatal.
+TEST_F(FirebirdLiveTest, TheInterBaseTargetsScriptsRunOnTheEngine)
+{
+    TInterBaseConnection ib;
+    parameters(ib);
+    ib.SetDBID(QStringLiteral("interbase"));
+    TBRNDataDictionary model;
+    model.SetDBID(QStringLiteral("interbase"));
+    livefix::livefix_Build(model);
+    TDBRestructure* rs = ib.Restructure.get();
+    ib.Connect();
+    ASSERT_TRUE(rs->GenerateCreateScript(&model, false)) << rs->Messages.join(QLatin1Char('\n')).toStdString();
+    connection.Connect();
+    EXPECT_EQ(queryText(QStringLiteral("SELECT COUNT(*) FROM rdb$relations WHERE rdb$system_flag = 0")), QStringLiteral("5"));
+    EXPECT_EQ(queryText(QStringLiteral("SELECT gen_id(order_no_seq, 0) FROM rdb$database")), QStringLiteral("1"));
+    connection.Disconnect();
+    // Dropped again, as the program's drop script does it.
+    rs->Clear();
+    rs->Script.clear();
+    ASSERT_TRUE(rs->GenerateDropScript(&model)) << rs->Messages.join(QLatin1Char('\n')).toStdString();
+    ib.Connect();
+    std::unique_ptr<TDBScript> script = ib.CreateScript();
+    script->Script = rs->Script;
+    script->RemoveComments();
+    script->ParseStatements();
+    for (const auto& statement : script->Statements)
+        ib.ExecuteSQL(statement->SQL);
+    ib.Disconnect();
+    connection.Connect();
+    EXPECT_EQ(queryText(QStringLiteral("SELECT COUNT(*) FROM rdb$relations WHERE rdb$system_flag = 0")), QStringLiteral("0"));
+}

@@ -185,3 +185,19 @@ TEST_F(ODBCTargetTest, AMissingVendorDriverIsNamedAndThePasswordIsNotShown)
         EXPECT_FALSE(connection->IsConnected());
     }
 }
+
+// The stored form of the parameters keeps no password, also not one written
+// between braces inside a connection string.
+TEST(ODBCDriverTest, StoredParametersKeepNoPassword)
+{
+    TBRNSnowFlakeConnection connection;
+    connection.ConnectionParameters.SetValue(QStringLiteral("ConnectionMethod"), QStringLiteral("ODBC connection string"));
+    connection.ConnectionParameters.SetValue(
+        QStringLiteral("ConnectionString"),
+        QStringLiteral("Driver={SnowflakeDSIIDriver};Uid=ann;pwd=") + ODBCAttributeValue(QStringLiteral("Se;sa}me")));
+    connection.ConnectionParameters.SetValue(QStringLiteral("Password"), QStringLiteral("Open-Sesame"));
+    const QString stored = connection.ConnectionParametersTextWithoutPassword();
+    EXPECT_FALSE(stored.contains(QStringLiteral("sa}"))) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(QStringLiteral("Open-Sesame"))) << stored.toStdString();
+    EXPECT_TRUE(stored.contains(QStringLiteral("Uid=ann"))) << stored.toStdString();
+}

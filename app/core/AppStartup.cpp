@@ -2,7 +2,9 @@
 
 #include "dbms/DbmsStartup.h"
 #include "diagram/core/DiagramOptions.h"
+#include "drivers/interbase/InterBaseConnection.h"
 #include "drivers/mysql/MySQLConnection.h"
+#include "drivers/odbc/ODBCConnection.h"
 #include "drivers/postgresql/PostgreSQLConnection.h"
 #include "drivers/sqlite/SQLiteConnection.h"
 
@@ -13,4 +15,6 @@ void RegisterProgramClasses()
     RegisterPostgreSQLDriver();
     RegisterMySQLDriver();
     RegisterSQLiteDriver();
+    RegisterInterBaseDrivers();
+    RegisterODBCDrivers();
 }

@@ -7,6 +7,8 @@
 #include "app/core/AppOptions.h"
 #include "app/frmGeneratedFiles.h"
 #include "app/frmModelCheck.h"
+#include "model/ModelConversion.h"
+#include "model/zDataDictionary.h"
 #include "ui/DialogRunner.h"
 
 #include <QAction>
@@ -82,6 +84,45 @@ TEST_F(MainWindowGenerationTest, GenerateDatabaseListsTheFilesAndViewLastShowsTh
     window->Action(QStringLiteral("mnuViewLastGeneratedClick"))->trigger();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[1], shown[0]);
+}
+
+// Firebird, BigQuery and Snowflake targets generate their scripts through
+// their own drivers.
+TEST_F(MainWindowGenerationTest, GenerateDatabaseWritesTheScriptsOfTheDriversTargets)
+{
+    ASSERT_NE(project, nullptr);
+    const struct {
+        const char* target;
+        const char* dbmsName;
+        const char* createTable;
+        const char* dropTable;
+    } cases[] = {
+        {"firebird3", "Firebird 3", "CREATE TABLE \"customer\"", "DROP TABLE \"customer\""},
+        {"googlebigquery", "Google BigQuery", "CREATE TABLE `customer`", "DROP TABLE `customer`"},
+        {"snowflake", "Snowflake", "CREATE TABLE \"customer\"", "DROP TABLE \"customer\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        TBRNDataDictionary& dd = *project->DataDictionary;
+        const QString source = dd.GetDBID();
+        dd.SetDBID(QLatin1String(c.target));
+        ConvertFromDBMS(dd, source);
+        const QString createFile = dir.file(QLatin1String(c.target) + QStringLiteral("_create.sql"));
+        const QString dropFile = dir.file(QLatin1String(c.target) + QStringLiteral("_drop.sql"));
+        shopfix::shopfix_SetScriptFiles(*project, createFile, dropFile);
+        int shown = 0;
+        TScopedDialogRunner runner([&](QDialog& dialog) {
+            EXPECT_NE(dynamic_cast<TFormGeneratedFiles*>(&dialog), nullptr) << dialog.objectName().toStdString();
+            ++shown;
+            return int(QDialog::Accepted);
+        });
+        window->Action(QStringLiteral("mnuGenerateDatabaseClick"))->trigger();
+        EXPECT_EQ(shown, 1);
+        const QByteArray script = testsupport::readBytes(createFile);
+        EXPECT_TRUE(script.contains(c.createTable)) << script.left(2000).toStdString();
+        EXPECT_TRUE(script.contains(c.dbmsName));
+        EXPECT_TRUE(testsupport::readBytes(dropFile).contains(c.dropTable));
+    }
 }
 
 TEST_F(MainWindowGenerationTest, TheGeneratedModelIsArchivedAndTheResultsWindowRenamesItsVersion)

@@ -267,8 +267,12 @@ TEST_F(HostileScripts, EveryShippedTargetWritesExactlyTheModelsNames)
         const hostile::hostile_Shapes shapes = hostile::hostile_AddShapes(dd, model, QStringLiteral("INTEGER"));
         // The other objects the script creates and drops, by kind.
         QMap<QString, QSet<QString>> objects;
+        // Targets without sequences number rows with generators.
         if (model.Sequence)
-            objects[QStringLiteral("SEQUENCE")].insert(model.Sequence->GetName());
+            objects[dd.DatabaseSettings->SQLCreateSequence.contains(QLatin1String("CREATE GENERATOR"))
+                        ? QStringLiteral("GENERATOR")
+                        : QStringLiteral("SEQUENCE")]
+                .insert(model.Sequence->GetName());
         if (model.Domain)
             objects[QStringLiteral("DOMAIN")].insert(model.Domain->GetName());
         for (const TBRNDomain* domain : {shapes.QuotedDomain, shapes.Injecting})

@@ -43,7 +43,7 @@ inline bool livefix_IsMySQL(const QString& dbid)
 // the test's own statements may name them without delimiters.
 inline bool livefix_UpperNames(const QString& dbid)
 {
-    return dbid.startsWith(QLatin1String("firebird"));
+    return dbid.startsWith(QLatin1String("firebird")) || dbid.startsWith(QLatin1String("interbase"));
 }
 
 inline QString livefix_Name(const TBRNDataDictionary& dd, const QString& name)

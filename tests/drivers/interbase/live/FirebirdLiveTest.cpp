@@ -1,0 +1,334 @@
+// The Firebird driver on the embedded Firebird engine (scripts/live-servers.sh
+// sets TARVIK_FB_DIR); skips when it is not set.
+#include "dbms/DBQuery.h"
+#include "dbms/DBRestructure.h"
+#include "dbms/DBScript.h"
+#include "drivers/interbase/InterBaseConnection.h"
+#include "foundation/BRNException.h"
+#include "foundation/FileUtils.h"
+#include "live/LiveRoundTrip.h"
+#include "model/DictionaryObjectClasses.h"
+#include "model/TableModelLinks.h"
+#include "model/zEntity.h"
+#include "model/zDataType.h"
+#include "model/zDomain.h"
+#include "model/zIndex.h"
+#include "model/zProcedure.h"
+#include "model/zSequence.h"
+#include "model/zTrigger.h"
+#include "support/TestSupport.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+
+namespace {
+
+QString fblive_Env(const char* name)
+{
+    return qEnvironmentVariable(name);
+}
+
+} // namespace
+
+class FirebirdLiveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (fblive_Env("TARVIK_FB_DIR").isEmpty())
+            TARVIK_LIVE_SKIP() << "TARVIK_FB_DIR is not set";
+        SetAppFolder(testsupport::appDir());
+        RegisterTableModelClasses();
+        RegisterDictionaryObjectClasses();
+        file = fblive_Env("TARVIK_FB_DIR") + QStringLiteral("/drv_%1.fdb").arg(QRandomGenerator::global()->bounded(100000000));
+        createDatabase(file);
+        parameters(connection);
+        connection.SetDBID(QStringLiteral("firebird3"));
+        connection.Restructure->HeaderProductName = QStringLiteral("Tarvik for Databases");
+        connection.Connect();
+    }
+    void TearDown() override
+    {
+        connection.Disconnect();
+        if (!file.isEmpty())
+            QFile::remove(file);
+        SetAppFolder(QString());
+    }
+
+    void parameters(TDBConnection& on)
+    {
+        on.ConnectionParameters.SetValue(QStringLiteral("DatabaseName"), file);
+        on.ConnectionParameters.SetValue(QStringLiteral("UserName"), fblive_Env("TARVIK_FB_USER"));
+        on.ConnectionParameters.SetValue(QStringLiteral("Password"), fblive_Env("TARVIK_FB_PASSWORD"));
+    }
+
+    static void createDatabase(const QString& path)
+    {
+        testsupport::TempDir dir;
+        testsupport::writeBytes(dir.file(QStringLiteral("create.sql")),
+                                QStringLiteral("CREATE DATABASE '%1' USER '%2' PASSWORD '%3';\n")
+                                    .arg(path, fblive_Env("TARVIK_FB_USER"), fblive_Env("TARVIK_FB_PASSWORD"))
+                                    .toUtf8());
+        ASSERT_EQ(QProcess::execute(QStringLiteral("isql-fb"),
+                                    {QStringLiteral("-q"), QStringLiteral("-i"), dir.file(QStringLiteral("create.sql"))}),
+                  0);
+    }
+
+    QString queryText(const QString& sql)
+    {
+        connection.OpenSQL(sql);
+        const QString value = TDBQuery::FieldText(connection.DefaultQuery->Fields().at(0));
+        connection.DefaultQuery->Close();
+        return value;
+    }
+
+    QString scriptOf(TBRNDataDictionary* dictionary)
+    {
+        return livefix::livefix_CreateScript(connection.Restructure.get(), dictionary);
+    }
+
+    QString file;
+    TFirebirdConnection connection;
+};
+
+namespace {
+
+// The shop model with a trigger that numbers orders from the generator, in
+// the form the catalogue gives it back.
+void fblive_AsTheCatalogueKeepsIt(TBRNDataDictionary& dd, livefix::livefix_Model& m)
+{
+    TBRNTrigger* numbering = m.Order->AddTrigger(false);
+    numbering->SetName(QStringLiteral("TRG_ORDER_NO"));
+    numbering->Code = QStringLiteral("CREATE TRIGGER %triggername% FOR \"ORDER\"\r\nBEFORE INSERT\r\nAS\r\nBEGIN\r\n"
+                                     "  IF (NEW.ORDER_ID IS NULL) THEN NEW.ORDER_ID = NEXT VALUE FOR ORDER_NO_SEQ;\r\n"
+                                     "END");
+    numbering->Selected = true;
+    // The engine keeps no cache size of a generator.
+    m.Sequence->Cache.clear();
+    m.Sequence->CacheCode.clear();
+    // A column's check is a check of its table; a unique constraint is the
+    // unique index behind it.
+    const auto tableCheck = [](TBRNEntity* table, const char* column) {
+        TBRNAttribute* attribute = table->FindAttributeByName(QLatin1String(column));
+        const QString name = attribute->CheckCon()->NameTemplate;
+        const QString value = attribute->CheckCon()->Value;
+        attribute->SetCheckExpression(QString());
+        TBRNConstraint* check = table->AddTableConstraint(ctCheck, clTable);
+        check->SetNameTemplate(name);
+        check->Value = value;
+        check->Selected = true;
+    };
+    tableCheck(m.Customer, "STATUS");
+    tableCheck(m.OrderLine, "QUANTITY");
+    TBRNConstraint* unique = m.Customer->GetTableConstraint(0);
+    ASSERT_EQ(unique->ConstraintType, ctUnique);
+    m.Customer->TableConstraints.Delete(unique);
+    TBRNIndex* email = m.Customer->AddIndex();
+    email->SetNameTemplate(QStringLiteral("uq_customer_email"));
+    email->IndexType = QStringLiteral("UNIQUE");
+    email->AddColumn(m.Customer->FindAttributeByName(QStringLiteral("EMAIL")));
+    // Every index has its direction.
+    for (TBRNEntity* table : {m.Customer, m.Order, m.OrderLine, m.Product})
+        for (int i = 0; i < table->Indexes.Count(); ++i)
+            if (table->GetIndex(i)->SortOption.isEmpty())
+                table->GetIndex(i)->SortOption = QStringLiteral("ASC");
+    // The catalogue lists tables by name.
+    QList<TBRNNamedObject*> tables;
+    dd.GetEntities(tables);
+    std::sort(tables.begin(), tables.end(),
+              [](const TBRNNamedObject* a, const TBRNNamedObject* b) { return a->Name < b->Name; });
+    for (TBRNNamedObject* table : tables)
+        dd.Move(dd.IndexOf(table), dd.Count() - 1);
+}
+
+} // namespace
+
+// The shop model, created through the driver and read back, gives its own
+// create script; changed and altered through the driver it keeps its rows
+// and reads back as the changed model.
+TEST_F(FirebirdLiveTest, CreateReadBackAndAlterKeepingRows)
+{
+    TBRNDataDictionary model;
+    model.SetDBID(QStringLiteral("firebird3"));
+    livefix::livefix_Model parts = livefix::livefix_Build(model);
+    fblive_AsTheCatalogueKeepsIt(model, parts);
+    if (HasFatalFailure())
+        return;
+    TDBRestructure* rs = connection.Restructure.get();
+    const QString expected = scriptOf(&model);
+    rs->Clear();
+    rs->Script.clear();
+    ASSERT_TRUE(rs->GenerateCreateScript(&model, false)) << rs->Messages.join(QLatin1Char('\n')).toStdString();
+    connection.Commit();
+    TBRNDataDictionary loaded;
+    livefix::livefix_ReadBack(connection, loaded, QStringLiteral("firebird3"));
+    EXPECT_EQ(scriptOf(&loaded).toStdString(), expected.toStdString());
+    connection.Connect();
+
+    // Rows, the order numbered by the trigger from the generator.
+    connection.ExecuteSQL(QStringLiteral("INSERT INTO customer (name) VALUES ('Ann')"));
+    connection.ExecuteSQL(QStringLiteral("INSERT INTO \"ORDER\" (customer_id) VALUES (1)"));
+    connection.Commit();
+    EXPECT_EQ(queryText(QStringLiteral("SELECT order_id FROM \"ORDER\"")), QStringLiteral("2"));
+
+    TBRNDataDictionary before;
+    before.CopyFrom(model);
+    livefix::livefix_ChangeForAlter(parts, QStringLiteral("1.00"));
+    const QString changed = scriptOf(&model);
+    rs->Clear();
+    rs->Script.clear();
+    EXPECT_TRUE(rs->GenerateAlterScript(&model, &before, nullptr, false))
+        << rs->Messages.join(QLatin1Char('\n')).toStdString();
+    connection.Connect();
+    if (qEnvironmentVariableIsSet("TARVIK_LIVE_SHOW_SCRIPTS"))
+        std::cout << rs->Messages.join(QLatin1Char('\n')).toStdString() << std::endl;
+    EXPECT_EQ(queryText(QStringLiteral("SELECT name || '/' || customer_id FROM customer")),
+              QStringLiteral("Ann/1"));
+    EXPECT_EQ(queryText(QStringLiteral("SELECT order_id FROM \"ORDER\"")), QStringLiteral("2"));
+    TBRNDataDictionary altered;
+    livefix::livefix_ReadBack(connection, altered, QStringLiteral("firebird3"));
+    EXPECT_EQ(scriptOf(&altered).toStdString(), changed.toStdString());
+}
+
+TEST_F(FirebirdLiveTest, WrongFileGivesTheEnginesMessageWithoutThePassword)
+{
+    TFirebirdConnection other;
+    parameters(other);
+    other.ConnectionParameters.SetValue(QStringLiteral("DatabaseName"), file + QStringLiteral(".missing"));
+    other.ConnectionParameters.SetValue(QStringLiteral("Password"), QStringLiteral("Open-Sesame"));
+    try {
+        other.Connect();
+        ADD_FAILURE() << "connected to a missing file";
+    } catch (const EBRNException& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral(".missing"))) << e.what();
+        EXPECT_FALSE(e.Message().contains(QStringLiteral("Sesame"))) << e.what();
+    }
+    EXPECT_FALSE(connection.IsTriggerDisabled(QStringLiteral("NO_SUCH_TRIGGER")));
+}
+
+// A renamed table is made anew under its new name with its rows; the key
+// that refers to it follows.
+TEST_F(FirebirdLiveTest, ARenamedTableKeepsItsRows)
+{
+    TBRNDataDictionary model;
+    model.SetDBID(QStringLiteral("firebird3"));
+    livefix::livefix_Model parts = livefix::livefix_Build(model);
+    TDBRestructure* rs = connection.Restructure.get();
+    rs->Clear();
+    rs->Script.clear();
+    ASSERT_TRUE(rs->GenerateCreateScript(&model, false)) << rs->Messages.join(QLatin1Char('\n')).toStdString();
+    connection.Connect();
+    connection.ExecuteSQL(QStringLiteral("INSERT INTO product (product_code, product_variant, price) VALUES ('P1', 1, 9.5)"));
+    connection.ExecuteSQL(QStringLiteral("INSERT INTO customer (name) VALUES ('Ann')"));
+    connection.ExecuteSQL(QStringLiteral("INSERT INTO \"ORDER\" (order_id, customer_id) VALUES (7, 1)"));
+    connection.ExecuteSQL(QStringLiteral("INSERT INTO order_line (order_id, line_no, product_code, product_variant) "
+                                         "VALUES (7, 1, 'P1', 1)"));
+    connection.Commit();
+    connection.Connect();
+
+    TBRNDataDictionary before;
+    before.CopyFrom(model);
+    parts.Product->SetName(QStringLiteral("ARTICLE"));
+    rs->Clear();
+    rs->Script.clear();
+    EXPECT_TRUE(rs->GenerateAlterScript(&model, &before, nullptr, false))
+        << rs->Messages.join(QLatin1Char('\n')).toStdString();
+    const QString log = rs->Messages.join(QLatin1Char('\n'));
+    EXPECT_FALSE(log.contains(QStringLiteral("_TMP"))) << log.toStdString();
+    connection.Connect();
+    EXPECT_EQ(queryText(QStringLiteral("SELECT product_code || '/' || price FROM article")), QStringLiteral("P1/9.50"));
+    EXPECT_EQ(queryText(QStringLiteral("SELECT COUNT(*) FROM rdb$relations WHERE rdb$relation_name = 'PRODUCT'")),
+              QStringLiteral("0"));
+    // The key of the order lines now refers to the new table.
+    EXPECT_EQ(queryText(QStringLiteral("SELECT TRIM(pt.rdb$relation_name) FROM rdb$relation_constraints c "
+                                       "JOIN rdb$ref_constraints r ON r.rdb$constraint_name = c.rdb$constraint_name "
+                                       "JOIN rdb$relation_constraints pt ON pt.rdb$constraint_name = r.rdb$const_name_uq "
+                                       "WHERE c.rdb$constraint_name = 'fk_order_line_product'")),
+              QStringLiteral("ARTICLE"));
+}
+
+// Domains, numeric columns, a computed column and a procedure read by both
+// drivers: InterBase's joined domain query and Firebird's look-up by ids
+// give the same collation.
+TEST_F(FirebirdLiveTest, BothDriversReadDomainsColumnsAndProcedures)
+{
+    for (const QString& sql : QStringList{
+             QStringLiteral("CREATE DOMAIN D_CODE AS VARCHAR(10) CHARACTER SET UTF8 DEFAULT 'x' CHECK (VALUE <> '') "
+                            "COLLATE UNICODE_CI"),
+             QStringLiteral("CREATE TABLE T (C D_CODE, N NUMERIC(9,2), W VARCHAR(40) CHARACTER SET UTF8, "
+                            "TWICE COMPUTED BY (N * 2))"),
+             QStringLiteral("CREATE PROCEDURE P (A INTEGER, B VARCHAR(10)) AS BEGIN END")})
+        connection.ExecuteSQL(sql);
+    connection.Commit();
+    for (const char* dbid : {"interbase", "firebird3"}) {
+        SCOPED_TRACE(dbid);
+        std::unique_ptr<TInterBaseFamilyConnection> reader;
+        if (QLatin1String(dbid) == QLatin1String("interbase"))
+            reader = std::make_unique<TInterBaseConnection>();
+        else
+            reader = std::make_unique<TFirebirdConnection>();
+        parameters(*reader);
+        reader->SetDBID(QLatin1String(dbid));
+        TBRNDataDictionary dd;
+        livefix::livefix_ReadBack(*reader, dd, QLatin1String(dbid));
+        auto* domain = dynamic_cast<TBRNDomain*>(dd.FindDomain(QStringLiteral("D_CODE")));
+        ASSERT_NE(domain, nullptr);
+        EXPECT_EQ(domain->Collate, QStringLiteral("UNICODE_CI"));
+        EXPECT_EQ(domain->DataType->Length, QStringLiteral("10"));
+        // The model keeps a text default without its quotes.
+        EXPECT_EQ(domain->GetDefault(), QStringLiteral("x"));
+        EXPECT_EQ(domain->GetCheck(), QStringLiteral("VALUE <> ''"));
+        auto* table = dynamic_cast<TBRNEntity*>(dd.FindEntity(QStringLiteral("T")));
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(table->AttributeCount(), 4);
+        EXPECT_EQ(table->GetAttribute(0)->DomainID, domain->ID);
+        const TBRNDataType* numeric = table->GetAttribute(1)->DataType.get();
+        EXPECT_EQ(numeric->ListName, QStringLiteral("NUMERIC"));
+        EXPECT_EQ(numeric->Length, QStringLiteral("9"));
+        EXPECT_EQ(numeric->Precision, 2);
+        // Characters, not the bytes of the character set.
+        EXPECT_EQ(table->GetAttribute(2)->DataType->Length, QStringLiteral("40"));
+        EXPECT_EQ(table->GetAttribute(3)->DataType->ListName, QStringLiteral("COMPUTED BY"));
+        EXPECT_EQ(table->GetAttribute(3)->DataType->Expression(), QStringLiteral("N * 2"));
+        auto* procedure = dynamic_cast<TBRNProcedure*>(dd.FindByName(QStringLiteral("P")));
+        ASSERT_NE(procedure, nullptr);
+        EXPECT_TRUE(procedure->Code.contains(QStringLiteral("(A INTEGER , B VARCHAR(10))"))) << procedure->Code.toStdString();
+    }
+}
+
+// The InterBase target's statements run on the engine (which reads InterBase's
+// dialect 3): the shop model is created and dropped with every error fatal.
+TEST_F(FirebirdLiveTest, TheInterBaseTargetsScriptsRunOnTheEngine)
+{
+    TInterBaseConnection ib;
+    parameters(ib);
+    ib.SetDBID(QStringLiteral("interbase"));
+    TBRNDataDictionary model;
+    model.SetDBID(QStringLiteral("interbase"));
+    livefix::livefix_Build(model);
+    TDBRestructure* rs = ib.Restructure.get();
+    ib.Connect();
+    ASSERT_TRUE(rs->GenerateCreateScript(&model, false)) << rs->Messages.join(QLatin1Char('\n')).toStdString();
+    connection.Connect();
+    EXPECT_EQ(queryText(QStringLiteral("SELECT COUNT(*) FROM rdb$relations WHERE rdb$system_flag = 0")), QStringLiteral("5"));
+    EXPECT_EQ(queryText(QStringLiteral("SELECT gen_id(order_no_seq, 0) FROM rdb$database")), QStringLiteral("1"));
+    connection.Disconnect();
+    // Dropped again, as the program's drop script does it.
+    rs->Clear();
+    rs->Script.clear();
+    ASSERT_TRUE(rs->GenerateDropScript(&model)) << rs->Messages.join(QLatin1Char('\n')).toStdString();
+    ib.Connect();
+    std::unique_ptr<TDBScript> script = ib.CreateScript();
+    script->Script = rs->Script;
+    script->RemoveComments();
+    script->ParseStatements();
+    for (const auto& statement : script->Statements)
+        ib.ExecuteSQL(statement->SQL);
+    ib.Disconnect();
+    connection.Connect();
+    EXPECT_EQ(queryText(QStringLiteral("SELECT COUNT(*) FROM rdb$relations WHERE rdb$system_flag = 0")), QStringLiteral("0"));
+}

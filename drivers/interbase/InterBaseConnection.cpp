@@ -368,7 +368,7 @@ void TInterBaseFamilyConnection::LoadDomains(TBRNDataDictionary* dictionary)
     }
     if (!dictionary)
         return;
-    try {
+    LoadGuarded(QStringLiteral("Error while retrieving domains."), [&] {
         OpenSQL(sql);
         TDBQuery* query = DefaultQuery.get();
         for (; !query->Eof(); query->Next()) {
@@ -378,7 +378,7 @@ void TInterBaseFamilyConnection::LoadDomains(TBRNDataDictionary* dictionary)
             auto* domain = static_cast<TBRNDomain*>(dictionary->AddNewNamed(ClassOf<TBRNDomain>(), name));
             ReportObjectLoaded(domain);
             Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding domain \"%1\".").arg(name));
-            try {
+            LoadGuarded(QStringLiteral("Error while retrieving domain \"%1\".").arg(name), [&] {
                 TBRNDataType* type = domain->DataType.get();
                 type->SetDataType(InterBaseTypeName(ib_Int(query, "DomainType"), ib_Int(query, "SubType")));
                 type->SetLength(QString::number(ib_Int(query, "DomainLen")));
@@ -408,14 +408,10 @@ void TInterBaseFamilyConnection::LoadDomains(TBRNDataDictionary* dictionary)
                 domain->SetDefault(StripDefaultKeyword(ib_Text(query, "DefaultSource")));
                 domain->SetCheck(StripCheckKeyword(ib_Text(query, "CheckConstraint")));
                 domain->Comment = ConvertComment(ib_Trimmed(query, "Description"));
-            } catch (const std::exception& e) {
-                LogLoadError(QStringLiteral("Error while retrieving domain \"%1\".").arg(name), e);
-            }
+            });
         }
         query->Close();
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving domains."), e);
-    }
+    });
 }
 
 // --- Sequences --------------------------------------------------------------------------
@@ -427,7 +423,7 @@ void TInterBaseFamilyConnection::LoadSequences(TBRNDataDictionary* dictionary)
     const QString dbid = DBID();
     const bool withComment = dbid.left(8).compare(QLatin1String("firebird"), Qt::CaseInsensitive) == 0
                              && dbid.compare(QLatin1String("firebird15"), Qt::CaseInsensitive) != 0;
-    try {
+    LoadGuarded(QStringLiteral("Error while retrieving generators."), [&] {
         OpenSQL(QStringLiteral("SELECT * FROM RDB$GENERATORS WHERE ((RDB$SYSTEM_FLAG = 0) OR (RDB$SYSTEM_FLAG IS NULL))"));
         TDBQuery* query = DefaultQuery.get();
         for (; !query->Eof(); query->Next()) {
@@ -454,9 +450,7 @@ void TInterBaseFamilyConnection::LoadSequences(TBRNDataDictionary* dictionary)
             }
         }
         query->Close();
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving generators."), e);
-    }
+    });
 }
 
 // --- Tables -----------------------------------------------------------------------------
@@ -465,13 +459,13 @@ void TInterBaseFamilyConnection::LoadTables(TBRNDataDictionary* dictionary)
 {
     if (!dictionary)
         return;
-    try {
+    LoadGuarded(QStringLiteral("Error while retrieving tables."), [&] {
         QStringList names;
         GetTableNames(names, false);
         for (const QString& name : std::as_const(names)) {
             if (!IsTableToLoad(name))
                 continue;
-            try {
+            LoadGuarded(QStringLiteral("Error while retrieving table \"%1\".").arg(name), [&] {
                 auto* entity = static_cast<TBRNEntity*>(dictionary->AddNewNamed(ClassOf<TBRNEntity>(), name));
                 Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding table \"%1\".").arg(name));
                 ReportObjectLoaded(entity);
@@ -487,20 +481,16 @@ void TInterBaseFamilyConnection::LoadTables(TBRNDataDictionary* dictionary)
                 } catch (const std::exception&) {
                     // A table without its comment is still the table.
                 }
-            } catch (const std::exception& e) {
-                LogLoadError(QStringLiteral("Error while retrieving table \"%1\".").arg(name), e);
-            }
+            });
         }
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving tables."), e);
-    }
+    });
 }
 
 void TInterBaseFamilyConnection::ReadColumns(TBRNEntity* entity)
 {
     auto* dictionary = dynamic_cast<TBRNDataDictionary*>(entity->GetRootOwner());
     const bool identities = HasIdentityColumns();
-    try {
+    LoadGuarded(QStringLiteral("Error while retrieving columns for table \"%1\".").arg(entity->Name), [&] {
         std::unique_ptr<TDBQuery> query = OpenCatalogQuery(
             QStringLiteral(
                 "select f.rdb$field_name,f.rdb$field_source,f.rdb$null_flag,f.rdb$default_source,fs.rdb$null_flag,"
@@ -529,7 +519,7 @@ void TInterBaseFamilyConnection::ReadColumns(TBRNEntity* entity)
             if (name != previous)
                 Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding column \"%1.%2\".").arg(entity->Name, name));
             previous = name;
-            try {
+            LoadGuarded(QStringLiteral("Error while retrieving column \"%1.%2\".").arg(entity->Name, name), [&] {
                 TBRNDataType* type = attribute->DataType.get();
                 type->SetDataType(InterBaseTypeName(ib_Int(query.get(), "rdb$field_type"),
                                                     ib_Int(query.get(), "RDB$FIELD_SUB_TYPE")));
@@ -582,18 +572,14 @@ void TInterBaseFamilyConnection::ReadColumns(TBRNEntity* entity)
                     type->SetSeed(ib_Int(query.get(), "re_seed"));
                 }
                 attribute->Comment = ConvertComment(ib_Trimmed(query.get(), "rdb$description"));
-            } catch (const std::exception& e) {
-                LogLoadError(QStringLiteral("Error while retrieving column \"%1.%2\".").arg(entity->Name, name), e);
-            }
+            });
         }
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving columns for table \"%1\".").arg(entity->Name), e);
-    }
+    });
 }
 
 void TInterBaseFamilyConnection::ReadIndexes(TBRNEntity* entity)
 {
-    try {
+    LoadGuarded(QStringLiteral("Error while retrieving indexes for table \"%1\".").arg(entity->Name), [&] {
         // The indexes that the engine made for a primary or foreign key
         // under the key's own name come with the key: created again as
         // indexes of their own they would clash with it.
@@ -612,7 +598,7 @@ void TInterBaseFamilyConnection::ReadIndexes(TBRNEntity* entity)
             TBRNIndex* index = entity->AddIndex();
             index->SetNameTemplate(EscapeNameTemplate(name));
             Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding index \"%1.%2\".").arg(entity->Name, name));
-            try {
+            LoadGuarded(QStringLiteral("Error while retrieving index \"%1.%2\".").arg(entity->Name, name), [&] {
                 index->Comment = ConvertComment(ib_Text(query.get(), "RDB$DESCRIPTION"));
                 index->IndexType = ib_Int(query.get(), "RDB$UNIQUE_FLAG") >= 1 ? QStringLiteral("UNIQUE") : QString();
                 index->SortOption = ib_Int(query.get(), "RDB$INDEX_TYPE") < 1 ? QStringLiteral("ASC") : QStringLiteral("DESC");
@@ -622,19 +608,15 @@ void TInterBaseFamilyConnection::ReadIndexes(TBRNEntity* entity)
                 for (; !segments->Eof(); segments->Next())
                     if (TBRNAttribute* attribute = entity->FindAttributeByName(ib_Trimmed(segments.get(), "RDB$FIELD_NAME")))
                         index->AddColumn(attribute);
-            } catch (const std::exception& e) {
-                LogLoadError(QStringLiteral("Error while retrieving index \"%1.%2\".").arg(entity->Name, name), e);
-            }
+            });
         }
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving indexes for table \"%1\".").arg(entity->Name), e);
-    }
+    });
 }
 
 void TInterBaseFamilyConnection::ReadPrimaryKey(TBRNEntity* entity)
 {
     entity->PrimaryKey->SetNameTemplate(QString());
-    try {
+    LoadGuarded(QStringLiteral("Error while retrieving primary key for table \"%1\".").arg(entity->Name), [&] {
         std::unique_ptr<TDBQuery> query = OpenCatalogQuery(
             QStringLiteral("SELECT * FROM RDB$RELATION_CONSTRAINTS WHERE RDB$RELATION_NAME=") + Literal(entity->Name)
             + QStringLiteral(" AND RDB$CONSTRAINT_TYPE='PRIMARY KEY'"));
@@ -653,9 +635,7 @@ void TInterBaseFamilyConnection::ReadPrimaryKey(TBRNEntity* entity)
                         entity->PrimaryKey->GetAttributeIDs().AddAttribute(attribute);
                 }
         }
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving primary key for table \"%1\".").arg(entity->Name), e);
-    }
+    });
 }
 
 void TInterBaseFamilyConnection::ReadCheckConstraints(TBRNEntity* entity)
@@ -684,7 +664,7 @@ void TInterBaseFamilyConnection::LoadTriggers(TBRNDataDictionary* dictionary)
 {
     if (!dictionary)
         return;
-    try {
+    LoadGuarded(QStringLiteral("Error while retrieving triggers."), [&] {
         OpenSQL(QStringLiteral("SELECT * FROM RDB$TRIGGERS WHERE((RDB$SYSTEM_FLAG = 0) or (RDB$SYSTEM_FLAG is NULL)) and "
                                "(RDB$TRIGGER_NAME not in (SELECT RDB$TRIGGER_NAME FROM RDB$CHECK_CONSTRAINTS))"
                                " ORDER BY RDB$RELATION_NAME, RDB$TRIGGER_SEQUENCE, RDB$TRIGGER_NAME"));
@@ -695,7 +675,7 @@ void TInterBaseFamilyConnection::LoadTriggers(TBRNDataDictionary* dictionary)
             if (!table)
                 continue;
             const QString name = ib_Trimmed(query, "RDB$TRIGGER_NAME");
-            try {
+            LoadGuarded(QStringLiteral("Error while retrieving trigger \"%1.%2\".").arg(tableName, name), [&] {
                 TBRNTrigger* trigger = table->AddTrigger(false);
                 trigger->SetName(name);
                 Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding trigger \"%1.%2\".").arg(tableName, name));
@@ -708,14 +688,10 @@ void TInterBaseFamilyConnection::LoadTriggers(TBRNDataDictionary* dictionary)
                                         + QStringLiteral("\r\n") + TriggerEventText(ib_Int(query, "RDB$TRIGGER_TYPE"))
                                         + QStringLiteral("\r\n") + ib_Trimmed(query, "RDB$TRIGGER_SOURCE"));
                 trigger->Comment = ConvertComment(ib_Trimmed(query, "RDB$DESCRIPTION"));
-            } catch (const std::exception& e) {
-                LogLoadError(QStringLiteral("Error while retrieving trigger \"%1.%2\".").arg(tableName, name), e);
-            }
+            });
         }
         query->Close();
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving triggers."), e);
-    }
+    });
 }
 
 QString TInterBaseFamilyConnection::GetProcedureParameters(const QString& procedureName, const TSLDatatypes* types)
@@ -780,12 +756,12 @@ void TInterBaseFamilyConnection::LoadProcedures(TBRNDataDictionary* dictionary)
 {
     if (!dictionary)
         return;
-    try {
+    LoadGuarded(QStringLiteral("Error while retrieving procedures."), [&] {
         OpenSQL(QStringLiteral("SELECT * FROM RDB$PROCEDURES WHERE (RDB$SYSTEM_FLAG = 0 OR RDB$SYSTEM_FLAG IS NULL)"));
         TDBQuery* query = DefaultQuery.get();
         for (; !query->Eof(); query->Next()) {
             const QString name = ib_Trimmed(query, "RDB$PROCEDURE_NAME");
-            try {
+            LoadGuarded(QStringLiteral("Error while retrieving procedure \"%1\".").arg(name), [&] {
                 auto* procedure = static_cast<TBRNProcedure*>(dictionary->AddNewNamed(ClassOf<TBRNProcedure>(), name));
                 Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding procedure \"%1\".").arg(name));
                 ReportObjectLoaded(procedure);
@@ -795,27 +771,23 @@ void TInterBaseFamilyConnection::LoadProcedures(TBRNDataDictionary* dictionary)
                 procedure->Code = QStringLiteral("CREATE PROCEDURE %procname%\r\n")
                                   + ib_Code(header + QStringLiteral("AS\r\n") + ib_Text(query, "RDB$PROCEDURE_SOURCE"));
                 procedure->Comment = ConvertComment(ib_Text(query, "RDB$DESCRIPTION"));
-            } catch (const std::exception& e) {
-                LogLoadError(QStringLiteral("Error while retrieving procedure \"%1\".").arg(name), e);
-            }
+            });
         }
         query->Close();
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving procedures."), e);
-    }
+    });
 }
 
 void TInterBaseFamilyConnection::LoadViews(TBRNDataDictionary* dictionary)
 {
     if (!dictionary)
         return;
-    try {
+    LoadGuarded(QStringLiteral("Error while retrieving views."), [&] {
         OpenSQL(QStringLiteral("select r.rdb$relation_name,r.rdb$view_source, r.rdb$description from rdb$relations r "
                                "where not (rdb$view_source is null) and (r.rdb$system_flag = 0 or r.rdb$system_flag is null)"));
         TDBQuery* query = DefaultQuery.get();
         for (; !query->Eof(); query->Next()) {
             const QString name = ib_Trimmed(query, "RDB$RELATION_NAME");
-            try {
+            LoadGuarded(QStringLiteral("Error while retrieving view \"%1\".").arg(name), [&] {
                 auto* view = static_cast<TBRNView*>(dictionary->AddNewNamed(ClassOf<TBRNView>(), name));
                 Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding view \"%1\".").arg(name));
                 ReportObjectLoaded(view);
@@ -827,14 +799,10 @@ void TInterBaseFamilyConnection::LoadViews(TBRNDataDictionary* dictionary)
                 else
                     view->Code = QStringLiteral("CREATE VIEW %viewname%\r\nAS") + ib_Code(ib_Text(query, "RDB$VIEW_SOURCE"));
                 view->Comment = ConvertComment(ib_Text(query, "RDB$DESCRIPTION"));
-            } catch (const std::exception& e) {
-                LogLoadError(QStringLiteral("Error while retrieving view \"%1\".").arg(name), e);
-            }
+            });
         }
         query->Close();
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving views."), e);
-    }
+    });
 }
 
 // --- Relationships ----------------------------------------------------------------------
@@ -843,7 +811,7 @@ void TInterBaseFamilyConnection::LoadRelationships(TBRNDataDictionary* dictionar
 {
     if (!dictionary)
         return;
-    try {
+    LoadGuarded(QStringLiteral("Error while retrieving relationships."), [&] {
         std::unique_ptr<TDBQuery> query = OpenCatalogQuery(
             QStringLiteral("SELECT * FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_TYPE='FOREIGN KEY'"
                            " ORDER BY RDB$RELATION_NAME, RDB$CONSTRAINT_NAME"));
@@ -859,21 +827,17 @@ void TInterBaseFamilyConnection::LoadRelationships(TBRNDataDictionary* dictionar
                         .arg(name, tableName));
                 continue;
             }
-            try {
+            LoadGuarded(QStringLiteral("Error while retrieving relationship \"%1\".").arg(name), [&] {
                 quint8 deleteRule = 0;
                 quint8 updateRule = 0;
-                try {
+                LoadGuarded(QStringLiteral("Error while retrieving referential integrity rules for relationship \"%1\".") .arg(name), [&] {
                     std::unique_ptr<TDBQuery> rules = OpenCatalogQuery(
                         QStringLiteral("SELECT * FROM RDB$REF_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = ") + Literal(name));
                     if (!rules->Eof()) {
                         deleteRule = InterBaseRuleFromText(ib_Text(rules.get(), "RDB$DELETE_RULE"));
                         updateRule = InterBaseRuleFromText(ib_Text(rules.get(), "RDB$UPDATE_RULE"));
                     }
-                } catch (const std::exception& e) {
-                    LogLoadError(QStringLiteral("Error while retrieving referential integrity rules for relationship \"%1\".")
-                                     .arg(name),
-                                 e);
-                }
+                });
                 // The pairs first: a relationship is made only when all of them are found.
                 std::unique_ptr<TDBQuery> pairs = OpenCatalogQuery(
                     QStringLiteral("SELECT FT.RDB$RELATION_NAME AS FKTABLE, F.RDB$FIELD_NAME AS FKFIELD, PT.RDB$RELATION_NAME AS PKTABLE, "
@@ -905,13 +869,9 @@ void TInterBaseFamilyConnection::LoadRelationships(TBRNDataDictionary* dictionar
                 TBRNRelationship* relationship = AddLoadedRelationship(dictionary, parent, child, name, deleteRule, updateRule);
                 for (const auto& [parentID, childID] : std::as_const(keyPairs))
                     relationship->AddPair(parentID, childID);
-            } catch (const std::exception& e) {
-                LogLoadError(QStringLiteral("Error while retrieving relationship \"%1\".").arg(name), e);
-            }
+            });
         }
-    } catch (const std::exception& e) {
-        LogLoadError(QStringLiteral("Error while retrieving relationships."), e);
-    }
+    });
 }
 
 // --- Query ------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "app/BrowserCommands.h"
 #include "app/PickColor.h"
+#include "app/TFormMainPopup.h"
 #include "app/core/AppDialogs.h"
 #include "app/core/AppOptions.h"
 #include "app/core/ObjectCommands.h"
@@ -274,6 +275,17 @@ void TFormMain::bindDiagram(TBRNDiagram* diagram, TDGPanelView* view)
     diagram->OnConnectModeChange = [this](TDGPanel*) {
         if (m_activeView && !m_activeView->ConnectMode && !m_selectingTool)
             SelectTool(dtPointer);
+    };
+    // A right click opens the object popup, or the diagram popup on empty space.
+    diagram->OnRightClick = [this](TDGObject* object) {
+        Guarded([this, object] {
+            if (!m_activeView || !m_popup)
+                return;
+            TBRNDiagram* d = GetActiveDiagram();
+            const QPoint at(m_activeView->PressPoint.X - (d ? d->ScrollX : 0),
+                            m_activeView->PressPoint.Y - (d ? d->ScrollY : 0));
+            m_popup->ObjectPopup(object, m_activeView->mapToGlobal(at));
+        });
     };
     diagram->OnObjectPress = [this](TDGObject*) {
         if (m_activeView)

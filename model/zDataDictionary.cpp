@@ -1006,6 +1006,18 @@ void TBRNDataDictionary::datadict_LoadObjects(const QString& text, bool asNew, b
                             connection->SetConnectionEnds(givenIDs.at(pr), givenIDs.at(c));
                     }
                 }
+                // A copied connection whose parent or child is not in this
+                // model (text from another project) is left out, never left
+                // pointing at nothing.
+                if (asNew && connection && datadict_IsConnectionKind(kind) &&
+                    (!object->GetConnectionEnds(parentID, childID) || !FindByID(parentID) || !FindByID(childID))) {
+                    readIDs.removeLast();
+                    // It still holds the copied ID, which may be one of ours:
+                    // whatever its removal reaches by ID must not be ours.
+                    object->SetID(NewID());
+                    Delete(object);
+                    continue;
+                }
             }
             if (OnObjectLoaded)
                 OnObjectLoaded(this, object, element);

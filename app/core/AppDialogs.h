@@ -43,6 +43,14 @@ struct TAppDialogs {
     // The in-place editor over a control's text: the link text and the
     // initial text ("###": the property's current value).
     std::function<void(TDGObject* control, const QString& linkText, const QString& initialText)> ShowInplaceEdit;
+    // The entity control's dialogs of the object popup: copying attributes
+    // into the entity, the attribute colours and the hidden attributes.
+    std::function<bool(TBRNEntity* entity)> ShowCopyAttributesDialog;
+    std::function<bool(TDGObject* entityControl)> ShowAttributeColorsDialog;
+    std::function<bool(TDGObject* entityControl)> ShowHideAttributesDialog;
+    // "Manage occurrences in diagrams": the names of the diagrams that shall
+    // show the object (in: those that show it now); true on OK.
+    std::function<bool(TBRNNamedObject* object, QStringList& diagramNames)> ManageDiagramOccurrences;
 };
 
 // The program's one table.

@@ -8,8 +8,7 @@ const QStringList& UnbuiltCommands()
         QStringLiteral("mnuPrintClick"), QStringLiteral("mnuPageSetupClick"), QStringLiteral("mnuExportImageClick"),
         QStringLiteral("mnuReportsClick"), QStringLiteral("mnuExportCSVClick"),
         // Edit: clipboard, deleting, selecting, highlighting, aligning, searching.
-        QStringLiteral("mnuCopyClick"), QStringLiteral("mnuPasteClick"),
-        QStringLiteral("mnuDuplicateClick"), QStringLiteral("mnuSelectAllClick"), QStringLiteral("mnuSelect"),
+        QStringLiteral("mnuSelectAllClick"), QStringLiteral("mnuSelect"),
         QStringLiteral("mnuSelect*"), QStringLiteral("mnuHighlight"), QStringLiteral("mnuHighlightTransitiveClick"),
         QStringLiteral("mnuHighlightParentsClick"), QStringLiteral("mnuHighlightChildrenClick"),
         QStringLiteral("mnuHighlightParentsAndChildrenClick"), QStringLiteral("mnuHighlightSelectedClick"),
@@ -23,14 +22,8 @@ const QStringList& UnbuiltCommands()
         QStringLiteral("mnuDiagramsClick"), QStringLiteral("mnuDeleteDiagramClick"), QStringLiteral("mnuAutoLayOutClick"),
         QStringLiteral("mnuShowHideRelationshipsClick"),
         QStringLiteral("mnuCreateSchemaDiagramsClick"), QStringLiteral("bAddDiagram"),
-        // Format.
-        QStringLiteral("mnuFormatFontClick"), QStringLiteral("mnuFormatColorClick"),
-        QStringLiteral("mnuFormatLineColorClick"), QStringLiteral("mnuFormatLineWidth"),
-        QStringLiteral("mnuFormatLineWidthClick_*"), QStringLiteral("mnuFormatLineStyle"),
-        QStringLiteral("mnuFormatSolidClick"), QStringLiteral("mnuFormatDashClick"), QStringLiteral("mnuFormatDotClick"),
-        QStringLiteral("mnuFormatDashDotClick"), QStringLiteral("mnuTransparency"),
-        QStringLiteral("mnuTransparencyOnClick"), QStringLiteral("mnuTransparencyOffClick"),
-        QStringLiteral("mnuFormatStraightenAllClick"),
+        // The object popup: a copy of the object as a picture.
+        QStringLiteral("puCopyAsImageClick"),
         // Model: the object editors and the modelling tools ("Check model..." is built).
         QStringLiteral("mnuNewEntityClick"), QStringLiteral("mnuEntitiesClick"), QStringLiteral("mnuDeleteentityClick"),
         QStringLiteral("mnuNewRelationshipClick"), QStringLiteral("mnuRelationshipsClick"),

@@ -275,7 +275,8 @@ void TMainPopup::PreparePopup(TDGObject* object)
     const auto apply = [&](QAction* a, const QString& name) {
         if (!name.startsWith(QLatin1String("pu")))
             return;
-        a->setVisible(items.Visible.contains(name));
+        if (PopupObjectItems().contains(name))
+            a->setVisible(items.Visible.contains(name));
         if (a->isCheckable())
             a->setChecked(items.Checked.contains(name));
     };

@@ -6,6 +6,7 @@
 #include "ui/DialogRunner.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QVBoxLayout>

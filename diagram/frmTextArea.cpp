@@ -10,6 +10,7 @@
 #include "ui/DialogRunner.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QResizeEvent>

@@ -162,3 +162,21 @@ TPopupItemsInput PopupItemsInputOf(const TDGObject* object, const TBRNDatabaseSe
     }
     return in;
 }
+
+const QSet<QString>& PopupObjectItems()
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> all;
+        for (int kind = int(TPopupObjectKind::None); kind <= int(TPopupObjectKind::Connector); ++kind)
+            for (int flags = 0; flags < 8; ++flags) {
+                TPopupItemsInput in;
+                in.Kind = TPopupObjectKind(kind);
+                in.TriggersEnabled = flags & 1;
+                in.SizesItself = flags & 2;
+                in.SameEnds = flags & 4;
+                all.unite(ComputePopupItems(in).Visible);
+            }
+        return all;
+    }();
+    return names;
+}

@@ -45,6 +45,10 @@ QString PopupRoutingItem(int routing);
 QString PopupLineStyleItem(int style);
 
 TPopupItems ComputePopupItems(const TPopupItemsInput& input);
+// Every item and sub-menu whose showing depends on the object; the items
+// inside the value sub-menus (line widths, padding ...) always show with
+// their sub-menu.
+const QSet<QString>& PopupObjectItems();
 
 // The input for a drawn object (nullptr: empty space).
 TPopupItemsInput PopupItemsInputOf(const TDGObject* object, const TBRNDatabaseSettings* target);

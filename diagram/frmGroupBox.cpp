@@ -14,10 +14,7 @@
 TformGroupBox::TformGroupBox(TBRNGroupbox* groupBox, QWidget* owner) : TFormSTD(owner), m_groupBox(groupBox)
 {
     setObjectName(QStringLiteral("formGroupBox"));
-    // A group box without caption shows its name.
-    if (m_groupBox && m_groupBox->ObjectCaption.isEmpty())
-        m_groupBox->ObjectCaption = m_groupBox->GetName();
-    setWindowTitle(QStringLiteral("Edit groupbox : ") + (m_groupBox ? m_groupBox->ObjectCaption : QString()));
+    setWindowTitle(QStringLiteral("Edit groupbox : ") + shownCaption());
     auto* layout = new QVBoxLayout(Panel1);
     layout->setContentsMargins(8, 8, 8, 8);
     auto* label = new QLabel(QStringLiteral("Groupbox caption:"), Panel1);
@@ -31,11 +28,16 @@ TformGroupBox::TformGroupBox(TBRNGroupbox* groupBox, QWidget* owner) : TFormSTD(
     resize(360, 130);
 }
 
-void TformGroupBox::PrepareShow()
+// A group box without caption shows its name (taken as its caption on OK;
+// Cancel leaves the group box as it was).
+QString TformGroupBox::shownCaption() const
 {
-    if (m_groupBox)
-        eCaption->setText(m_groupBox->ObjectCaption);
+    if (!m_groupBox)
+        return QString();
+    return m_groupBox->ObjectCaption.isEmpty() ? m_groupBox->GetName() : m_groupBox->ObjectCaption;
 }
+
+void TformGroupBox::PrepareShow() { eCaption->setText(shownCaption()); }
 
 void TformGroupBox::AfterShow() { eCaption->setFocus(); }
 

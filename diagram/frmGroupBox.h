@@ -20,6 +20,7 @@ public:
     void ApplyOK() override;
 
 private:
+    QString shownCaption() const;
     TBRNGroupbox* m_groupBox;
 };
 

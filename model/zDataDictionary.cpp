@@ -913,6 +913,19 @@ void TBRNDataDictionary::datadict_LoadObjects(const QString& text, bool asNew, b
 {
     QStringList readIDs;
     QStringList givenIDs;
+    // New objects get names unique in the model: the names in use are
+    // gathered once (a name may be costly to make, as a relationship's
+    // templated name is) and each name given is added.
+    const auto upperAscii = [](QString text) {
+        for (QChar& c : text)
+            if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                c = QChar(c.unicode() - 32);
+        return text;
+    };
+    QSet<QString> namesInUse;
+    if (asNew)
+        for (int i = 0; i < Count(); ++i)
+            namesInUse.insert(upperAscii(GetObject(i)->GetName()));
     // The list blocks of all kinds are found in one pass over the text.
     QList<XMLFirstElement> foundBlocks;
     if (!knownBlocks) {
@@ -1022,7 +1035,13 @@ void TBRNDataDictionary::datadict_LoadObjects(const QString& text, bool asNew, b
             if (OnObjectLoaded)
                 OnObjectLoaded(this, object, element);
             if (asNew) {
-                object->SetName(GetUniqueName(object->GetName(), false, object));
+                // The lowest free number after the stored name, as GetUniqueName gives.
+                const QString base = object->GetName();
+                QString name = base;
+                for (int counter = 2; namesInUse.contains(upperAscii(name)); ++counter)
+                    name = base + QString::number(counter);
+                object->SetName(name);
+                namesInUse.insert(upperAscii(object->GetName()));
                 object->SetID(NewID());
                 if (OnNewObjectLoaded)
                     OnNewObjectLoaded(object);

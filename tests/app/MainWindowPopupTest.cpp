@@ -490,10 +490,23 @@ TEST_F(MainWindowPopup, TextAreaAndGroupBoxDialogs)
         form->bOK->click();
         return form->result();
     };
+    // Cancel leaves the group box as it was and records nothing.
+    const QString withBox = text();
+    const int actions = w->UndoList()->Count();
+    std::function<int(QDialog&)> ok = answer;
+    answer = [](QDialog&) { return int(QDialog::Rejected); };
+    w->Popup()->PreparePopup(diagram->FindObjectByID(box->ID));
+    action(QStringLiteral("puEditTextClick"))->trigger();
+    EXPECT_TRUE(text() == withBox);
+    EXPECT_EQ(w->UndoList()->Count(), actions);
+    answer = ok;
     w->Popup()->PreparePopup(diagram->FindObjectByID(box->ID));
     action(QStringLiteral("puEditTextClick"))->trigger();
     EXPECT_EQ(message, QStringLiteral("Caption of groupbox may not be empty."));
     EXPECT_EQ(box->ObjectCaption, QStringLiteral("Orders"));
     EXPECT_NE(box->GetName(), other->GetName());
     EXPECT_TRUE(box->GetName().startsWith(other->GetName() + QLatin1Char('_'))) << box->GetName().toStdString();
+    EXPECT_EQ(undoText(), QStringLiteral("Undo edit group box"));
+    undo();
+    EXPECT_TRUE(text() == withBox);
 }

@@ -510,3 +510,68 @@ TEST_F(MainWindowPopup, TextAreaAndGroupBoxDialogs)
     undo();
     EXPECT_TRUE(text() == withBox);
 }
+
+TEST_F(MainWindowPopup, InDiagramsListsEveryDiagramShowingTheObjectAndItsClicksSwitchDiagrams)
+{
+    auto* entity = first<TDGEntityControl>();
+    ASSERT_NE(entity, nullptr);
+    TBRNNamedObject* model = entity->ModelObject();
+    TBRNDiagram* mainDiagram = diagram;
+    TBRNDiagram* sub = project->Diagrams->AddDiagram();
+    sub->SetDiagramName(QStringLiteral("R&D"));
+    CopyObjectsToDiagram(*project->Diagrams, {model}, mainDiagram, sub);
+    ASSERT_NE(sub->FindObjectByID(model->ID), nullptr);
+    TMainPopup* popup = w->Popup();
+    popup->PreparePopup(entity);
+    QList<QAction*> items = w->Menu(QStringLiteral("puInDiagrams"))->actions();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items.at(0)->text(), MenuCaptionOf(mainDiagram->Name()));
+    EXPECT_EQ(items.at(1)->text(), QStringLiteral("R&&D"));   // shows "R&D"
+    EXPECT_TRUE(items.at(2)->isSeparator());
+    EXPECT_FALSE(items.at(3)->isEnabled());   // its dialog is not built here
+
+    // The subdiagram's item makes it active with the object selected.
+    items.at(1)->trigger();
+    EXPECT_EQ(project->GetActiveDiagram(), sub);
+    EXPECT_TRUE(sub->Selection.Contains(sub->FindObjectByID(model->ID)));
+
+    // A related object the subdiagram does not show: back to the main diagram.
+    popup->PreparePopup(sub->FindObjectByID(model->ID));
+    const QList<QAction*> related = w->Menu(QStringLiteral("puRelatedObjects"))->actions();
+    ASSERT_FALSE(related.isEmpty());
+    ASSERT_FALSE(popup->RelatedIDs.isEmpty());
+    ASSERT_EQ(sub->FindObjectByID(popup->RelatedIDs.first()), nullptr);
+    related.first()->trigger();
+    EXPECT_EQ(project->GetActiveDiagram(), mainDiagram);
+    EXPECT_TRUE(mainDiagram->Selection.Contains(mainDiagram->FindObjectByID(popup->RelatedIDs.first())));
+}
+
+TEST_F(MainWindowPopup, ManagingOccurrencesAddsAndRemovesTheObjectInOneUndoableAction)
+{
+    auto* entity = first<TDGEntityControl>();
+    ASSERT_NE(entity, nullptr);
+    TBRNNamedObject* model = entity->ModelObject();
+    TBRNDiagram* sub = project->Diagrams->AddDiagram();
+    sub->SetDiagramName(QStringLiteral("Orders"));
+    w->UndoList()->Clear();
+    const QString before = text();
+    QStringList offered;
+    AppDialogs().ManageDiagramOccurrences = [&](TBRNNamedObject* object, QStringList& names) {
+        EXPECT_EQ(object, model);
+        offered = names;
+        names << QStringLiteral("Orders");
+        return true;
+    };
+    w->Popup()->PreparePopup(entity);
+    QAction* manage = w->Action(QStringLiteral("puManageDiagramOccurrencesClick"));
+    ASSERT_NE(manage, nullptr);
+    ASSERT_TRUE(manage->isEnabled());
+    manage->trigger();
+    EXPECT_EQ(offered, QStringList{diagram->Name()});
+    ASSERT_NE(sub->FindObjectByID(model->ID), nullptr);
+    EXPECT_EQ(sub->FindObjectByID(model->ID)->AsControl()->Left, entity->Left);
+    EXPECT_EQ(undoText(), QStringLiteral("Undo add object to diagram"));
+    undo();
+    EXPECT_EQ(sub->FindObjectByID(model->ID), nullptr);
+    EXPECT_TRUE(text() == before);
+}

@@ -284,7 +284,7 @@ void TFormMain::bindDiagram(TBRNDiagram* diagram, TDGPanelView* view)
             TBRNDiagram* d = GetActiveDiagram();
             const QPoint at(m_activeView->PressPoint.X - (d ? d->ScrollX : 0),
                             m_activeView->PressPoint.Y - (d ? d->ScrollY : 0));
-            m_popup->ObjectPopup(object, m_activeView->mapToGlobal(at));
+            m_popup->ObjectPopup(object, m_activeView->viewport()->mapToGlobal(at));
         });
     };
     diagram->OnObjectPress = [this](TDGObject*) {

@@ -575,3 +575,29 @@ TEST_F(MainWindowPopup, ManagingOccurrencesAddsAndRemovesTheObjectInOneUndoableA
     EXPECT_EQ(sub->FindObjectByID(model->ID), nullptr);
     EXPECT_TRUE(text() == before);
 }
+
+TEST_F(MainWindowPopup, ARightClickOpensTheObjectPopupOrTheDiagramPopup)
+{
+    auto* entity = first<TDGEntityControl>();
+    TDGPanelView* view = w->ActiveView();
+    ASSERT_TRUE(entity && view);
+    diagram->SetZoom(100);
+    const QPoint on(entity->Left + entity->Width / 2 - diagram->ScrollX, entity->Top + 12 - diagram->ScrollY);
+    QTest::mousePress(view->viewport(), Qt::RightButton, Qt::NoModifier, on);
+    QApplication::processEvents();
+    TMainPopup* popup = w->Popup();
+    EXPECT_TRUE(popup->PopupMenu->isVisible());
+    EXPECT_EQ(popup->PopupObject(), entity);
+    EXPECT_TRUE(shown(action(QStringLiteral("puAttributesClick"))));
+    popup->PopupMenu->hide();
+    QTest::mouseRelease(view->viewport(), Qt::RightButton, Qt::NoModifier, on);
+
+    // Far below every object: the diagram popup.
+    const QPoint empty(5, view->viewport()->height() - 5);
+    ASSERT_EQ(diagram->ObjectAt(empty.x() + diagram->ScrollX, empty.y() + diagram->ScrollY), nullptr);
+    QTest::mousePress(view->viewport(), Qt::RightButton, Qt::NoModifier, empty);
+    QApplication::processEvents();
+    EXPECT_TRUE(popup->PopupDiagramWindow->isVisible());
+    EXPECT_FALSE(popup->PopupMenu->isVisible());
+    popup->PopupDiagramWindow->hide();
+}

@@ -179,7 +179,7 @@ void TFormMain::BuildEntityMenus(TBRNEntity* entity, QMenu* related, QMenu* inDi
             if (!end || seen.contains(end->ID))
                 continue;
             seen << end->ID;
-            QAction* item = related->addAction(end->GetName());
+            QAction* item = related->addAction(MenuCaptionOf(end->GetName()));
             const QString id = end->ID;
             connect(item, &QAction::triggered, this, [this, id] {
                 Guarded([this, id] {

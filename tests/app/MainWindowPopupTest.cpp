@@ -601,3 +601,53 @@ TEST_F(MainWindowPopup, ARightClickOpensTheObjectPopupOrTheDiagramPopup)
     EXPECT_FALSE(popup->PopupMenu->isVisible());
     popup->PopupDiagramWindow->hide();
 }
+
+TEST_F(MainWindowPopup, EveryEnabledItemOfTheObjectPopupDoesSomething)
+{
+    auto* entity = first<TDGEntityControl>();
+    auto* area = first<TDGTextAreaControl>();
+    ASSERT_TRUE(entity && area && diagram->ConnectorCount() > 0);
+    const QStringList ids{entity->GetObjectID(), area->GetObjectID(), diagram->GetConnector(0)->GetObjectID()};
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    QStringList silent;
+    int tried = 0;
+    for (const QString& id : ids) {
+        w->Popup()->PreparePopup(diagram->FindObjectByID(id));
+        QStringList names;
+        std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+            for (QAction* a : menu->actions()) {
+                if (a->menu())
+                    walk(a->menu());
+                else if (!a->isSeparator() && a->objectName().startsWith(QLatin1String("pu")) && shown(a) && a->isEnabled())
+                    names << a->objectName();
+            }
+        };
+        walk(w->Popup()->PopupMenu);
+        for (const QString& name : std::as_const(names)) {
+            TDGObject* o = diagram->FindObjectByID(id);
+            ASSERT_NE(o, nullptr) << name.toStdString();
+            w->Popup()->PreparePopup(o);
+            QAction* a = action(name);
+            clipboard->setText(QStringLiteral("before ") + name);
+            const QString before = text();
+            const int actions = w->UndoList()->Count();
+            const qsizetype asked = services.log.size() + dialogs.size();
+            a->trigger();
+            QApplication::processEvents();
+            ++tried;
+            const bool recorded = w->UndoList()->Count() != actions;
+            if (!recorded && text() == before && services.log.size() + dialogs.size() == asked &&
+                clipboard->text() == QStringLiteral("before ") + name)
+                silent << name;
+            if (recorded)
+                undo();
+            EXPECT_TRUE(text() == before) << name.toStdString();
+            // Windows the item opened (a text window) are closed again.
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top != w.get() && top->isVisible() && !qobject_cast<QMenu*>(top))
+                    top->close();
+        }
+    }
+    EXPECT_GT(tried, 30);
+    EXPECT_TRUE(silent.isEmpty()) << "enabled but doing nothing: " << silent.join(QStringLiteral(", ")).toStdString();
+}

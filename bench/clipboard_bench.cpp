@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -90,13 +91,23 @@ int main(int argc, char** argv)
     std::vector<TDGObject*> selected;
     main->GetSelectedObjects(selected);
     QElapsedTimer timer;
-    timer.start();
-    const QString clip = ClipboardTextOf(CopyObjectsToText(*project, main, nullptr));
-    const double copyMs = timer.nsecsElapsed() / 1e6;
+    // The copy changes nothing: the middle of five runs is reported, so
+    // that a busy machine's stray run does not decide.
+    QString clip;
+    std::vector<double> runs;
+    for (int run = 0; run < 5; ++run) {
+        timer.start();
+        clip = ClipboardTextOf(CopyObjectsToText(*project, main, nullptr));
+        runs.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    const double firstMs = runs.front();
+    std::sort(runs.begin(), runs.end());
+    const double copyMs = runs[2];
     std::printf("copied: %d tables, %d relationships, %lld characters\n", copied,
                 int(selected.size()) - copied, qlonglong(clip.size()));
-    clipbench_Report(full ? "copy 200 tables with their relationships" : "copy the tables with their relationships",
+    clipbench_Report(full ? "copy 200 tables with their relationships (median of 5)" : "copy the tables with their relationships",
                      copyMs, 100);
+    clipbench_Report("the first of those copies", firstMs, 100);
 
     const int before = main->ControlCount() + main->ConnectorCount();
     timer.start();

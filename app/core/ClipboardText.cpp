@@ -36,10 +36,19 @@ QList<TBRNNamedObject*> ObjectsToCopy(TBRNDiagram* diagram, TDGObject* control)
 
 QString CopyObjectsToText(TBRNProject& project, TBRNDiagram* diagram, TDGObject* control)
 {
-    return project.CopyToText(ObjectsToCopy(diagram, control), diagram) + QStringLiteral("\r\n");
+    QString text = project.CopyToText(ObjectsToCopy(diagram, control), diagram);
+    text += QLatin1String("\r\n");
+    return text;
 }
 
-QString ClipboardTextOf(const QString& buffer) { return ClipboardHeaderText() + buffer; }
+QString ClipboardTextOf(const QString& buffer)
+{
+    QString text;
+    text.reserve(40 + buffer.size());
+    text += QLatin1String(ClipboardHeader);
+    text += buffer;
+    return text;
+}
 
 bool HasClipboardObjects(const QString& clipboardText)
 {

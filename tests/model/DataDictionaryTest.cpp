@@ -179,6 +179,21 @@ TEST_F(DataDictionary, PasteKeepsOrderRenamesAndMapsConnections)
     EXPECT_EQ(dd_test_Names(plain.dd), QStringList({"Entity1", "Child"}));
 }
 
+TEST_F(DataDictionary, PastedNamesTakeTheLowestFreeNumberIgnoringLetterCase)
+{
+    dd_test_Model source;
+    source.AddEntity("Entity1", "S-1");
+    source.AddEntity("ENTITY1", "S-2");
+    source.AddEntity("Entity12", "S-3");
+    source.AddEntity("Other", "S-4");
+    const QString text = source.dd.SaveToText();
+    dd_test_Model target;
+    target.AddEntity("entity1", "T-1");
+    target.dd.LoadObjects(text, true, true);
+    // Each name given counts for the ones after it.
+    EXPECT_EQ(dd_test_Names(target.dd), QStringList({"entity1", "Entity12", "ENTITY13", "Entity122", "Other"}));
+}
+
 TEST_F(DataDictionary, FindByIDUsesTheIndexAndSurvivesChanges)
 {
     dd_test_Model m;

@@ -1,6 +1,7 @@
 #include "app/MainWindowRoad.h"
 
 #include "app/TFormMain.h"
+#include "app/TFormMainPopup.h"
 #include "app/core/ModelCheck.h"
 #include "app/core/TargetMenus.h"
 #include "app/core/UnbuiltCommands.h"
@@ -125,6 +126,7 @@ TCommandStateInput GatherCommandStateInput(const TFormMain& window)
     input.ProductVersion = AppVersionText;
     input.Loading = window.Loading;
     input.Unbuilt = UnbuiltCommands();
+    input.ClipboardHasObjects = window.Popup() && window.Popup()->ClipboardHasObjects;
     FillCommandStateInput(input, window.Projects() ? window.Projects()->GetActiveProject() : nullptr);
     input.ObjectBrowserVisible = window.dockObjectBrowser->isVisible();
     input.PackageBrowserVisible = window.dockPackageBrowser->isVisible();

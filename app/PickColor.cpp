@@ -56,3 +56,15 @@ TColor PickColor(TColor color)
     const QColor chosen = dialog.selectedColor().isValid() ? dialog.selectedColor() : dialog.currentColor();
     return RGBToColor(chosen.red(), chosen.green(), chosen.blue());
 }
+
+std::optional<TColor> PickColorOrCancel(TColor color)
+{
+    QColorDialog dialog(ToQColor(color), AppMainForm());
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    LoadCustomColors(dialog);
+    if (RunModal(dialog, QDialog::Rejected) != QDialog::Accepted)
+        return std::nullopt;
+    SaveCustomColors(dialog);
+    const QColor chosen = dialog.selectedColor().isValid() ? dialog.selectedColor() : dialog.currentColor();
+    return RGBToColor(chosen.red(), chosen.green(), chosen.blue());
+}

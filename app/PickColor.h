@@ -15,3 +15,8 @@ TColor PickColor(TColor color);
 // The custom colours of the store into the dialog and back.
 void LoadCustomColors(QColorDialog& dialog);
 void SaveCustomColors(QColorDialog& dialog);
+
+#include <optional>
+
+// The same, telling Cancel apart: nullopt when the user cancelled.
+std::optional<TColor> PickColorOrCancel(TColor color);

@@ -4,10 +4,43 @@
 // disables what would only open it).
 #include "app/RegisterDialogs.h"
 
+#include "app/TFormMain.h"
 #include "app/core/AppDialogs.h"
 #include "editors/frmCheckBoxList.h"
 #include "editors/frmGenerate.h"
 #include "editors/frmUpdateKeyIndexes.h"
+#include "diagram/frmGroupBox.h"
+#include "diagram/frmTextArea.h"
+#include "model/zNamedObject.h"
+#include "project/BRNUndo.h"
+#include "ui/UIServices.h"
+
+#include <functional>
+
+namespace {
+
+// A dialog that changes one model object, recorded in one undo action of the
+// main window: kept when the user confirmed, dropped otherwise.
+bool registerdialogs_Recorded(TBRNNamedObject* object, const QString& caption, const std::function<bool()>& open)
+{
+    auto* window = dynamic_cast<TFormMain*>(AppMainForm());
+    TBRNUndoList* undo = window ? window->UndoList() : nullptr;
+    if (!undo || undo->Recording)
+        return open();
+    undo->BeginAction();
+    undo->RecordChange(object);
+    bool ok = false;
+    try {
+        ok = open();
+    } catch (...) {
+        undo->EndAction(caption, false);
+        throw;
+    }
+    undo->EndAction(caption, ok);
+    return ok;
+}
+
+} // namespace
 
 void RegisterDialogs(TAppDialogs& dialogs)
 {
@@ -24,4 +57,12 @@ void RegisterDialogs(TAppDialogs& dialogs)
         return true;
     };
     dialogs.SelectFromCheckList = ::SelectFromCheckList;
+    dialogs.ShowTextAreaDialog = [](TBRNNamedObject* textArea) {
+        return registerdialogs_Recorded(textArea, QStringLiteral("edit text area"),
+                                        [textArea] { return ShowTextAreaDialog(textArea); });
+    };
+    dialogs.ShowGroupBoxDialog = [](TBRNNamedObject* groupBox) {
+        return registerdialogs_Recorded(groupBox, QStringLiteral("edit group box"),
+                                        [groupBox] { return ShowGroupBoxDialog(groupBox); });
+    };
 }

@@ -1,4 +1,5 @@
 #include "app/TFormMain.h"
+#include "app/TFormMainPopup.h"
 
 #include "app/MainWindowRoad.h"
 #include "editors/zCodePanel.h"
@@ -130,6 +131,7 @@ void TFormMain::init(const TStartSettings& settings)
     m_roadHost->Road = m_road.get();
     dockCodeEditor->setWidget(new TCodePanel(dockCodeEditor));
     wireEditing();
+    m_popup = std::make_unique<TMainPopup>(*this);
     BuildDataTypesMenu(*this);
     // An entry whose file is gone is reported (the list itself stays silent).
     connect(m_mru->MenuItem, &QMenu::triggered, this, [this](QAction* entry) {

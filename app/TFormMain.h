@@ -47,6 +47,7 @@ class TBRNThumbnailScrollBox;
 class TBRNUndoList;
 class TDGObject;
 class TDGPanelView;
+class TMainPopup;
 class TBRNEntity;
 class TObjectCommands;
 class TObjectCommandsHost;
@@ -151,6 +152,8 @@ public:
 
     // The diagram view of the active diagram (nullptr without a project).
     TDGPanelView* ActiveView() const { return m_activeView; }
+    // The diagram's object and diagram popups and the clipboard's side.
+    TMainPopup* Popup() const { return m_popup.get(); }
 
     // --- State ---------------------------------------------------------------
     bool Closing = false;          // while FormCloseQuery runs
@@ -462,4 +465,5 @@ private:
     std::unique_ptr<TObjectCommands> m_commands;
     QString m_pendingUndoCaption;
     bool m_selectingTool = false;
+    std::unique_ptr<TMainPopup> m_popup;
 };

@@ -3,9 +3,11 @@
 // zoom, display settings, the diagram list, the object status line, drops
 // from the browsers, deleting and undo.
 #include "app/TFormMain.h"
+#include "app/core/ClipboardText.h"
 
 #include "app/BrowserCommands.h"
 #include "app/PickColor.h"
+#include "app/TFormMainPopup.h"
 #include "app/core/AppDialogs.h"
 #include "app/core/AppOptions.h"
 #include "app/core/ObjectCommands.h"
@@ -178,7 +180,7 @@ void TFormMain::BuildEntityMenus(TBRNEntity* entity, QMenu* related, QMenu* inDi
             if (!end || seen.contains(end->ID))
                 continue;
             seen << end->ID;
-            QAction* item = related->addAction(end->GetName());
+            QAction* item = related->addAction(MenuCaptionOf(end->GetName()));
             const QString id = end->ID;
             connect(item, &QAction::triggered, this, [this, id] {
                 Guarded([this, id] {
@@ -273,6 +275,17 @@ void TFormMain::bindDiagram(TBRNDiagram* diagram, TDGPanelView* view)
     diagram->OnConnectModeChange = [this](TDGPanel*) {
         if (m_activeView && !m_activeView->ConnectMode && !m_selectingTool)
             SelectTool(dtPointer);
+    };
+    // A right click opens the object popup, or the diagram popup on empty space.
+    diagram->OnRightClick = [this](TDGObject* object) {
+        Guarded([this, object] {
+            if (!m_activeView || !m_popup)
+                return;
+            TBRNDiagram* d = GetActiveDiagram();
+            const QPoint at(m_activeView->PressPoint.X - (d ? d->ScrollX : 0),
+                            m_activeView->PressPoint.Y - (d ? d->ScrollY : 0));
+            m_popup->ObjectPopup(object, m_activeView->viewport()->mapToGlobal(at));
+        });
     };
     diagram->OnObjectPress = [this](TDGObject*) {
         if (m_activeView)
@@ -616,13 +629,8 @@ void TFormMain::mnuUndoClick()
     TBRNProject* project = m_projects->GetActiveProject();
     if (!project || m_undo->Count() == 0)
         return;
-    // The events that would name or record again are muted while the newest
-    // action is reversed, and heard again whatever happens.
-    TBRNDataDictionary& dd = *project->DataDictionary;
     try {
-        const TEventMute added = dd.OnObjectAdded.Mute();
-        const TEventMute beforeChange = dd.OnBeforeObjectChange.Mute();
-        m_undo->Undo(project);
+        UndoWithHandlersDetached(*project, *m_undo);
     } catch (...) {
         BindPanels();
         UpdateCommandState();

@@ -762,9 +762,6 @@ void TFormMain::mnuReportsClick() {}
 void TFormMain::mnuExportCSVClick() {}
 void TFormMain::mnuExitClick() { close(); }
 
-void TFormMain::mnuCopyClick() {}
-void TFormMain::mnuPasteClick() {}
-void TFormMain::mnuDuplicateClick() {}
 void TFormMain::mnuSelectAllClick() {}
 void TFormMain::mnuSelectHighlightedClick() {}
 void TFormMain::mnuSelectTransitiveClick() {}
@@ -831,18 +828,6 @@ void TFormMain::bAddDiagramClick()
     else if (answer == mrNo)
         mnuNewDiagramClick();
 }
-
-void TFormMain::mnuFormatFontClick() {}
-void TFormMain::mnuFormatColorClick() {}
-void TFormMain::mnuFormatLineColorClick() {}
-void TFormMain::mnuFormatLineWidthClick(int) {}
-void TFormMain::mnuFormatSolidClick() {}
-void TFormMain::mnuFormatDashClick() {}
-void TFormMain::mnuFormatDotClick() {}
-void TFormMain::mnuFormatDashDotClick() {}
-void TFormMain::mnuFormatStraightenAllClick() {}
-void TFormMain::mnuTransparencyOnClick() {}
-void TFormMain::mnuTransparencyOffClick() {}
 
 void TFormMain::mnuNewEntityClick() {}
 void TFormMain::mnuEntitiesClick() {}

@@ -909,6 +909,19 @@ void TBRNDataDictionary::datadict_LoadObjects(const QString& text, bool asNew, b
 {
     QStringList readIDs;
     QStringList givenIDs;
+    // New objects get names unique in the model: the names in use are
+    // gathered once (a name may be costly to make, as a relationship's
+    // templated name is) and each name given is added.
+    const auto upperAscii = [](QString text) {
+        for (QChar& c : text)
+            if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                c = QChar(c.unicode() - 32);
+        return text;
+    };
+    QSet<QString> namesInUse;
+    if (asNew)
+        for (int i = 0; i < Count(); ++i)
+            namesInUse.insert(upperAscii(GetObject(i)->GetName()));
     // The list blocks of all kinds are found in one pass over the text.
     QList<XMLFirstElement> foundBlocks;
     if (!knownBlocks) {
@@ -1002,11 +1015,29 @@ void TBRNDataDictionary::datadict_LoadObjects(const QString& text, bool asNew, b
                             connection->SetConnectionEnds(givenIDs.at(pr), givenIDs.at(c));
                     }
                 }
+                // A copied connection whose parent or child is not in this
+                // model (text from another project) is left out, never left
+                // pointing at nothing.
+                if (asNew && connection && datadict_IsConnectionKind(kind) &&
+                    (!object->GetConnectionEnds(parentID, childID) || !FindByID(parentID) || !FindByID(childID))) {
+                    readIDs.removeLast();
+                    // It still holds the copied ID, which may be one of ours:
+                    // whatever its removal reaches by ID must not be ours.
+                    object->SetID(NewID());
+                    Delete(object);
+                    continue;
+                }
             }
             if (OnObjectLoaded)
                 OnObjectLoaded(this, object, element);
             if (asNew) {
-                object->SetName(GetUniqueName(object->GetName(), false, object));
+                // The lowest free number after the stored name, as GetUniqueName gives.
+                const QString base = object->GetName();
+                QString name = base;
+                for (int counter = 2; namesInUse.contains(upperAscii(name)); ++counter)
+                    name = base + QString::number(counter);
+                object->SetName(name);
+                namesInUse.insert(upperAscii(object->GetName()));
                 object->SetID(NewID());
                 OnNewObjectLoaded.Emit(object);
             }

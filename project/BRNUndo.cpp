@@ -309,7 +309,14 @@ void TBRNUndoList::RecordChange(TDGObject* object)
 {
     if (!canRecord() || !object)
         return;
-    addDiagramEntry(ueChanged, object)->SavedText = object->SaveToText();
+    TBRNUndoObject* entry = addDiagramEntry(ueChanged, object);
+    entry->SavedText = object->SaveToText();
+    // The place in the drawing order too (a change of level is undone).
+    if (TDGControl* control = object->AsControl(); control && object->Diagram) {
+        for (int i = 0; i < object->Diagram->ControlCount(); ++i)
+            if (object->Diagram->GetControl(i) == control)
+                entry->Position = i;
+    }
 }
 
 void TBRNUndoList::RecordChange(TBRNDiagram* diagram)
@@ -603,6 +610,8 @@ void TBRNUndoList::undoControls(TBRNUndoAction& action, TBRNProject& project)
             case ueChanged:
                 if (o) {
                     o->ReadProperties(e.SavedText);
+                    if (TDGControl* c = o->AsControl(); c && e.Position >= 0)
+                        d->PlaceControlInOrder(c, e.Position);
                     o->Changed();
                 }
                 break;

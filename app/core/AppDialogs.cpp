@@ -19,6 +19,10 @@ const std::vector<TDialogCommand>& DialogCommands()
         {"mnuViewViewsClick", [](const TAppDialogs& d) { return bool(d.ShowObjectListEditor); }},
         {"mnuViewUserDefinedPropertiesClick", [](const TAppDialogs& d) { return bool(d.ShowObjectListEditor); }},
         {"mnuManageLabelsClick", [](const TAppDialogs& d) { return bool(d.ShowObjectListEditor); }},
+        {"puCopyAttributesClick", [](const TAppDialogs& d) { return bool(d.ShowCopyAttributesDialog); }},
+        {"puAttributeDisplaySettingsClick", [](const TAppDialogs& d) { return bool(d.ShowAttributeColorsDialog); }},
+        {"puShowhideattributesClick", [](const TAppDialogs& d) { return bool(d.ShowHideAttributesDialog); }},
+        {"puManageDiagramOccurrencesClick", [](const TAppDialogs& d) { return bool(d.ManageDiagramOccurrences); }},
     };
     return commands;
 }

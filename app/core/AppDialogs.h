@@ -56,6 +56,14 @@ struct TAppDialogs {
     // order; Cancel returns false and leaves it as it was.
     std::function<bool(const QString& caption, const QString& info, const QStringList& items, QStringList& checked)>
         SelectFromCheckList;
+    // The entity control's dialogs of the object popup: copying attributes
+    // into the entity, the attribute colours and the hidden attributes.
+    std::function<bool(TBRNEntity* entity)> ShowCopyAttributesDialog;
+    std::function<bool(TDGObject* entityControl)> ShowAttributeColorsDialog;
+    std::function<bool(TDGObject* entityControl)> ShowHideAttributesDialog;
+    // "Manage occurrences in diagrams": the names of the diagrams that shall
+    // show the object (in: those that show it now); true on OK.
+    std::function<bool(TBRNNamedObject* object, QStringList& diagramNames)> ManageDiagramOccurrences;
 };
 
 // The program's one table.

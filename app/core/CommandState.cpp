@@ -284,6 +284,10 @@ TCommandState ComputeCommandState(const TCommandStateInput& input)
     for (const QString& name : input.UnbuiltDialogCommands)
         cmdstate_Enable(state, name, false);
 
+    // Paste only while the clipboard holds objects.
+    if (working)
+        cmdstate_Enable(state, QStringLiteral("mnuPasteClick"), input.HasDiagram && input.ClipboardHasObjects);
+
     // 8. Undo; 9. model validation stays hidden.
     cmdstate_Enable(state, QStringLiteral("mnuUndoClick"), input.UndoCount > 0);
     cmdstate_Item(state, QStringLiteral("mnuUndoClick")).Caption =

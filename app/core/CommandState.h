@@ -67,6 +67,8 @@ struct TCommandStateInput {
     QSet<QString> ToolsDown;
     int UndoCount = 0;
     QString UndoCaption;  // the newest action's caption
+    // The clipboard's text begins with the objects' header.
+    bool ClipboardHasObjects = false;
     // Commands that only open a dialog that is not built (AppDialogs).
     QStringList UnbuiltDialogCommands;
 };

@@ -7,8 +7,7 @@ const QStringList& UnbuiltCommands()
         QStringLiteral("mnuVersionsClick"), QStringLiteral("mnuArchiveCurrentVersionClick"),
         QStringLiteral("mnuReportsClick"), QStringLiteral("mnuExportCSVClick"),
         // Edit: clipboard, deleting, selecting, highlighting, aligning, searching.
-        QStringLiteral("mnuCopyClick"), QStringLiteral("mnuPasteClick"),
-        QStringLiteral("mnuDuplicateClick"), QStringLiteral("mnuSelectAllClick"), QStringLiteral("mnuSelect"),
+        QStringLiteral("mnuSelectAllClick"), QStringLiteral("mnuSelect"),
         QStringLiteral("mnuSelect*"), QStringLiteral("mnuHighlight"), QStringLiteral("mnuHighlightTransitiveClick"),
         QStringLiteral("mnuHighlightParentsClick"), QStringLiteral("mnuHighlightChildrenClick"),
         QStringLiteral("mnuHighlightParentsAndChildrenClick"), QStringLiteral("mnuHighlightSelectedClick"),
@@ -22,14 +21,6 @@ const QStringList& UnbuiltCommands()
         QStringLiteral("mnuDiagramsClick"), QStringLiteral("mnuDeleteDiagramClick"),
         QStringLiteral("mnuShowHideRelationshipsClick"),
         QStringLiteral("bAddDiagram"),
-        // Format.
-        QStringLiteral("mnuFormatFontClick"), QStringLiteral("mnuFormatColorClick"),
-        QStringLiteral("mnuFormatLineColorClick"), QStringLiteral("mnuFormatLineWidth"),
-        QStringLiteral("mnuFormatLineWidthClick_*"), QStringLiteral("mnuFormatLineStyle"),
-        QStringLiteral("mnuFormatSolidClick"), QStringLiteral("mnuFormatDashClick"), QStringLiteral("mnuFormatDotClick"),
-        QStringLiteral("mnuFormatDashDotClick"), QStringLiteral("mnuTransparency"),
-        QStringLiteral("mnuTransparencyOnClick"), QStringLiteral("mnuTransparencyOffClick"),
-        QStringLiteral("mnuFormatStraightenAllClick"),
         // Model: the object editors and the modelling tools ("Check model..." is built).
         QStringLiteral("mnuNewEntityClick"), QStringLiteral("mnuEntitiesClick"), QStringLiteral("mnuDeleteentityClick"),
         QStringLiteral("mnuNewRelationshipClick"), QStringLiteral("mnuRelationshipsClick"),

@@ -37,6 +37,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDialog>
@@ -171,6 +173,9 @@ protected:
                 parts << a->objectName() + QString::number(a->isChecked());
         parts << QString::number(w.MessagesList->MessagesPanel()->Messages().size());
         parts << QString::number(w.UndoList()->Count());
+        // What the clipboard holds.
+        parts << QString::fromLatin1(
+            QCryptographicHash::hash(QGuiApplication::clipboard()->text().toUtf8(), QCryptographicHash::Sha1).toHex());
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->isVisible() && top != &w)
                 parts << QStringLiteral("window:") + top->objectName();
@@ -252,6 +257,16 @@ void prepareFor(TFormMain& w, const QString& name)
             d->GetAllObjects(all);
         if (d && d->Selection.Count() == 0 && !all.empty())
             d->Selection.Add(all.front());
+    } else if (name == QLatin1String("mnuCopyClick") || name == QLatin1String("mnuDuplicateClick") ||
+               name.startsWith(QLatin1String("mnuFormat")) || name.startsWith(QLatin1String("mnuTransparency"))) {
+        // The clipboard and format commands work on the selection.
+        if (TBRNDiagram* d = GetActiveProject()->GetActiveDiagram()) {
+            std::vector<TDGObject*> all;
+            d->GetAllObjects(all);
+            for (TDGObject* o : all)
+                if (o->AsControl())
+                    d->SelectObject(o, false);
+        }
     } else if (name == QLatin1String("mnuSaveProjectClick")) {
         GetActiveProject()->GetCommonSettings().SetValue(QStringLiteral("Author"), QStringLiteral("a tester"));
     }

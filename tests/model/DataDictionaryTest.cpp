@@ -145,6 +145,7 @@ TEST_F(DataDictionary, PasteKeepsOrderRenamesAndMapsConnections)
     source.AddEntity("Child", "E-3");
     source.AddRelationship("R-1", "E-9", "E-3");
     source.AddRelationship("R-2", "E-9", "X-OUTSIDE");
+    source.AddRelationship("R-3", "E-1", "E-1");
     const QString text = source.dd.SaveToText();
 
     dd_test_Model target;
@@ -160,19 +161,37 @@ TEST_F(DataDictionary, PasteKeepsOrderRenamesAndMapsConnections)
     for (TBRNNamedObject* o : pasted)
         EXPECT_NE(o->ID, o->LoadedID);
     // Text order is kept (no sort by ID).
-    EXPECT_EQ(dd_test_Names(target.dd), QStringList({"Entity1", "Entity12", "Child", "Rel_R-1", "Rel_R-2"}));
+    // A relationship with an end that is not in this model is left out,
+    // never left pointing at nothing.
+    EXPECT_EQ(dd_test_Names(target.dd), QStringList({"Entity1", "Entity12", "Child", "Rel_R-1", "Rel_R-3"}));
     auto* r1 = static_cast<TDDTestRelationship*>(pasted[2]);
     EXPECT_EQ(r1->ParentObjectID, pasted[0]->ID);
     EXPECT_EQ(r1->ChildObjectID, pasted[1]->ID);
-    // A relationship whose child was not pasted keeps both ends as read.
-    auto* r2 = static_cast<TDDTestRelationship*>(pasted[3]);
-    EXPECT_EQ(r2->ParentObjectID, "E-9");
-    EXPECT_EQ(r2->ChildObjectID, "X-OUTSIDE");
+    // A relationship whose ends were not pasted but are in this model keeps
+    // both ends as read.
+    auto* r3 = static_cast<TDDTestRelationship*>(pasted[3]);
+    EXPECT_EQ(r3->ParentObjectID, "E-1");
+    EXPECT_EQ(r3->ChildObjectID, "E-1");
 
     // Without mapping, connections are not pasted at all.
     dd_test_Model plain;
     plain.dd.LoadObjects(text, true, false);
     EXPECT_EQ(dd_test_Names(plain.dd), QStringList({"Entity1", "Child"}));
+}
+
+TEST_F(DataDictionary, PastedNamesTakeTheLowestFreeNumberIgnoringLetterCase)
+{
+    dd_test_Model source;
+    source.AddEntity("Entity1", "S-1");
+    source.AddEntity("ENTITY1", "S-2");
+    source.AddEntity("Entity12", "S-3");
+    source.AddEntity("Other", "S-4");
+    const QString text = source.dd.SaveToText();
+    dd_test_Model target;
+    target.AddEntity("entity1", "T-1");
+    target.dd.LoadObjects(text, true, true);
+    // Each name given counts for the ones after it.
+    EXPECT_EQ(dd_test_Names(target.dd), QStringList({"entity1", "Entity12", "ENTITY13", "Entity122", "Other"}));
 }
 
 TEST_F(DataDictionary, FindByIDUsesTheIndexAndSurvivesChanges)

@@ -233,6 +233,7 @@ TEST(CommandState, CommandsWhoseFeatureIsNotBuiltEndDisabled)
     input.HasDiagram = true;
     input.Unbuilt = {QStringLiteral("mnuCopyClick"), QStringLiteral("DisplayLevelClick_*"),
                      QStringLiteral("mnuUpdateModel")};
+    input.ClipboardHasObjects = true;
     const TCommandState state = ComputeCommandState(input);
     // Names and "prefix*" patterns, whatever the rules would say.
     EXPECT_FALSE(state.IsEnabled(QStringLiteral("mnuCopyClick")));
@@ -245,9 +246,33 @@ TEST(CommandState, CommandsWhoseFeatureIsNotBuiltEndDisabled)
     EXPECT_TRUE(state.IsEnabled(QStringLiteral("mnuSaveProjectClick")));
 
     // The program's own table: what the window ends with.
-    EXPECT_TRUE(IsUnbuiltCommand(QStringLiteral("mnuCopyClick")));
-    EXPECT_TRUE(IsUnbuiltCommand(QStringLiteral("mnuFormatLineWidthClick_3")));
+    EXPECT_TRUE(IsUnbuiltCommand(QStringLiteral("mnuVersionsClick")));
     for (const char* built : {"mnuOpenProjectClick", "mnuSaveProjectClick", "mnuCheckModelClick",
-                              "mnuGenerateDatabaseClick", "mnuSwitchTargetDatabaseClick", "mnuExitClick"})
+                              "mnuGenerateDatabaseClick", "mnuSwitchTargetDatabaseClick", "mnuExitClick",
+                              "mnuCopyClick", "mnuPasteClick", "mnuDuplicateClick", "mnuFormatLineWidthClick_3",
+                              "mnuFormatStraightenAllClick", "puColorClick", "puCopyAsImageClick"})
         EXPECT_FALSE(IsUnbuiltCommand(QString::fromLatin1(built))) << built;
+}
+
+TEST(CommandState, PasteFollowsTheClipboardAndTheDiagram)
+{
+    TBRNDatabaseSettings target;
+    cmdtest_FullTarget(target);
+    struct {
+        bool project, diagram, objects, enabled;
+    } cases[] = {{true, true, true, true}, {true, true, false, false}, {true, false, true, false},
+                 {false, false, true, false}};
+    for (const auto& c : cases) {
+        TCommandStateInput input = cmdtest_Input();
+        input.HasProject = c.project;
+        input.Target = c.project ? &target : nullptr;
+        input.ProjectFileName = QStringLiteral("/data/shop.tvk");
+        input.HasDiagram = c.diagram;
+        input.ClipboardHasObjects = c.objects;
+        EXPECT_EQ(ComputeCommandState(input).IsEnabled(QStringLiteral("mnuPasteClick")), c.enabled)
+            << c.project << c.diagram << c.objects;
+        // Copy does not wait for the clipboard.
+        if (c.project && c.diagram)
+            EXPECT_TRUE(ComputeCommandState(input).IsEnabled(QStringLiteral("mnuCopyClick")));
+    }
 }

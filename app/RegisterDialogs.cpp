@@ -5,9 +5,12 @@
 #include "app/RegisterDialogs.h"
 
 #include "app/core/AppDialogs.h"
+#include "editors/frmInplaceEdit.h"
 
 void RegisterDialogs(TAppDialogs& dialogs)
 {
-    // No dialog of the table is built yet: every entry stays empty.
-    (void)dialogs;
+    dialogs.ShowInplaceEdit = [](TDGObject* control, const QString& linkText, const QString& initialText,
+                                 const TAppDialogs::TInplaceWrite& write) {
+        ShowInplaceEdit(control, linkText, initialText, write);
+    };
 }

@@ -41,8 +41,13 @@ struct TAppDialogs {
     std::function<bool(TBRNNamedObject* textArea)> ShowTextAreaDialog;
     std::function<bool(TBRNNamedObject* groupBox)> ShowGroupBoxDialog;
     // The in-place editor over a control's text: the link text and the
-    // initial text ("###": the property's current value).
-    std::function<void(TDGObject* control, const QString& linkText, const QString& initialText)> ShowInplaceEdit;
+    // initial text ("###": the property's current value). The editor stays
+    // open after the call; each value it writes goes through Write, which
+    // runs the change inside one undo action of the caller.
+    using TInplaceWrite = std::function<void(TBRNNamedObject* object, const std::function<void()>& change)>;
+    std::function<void(TDGObject* control, const QString& linkText, const QString& initialText,
+                       const TInplaceWrite& write)>
+        ShowInplaceEdit;
 };
 
 // The program's one table.

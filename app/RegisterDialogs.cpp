@@ -6,11 +6,15 @@
 
 #include "app/core/AppDialogs.h"
 #include "editors/frmInplaceEdit.h"
+#include "editors/frmSelectLabels.h"
 
 void RegisterDialogs(TAppDialogs& dialogs)
 {
     dialogs.ShowInplaceEdit = [](TDGObject* control, const QString& linkText, const QString& initialText,
                                  const TAppDialogs::TInplaceWrite& write) {
         ShowInplaceEdit(control, linkText, initialText, write);
+    };
+    dialogs.ShowSelectLabels = [](TBRNNamedObjectsList& labels, QStringList& names, const QString& info) {
+        return ShowSelectLabels(labels, names, info);
     };
 }

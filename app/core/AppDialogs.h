@@ -17,6 +17,7 @@
 class TBRNDiagram;
 class TBRNEntity;
 class TBRNNamedObject;
+class TBRNNamedObjectsList;
 class TBRNRelationship;
 class TDGObject;
 
@@ -40,6 +41,9 @@ struct TAppDialogs {
     std::function<bool(int kind, const QString& objectID, bool addNew)> ShowObjectListEditor;
     std::function<bool(TBRNNamedObject* textArea)> ShowTextAreaDialog;
     std::function<bool(TBRNNamedObject* groupBox)> ShowGroupBoxDialog;
+    // "Select labels" on a label list: the names checked on entry, the
+    // checked names on OK (true); Info stands above the list when not empty.
+    std::function<bool(TBRNNamedObjectsList& labels, QStringList& names, const QString& info)> ShowSelectLabels;
     // The in-place editor over a control's text: the link text and the
     // initial text ("###": the property's current value). The editor stays
     // open after the call; each value it writes goes through Write, which

@@ -1,0 +1,160 @@
+// The child pages of the entity editor: a grid bound to one of the table's
+// child lists with its row buttons, and below it the detail of the focused
+// row. Edits go straight into the model objects; the editor around the pages
+// decides afterwards whether the table changed (and restores it on Cancel).
+//  - TAttributesPage: the columns grid (key, name, data type, length,
+//    precision, PK, not null, description, labels) with add, insert,
+//    duplicate, delete (a package's columns together) and move; details
+//    General (the column's properties), Attribute options, Note, To do.
+//  - TIndexesPage: the indexes grid and, for the focused index, its column
+//    grid (columns picked from a list, expressions) beside the index
+//    properties (hidden when the target offers none).
+//  - TTableConstraintsPage: unique and check constraints; a unique
+//    constraint's columns are picked with the attributes selector.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPlainTextEdit;
+class QTabWidget;
+class TBRNAttribute;
+class TBRNAttributesSelector;
+class TBRNEntity;
+class TBRNGrid;
+class TBRNIndex;
+class TBRNNamedObject;
+class TBRNProject;
+class TPropertiesEditor;
+
+// The part of a page that holds a grid: the grid takes the area less the
+// row buttons beside it.
+class TEntityGridHost : public QWidget {
+public:
+    TEntityGridHost(TBRNGrid* grid, QWidget* parent);
+    TBRNGrid* Grid() const { return m_grid; }
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+private:
+    TBRNGrid* m_grid;
+};
+
+class TEntityChildPage : public QWidget {
+public:
+    explicit TEntityChildPage(QWidget* parent = nullptr);
+
+    // True while values must not be checked (the dialog's Cancel is the
+    // active control); unset: always checked.
+    std::function<bool()> CancelActive;
+    // A question with Yes and No (true: Yes); unset: the user services.
+    std::function<bool(const QString& text)> AskYesNo;
+
+    TBRNGrid* Grid = nullptr;
+    TEntityGridHost* GridHost = nullptr;
+    QTabWidget* Details = nullptr;
+
+    virtual void SetEntity(TBRNEntity* entity, TBRNProject* project);
+    TBRNEntity* Entity() const { return m_entity; }
+    // Rebuilds the rows from the bound list and focuses the object (or the
+    // first row when null and focusFirst).
+    void Rebuild(const TBRNNamedObject* focus, bool focusFirst = false);
+    // Ctrl+Insert and Ctrl+Delete of the dialog.
+    void AddRow();
+    void DeleteRow();
+
+protected:
+    // The bound child list of the table.
+    virtual class TBRNNamedObjectsList* BoundList() const = 0;
+    virtual void FocusChanged(TBRNNamedObject* object) = 0;
+    virtual void ButtonClicked(QObject* button) = 0;
+    bool Asked(const QString& text) const;
+    bool Checking() const { return !(CancelActive && CancelActive()); }
+    // Numbers the visible detail tabs "&1. ", "&2. " ...
+    void NumberDetailTabs(const QStringList& captions);
+    // Puts the model list in the order of the rows (after a row moved).
+    void SyncOrderFromRows();
+
+    TBRNEntity* m_entity = nullptr;
+    TBRNProject* m_project = nullptr;
+    QList<TBRNNamedObject*> m_rows;
+};
+
+class TAttributesPage : public TEntityChildPage {
+public:
+    explicit TAttributesPage(QWidget* parent = nullptr);
+
+    TPropertiesEditor* General = nullptr;
+    QPlainTextEdit* memOptions = nullptr;
+    QPlainTextEdit* memNote = nullptr;
+    QPlainTextEdit* memToDo = nullptr;
+    QLabel* lNoAttribute = nullptr;
+    QLabel* lPackage = nullptr;
+
+    void SetEntity(TBRNEntity* entity, TBRNProject* project) override;
+    void AddAttribute();
+    void InsertAttribute();
+    void DuplicateAttribute();
+    void DeleteAttribute();
+    TBRNAttribute* FocusedAttribute() const;
+
+protected:
+    TBRNNamedObjectsList* BoundList() const override;
+    void FocusChanged(TBRNNamedObject* object) override;
+    void ButtonClicked(QObject* button) override;
+
+private:
+    void buildColumns();
+    void buildGeneralPanel();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    TBRNAttribute* m_current = nullptr;
+};
+
+class TIndexesPage : public TEntityChildPage {
+public:
+    explicit TIndexesPage(QWidget* parent = nullptr);
+
+    TBRNGrid* ColumnGrid = nullptr;
+    TEntityGridHost* ColumnGridHost = nullptr;
+    TPropertiesEditor* IndexProperties = nullptr;
+    QPlainTextEdit* memNote = nullptr;
+    QPlainTextEdit* memToDo = nullptr;
+    QLabel* lNoIndex = nullptr;
+
+    void SetEntity(TBRNEntity* entity, TBRNProject* project) override;
+    TBRNIndex* FocusedIndex() const;
+    // "Add column": the picker of the table's columns not in the index yet.
+    void AddIndexColumns();
+    void AddExpressionColumn();
+    void DeleteIndexColumn();
+
+protected:
+    TBRNNamedObjectsList* BoundList() const override;
+    void FocusChanged(TBRNNamedObject* object) override;
+    void ButtonClicked(QObject* button) override;
+
+private:
+    void rebuildColumns(const TBRNNamedObject* focus);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    TBRNIndex* m_current = nullptr;
+    QList<TBRNNamedObject*> m_columnRows;
+};
+
+class TTableConstraintsPage : public TEntityChildPage {
+public:
+    explicit TTableConstraintsPage(QWidget* parent = nullptr);
+
+    TBRNAttributesSelector* Selector = nullptr;
+    TPropertiesEditor* CheckPanel = nullptr;
+    QLabel* lNoConstraint = nullptr;
+
+    void SetEntity(TBRNEntity* entity, TBRNProject* project) override;
+    // Adds a unique (type 2) or check (type 1) table constraint.
+    void AddConstraint(int type);
+
+protected:
+    TBRNNamedObjectsList* BoundList() const override;
+    void FocusChanged(TBRNNamedObject* object) override;
+    void ButtonClicked(QObject* button) override;
+};

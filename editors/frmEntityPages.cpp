@@ -4,6 +4,8 @@
 #include "editors/core/LabelEdits.h"
 #include "editors/frmSelectFromStringList.h"
 #include "editors/zAttributesSelector.h"
+#include "editors/zCodePanel.h"
+#include "editors/zEditor.h"
 #include "foundation/Services.h"
 #include "model/BRNDatabaseSettings.h"
 #include "model/SLDatatypes.h"
@@ -13,6 +15,7 @@
 #include "model/zEntity.h"
 #include "model/zIndex.h"
 #include "model/zLabel.h"
+#include "model/zTrigger.h"
 #include "project/BRNProject.h"
 #include "ui/zGrid.h"
 #include "ui/zPropertiesEditor.h"
@@ -122,6 +125,12 @@ void TEntityChildPage::DeleteRow()
 {
     if (Grid->DeleteButton)
         Grid->RowButtonClick(Grid->DeleteButton);
+}
+
+void TEntityChildPage::SaveGridWidths()
+{
+    if (!m_gridKey.isEmpty())
+        Grid->SaveColumnWidths(m_gridKey);
 }
 
 bool TEntityChildPage::Asked(const QString& text) const
@@ -259,7 +268,8 @@ void TAttributesPage::buildColumns()
         Grid->AddColumn(QStringLiteral("Description"), QStringLiteral("Comment"), QString(), QString(),
                         gckButtonEdit, 100);
         Grid->AddColumn(QStringLiteral("Labels"), QStringLiteral("labels"), QString(), QString(), gckLabels, 160);
-        Grid->LoadColumnWidths(QStringLiteral("grids\\attributes"));
+        m_gridKey = QStringLiteral("grids\\attributes");
+        Grid->LoadColumnWidths(m_gridKey);
     } else {
         // Same columns, new choices.
         Grid->CellKinds = {gckText, gckText, gckList, gckText, gckInteger, gckCheckBox, gckCheckBox, gckButtonEdit,
@@ -507,7 +517,8 @@ void TIndexesPage::SetEntity(TBRNEntity* entity, TBRNProject* project)
         Grid->AddColumn(QStringLiteral("Type"), QStringLiteral("IndexType"), QString(), QString(), gckList, 120);
         Grid->AddColumn(QStringLiteral("Labels"), QStringLiteral("labels"), QString(), QString(), gckLabels, 160);
         Grid->ColumnEditable[1] = 0;
-        Grid->LoadColumnWidths(QStringLiteral("grids\\indexes"));
+        m_gridKey = QStringLiteral("grids\\indexes");
+        Grid->LoadColumnWidths(m_gridKey);
     }
     Grid->ColumnItems[0] = project ? project->GetNameTemplates().GetValue(QStringLiteral("INDEXNAMETEMPLATE")) : QString();
     Grid->ColumnItems[2] = s ? s->idxtypecodes.join(QLatin1Char(',')) : QString();
@@ -645,6 +656,103 @@ void TIndexesPage::ButtonClicked(QObject* button)
     }
 }
 
+// --- TTriggersPage ---------------------------------------------------------------------------
+
+TTriggersPage::TTriggersPage(QWidget* parent) : TEntityChildPage(parent)
+{
+    setObjectName(QStringLiteral("TriggersPage"));
+    Grid->setObjectName(QStringLiteral("grdTriggers"));
+    Grid->SetVisibleButtons(23);
+    Grid->SetAddButtonHint(QStringLiteral("Add trigger (CTRL-Insert)"));
+    Grid->SetDeleteButtonHint(QStringLiteral("Delete trigger (CTRL-Del)"));
+    Grid->SetUpButtonHint(QStringLiteral("Move trigger upwards"));
+    Grid->SetDownButtonHint(QStringLiteral("Move trigger downwards"));
+    Grid->OnCellValueChanging = [this](TBRNGrid*, TBRNNamedObject* object, const QString& value,
+                                       const QString& property) {
+        if (object && Checking())
+            object->ValidatePropertyValue(property, value);
+    };
+    Code = new TCodePanel(Details);
+    Code->setObjectName(QStringLiteral("cpTrigger"));
+    Details->addTab(Code, QStringLiteral("General"));
+    memNote = entitypages_memo(Details, "memNote");
+    Details->addTab(memNote, QStringLiteral("Note"));
+    memToDo = entitypages_memo(Details, "memToDo");
+    Details->addTab(memToDo, QStringLiteral("To do"));
+    // The code's text widget inside the code panel.
+    m_codeWidget = Code->Editor ? Code->Editor->Memo : nullptr;
+    for (QWidget* w : {m_codeWidget, static_cast<QWidget*>(memNote), static_cast<QWidget*>(memToDo)})
+        if (w)
+            w->installEventFilter(this);
+    lNoTrigger = new QLabel(QStringLiteral("No trigger selected."), this);
+    lNoTrigger->hide();
+}
+
+TBRNNamedObjectsList* TTriggersPage::BoundList() const { return m_entity ? &m_entity->Triggers : nullptr; }
+
+void TTriggersPage::SetEntity(TBRNEntity* entity, TBRNProject* project)
+{
+    if (Grid->ColumnCount() == 0) {
+        Grid->AddColumn(QStringLiteral("Trigger name"), QStringLiteral("ObjectName"), QString(), QString(), gckText,
+                        240);
+        Grid->AddColumn(QStringLiteral("Labels"), QStringLiteral("labels"), QString(), QString(), gckLabels, 160);
+        m_gridKey = QStringLiteral("grids\\triggers");
+        Grid->LoadColumnWidths(m_gridKey);
+    }
+    Grid->ColumnItems[1] = entitypages_labelItems(project);
+    entitypages_labelsColumn(Grid, project);
+    NumberDetailTabs({QStringLiteral("General"), QStringLiteral("Note"), QStringLiteral("To do")});
+    m_current = nullptr;
+    TEntityChildPage::SetEntity(entity, project);
+}
+
+void TTriggersPage::FocusChanged(TBRNNamedObject* object)
+{
+    m_current = dynamic_cast<TBRNTrigger*>(object);
+    Details->setVisible(m_current != nullptr);
+    lNoTrigger->setVisible(m_current == nullptr);
+    if (!m_current) {
+        lNoTrigger->setGeometry(Details->geometry());
+        return;
+    }
+    Code->SetText(static_cast<TBRNTrigger*>(m_current)->Code);
+    memNote->setPlainText(m_current->GetPropertyValue(QStringLiteral("Note")));
+    memToDo->setPlainText(m_current->ToDo);
+}
+
+bool TTriggersPage::eventFilter(QObject* watched, QEvent* event)
+{
+    // The code, the note and the to-do text are written when they lose the focus.
+    if (event->type() == QEvent::FocusOut && m_current) {
+        if (watched == m_codeWidget)
+            static_cast<TBRNTrigger*>(m_current)->Code = Code->GetText();
+        else if (watched == memNote)
+            m_current->SetPropertyValue(QStringLiteral("Note"), memNote->toPlainText());
+        else if (watched == memToDo)
+            m_current->ToDo = memToDo->toPlainText();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TTriggersPage::ButtonClicked(QObject* button)
+{
+    if (!m_entity)
+        return;
+    if (button == Grid->AddButton) {
+        Rebuild(m_entity->AddChild(ClassOf<TBRNTrigger>(), true));
+    } else if (button == Grid->DeleteButton) {
+        TBRNNamedObject* trigger = Grid->GetFocusedObject();
+        if (!trigger)
+            return;
+        const int at = m_entity->Triggers.IndexOf(trigger);
+        Grid->CancelEditNode();
+        m_current = nullptr;
+        m_entity->Triggers.Delete(trigger);
+        const int count = m_entity->Triggers.Count();
+        Rebuild(count > 0 ? m_entity->Triggers.GetObject(qMin(at, count - 1)) : nullptr);
+    }
+}
+
 // --- TTableConstraintsPage ------------------------------------------------------------------
 
 TTableConstraintsPage::TTableConstraintsPage(QWidget* parent) : TEntityChildPage(parent)
@@ -696,7 +804,8 @@ void TTableConstraintsPage::SetEntity(TBRNEntity* entity, TBRNProject* project)
         Grid->AddColumn(QStringLiteral("Type"), QStringLiteral("Type"), QString(), QString(), gckText, 120);
         Grid->AddColumn(QStringLiteral("Labels"), QStringLiteral("labels"), QString(), QString(), gckLabels, 160);
         Grid->ColumnEditable[2] = 0;
-        Grid->LoadColumnWidths(QStringLiteral("grids\\tableconstraints"));
+        m_gridKey = QStringLiteral("grids\\tableconstraints");
+        Grid->LoadColumnWidths(m_gridKey);
     }
     if (project)
         Grid->ColumnItems[0] = QStringList{project->GetNameTemplates().GetValue(QStringLiteral("TUCONNAMETEMPLATE")),

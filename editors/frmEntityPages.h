@@ -9,6 +9,7 @@
 //  - TIndexesPage: the indexes grid and, for the focused index, its column
 //    grid (columns picked from a list, expressions) beside the index
 //    properties (hidden when the target offers none).
+//  - TTriggersPage: the triggers grid; details the trigger's code, Note, To do.
 //  - TTableConstraintsPage: unique and check constraints; a unique
 //    constraint's columns are picked with the attributes selector.
 #pragma once
@@ -63,6 +64,8 @@ public:
     // Ctrl+Insert and Ctrl+Delete of the dialog.
     void AddRow();
     void DeleteRow();
+    // The column widths under the grid's registry sub-key ("grids\\attributes" ...).
+    void SaveGridWidths();
 
 protected:
     // The bound child list of the table.
@@ -79,6 +82,7 @@ protected:
     TBRNEntity* m_entity = nullptr;
     TBRNProject* m_project = nullptr;
     QList<TBRNNamedObject*> m_rows;
+    QString m_gridKey;
 };
 
 class TAttributesPage : public TEntityChildPage {
@@ -139,6 +143,28 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     TBRNIndex* m_current = nullptr;
     QList<TBRNNamedObject*> m_columnRows;
+};
+
+class TTriggersPage : public TEntityChildPage {
+public:
+    explicit TTriggersPage(QWidget* parent = nullptr);
+
+    class TCodePanel* Code = nullptr;
+    QPlainTextEdit* memNote = nullptr;
+    QPlainTextEdit* memToDo = nullptr;
+    QLabel* lNoTrigger = nullptr;
+
+    void SetEntity(TBRNEntity* entity, TBRNProject* project) override;
+
+protected:
+    TBRNNamedObjectsList* BoundList() const override;
+    void FocusChanged(TBRNNamedObject* object) override;
+    void ButtonClicked(QObject* button) override;
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    TBRNNamedObject* m_current = nullptr;
+    QWidget* m_codeWidget = nullptr;
 };
 
 class TTableConstraintsPage : public TEntityChildPage {

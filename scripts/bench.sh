@@ -33,6 +33,7 @@ declare -A QUICK=(
   [diagram_bench]="100"
   [diagram_view_bench]="200"
   [editing_bench]=""
+  [editor_pages_bench]="100"
   [input_growth_bench]="2000"
   [layout_bench]="100 500"
   [model_bench]="500"

@@ -10,6 +10,9 @@
 #include "foundation/Services.h"
 #include "model/zConstraint.h"
 #include "model/zIndex.h"
+#include "model/zTrigger.h"
+#include "editors/zCodePanel.h"
+#include "editors/zEditor.h"
 #include "project/ProjectFixture.h"
 #include "ui/DialogRunner.h"
 #include "ui/zGrid.h"
@@ -17,6 +20,8 @@
 #include "ui/zPropertiesEditor.h"
 
 #include <QApplication>
+#include <QFocusEvent>
+#include <QPlainTextEdit>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -288,6 +293,36 @@ TEST_F(EntityPages, ColumnsMovedTogetherIntoAUniqueConstraintArriveReversed)
     page.AddConstraint(ctCheck);
     EXPECT_FALSE(page.Selector->isVisible());
     EXPECT_TRUE(page.CheckPanel->isVisible());
+}
+
+TEST_F(EntityPages, TriggersAreAddedMovedAndTheirCodeWrittenOnLeaving)
+{
+    TTriggersPage page;
+    show(page);
+    EXPECT_TRUE(page.lNoTrigger->isVisible());
+    page.AddRow();
+    page.AddRow();
+    ASSERT_EQ(table->Triggers.Count(), 2);
+    TBRNNamedObject* second = table->Triggers.GetObject(1);
+    EXPECT_EQ(page.Grid->GetFocusedObject(), second);
+    EXPECT_TRUE(page.Details->tabText(0).startsWith(QStringLiteral("&1. ")));
+    QTest::mouseClick(page.Grid->UpButton, Qt::LeftButton);
+    EXPECT_EQ(table->Triggers.GetObject(0), second);
+
+    page.Details->setCurrentIndex(0);
+    page.Code->SetText(QStringLiteral("CREATE TRIGGER t BEFORE INSERT"));
+    page.Code->Editor->Memo->setFocus();
+    page.Grid->setFocus();
+    page.activateWindow();
+    QApplication::processEvents();
+    // Leaving the code panel writes it (sent as the focus event itself, as
+    // an offscreen window may not be active).
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(page.Code->Editor->Memo, &out);
+    EXPECT_EQ(static_cast<TBRNTrigger*>(second)->Code, QStringLiteral("CREATE TRIGGER t BEFORE INSERT"));
+
+    page.DeleteRow();
+    EXPECT_EQ(table->Triggers.Count(), 1);
 }
 
 TEST(SelectFromStringList, PreselectsTheMatchingOrFirstLineAndGivesTheSelection)

@@ -92,8 +92,25 @@ TEntityChildPage::TEntityChildPage(QWidget* parent) : QWidget(parent)
         else
             ButtonClicked(button);
     };
-    connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { FocusChanged(Grid->GetFocusedObject()); });
+    m_focusConnection = connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                                [this] { FocusChanged(Grid->GetFocusedObject()); });
+}
+
+TEntityChildPage::~TEntityChildPage()
+{
+    QObject::disconnect(m_focusConnection);
+    DetachChildGrid(Grid);
+}
+
+void TEntityChildPage::DetachChildGrid(TBRNGrid* grid)
+{
+    if (!grid)
+        return;
+    grid->CancelEditNode();
+    grid->OnButtonClick = nullptr;
+    grid->OnCellValueChanging = nullptr;
+    grid->OnCellValueChanged = nullptr;
+    grid->OnGetLabelColor = nullptr;
 }
 
 void TEntityChildPage::SetEntity(TBRNEntity* entity, TBRNProject* project)
@@ -499,6 +516,8 @@ TIndexesPage::TIndexesPage(QWidget* parent) : TEntityChildPage(parent)
             DeleteIndexColumn();
     };
 }
+
+TIndexesPage::~TIndexesPage() { DetachChildGrid(ColumnGrid); }
 
 TBRNNamedObjectsList* TIndexesPage::BoundList() const { return m_entity ? &m_entity->Indexes : nullptr; }
 

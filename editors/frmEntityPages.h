@@ -45,6 +45,7 @@ private:
 class TEntityChildPage : public QWidget {
 public:
     explicit TEntityChildPage(QWidget* parent = nullptr);
+    ~TEntityChildPage() override;
 
     // True while values must not be checked (the dialog's Cancel is the
     // active control); unset: always checked.
@@ -83,6 +84,10 @@ protected:
     TBRNProject* m_project = nullptr;
     QList<TBRNNamedObject*> m_rows;
     QString m_gridKey;
+    // Cut in the destructor: the children that go afterwards (the grids
+    // with their selection) must not call back into a page half gone.
+    QMetaObject::Connection m_focusConnection;
+    void DetachChildGrid(TBRNGrid* grid);
 };
 
 class TAttributesPage : public TEntityChildPage {
@@ -118,6 +123,7 @@ private:
 class TIndexesPage : public TEntityChildPage {
 public:
     explicit TIndexesPage(QWidget* parent = nullptr);
+    ~TIndexesPage() override;
 
     TBRNGrid* ColumnGrid = nullptr;
     TEntityGridHost* ColumnGridHost = nullptr;

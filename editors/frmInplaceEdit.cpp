@@ -72,7 +72,7 @@ bool TFormInplaceEdit::commit()
     try {
         // Validation first, so that a refused value never reaches the model
         // (nor the undo list).
-        m_object->ValidatePropertyValue(m_link.PropertyName, value);
+        ValidateInplaceValue(m_object, m_link.PropertyName, value);
         if (m_object->GetPropertyValue(m_link.PropertyName) == value)
             return true;
         auto write = [this, value] { WriteInplaceValue(m_object, m_link.PropertyName, value); };

@@ -1,6 +1,7 @@
 #include "editors/core/InplaceEditCore.h"
 
 #include "diagram/core/DGEntityControl.h"
+#include "model/BRNDatabaseSettings.h"
 #include "model/zAttribute.h"
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
@@ -42,11 +43,27 @@ QString InplaceInitialText(const TBRNNamedObject* object, const QString& propert
     return initialText;
 }
 
+void ValidateInplaceValue(TBRNNamedObject* object, const QString& propertyName, const QString& value)
+{
+    if (!object)
+        return;
+    object->ValidatePropertyValue(propertyName, value);
+    auto* entity = dynamic_cast<TBRNEntity*>(object);
+    if (!entity || propertyName.compare(QLatin1String("objectname"), Qt::CaseInsensitive) != 0)
+        return;
+    const QString name = value.trimmed();
+    const QString qualified = entity->SchemaName.isEmpty() ? name : entity->SchemaName + QLatin1Char('.') + name;
+    const TBRNDatabaseSettings* s = entity->GetDatabaseSettings();
+    entity->ValidateQualifiedName(qualified, QStringLiteral("Entity name"), false, false, {},
+                                  s ? s->maxtablenamelength : -1,
+                                  dynamic_cast<const TBRNDatabaseObjectsList*>(entity->Owner));
+}
+
 bool WriteInplaceValue(TBRNNamedObject* object, const QString& propertyName, const QString& value)
 {
     if (!object)
         return false;
-    object->ValidatePropertyValue(propertyName, value);
+    ValidateInplaceValue(object, propertyName, value);
     if (object->GetPropertyValue(propertyName) == value)
         return false;
     object->SetPropertyValue(propertyName, value);

@@ -32,6 +32,11 @@ TBRNNamedObject* FindInplaceObject(const TBRNDataDictionary* dictionary, const T
 // The text an editor starts with: "###" stands for the property's current value.
 QString InplaceInitialText(const TBRNNamedObject* object, const QString& propertyName, const QString& initialText);
 
+// Refuses a value for the property with the model's message: the object's
+// own check, and for a table's name also the check the entity editor runs
+// (unique among the objects, length and reserved words of the target), so
+// that two tables never share a name.
+void ValidateInplaceValue(TBRNNamedObject* object, const QString& propertyName, const QString& value);
 // Validates the value for the property and sets it; a refusal raises with
 // the model's message and changes nothing. A value equal to the current one
 // is not written (false); true when something was written.

@@ -197,6 +197,22 @@ TEST_F(InplaceEdit, ARefusedNameReopensWithTheTypedTextAndNeverReachesTheModel)
     QApplication::processEvents();
     EXPECT_EQ(attribute(1)->GetName(), QStringLiteral("renamed_column"));
     EXPECT_EQ(undo()->Count(), actions + 1);
+
+    // Another table's name, in any letter case, is refused as well.
+    const QString text = modelText();
+    editor = altClick(product);
+    ASSERT_NE(editor, nullptr);
+    retype(editor, QStringLiteral("Customer"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(services.errors.size(), 2);
+    again = TFormInplaceEdit::ActiveEditor(view);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->text(), QStringLiteral("Customer"));
+    QTest::keyClick(again, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(modelText(), text);
+    EXPECT_EQ(undo()->Count(), actions + 1);
 }
 
 TEST_F(InplaceEdit, ArrowKeysWriteAndWalkTheRows)

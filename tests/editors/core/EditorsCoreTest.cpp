@@ -155,6 +155,9 @@ TEST_F(EditorsCore, InplaceLinksNameTheTableOrOneOfItsColumns)
     second->SetName(QStringLiteral("NAME"));
     const QString before = ProjectModelText(p);
     EXPECT_THROW(WriteInplaceValue(second, QStringLiteral("ObjectName"), QStringLiteral("id")), EBRNException);
+    // Two tables never share a name, whatever the letter case.
+    EXPECT_THROW(WriteInplaceValue(customer, QStringLiteral("ObjectName"), QStringLiteral("orders")), EBRNException);
+    EXPECT_THROW(WriteInplaceValue(customer, QStringLiteral("ObjectName"), QStringLiteral(" ")), EBRNException);
     EXPECT_FALSE(WriteInplaceValue(customer, QStringLiteral("ObjectName"), QStringLiteral("CUSTOMER")));
     EXPECT_EQ(ProjectModelText(p), before);
     EXPECT_TRUE(WriteInplaceValue(customer, QStringLiteral("ObjectName"), QStringLiteral("CLIENT")));

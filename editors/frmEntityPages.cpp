@@ -232,6 +232,13 @@ TAttributesPage::TAttributesPage(QWidget* parent) : TEntityChildPage(parent)
     lNoAttribute->hide();
 }
 
+TAttributesPage::~TAttributesPage()
+{
+    General->OnPropertyChanging = nullptr;
+    for (QPlainTextEdit* memo : {memOptions, memNote, memToDo})
+        memo->removeEventFilter(this);
+}
+
 TBRNNamedObjectsList* TAttributesPage::BoundList() const { return m_entity ? &m_entity->Attributes : nullptr; }
 
 TBRNAttribute* TAttributesPage::FocusedAttribute() const

@@ -93,6 +93,7 @@ protected:
 class TAttributesPage : public TEntityChildPage {
 public:
     explicit TAttributesPage(QWidget* parent = nullptr);
+    ~TAttributesPage() override;
 
     TPropertiesEditor* General = nullptr;
     QPlainTextEdit* memOptions = nullptr;

@@ -47,6 +47,10 @@ TFormManageLabels::TFormManageLabels(TBRNNamedObjectsList& labels, QWidget* owne
 TFormManageLabels::~TFormManageLabels()
 {
     Grid->SaveColumnWidths(QStringLiteral("grids\\managelabels"));
+    // The grid goes after this dialog's members: nothing may call back.
+    Grid->CancelEditNode();
+    Grid->OnCellValueChanging = nullptr;
+    Grid->OnButtonClick = nullptr;
 }
 
 void TFormManageLabels::rebuildRows(const TBRNNamedObject* focus)

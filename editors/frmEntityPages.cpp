@@ -221,6 +221,20 @@ TAttributesPage::TAttributesPage(QWidget* parent) : TEntityChildPage(parent)
     Details->addTab(general, QStringLiteral("General"));
     memOptions = entitypages_memo(Details, "memAttributeOptions");
     Details->addTab(memOptions, QStringLiteral("Attribute options"));
+    ConstraintOptions = new TPropertiesEditor(Details);
+    ConstraintOptions->setObjectName(QStringLiteral("peConstraintOptions"));
+    ConstraintOptions->EmptyText = QStringLiteral("No attribute selected.");
+    ConstraintOptions->AddProperty(1, 1, 0, QStringLiteral("Not null constraint option(s)"),
+                                   QStringLiteral("notnullconstraintoptions"), 1);
+    ConstraintOptions->AddProperty(1, 2, 0, QStringLiteral("Check constraint option(s)"),
+                                   QStringLiteral("checkconstraintoptions"), 1);
+    ConstraintOptions->AddProperty(1, 3, 0, QStringLiteral("Default constraint option(s)"),
+                                   QStringLiteral("defaultconstraintoptions"), 1);
+    Details->addTab(ConstraintOptions, QStringLiteral("Constraint options"));
+    Advanced = new TPropertiesEditor(Details);
+    Advanced->setObjectName(QStringLiteral("peAdvanced"));
+    Advanced->EmptyText = QStringLiteral("No attribute selected.");
+    Details->addTab(Advanced, QStringLiteral("Advanced"));
     memNote = entitypages_memo(Details, "memNote");
     Details->addTab(memNote, QStringLiteral("Note"));
     memToDo = entitypages_memo(Details, "memToDo");
@@ -235,6 +249,7 @@ TAttributesPage::TAttributesPage(QWidget* parent) : TEntityChildPage(parent)
 TAttributesPage::~TAttributesPage()
 {
     General->OnPropertyChanging = nullptr;
+    Details->setCurrentIndex(0);
     for (QPlainTextEdit* memo : {memOptions, memNote, memToDo})
         memo->removeEventFilter(this);
 }
@@ -365,7 +380,29 @@ void TAttributesPage::SetEntity(TBRNEntity* entity, TBRNProject* project)
     buildGeneralPanel();
     const TBRNDatabaseSettings* s = entitypages_settings(entity);
     Details->setTabVisible(1, s && s->enableattributeoptions);
-    NumberDetailTabs({QStringLiteral("General"), QStringLiteral("Attribute options"), QStringLiteral("Note"),
+    Details->setTabVisible(2, s && (s->enablenotnullconstraintoptions || s->enablecheckcolumnconstraintoptions ||
+                                    s->enabledefaultconstraintoptions));
+    // Advanced: the sequence that numbers the column and the numbering
+    // trigger, where the target simulates autonumbering.
+    delete Advanced;
+    Advanced = new TPropertiesEditor(Details);
+    Advanced->setObjectName(QStringLiteral("peAdvanced"));
+    Advanced->EmptyText = QStringLiteral("No attribute selected.");
+    Details->insertTab(3, Advanced, QStringLiteral("Advanced"));
+    QStringList sequences;
+    if (auto* dd = dynamic_cast<TBRNDataDictionary*>(entity ? entity->GetRootOwner() : nullptr)) {
+        QList<TBRNNamedObject*> list;
+        dd->GetSequences(list);
+        for (TBRNNamedObject* q : list)
+            sequences << q->GetName();
+    }
+    Advanced->AddProperty(1, 1, 0, QStringLiteral("Apply sequence on attribute"), QStringLiteral("AttributeSequence"),
+                          3, sequences.isEmpty() ? QString() : (QStringList{QString()} + sequences).join(QLatin1Char(',')));
+    Advanced->AddProperty(1, 2, 0, QStringLiteral("AutoNumberTrigger"), QStringLiteral("AutoNumberTrigger"), 3,
+                          QStringLiteral("Yes,No"));
+    Details->setTabVisible(3, s && s->simulateautonumber != 0);
+    NumberDetailTabs({QStringLiteral("General"), QStringLiteral("Attribute options"),
+                      QStringLiteral("Constraint options"), QStringLiteral("Advanced"), QStringLiteral("Note"),
                       QStringLiteral("To do")});
     Rebuild(nullptr, true);
 }
@@ -375,6 +412,8 @@ void TAttributesPage::FocusChanged(TBRNNamedObject* object)
     auto* attribute = dynamic_cast<TBRNAttribute*>(object);
     m_current = attribute;
     General->SetObject(attribute);
+    ConstraintOptions->SetObject(attribute);
+    Advanced->SetObject(attribute);
     // The detail area follows the properties panel.
     Details->setFixedHeight(qMax(General->GetRequiredHeight(), 60) + Details->tabBar()->sizeHint().height() + 46);
     Details->setVisible(attribute != nullptr);
@@ -811,6 +850,14 @@ TTableConstraintsPage::TTableConstraintsPage(QWidget* parent) : TEntityChildPage
     CheckPanel->AddProperty(1, 1, 0, QStringLiteral("Check constraint"), QStringLiteral("checkconstraint"), 16);
     layout->addWidget(CheckPanel, 1);
     Details->addTab(general, QStringLiteral("General"));
+    memOptions = entitypages_memo(Details, "memConstraintOptions");
+    Details->addTab(memOptions, QStringLiteral("Constraint options"));
+    memNote = entitypages_memo(Details, "memNote");
+    Details->addTab(memNote, QStringLiteral("Note"));
+    memToDo = entitypages_memo(Details, "memToDo");
+    Details->addTab(memToDo, QStringLiteral("To do"));
+    for (QPlainTextEdit* memo : {memOptions, memNote, memToDo})
+        memo->installEventFilter(this);
     lNoConstraint = new QLabel(QStringLiteral("No table constraint selected."), this);
     lNoConstraint->hide();
 }
@@ -839,16 +886,38 @@ void TTableConstraintsPage::SetEntity(TBRNEntity* entity, TBRNProject* project)
                                    .join(QLatin1Char(','));
     Grid->ColumnItems[3] = entitypages_labelItems(project);
     entitypages_labelsColumn(Grid, project);
+    const TBRNDatabaseSettings* s = entitypages_settings(entity);
+    Details->setTabVisible(1, s && (s->enablechecktableconstraintoptions || s->enableuniqueconstraintoptions));
+    NumberDetailTabs({QStringLiteral("General"), QStringLiteral("Constraint options"), QStringLiteral("Note"),
+                      QStringLiteral("To do")});
+    m_current = nullptr;
     TEntityChildPage::SetEntity(entity, project);
+}
+
+bool TTableConstraintsPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && m_current) {
+        if (watched == memOptions)
+            m_current->ConstraintOptions = memOptions->toPlainText();
+        else if (watched == memNote)
+            m_current->SetPropertyValue(QStringLiteral("Note"), memNote->toPlainText());
+        else if (watched == memToDo)
+            m_current->ToDo = memToDo->toPlainText();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TTableConstraintsPage::FocusChanged(TBRNNamedObject* object)
 {
     auto* constraint = dynamic_cast<TBRNConstraint*>(object);
+    m_current = constraint;
     Details->setVisible(constraint != nullptr);
     lNoConstraint->setVisible(constraint == nullptr);
     if (!constraint)
         return;
+    memOptions->setPlainText(constraint->ConstraintOptions);
+    memNote->setPlainText(constraint->GetPropertyValue(QStringLiteral("Note")));
+    memToDo->setPlainText(constraint->ToDo);
     const bool unique = constraint->ConstraintType == ctUnique;
     Selector->setVisible(unique);
     CheckPanel->setVisible(!unique);
@@ -887,6 +956,7 @@ void TTableConstraintsPage::ButtonClicked(QObject* button)
         const int at = m_entity->TableConstraints.IndexOf(constraint);
         Grid->CancelEditNode();
         Selector->AttributeIDs = nullptr;
+        m_current = nullptr;
         m_entity->TableConstraints.Delete(constraint);
         const int count = m_entity->TableConstraints.Count();
         Rebuild(count > 0 ? m_entity->TableConstraints.GetObject(qMin(at, count - 1)) : nullptr);

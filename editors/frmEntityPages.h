@@ -96,6 +96,8 @@ public:
     ~TAttributesPage() override;
 
     TPropertiesEditor* General = nullptr;
+    TPropertiesEditor* ConstraintOptions = nullptr;
+    TPropertiesEditor* Advanced = nullptr;
     QPlainTextEdit* memOptions = nullptr;
     QPlainTextEdit* memNote = nullptr;
     QPlainTextEdit* memToDo = nullptr;
@@ -180,6 +182,9 @@ public:
 
     TBRNAttributesSelector* Selector = nullptr;
     TPropertiesEditor* CheckPanel = nullptr;
+    QPlainTextEdit* memOptions = nullptr;
+    QPlainTextEdit* memNote = nullptr;
+    QPlainTextEdit* memToDo = nullptr;
     QLabel* lNoConstraint = nullptr;
 
     void SetEntity(TBRNEntity* entity, TBRNProject* project) override;
@@ -190,4 +195,8 @@ protected:
     TBRNNamedObjectsList* BoundList() const override;
     void FocusChanged(TBRNNamedObject* object) override;
     void ButtonClicked(QObject* button) override;
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    class TBRNConstraint* m_current = nullptr;
 };

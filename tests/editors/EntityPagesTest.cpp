@@ -218,7 +218,20 @@ TEST_F(EntityPages, WithoutColumnsTheDetailSaysSo)
     page.AddRow();
     EXPECT_EQ(table->Attributes.Count(), 1);
     EXPECT_FALSE(page.lNoAttribute->isVisible());
-    EXPECT_TRUE(page.Details->tabText(0).startsWith(QStringLiteral("&1. General")));
+    // The visible sub-pages are numbered in order, whatever the target hides.
+    for (const char* target : {"dbindependent", "postgresql15", "sqlite"}) {
+        p.DataDictionary->SetDBID(QLatin1String(target));
+        page.SetEntity(table, &p);
+        int number = 0;
+        QStringList visible;
+        for (int i = 0; i < page.Details->count(); ++i)
+            if (page.Details->isTabVisible(i)) {
+                visible << page.Details->tabText(i);
+                EXPECT_TRUE(page.Details->tabText(i).startsWith(QStringLiteral("&%1. ").arg(++number))) << target;
+            }
+        EXPECT_EQ(visible.first(), QStringLiteral("&1. General")) << target;
+        EXPECT_TRUE(visible.last().endsWith(QStringLiteral(". To do"))) << target;
+    }
 }
 
 TEST_F(EntityPages, IndexColumnsComeFromThePickerWithoutThoseAlreadyThere)

@@ -19,6 +19,7 @@
 #include "project/BRNProject.h"
 #include "ui/zGrid.h"
 #include "ui/zPropertiesEditor.h"
+#include "ui/zUserDefinedPropertiesEditor.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -150,6 +151,29 @@ void TEntityChildPage::SaveGridWidths()
         Grid->SaveColumnWidths(m_gridKey);
 }
 
+void TEntityChildPage::AddUserPropertiesTab(int kind)
+{
+    m_userKind = kind;
+    UserProperties = new TBRNUserDefinedPropertiesEditor(Details);
+    UserProperties->setObjectName(QStringLiteral("UserProperties"));
+    Details->addTab(UserProperties, QStringLiteral("User defined properties"));
+}
+
+void TEntityChildPage::LoadUserProperties()
+{
+    if (!UserProperties)
+        return;
+    auto* dd = m_entity ? dynamic_cast<TBRNDataDictionary*>(m_entity->GetRootOwner()) : nullptr;
+    QList<TBRNNamedObject*> definitions;
+    if (dd)
+        dd->GetUserDefinedPropertiesForKind(m_userKind, definitions);
+    UserProperties->SetObject(nullptr);
+    UserProperties->DataDictionary = dd;
+    if (dd)
+        UserProperties->LoadProperties(m_userKind);
+    Details->setTabVisible(Details->indexOf(UserProperties), !definitions.isEmpty());
+}
+
 bool TEntityChildPage::Asked(const QString& text) const
 {
     return AskYesNo ? AskYesNo(text) : ::AskYesNo(text);
@@ -241,6 +265,7 @@ TAttributesPage::TAttributesPage(QWidget* parent) : TEntityChildPage(parent)
     Details->addTab(memToDo, QStringLiteral("To do"));
     for (QPlainTextEdit* memo : {memOptions, memNote, memToDo})
         memo->installEventFilter(this);
+    AddUserPropertiesTab(10);
     lNoAttribute = new QLabel(QStringLiteral("No attribute selected."), this);
     lNoAttribute->setObjectName(QStringLiteral("lNoAttribute"));
     lNoAttribute->hide();
@@ -401,9 +426,11 @@ void TAttributesPage::SetEntity(TBRNEntity* entity, TBRNProject* project)
     Advanced->AddProperty(1, 2, 0, QStringLiteral("AutoNumberTrigger"), QStringLiteral("AutoNumberTrigger"), 3,
                           QStringLiteral("Yes,No"));
     Details->setTabVisible(3, s && s->simulateautonumber != 0);
+    m_entity = entity;
+    LoadUserProperties();
     NumberDetailTabs({QStringLiteral("General"), QStringLiteral("Attribute options"),
                       QStringLiteral("Constraint options"), QStringLiteral("Advanced"), QStringLiteral("Note"),
-                      QStringLiteral("To do")});
+                      QStringLiteral("To do"), QStringLiteral("User defined properties")});
     Rebuild(nullptr, true);
 }
 
@@ -414,6 +441,7 @@ void TAttributesPage::FocusChanged(TBRNNamedObject* object)
     General->SetObject(attribute);
     ConstraintOptions->SetObject(attribute);
     Advanced->SetObject(attribute);
+    UserProperties->SetObject(attribute);
     // The detail area follows the properties panel.
     Details->setFixedHeight(qMax(General->GetRequiredHeight(), 60) + Details->tabBar()->sizeHint().height() + 46);
     Details->setVisible(attribute != nullptr);
@@ -496,6 +524,9 @@ void TAttributesPage::DeleteAttribute()
         columns = {attribute};
     }
     m_current = nullptr;
+    for (TPropertiesEditor* panel : {General, ConstraintOptions, Advanced})
+        panel->SetObject(nullptr);
+    UserProperties->SetObject(nullptr);
     DeleteAttributes(m_entity, columns);
     const int count = m_entity->Attributes.Count();
     Rebuild(count > 0 ? m_entity->Attributes.GetObject(qMin(at, count - 1)) : nullptr);
@@ -549,6 +580,7 @@ TIndexesPage::TIndexesPage(QWidget* parent) : TEntityChildPage(parent)
     Details->addTab(memToDo, QStringLiteral("To do"));
     for (QPlainTextEdit* memo : {options, memNote, memToDo})
         memo->installEventFilter(this);
+    AddUserPropertiesTab(9);
     lNoIndex = new QLabel(QStringLiteral("No index selected."), this);
     lNoIndex->setObjectName(QStringLiteral("lNoIndex"));
     lNoIndex->hide();
@@ -625,8 +657,9 @@ void TIndexesPage::SetEntity(TBRNEntity* entity, TBRNProject* project)
     IndexProperties->setVisible(IndexProperties->ItemCount() > 0);
 
     Details->setTabVisible(1, s && s->enableindexoptions);
+    LoadUserProperties();
     NumberDetailTabs({QStringLiteral("General"), QStringLiteral("Index options"), QStringLiteral("Note"),
-                      QStringLiteral("To do")});
+                      QStringLiteral("To do"), QStringLiteral("User defined properties")});
     Rebuild(nullptr, true);
 }
 
@@ -650,6 +683,7 @@ void TIndexesPage::FocusChanged(TBRNNamedObject* object)
         return;
     }
     IndexProperties->SetObject(m_current);
+    UserProperties->SetObject(m_current);
     memNote->setPlainText(m_current->GetPropertyValue(QStringLiteral("Note")));
     memToDo->setPlainText(m_current->ToDo);
     if (auto* options = Details->widget(1)->findChild<QPlainTextEdit*>())
@@ -714,7 +748,12 @@ void TIndexesPage::ButtonClicked(QObject* button)
             return;
         const int at = m_entity->Indexes.IndexOf(index);
         Grid->CancelEditNode();
+        ColumnGrid->CancelEditNode();
         m_current = nullptr;
+        IndexProperties->SetObject(nullptr);
+        UserProperties->SetObject(nullptr);
+        m_columnRows.clear();
+        ColumnGrid->RefreshRows();
         m_entity->Indexes.Delete(index);
         const int count = m_entity->Indexes.Count();
         Rebuild(count > 0 ? m_entity->Indexes.GetObject(qMin(at, count - 1)) : nullptr);
@@ -749,6 +788,7 @@ TTriggersPage::TTriggersPage(QWidget* parent) : TEntityChildPage(parent)
     for (QWidget* w : {m_codeWidget, static_cast<QWidget*>(memNote), static_cast<QWidget*>(memToDo)})
         if (w)
             w->installEventFilter(this);
+    AddUserPropertiesTab(7);
     lNoTrigger = new QLabel(QStringLiteral("No trigger selected."), this);
     lNoTrigger->hide();
 }
@@ -766,7 +806,10 @@ void TTriggersPage::SetEntity(TBRNEntity* entity, TBRNProject* project)
     }
     Grid->ColumnItems[1] = entitypages_labelItems(project);
     entitypages_labelsColumn(Grid, project);
-    NumberDetailTabs({QStringLiteral("General"), QStringLiteral("Note"), QStringLiteral("To do")});
+    m_entity = entity;
+    LoadUserProperties();
+    NumberDetailTabs({QStringLiteral("General"), QStringLiteral("Note"), QStringLiteral("To do"),
+                      QStringLiteral("User defined properties")});
     m_current = nullptr;
     TEntityChildPage::SetEntity(entity, project);
 }
@@ -781,6 +824,7 @@ void TTriggersPage::FocusChanged(TBRNNamedObject* object)
         return;
     }
     Code->SetText(static_cast<TBRNTrigger*>(m_current)->Code);
+    UserProperties->SetObject(m_current);
     memNote->setPlainText(m_current->GetPropertyValue(QStringLiteral("Note")));
     memToDo->setPlainText(m_current->ToDo);
 }
@@ -812,6 +856,7 @@ void TTriggersPage::ButtonClicked(QObject* button)
         const int at = m_entity->Triggers.IndexOf(trigger);
         Grid->CancelEditNode();
         m_current = nullptr;
+        UserProperties->SetObject(nullptr);
         m_entity->Triggers.Delete(trigger);
         const int count = m_entity->Triggers.Count();
         Rebuild(count > 0 ? m_entity->Triggers.GetObject(qMin(at, count - 1)) : nullptr);
@@ -858,6 +903,7 @@ TTableConstraintsPage::TTableConstraintsPage(QWidget* parent) : TEntityChildPage
     Details->addTab(memToDo, QStringLiteral("To do"));
     for (QPlainTextEdit* memo : {memOptions, memNote, memToDo})
         memo->installEventFilter(this);
+    AddUserPropertiesTab(17);
     lNoConstraint = new QLabel(QStringLiteral("No table constraint selected."), this);
     lNoConstraint->hide();
 }
@@ -888,8 +934,10 @@ void TTableConstraintsPage::SetEntity(TBRNEntity* entity, TBRNProject* project)
     entitypages_labelsColumn(Grid, project);
     const TBRNDatabaseSettings* s = entitypages_settings(entity);
     Details->setTabVisible(1, s && (s->enablechecktableconstraintoptions || s->enableuniqueconstraintoptions));
+    m_entity = entity;
+    LoadUserProperties();
     NumberDetailTabs({QStringLiteral("General"), QStringLiteral("Constraint options"), QStringLiteral("Note"),
-                      QStringLiteral("To do")});
+                      QStringLiteral("To do"), QStringLiteral("User defined properties")});
     m_current = nullptr;
     TEntityChildPage::SetEntity(entity, project);
 }
@@ -916,6 +964,7 @@ void TTableConstraintsPage::FocusChanged(TBRNNamedObject* object)
     if (!constraint)
         return;
     memOptions->setPlainText(constraint->ConstraintOptions);
+    UserProperties->SetObject(constraint);
     memNote->setPlainText(constraint->GetPropertyValue(QStringLiteral("Note")));
     memToDo->setPlainText(constraint->ToDo);
     const bool unique = constraint->ConstraintType == ctUnique;
@@ -957,6 +1006,8 @@ void TTableConstraintsPage::ButtonClicked(QObject* button)
         Grid->CancelEditNode();
         Selector->AttributeIDs = nullptr;
         m_current = nullptr;
+        CheckPanel->SetObject(nullptr);
+        UserProperties->SetObject(nullptr);
         m_entity->TableConstraints.Delete(constraint);
         const int count = m_entity->TableConstraints.Count();
         Rebuild(count > 0 ? m_entity->TableConstraints.GetObject(qMin(at, count - 1)) : nullptr);

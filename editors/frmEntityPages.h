@@ -29,6 +29,7 @@ class TBRNIndex;
 class TBRNNamedObject;
 class TBRNProject;
 class TPropertiesEditor;
+class TBRNUserDefinedPropertiesEditor;
 
 // The part of a page that holds a grid: the grid takes the area less the
 // row buttons beside it.
@@ -56,6 +57,9 @@ public:
     TBRNGrid* Grid = nullptr;
     TEntityGridHost* GridHost = nullptr;
     QTabWidget* Details = nullptr;
+    // The "User defined properties" sub-page (the last one), shown when the
+    // data dictionary defines properties for the rows' kind.
+    TBRNUserDefinedPropertiesEditor* UserProperties = nullptr;
 
     virtual void SetEntity(TBRNEntity* entity, TBRNProject* project);
     TBRNEntity* Entity() const { return m_entity; }
@@ -79,6 +83,12 @@ protected:
     void NumberDetailTabs(const QStringList& captions);
     // Puts the model list in the order of the rows (after a row moved).
     void SyncOrderFromRows();
+    // Adds the user-defined properties sub-page for the kind (built last).
+    void AddUserPropertiesTab(int kind);
+    // Loads the definitions of the table's data dictionary and shows the
+    // sub-page when there are any.
+    void LoadUserProperties();
+    int m_userKind = 0;
 
     TBRNEntity* m_entity = nullptr;
     TBRNProject* m_project = nullptr;

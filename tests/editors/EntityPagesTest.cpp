@@ -11,6 +11,8 @@
 #include "model/zConstraint.h"
 #include "model/zIndex.h"
 #include "model/zTrigger.h"
+#include "model/zUserDefinedProperty.h"
+#include "ui/zUserDefinedPropertiesEditor.h"
 #include "editors/zCodePanel.h"
 #include "editors/zEditor.h"
 #include "project/ProjectFixture.h"
@@ -218,6 +220,20 @@ TEST_F(EntityPages, WithoutColumnsTheDetailSaysSo)
     page.AddRow();
     EXPECT_EQ(table->Attributes.Count(), 1);
     EXPECT_FALSE(page.lNoAttribute->isVisible());
+    // A property defined for columns brings its sub-page, numbered last.
+    EXPECT_FALSE(page.Details->isTabVisible(page.Details->indexOf(page.UserProperties)));
+    auto* udp = static_cast<TBRNUserDefinedProperty*>(
+        p.DataDictionary->AddNew(ClassOf<TBRNUserDefinedProperty>(), true));
+    udp->ObjectTypes = QStringLiteral("Attribute");
+    p.DataDictionary->UpdateUserDefinedPropertyCounts();
+    page.SetEntity(table, &p);
+    const int udpTab = page.Details->indexOf(page.UserProperties);
+    EXPECT_TRUE(page.Details->isTabVisible(udpTab));
+    EXPECT_TRUE(page.Details->tabText(udpTab).endsWith(QStringLiteral(". User defined properties")));
+    EXPECT_EQ(page.UserProperties->GetObject(), table->Attributes.GetObject(0));
+    p.DataDictionary->Delete(udp);
+    p.DataDictionary->UpdateUserDefinedPropertyCounts();
+
     // The visible sub-pages are numbered in order, whatever the target hides.
     for (const char* target : {"dbindependent", "postgresql15", "sqlite"}) {
         p.DataDictionary->SetDBID(QLatin1String(target));
@@ -231,6 +247,7 @@ TEST_F(EntityPages, WithoutColumnsTheDetailSaysSo)
             }
         EXPECT_EQ(visible.first(), QStringLiteral("&1. General")) << target;
         EXPECT_TRUE(visible.last().endsWith(QStringLiteral(". To do"))) << target;
+        EXPECT_FALSE(page.Details->isTabVisible(page.Details->indexOf(page.UserProperties)));
     }
 }
 

@@ -68,6 +68,12 @@ bool TFormInplaceEdit::commit()
 {
     if (m_cancelled || m_closed)
         return true;
+    // The object and its control are looked up again: while the editor was
+    // open the model may have been rebuilt (an undo) or closed.
+    m_object = FindInplaceObject(GetActiveDataDictionary(), m_link);
+    m_control = m_view ? m_view->Panel()->FindObjectByID(m_link.ObjectID) : nullptr;
+    if (!m_object || !m_control)
+        return true;
     const QString value = text();
     try {
         // Validation first, so that a refused value never reaches the model

@@ -249,4 +249,20 @@ TEST_F(InplaceEdit, ArrowKeysWriteAndWalkTheRows)
     EXPECT_EQ(TFormInplaceEdit::ActiveEditor(view), nullptr);
 }
 
+TEST_F(InplaceEdit, AColumnThatWentWhileTheEditorWasOpenIsNotWritten)
+{
+    TFormInplaceEdit* editor = altClick(attribute(1));
+    ASSERT_NE(editor, nullptr);
+    retype(editor, QStringLiteral("typed_name"));
+    // The column goes behind the editor's back (as an undo rebuilding the table would).
+    const int columns = product->AttributeCount();
+    product->Attributes.Delete(attribute(1));
+    view->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(TFormInplaceEdit::ActiveEditor(view), nullptr);
+    EXPECT_EQ(product->AttributeCount(), columns - 1);
+    EXPECT_EQ(product->FindAttributeByName(QStringLiteral("typed_name")), nullptr);
+    EXPECT_EQ(services.errors, QStringList());
+}
+
 } // namespace

@@ -8,6 +8,8 @@
 #include "app/core/AppDialogs.h"
 #include "editors/frmCheckBoxList.h"
 #include "editors/frmGenerate.h"
+#include "editors/frmInplaceEdit.h"
+#include "editors/frmSelectLabels.h"
 #include "editors/frmUpdateKeyIndexes.h"
 #include "diagram/frmGroupBox.h"
 #include "diagram/frmTextArea.h"
@@ -64,5 +66,12 @@ void RegisterDialogs(TAppDialogs& dialogs)
     dialogs.ShowGroupBoxDialog = [](TBRNNamedObject* groupBox) {
         return registerdialogs_Recorded(groupBox, QStringLiteral("edit group box"),
                                         [groupBox] { return ShowGroupBoxDialog(groupBox); });
+    };
+    dialogs.ShowInplaceEdit = [](TDGObject* control, const QString& linkText, const QString& initialText,
+                                 const TAppDialogs::TInplaceWrite& write) {
+        ShowInplaceEdit(control, linkText, initialText, write);
+    };
+    dialogs.ShowSelectLabels = [](TBRNNamedObjectsList& labels, QStringList& names, const QString& info) {
+        return ShowSelectLabels(labels, names, info);
     };
 }

@@ -309,7 +309,18 @@ void TFormMain::bindDiagram(TBRNDiagram* diagram, TDGPanelView* view)
     diagram->OnLinkClick = [this](const QString& link) {
         Guarded([this, link] { m_commands->OpenObjectLink(link); });
     };
-    diagram->OnObjectHint = [this](TDGPanel*, TDGObject* object, const QString&) { ShowObjectStatus(object); };
+    // Alt+click or press-and-hold on a name: the in-place editor over it.
+    diagram->OnObjectHint = [this](TDGPanel*, TDGObject* object, const QString& link) {
+        ShowObjectStatus(object);
+        if (AppDialogs().ShowInplaceEdit)
+            Guarded([this, object, link] {
+                AppDialogs().ShowInplaceEdit(object, link, QStringLiteral("###"),
+                                             [this](TBRNNamedObject* o, const std::function<void()>& change) {
+                                                 m_commands->WriteInPlace(o, change);
+                                                 UpdateCommandState();
+                                             });
+            });
+    };
     diagram->OnScroll = [this](TDGPanel*) {
         if (dockPanAndZoom->isVisible())
             PanAndZoom->UpdateFromDiagram();

@@ -35,6 +35,7 @@ declare -A QUICK=(
   [diagram_view_bench]="200"
   [generate_dialog_bench]="200 50"
   [editing_bench]=""
+  [editor_pages_bench]="100"
   [input_growth_bench]="2000"
   [layout_bench]="100 500"
   [model_bench]="500"

@@ -19,6 +19,7 @@ class TBRNDiagram;
 class TBRNEntity;
 class TBRNNamedObject;
 class TBRNProject;
+class TBRNNamedObjectsList;
 class TBRNRelationship;
 class TDGObject;
 
@@ -42,9 +43,17 @@ struct TAppDialogs {
     std::function<bool(int kind, const QString& objectID, bool addNew)> ShowObjectListEditor;
     std::function<bool(TBRNNamedObject* textArea)> ShowTextAreaDialog;
     std::function<bool(TBRNNamedObject* groupBox)> ShowGroupBoxDialog;
+    // "Select labels" on a label list: the names checked on entry, the
+    // checked names on OK (true); Info stands above the list when not empty.
+    std::function<bool(TBRNNamedObjectsList& labels, QStringList& names, const QString& info)> ShowSelectLabels;
     // The in-place editor over a control's text: the link text and the
-    // initial text ("###": the property's current value).
-    std::function<void(TDGObject* control, const QString& linkText, const QString& initialText)> ShowInplaceEdit;
+    // initial text ("###": the property's current value). The editor stays
+    // open after the call; each value it writes goes through Write, which
+    // runs the change inside one undo action of the caller.
+    using TInplaceWrite = std::function<void(TBRNNamedObject* object, const std::function<void()>& change)>;
+    std::function<void(TDGObject* control, const QString& linkText, const QString& initialText,
+                       const TInplaceWrite& write)>
+        ShowInplaceEdit;
     // "Generate database" on the active project's model: true when it was
     // confirmed and the generation options and Selected flags are stored.
     std::function<bool(TBRNDataDictionary* dictionary)> ShowGenerateDialog;

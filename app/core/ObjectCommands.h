@@ -136,6 +136,10 @@ public:
     void ConnectorMoveEnded(TDGConnector* connector);
     void BeforeStyleChange(TDGObject* object, int entryType);
     void RecordEntityChange(TBRNNamedObject* object);
+    // A value typed on the diagram (the in-place editor): Change runs inside
+    // one undo action "edit entity <name>" that records the object's table,
+    // then the table's controls are refreshed.
+    void WriteInPlace(TBRNNamedObject* object, const std::function<void()>& change);
 
 private:
     TBRNProject& project() const;

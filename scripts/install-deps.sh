@@ -13,6 +13,7 @@ BUILD_PKGS=(
   libgl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev googletest
   libsqlite3-dev sqlite3 libzip-dev libgraphviz-dev libgif-dev unixodbc-dev
+  mdbtools mdbtools-dev
   fonts-dejavu-core fonts-liberation2
   poppler-utils
 )

@@ -7,6 +7,7 @@
 #include "drivers/access/MSAccessConnection.h"
 #include "foundation/BRNException.h"
 #include "foundation/FileUtils.h"
+#include "live/LiveFixtureModel.h"
 #include "model/BRNDatabaseSettings.h"
 #include "model/DictionaryObjectClasses.h"
 #include "model/TableModelLinks.h"
@@ -616,4 +617,45 @@ TEST_F(MSAccessDriverTest, ScriptsGenerateButFilesAreNeverWritten)
         EXPECT_EQ(e.Message(), TMSAccessConnection::ReadOnlyMessage());
     }
     EXPECT_EQ(testsupport::readBytes(file), before);
+}
+
+TEST_F(MSAccessDriverTest, TheSharedModelGivesAnAccessScriptForEveryVersion)
+{
+    // No Access engine runs here: the statements are checked for Access's
+    // own forms (brackets, TEXT(n), named constraints, CHECK from Jet 4 on).
+    for (const char* target : {"msaccess97", "msaccess2000", "msaccess2003", "msaccess2007"}) {
+        SCOPED_TRACE(target);
+        const bool jet4 = QLatin1String(target) != QLatin1String("msaccess97");
+        TMSAccessConnection writer;
+        writer.SetDBID(QLatin1String(target));
+        TBRNDataDictionary model;
+        model.SetDBID(QLatin1String(target));
+        livefix::livefix_Build(model);
+        TDBRestructure* rs = writer.Restructure.get();
+        rs->Clear();
+        rs->Script.clear();
+        ASSERT_TRUE(rs->GenerateCreateScript(&model, true)) << rs->Messages.join(QLatin1Char('\n')).toStdString();
+        const QString script = rs->Script.join(QLatin1Char('\n'));
+        for (const char* part :
+             {"CREATE TABLE [order]", "[name] TEXT(100) NOT NULL", "CONSTRAINT [pk_product] PRIMARY KEY ([product_code], [product_variant])",
+              "CREATE UNIQUE INDEX [ux_order_line_product] ON [order_line]",
+              "CREATE INDEX [ix_product_price] ON [product] ([price] DESC)",
+              "ALTER TABLE [order] ADD CONSTRAINT [fk_order_customer] FOREIGN KEY ([customer_id]) REFERENCES [customer] ([customer_id])"})
+            EXPECT_TRUE(script.contains(QLatin1String(part))) << part << "\n" << script.toStdString();
+        EXPECT_EQ(script.contains(QStringLiteral("ADD CONSTRAINT [ck_customer_status] CHECK (status IN ('A', 'I'))")), jet4)
+            << script.toStdString();
+        EXPECT_EQ(script.contains(QStringLiteral("[price] ") + (jet4 ? QStringLiteral("DECIMAL(10,2)") : QStringLiteral("FLOAT"))), true)
+            << script.toStdString();
+        // Every column has its type and every constraint its name.
+        EXPECT_FALSE(script.contains(QStringLiteral("]  "))) << script.toStdString();
+        EXPECT_FALSE(script.contains(QStringLiteral("CONSTRAINT  "))) << script.toStdString();
+
+        rs->Clear();
+        rs->Script.clear();
+        ASSERT_TRUE(rs->GenerateDropScript(&model)) << rs->Messages.join(QLatin1Char('\n')).toStdString();
+        const QString drop = rs->Script.join(QLatin1Char('\n'));
+        EXPECT_TRUE(drop.contains(QStringLiteral("ALTER TABLE [order] DROP CONSTRAINT [fk_order_customer]"))) << drop.toStdString();
+        EXPECT_TRUE(drop.contains(QStringLiteral("DROP INDEX [ix_order_customer] ON [order]"))) << drop.toStdString();
+        EXPECT_TRUE(drop.contains(QStringLiteral("DROP TABLE [customer]"))) << drop.toStdString();
+    }
 }

@@ -2,6 +2,7 @@
 // (copied to a temporary folder first), cross-checked with mdbtools' own
 // command-line readers, and over canned schema rows.
 #include "dbms/ConnectionFactory.h"
+#include "dbms/DBQuery.h"
 #include "dbms/DBRestructure.h"
 #include "drivers/access/AccessSchemaRows.h"
 #include "drivers/access/MSAccessConnection.h"
@@ -658,4 +659,21 @@ TEST_F(MSAccessDriverTest, TheSharedModelGivesAnAccessScriptForEveryVersion)
         EXPECT_TRUE(drop.contains(QStringLiteral("DROP INDEX [ix_order_customer] ON [order]"))) << drop.toStdString();
         EXPECT_TRUE(drop.contains(QStringLiteral("DROP TABLE [customer]"))) << drop.toStdString();
     }
+}
+
+TEST_F(MSAccessDriverTest, ANullKeyIsTestedWithIsNull)
+{
+    TDBQuery* query = connection.DefaultQuery.get();
+    ASSERT_NE(query, nullptr);
+    const std::vector<TDBColumnRef> columns = {{QStringLiteral("Id"), QStringLiteral("INTEGER")},
+                                               {QStringLiteral("Code"), QStringLiteral("TEXT")},
+                                               {QStringLiteral("Name"), QStringLiteral("TEXT")}};
+    const QString del = query->BuildDeleteSQL(QStringLiteral("[Item]"), columns, {QStringLiteral("Id"), QStringLiteral("Code")},
+                                              {QStringLiteral("Code")});
+    EXPECT_TRUE(del.startsWith(QStringLiteral("DELETE FROM [Item] WHERE [Id] = "))) << del.toStdString();
+    EXPECT_TRUE(del.endsWith(QStringLiteral(" AND [Code] IS NULL"))) << del.toStdString();
+    EXPECT_FALSE(del.contains(QStringLiteral("= NULL"))) << del.toStdString();
+    const QString update = query->BuildUpdateSQL(QStringLiteral("[Item]"), {columns.at(2)}, {columns.at(1)},
+                                                 {QStringLiteral("Code")});
+    EXPECT_TRUE(update.endsWith(QStringLiteral("WHERE [Code] IS NULL"))) << update.toStdString();
 }

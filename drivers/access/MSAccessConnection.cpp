@@ -332,6 +332,10 @@ void TMSAccessConnection::LoadRelationships(TBRNDataDictionary* dictionary)
 {
     if (!dictionary || !ImportOptionOn(QStringLiteral("RevEngRelationships")))
         return;
+    if (!Rows().ForeignKeys.Readable)
+        Log(TBRNLogger::Warning, nullptr,
+            QStringLiteral("The relationships of \"%1\" could not be read; the tables are imported without them.")
+                .arg(GetConnectionDisplayText()));
     const QHash<QString, TBRNEntity*> tables = msaccess_TablesByName(dictionary);
     QList<QVariantMap> rows = Rows().ForeignKeys.Rows;
     std::stable_sort(rows.begin(), rows.end(), [](const QVariantMap& a, const QVariantMap& b) {

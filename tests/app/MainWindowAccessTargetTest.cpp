@@ -13,6 +13,7 @@
 #include "model/zDataType.h"
 #include "model/zEntity.h"
 #include "ui/DialogRunner.h"
+#include "ui/UiTestSupport.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -57,6 +58,8 @@ TEST_F(MainWindowAccessTarget, NewAccessProjectGeneratesItsScript)
             const auto items = form.lbTargets->findItems(QStringLiteral("MS Access 2002-2003"), Qt::MatchExactly);
             EXPECT_EQ(items.size(), 1);
             form.lbTargets->setCurrentItem(items.value(0));
+            form.lbTargets->scrollToItem(items.value(0));
+            uitest::Shot(form, QStringLiteral("select-target-access"));
             QTest::mouseClick(form.bOK, Qt::LeftButton);
             return form.result();
         });

@@ -378,6 +378,10 @@ TEST_F(MSAccessDriverTest, EveryFixtureReadsAsMdbToolsReportsIt)
         const accesstest::Reference ref = accesstest::ReadReference(file);
         const accesstest::Reference mine = accesstest::FromDictionary(dictionary);
         EXPECT_EQ(mine.Tables.keys(), ref.Tables.keys());
+        QStringList listed = accesstest::Run(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), file})
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        listed.sort();
+        EXPECT_EQ(mine.Tables.keys(), listed);
         for (auto it = ref.Tables.cbegin(); it != ref.Tables.cend(); ++it)
             EXPECT_EQ(accesstest::ColumnsText(mine.Tables.value(it.key())), accesstest::ColumnsText(it.value()))
                 << it.key().toStdString();

@@ -397,6 +397,18 @@ bool TMSAccessRestructure::RecreateTableNeeded(TBRNEntity* /*newTable*/, TBRNEnt
     return true;
 }
 
+void TMSAccessRestructure::CollectConstraintsToDrop(QList<TBRNNamedObject*>& list, TBRNDifferences* /*differences*/)
+{
+    if (OldDictionary)
+        OldDictionary->GetForeignKeyConstraints(list);
+}
+
+void TMSAccessRestructure::CollectConstraintsToAdd(QList<TBRNNamedObject*>& list, TBRNDifferences* /*differences*/)
+{
+    if (Dictionary)
+        Dictionary->GetForeignKeyConstraints(list);
+}
+
 void RegisterMSAccessDriver()
 {
     RegisterDBConnectionClass(QStringLiteral("msaccess97"), [] { return std::make_unique<TMSAccessConnection97>(); });

@@ -79,6 +79,11 @@ public:
     using TDBRestructure::TDBRestructure;
     bool DoCreateDatabase() override;
     bool RecreateTableNeeded(TBRNEntity* newTable, TBRNEntity* oldTable) override;
+    // Access keeps a relationship tied to both of its tables: every foreign
+    // key of the file is dropped before the changes and every one of the
+    // model added after them.
+    void CollectConstraintsToDrop(QList<TBRNNamedObject*>& list, TBRNDifferences* differences) override;
+    void CollectConstraintsToAdd(QList<TBRNNamedObject*>& list, TBRNDifferences* differences) override;
 };
 
 // Registers the driver keys "msaccess97", "msaccess2000", "msaccess2003" and

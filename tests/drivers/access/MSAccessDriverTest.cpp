@@ -681,3 +681,49 @@ TEST_F(MSAccessDriverTest, ANullKeyIsTestedWithIsNull)
                                                  {QStringLiteral("Code")});
     EXPECT_TRUE(update.endsWith(QStringLiteral("WHERE [Code] IS NULL"))) << update.toStdString();
 }
+
+TEST_F(MSAccessDriverTest, AChangedTableIsRecreatedAndEveryRelationshipAddedAgain)
+{
+    if (accesstest::FixtureFiles().isEmpty())
+        GTEST_SKIP() << "the shared Access fixtures are not at hand";
+    const QString file = copyOf(QStringLiteral("indexTestV2003.mdb"));
+    const QByteArray before = testsupport::readBytes(file);
+    connection.ConnectionParameters.SetValue(QStringLiteral("DatabaseFile"), file);
+    connection.Connect();
+    TBRNDataDictionary database;
+    ASSERT_TRUE(load(database));
+    connection.Disconnect();
+    TBRNDataDictionary model;
+    model.CopyFrom(database);
+    auto* table2 = static_cast<TBRNEntity*>(model.FindEntity(QStringLiteral("Table2")));
+    ASSERT_NE(table2, nullptr);
+    TBRNAttribute* added = table2->AddAttribute();
+    added->SetName(QStringLiteral("note"));
+    added->DataType->SetDataType(QStringLiteral("MEMO"));
+
+    TDBRestructure* rs = connection.Restructure.get();
+    rs->Clear();
+    rs->Script.clear();
+    ASSERT_TRUE(rs->GenerateAlterScript(&model, &database, nullptr, true))
+        << rs->Messages.join(QLatin1Char('\n')).toStdString();
+    const QString script = rs->Script.join(QLatin1Char('\n'));
+    // The table goes through a copy that keeps its rows.
+    EXPECT_TRUE(script.contains(QStringLiteral("INSERT INTO [Table2]"))) << script.toStdString();
+    EXPECT_TRUE(script.contains(QStringLiteral("[note] MEMO"))) << script.toStdString();
+    // Both relationships of the file go and come back, also the one whose
+    // tables did not change.
+    for (const char* name : {"Table2Table1", "Table3Table1"}) {
+        EXPECT_TRUE(script.contains(QStringLiteral("ALTER TABLE [Table1] DROP CONSTRAINT [%1]").arg(QLatin1String(name))))
+            << name << "\n" << script.toStdString();
+        EXPECT_TRUE(script.contains(QStringLiteral("ALTER TABLE [Table1] ADD CONSTRAINT [%1] FOREIGN KEY").arg(QLatin1String(name))))
+            << name << "\n" << script.toStdString();
+    }
+    EXPECT_FALSE(script.contains(QStringLiteral("SELECT *"))) << script.toStdString();
+    // Access cannot rename a table: the rows come back into a table of the
+    // old name, which gets its key after them.
+    const qsizetype back = script.indexOf(QStringLiteral("INSERT INTO [Table2] "));
+    const qsizetype key = script.lastIndexOf(QStringLiteral("ALTER TABLE [Table2] ADD CONSTRAINT [PrimaryKey] PRIMARY KEY ([id])"));
+    EXPECT_GT(back, 0) << script.toStdString();
+    EXPECT_GT(key, back) << script.toStdString();
+    EXPECT_EQ(testsupport::readBytes(file), before);
+}

@@ -10,7 +10,7 @@ const QStringList& targettype_Texts()
         QStringLiteral("SQL"), QStringLiteral("dBase"), QStringLiteral("Paradox"), QStringLiteral("DBISAM3"),
         QStringLiteral("MS Access 97"), QStringLiteral("MS Access 2000"), QStringLiteral("MS Access 2003"),
         QStringLiteral("FoxPro"), QStringLiteral("Clipper"), QStringLiteral("DBISAM4"),
-        QStringLiteral("Database Independent")};
+        QStringLiteral("Database Independent"), QStringLiteral("MS Access 2007")};
     return texts;
 }
 

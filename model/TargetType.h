@@ -15,10 +15,12 @@ enum TTargetType {
     ttClipper = 8,
     ttDBISAM4 = 9,
     ttDatabaseIndependent = 10,
+    ttMSAccess2007 = 11,
 };
 
 // "SQL", "dBase", "Paradox", "DBISAM3", "MS Access 97", "MS Access 2000",
 // "MS Access 2003", "FoxPro", "Clipper", "DBISAM4", "Database Independent",
+// "MS Access 2007",
 // compared without regard to case; any other text gives ttSQL.
 TTargetType StrToTargetType(const QString& text);
 // The text of a target type (as listed above).

@@ -14,6 +14,7 @@ BUILD_PKGS=(
   libgtest-dev libgmock-dev googletest
   libsqlite3-dev sqlite3 libzip-dev libgraphviz-dev libgif-dev unixodbc-dev unixodbc
   odbc-postgresql odbc-mariadb libsqliteodbc
+  mdbtools mdbtools-dev
   fonts-dejavu-core fonts-liberation2
   poppler-utils
 )

@@ -2,6 +2,7 @@
 
 #include "dbms/DbmsStartup.h"
 #include "diagram/core/DiagramOptions.h"
+#include "drivers/access/MSAccessConnection.h"
 #include "drivers/interbase/InterBaseConnection.h"
 #include "drivers/mysql/MySQLConnection.h"
 #include "drivers/odbc/ODBCConnection.h"
@@ -17,4 +18,5 @@ void RegisterProgramClasses()
     RegisterSQLiteDriver();
     RegisterInterBaseDrivers();
     RegisterODBCDrivers();
+    RegisterMSAccessDriver();
 }

@@ -15,12 +15,14 @@ TEST(AppStartupTest, EveryCarriedDriverServesItsTargets)
     RegisterProgramClasses();
     RegisterProgramClasses();  // a second call does no harm
     const QStringList keys = RegisteredDBConnectionKeys();
-    for (const char* key : {"sql", "postgresql", "mysql", "sqlite"})
+    for (const char* key : {"sql", "postgresql", "mysql", "sqlite", "msaccess97", "msaccess2000", "msaccess2003",
+                            "msaccess2007"})
         EXPECT_TRUE(keys.contains(QLatin1String(key))) << key;
 
     SetAppFolder(testsupport::sourceDir());
     TTargetDatabases targets;
-    for (const char* id : {"postgresql15", "mysql8", "sqlite", "sql"}) {
+    for (const char* id : {"postgresql15", "mysql8", "sqlite", "sql", "msaccess97", "msaccess2000", "msaccess2003",
+                           "msaccess2007"}) {
         const TTargetDatabaseInfo info = targets.GetInfoById(QLatin1String(id));
         ASSERT_FALSE(info.DriverName.isEmpty()) << id;
         std::unique_ptr<TDBConnection> connection = CreateDBConnection(info.DriverName);

@@ -17,6 +17,7 @@
 class TBRNDiagram;
 class TBRNEntity;
 class TBRNNamedObject;
+class TBRNProject;
 class TBRNRelationship;
 class TDGObject;
 
@@ -43,6 +44,38 @@ struct TAppDialogs {
     // The in-place editor over a control's text: the link text and the
     // initial text ("###": the property's current value).
     std::function<void(TDGObject* control, const QString& linkText, const QString& initialText)> ShowInplaceEdit;
+
+    // The label selection dialog with its prompt: the chosen labels into
+    // Labels; true on OK.
+    std::function<bool(const QString& prompt, QStringList& labels)> SelectLabels;
+    // "Update key indexes": which key indexes (primary, foreign, alternate)
+    // and the update mode (0 keep names and options, 1 rebuild, 2 delete); true on OK.
+    std::function<bool(TBRNProject* project, bool& primary, bool& foreign, bool& alternate, int& mode)>
+        ShowUpdateKeyIndexes;
+    // "New relationship": the parent and child entity; true on OK.
+    std::function<bool(TBRNEntity*& parent, TBRNEntity*& child)> ShowNewRelationship;
+    // The dialogs that a menu command only opens on the active project; each
+    // records its own undo and answers true on OK.
+    std::function<bool(TBRNProject* project)> ShowVersionsDialog;           // "&Versions..."
+    std::function<bool(TBRNProject* project)> ShowArchiveVersionDialog;     // "&Archive current version..."
+    std::function<bool(TBRNProject* project)> ShowReportDialog;             // "Repor&ts..."
+    std::function<bool(TBRNProject* project)> ExportToCSV;                  // "Export data dictionary to CSV..."
+    std::function<bool(TBRNProject* project, bool replaceMode)> ShowSearchAndReplace;
+    std::function<bool(TBRNProject* project)> ShowSearchReplaceDataTypes;
+    std::function<bool(TBRNProject* project)> ShowDisplayPreferences;
+    std::function<bool(TBRNDiagram* diagram)> ShowHiddenRelationships;      // "Show/hide relationships..."
+    std::function<bool(TBRNProject* project)> ShowGloballyHiddenAttributes;
+    std::function<bool(TBRNProject* project)> ShowAttributePackages;
+    std::function<bool(TBRNProject* project)> ShowSchemasDialog;            // "Manage schemas/owners..."
+    std::function<bool(TBRNProject* project)> ShowSortAttributes;
+    std::function<bool(TBRNProject* project)> ShowToDoList;
+    std::function<bool(TBRNProject* project, const QString& templateKey)> ShowApplyNameTemplates;
+    std::function<bool(TBRNProject* project)> ShowChangeCaseOfNames;        // "Change case of names..."
+    std::function<bool(TBRNProject* project)> ShowSmartRelationshipFinder;
+    std::function<bool(TBRNProject* project)> ShowProjectOptions;
+    std::function<bool()> ShowOptionsDialog;                                // "Options..."
+    std::function<bool(TBRNProject* project)> ShowConversionRules;          // "Edit data type conversion rules..."
+    std::function<bool(TBRNProject* project)> ShowQueryBuilder;
 };
 
 // The program's one table.

@@ -6,6 +6,7 @@
 #include "ui/UIServices.h"
 #include "ui/brennholtctrls.h"
 
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -16,7 +17,7 @@ TFormDefineIncludeAndExcludeFilter::TFormDefineIncludeAndExcludeFilter(QWidget* 
 {
     setObjectName(QStringLiteral("FormDefineIncludeAndExcludeFilter"));
     setWindowTitle(QStringLiteral("Define filter"));
-    resize(440, 250);
+    setFixedSize(440, 250);
 
     lInfo = new QLabel(pMain);
     lInfo->setObjectName(QStringLiteral("lInfo"));
@@ -33,6 +34,10 @@ TFormDefineIncludeAndExcludeFilter::TFormDefineIncludeAndExcludeFilter(QWidget* 
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->addItems(items);
+        // A filter is kept as typed: completion must not put the case of an
+        // older entry over it.
+        if (QCompleter* completer = combo->completer())
+            completer->setCaseSensitivity(Qt::CaseSensitive);
         combo->SetLabelPosition(lpAbove);
         combo->SetCaption(QString::fromLatin1(caption));
         combo->SetBounds(12, top, 408, 23);

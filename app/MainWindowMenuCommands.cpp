@@ -219,12 +219,9 @@ void TFormMain::mnuSearchreplacenamesClick()
 }
 void TFormMain::mnuSmartrelationshipfinderClick()
 {
-    // The finder's opener adds the ticked proposals only when its window is
-    // closed with OK (Cancel adds nothing) and records its own undo.
-    if (mwmenu_Open(AppDialogs().ShowSmartRelationshipFinder, GetActiveProject())) {
-        BindPanels();
-        ShowActiveDiagram();
-    }
+    MenuCommands().SmartRelationshipFinder();
+    BindPanels();
+    ShowActiveDiagram();
 }
 void TFormMain::mnuProjectOptionsClick() { mwmenu_Open(AppDialogs().ShowProjectOptions, GetActiveProject()); }
 void TFormMain::mnuOptionsClick()

@@ -39,7 +39,7 @@ const std::vector<TDialogCommand>& DialogCommands()
         {"mnuApplyNameTemplates", [](const TAppDialogs& d) { return bool(d.ShowApplyNameTemplates); }},
         {"mnuApplyNameTemplateClick_*", [](const TAppDialogs& d) { return bool(d.ShowApplyNameTemplates); }},
         {"mnuSearchreplacenamesClick", [](const TAppDialogs& d) { return bool(d.ShowChangeCaseOfNames); }},
-        {"mnuSmartrelationshipfinderClick", [](const TAppDialogs& d) { return bool(d.ShowSmartRelationshipFinder); }},
+        {"mnuSmartrelationshipfinderClick", [](const TAppDialogs& d) { return bool(d.CreateSmartRelationshipFinder); }},
         {"mnuProjectOptionsClick", [](const TAppDialogs& d) { return bool(d.ShowProjectOptions); }},
         {"mnuOptionsClick", [](const TAppDialogs& d) { return bool(d.ShowOptionsDialog); }},
         {"mnuEditConversionRulesClick", [](const TAppDialogs& d) { return bool(d.ShowConversionRules); }},

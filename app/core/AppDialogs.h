@@ -12,14 +12,28 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
+class TBRNDataDictionary;
 class TBRNDiagram;
 class TBRNEntity;
 class TBRNNamedObject;
 class TBRNProject;
 class TBRNRelationship;
 class TDGObject;
+
+// The smart relationship finder's window: it collects its proposals of new
+// relationships, is shown modally, and adds the ticked ones.
+class TSmartRelationshipFinder {
+public:
+    virtual ~TSmartRelationshipFinder() = default;
+    // The number of proposals found.
+    virtual int CollectProposals() = 0;
+    // True when closed with OK.
+    virtual bool ShowModal() = 0;
+    virtual void AddTickedRelationships() = 0;
+};
 
 struct TAppDialogs {
     // The entity editor on Entity, showing Shown (the entity or one of its
@@ -71,7 +85,9 @@ struct TAppDialogs {
     std::function<bool(TBRNProject* project)> ShowToDoList;
     std::function<bool(TBRNProject* project, const QString& templateKey)> ShowApplyNameTemplates;
     std::function<bool(TBRNProject* project)> ShowChangeCaseOfNames;        // "Change case of names..."
-    std::function<bool(TBRNProject* project)> ShowSmartRelationshipFinder;
+    // The smart relationship finder's window over a data dictionary.
+    std::function<std::unique_ptr<TSmartRelationshipFinder>(TBRNDataDictionary* dictionary)>
+        CreateSmartRelationshipFinder;
     std::function<bool(TBRNProject* project)> ShowProjectOptions;
     std::function<bool()> ShowOptionsDialog;                                // "Options..."
     std::function<bool(TBRNProject* project)> ShowConversionRules;          // "Edit data type conversion rules..."

@@ -400,6 +400,41 @@ void TMenuCommands::UpdateKeyIndexes()
                             .arg(updated));
 }
 
+void TMenuCommands::SmartRelationshipFinder()
+{
+    TBRNProject& p = project();
+    if (!AppDialogs().CreateSmartRelationshipFinder)
+        return;
+    std::unique_ptr<TSmartRelationshipFinder> finder =
+        AppDialogs().CreateSmartRelationshipFinder(p.DataDictionary.get());
+    if (!finder)
+        return;
+    int found = 0;
+    {
+        struct TProgress {
+            TProgress() { UserServices().ShowProgress(QStringLiteral("Collecting potential new relationships. Please wait."), 0); }
+            ~TProgress() { UserServices().HideProgress(); }
+        } progress;
+        found = finder->CollectProposals();
+    }
+    if (found == 0) {
+        ShowInfoMessage(QStringLiteral("Smart Relationship Finder did not find \"new\" potential relationships."));
+        return;
+    }
+    // Closing the window with Cancel adds nothing.
+    if (!finder->ShowModal())
+        return;
+    TBRNUndoList* undo = m_host.UndoList();
+    if (undo)
+        undo->Clear();
+    finder->AddTickedRelationships();
+    if (undo)
+        undo->Clear();
+    QStringList ids;
+    p.AddUnplacedObjectsToDiagram(p.Diagrams->GetMainDiagram(), ids);
+    m_host.RefreshBrowsers();
+}
+
 void TMenuCommands::CollectSchemaNames(const QList<TBRNNamedObject*>& objects, QStringList& names)
 {
     for (TBRNNamedObject* o : objects) {

@@ -104,6 +104,11 @@ public:
     // "Update indexes on keys...": its dialog, the question, the indexes of
     // every entity, the notice; one action "update indexes on keys".
     void UpdateKeyIndexes();
+    // "Smart relationship finder...": the proposals are collected; none is
+    // said so; the window closed with OK adds the ticked ones (Cancel adds
+    // nothing), the undo history is emptied before and after, and objects on
+    // no diagram go on the main diagram.
+    void SmartRelationshipFinder();
     // Adds each object's non-empty schema name once.
     static void CollectSchemaNames(const QList<TBRNNamedObject*>& objects, QStringList& names);
 

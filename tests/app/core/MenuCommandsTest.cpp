@@ -502,3 +502,75 @@ TEST_F(MenuCommandsTest, LabelsOfTheSelectionAndSchemaNames)
 }
 
 } // namespace
+
+namespace {
+
+class menucmd_Finder : public TSmartRelationshipFinder {
+public:
+    int Found = 0;
+    bool OK = false;
+    std::function<void()> Add;
+    QStringList* Steps = nullptr;
+    int CollectProposals() override
+    {
+        *Steps << QStringLiteral("collect");
+        return Found;
+    }
+    bool ShowModal() override
+    {
+        *Steps << QStringLiteral("show");
+        return OK;
+    }
+    void AddTickedRelationships() override
+    {
+        *Steps << QStringLiteral("add");
+        if (Add)
+            Add();
+    }
+};
+
+TEST_F(MenuCommandsTest, SmartRelationshipFinderAddsOnlyOnOK)
+{
+    QStringList steps;
+    int found = 0;
+    bool ok = false;
+    AppDialogs().CreateSmartRelationshipFinder = [&](TBRNDataDictionary* dd) {
+        EXPECT_EQ(dd, project->DataDictionary.get());
+        auto finder = std::make_unique<menucmd_Finder>();
+        finder->Found = found;
+        finder->OK = ok;
+        finder->Steps = &steps;
+        // The finder's relationship joins D to A; a table it made is on no diagram.
+        finder->Add = [this] {
+            auto* e = static_cast<TBRNEntity*>(project->DataDictionary->AddNew(ClassOf<TBRNEntity>()));
+            e->SetName(QStringLiteral("E"));
+        };
+        return finder;
+    };
+    // No proposal: said so.
+    menu.SmartRelationshipFinder();
+    EXPECT_EQ(steps, QStringList{QStringLiteral("collect")});
+    EXPECT_EQ(services.Infos.last(),
+              QStringLiteral("Smart Relationship Finder did not find \"new\" potential relationships."));
+    // Cancel: nothing added, the history kept.
+    found = 3;
+    select({a});
+    objects.SelectionMoved(&main->Selection);
+    ASSERT_GT(host.Undo.Count(), 0);
+    const QString before = text();
+    steps.clear();
+    menu.SmartRelationshipFinder();
+    EXPECT_EQ(steps, (QStringList{"collect", "show"}));
+    EXPECT_EQ(text(), before);
+    EXPECT_GT(host.Undo.Count(), 0);
+    // OK: added, the history emptied, the new table placed on the main diagram.
+    ok = true;
+    steps.clear();
+    const int controls = main->ControlCount();
+    menu.SmartRelationshipFinder();
+    EXPECT_EQ(steps, (QStringList{"collect", "show", "add"}));
+    EXPECT_EQ(host.Undo.Count(), 0);
+    EXPECT_EQ(main->ControlCount(), controls + 1);
+}
+
+} // namespace

@@ -382,6 +382,21 @@ TEST_F(MenuWindowTest, MessagesPaneClearsSavesAndPrints)
     TBRNDiagram* d = GetActiveDiagram();
     ASSERT_EQ(d->Selection.Count(), 1);
     EXPECT_EQ(d->Selection.Items().front()->ModelObject(), entities.front());
+    // A click on a line does the same without the editor.
+    d->Selection.Clear();
+    ASSERT_TRUE(pane->OnMessageClick);
+    pane->OnMessageClick(pane->Box());
+    EXPECT_EQ(d->Selection.Count(), 1);
+
+    // The popup opens on the pane.
+    Q_EMIT pane->Box()->customContextMenuRequested(QPoint(20, 10));
+    QCoreApplication::processEvents();
+    QMenu* popup = w.Menu(QStringLiteral("PopupMessagesList"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_TRUE(w.Action(QStringLiteral("popupMesSaveToFileClick"))->isEnabled());
+    menuwin_Shot(*popup, "messages-popup");
+    popup->hide();
 }
 
 TEST_F(MenuWindowTest, SwitchingTheTargetEmptiesTheUndoHistory)

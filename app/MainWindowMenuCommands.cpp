@@ -267,19 +267,7 @@ void TFormMain::mnuDeleterelationshipClick()
 
 void TFormMain::mnuNewRelationshipClick()
 {
-    // The new-relationship dialog gives the two entities; the relationship
-    // between their controls on the active diagram is edited as one action.
-    TBRNDiagram* d = GetActiveDiagram();
-    TBRNEntity* parent = nullptr;
-    TBRNEntity* child = nullptr;
-    if (!d || !mwmenu_Open(AppDialogs().ShowNewRelationship, parent, child) || !parent || !child)
-        return;
-    auto* source = dynamic_cast<TDGControl*>(d->FindObjectByID(parent->ID));
-    auto* target = dynamic_cast<TDGControl*>(d->FindObjectByID(child->ID));
-    if (!source || !target)
-        return;
-    m_commands->Tool = dtNonIdentifying;
-    m_commands->Connect(source, target);
+    MenuCommands().AddRelationshipByDialog();
     BindPanels();
     afterDiagramCommand();
 }

@@ -12,6 +12,7 @@
 #include "model/zDataDictionary.h"
 #include "model/zDatabaseObject.h"
 #include "model/zEntity.h"
+#include "model/zRelationship.h"
 #include "project/BRNDiagrams.h"
 #include "project/BRNProject.h"
 #include "project/BRNUndo.h"
@@ -309,6 +310,53 @@ void TMenuCommands::MoveObjectsToOrigin(TBRNDiagram& diagram)
 }
 
 // --- Model ------------------------------------------------------------------------------
+
+TBRNRelationship* TMenuCommands::AddRelationshipByDialog()
+{
+    TBRNProject& p = project();
+    TBRNDiagram& d = activeDiagram();
+    TBRNEntity* parent = nullptr;
+    TBRNEntity* child = nullptr;
+    if (!AppDialogs().ShowNewRelationship || !AppDialogs().ShowNewRelationship(parent, child) || !parent || !child)
+        return nullptr;
+    TDGObject* source = d.FindObjectByID(parent->ID);
+    TDGObject* target = d.FindObjectByID(child->ID);
+    if (!source || !target || !source->AsControl() || !target->AsControl())
+        throw EBRNException(QStringLiteral("Both entities must be on the active diagram."));
+    TBRNUndoList* undo = m_host.UndoList();
+    TBRNRelationship* relationship = nullptr;
+    {
+        TUndoActionScope action(undo, QStringLiteral("add relationship"));
+        relationship = m_commands.CreateRelationship(rtNonIdentifying, source->AsControl(), target->AsControl());
+        if (!relationship)
+            action.Drop();
+    }
+    if (!relationship)
+        return nullptr;
+    TBRNUndoAction* added = undo && undo->Count() > 0 ? undo->GetAction(0) : nullptr;
+    // Without its editor the new relationship stays as created.
+    if (AppDialogs().EditRelationship && !m_commands.EditObject(relationship, 0)) {
+        p.DataDictionary->Delete(relationship);
+        p.DataDictionary->RefreshRelationships();
+        p.Diagrams->SynchronizeWithMainDiagram(*p.DataDictionary);
+        if (added && undo->Count() > 0 && undo->GetAction(0) == added)
+            undo->DeleteAction(added);
+        m_host.RefreshBrowsers();
+        return nullptr;
+    }
+    // The editor's own action joins the addition: one action to undo, its
+    // steps after those of the addition (undone first).
+    if (added && undo->Count() > 1 && undo->GetAction(1) == added) {
+        TBRNUndoAction* edit = undo->GetAction(0);
+        for (auto& entry : edit->ModelEntries)
+            added->ModelEntries.push_back(std::move(entry));
+        for (auto& entry : edit->DiagramEntries)
+            added->DiagramEntries.push_back(std::move(entry));
+        undo->DeleteAction(edit);
+    }
+    m_host.RefreshBrowsers();
+    return relationship;
+}
 
 void TMenuCommands::AddOrDeleteLabelsOfSelection(bool add)
 {

@@ -16,6 +16,7 @@
 class TBRNDiagram;
 class TBRNNamedObject;
 class TBRNProject;
+class TBRNRelationship;
 class TBRNSettingsList;
 class TObjectCommands;
 class TObjectCommandsHost;
@@ -98,6 +99,10 @@ public:
     static void MoveObjectsToOrigin(TBRNDiagram& diagram);
 
     // --- Model ----------------------------------------------------------------------
+    // "New relationship...": the dialog's parent and child entities are
+    // connected on the active diagram as one action "add relationship"; the
+    // relationship's editor cancelled takes it and its action away again.
+    TBRNRelationship* AddRelationshipByDialog();
     // Adds (or removes) the labels the label dialog gives to the selected
     // objects of the active diagram.
     void AddOrDeleteLabelsOfSelection(bool add);

@@ -574,3 +574,45 @@ TEST_F(MenuCommandsTest, SmartRelationshipFinderAddsOnlyOnOK)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MenuCommandsTest, NewRelationshipByDialogIsOneActionAndCancelLeavesNothing)
+{
+    const QString before = text();
+    AppDialogs().ShowNewRelationship = [this](TBRNEntity*& parent, TBRNEntity*& child) {
+        parent = d;
+        child = a;
+        return true;
+    };
+    // Without the relationship editor it stays as created.
+    TBRNRelationship* made = menu.AddRelationshipByDialog();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetParentEntity(), d);
+    EXPECT_EQ(made->GetChildEntity(), a);
+    ASSERT_EQ(host.Undo.Count(), 1);
+    EXPECT_EQ(host.Undo.GetAction(0)->Caption, QStringLiteral("add relationship"));
+    host.Undo.Undo(project);
+    EXPECT_EQ(text(), before);
+    // Its editor cancelled: neither the relationship nor its action.
+    bool ok = false;
+    AppDialogs().EditRelationship = [&](TBRNRelationship*, int, bool) { return ok; };
+    EXPECT_EQ(menu.AddRelationshipByDialog(), nullptr);
+    EXPECT_EQ(host.Undo.Count(), 0);
+    EXPECT_EQ(text(), before);
+    // OK: the addition and the edit are one action, undone byte for byte.
+    ok = true;
+    AppDialogs().EditRelationship = [&](TBRNRelationship* r, int, bool) {
+        r->ParentPhrase = QStringLiteral("audits");
+        return true;
+    };
+    TBRNRelationship* edited = menu.AddRelationshipByDialog();
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(edited->ParentPhrase, QStringLiteral("audits"));
+    ASSERT_EQ(host.Undo.Count(), 1);
+    EXPECT_EQ(host.Undo.GetAction(0)->Caption, QStringLiteral("add relationship"));
+    host.Undo.Undo(project);
+    EXPECT_EQ(text(), before);
+}
+
+} // namespace

@@ -30,6 +30,7 @@
 #include "ui/UIServices.h"
 #include "ui/brennholtctrls.h"
 #include "ui/frmDialog.h"
+#include "ui/frmPickList.h"
 #include "ui/zTreeOfObjects.h"
 
 #include <QAction>
@@ -318,6 +319,19 @@ TEST_F(MenuWindowTest, SelectUsingAFilterThroughItsDialog)
     EXPECT_EQ(caption, QStringLiteral("Select Entity to delete"));
     trigger("mnuDiagramsClick");
     EXPECT_EQ(caption, QStringLiteral("Select a diagram"));
+    // "Delete subdiagram..." starts at the active diagram; the main one is refused.
+    QString preselected;
+    answer = [&](QDialog& dialog) {
+        caption = dialog.windowTitle();
+        if (auto* pick = dynamic_cast<TFormPickList*>(&dialog))
+            preselected = pick->Choice();
+        return int(QDialog::Accepted);
+    };
+    services.log.clear();
+    trigger("mnuDeleteDiagramClick");
+    EXPECT_EQ(caption, QStringLiteral("Select Diagram to delete"));
+    EXPECT_EQ(preselected, GetActiveDiagram()->Name());
+    EXPECT_EQ(services.log, QStringList{QStringLiteral("error: You can not delete the main diagram.")});
     (void)w;
 }
 

@@ -50,6 +50,8 @@ class TDGPanelView;
 class TMainPopup;
 class TBRNEntity;
 class TObjectCommands;
+class TMenuCommands;
+class QPrinter;
 class TObjectCommandsHost;
 class QWheelEvent;
 class TBRNBrowserCommands;
@@ -413,6 +415,12 @@ public:
     // The window's mouse wheel over the diagram; true when handled.
     bool FormMouseWheel(QWheelEvent* event);
 
+    // --- Menu commands (MainWindowMenuCommands.cpp) ----------------------------------
+    // Selecting, highlighting, pick lists and diagrams of the menus.
+    TMenuCommands& MenuCommands();
+    // The messages pane's popup and its clicks on a line.
+    void wireMessagesPane();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -463,7 +471,16 @@ private:
     TDGPanelView* m_activeView = nullptr;
     std::unique_ptr<TObjectCommandsHost> m_objectHost;
     std::unique_ptr<TObjectCommands> m_commands;
+    std::unique_ptr<TMenuCommands> m_menuCommands;
+    void selectInObjectBrowser(TBRNNamedObject* object);
+    void selectDiagramInObjectBrowser(TBRNDiagram* diagram);
+    void afterDiagramCommand();
+    void showMessageObject(bool edit);
+    QStringList messageLines() const;
     QString m_pendingUndoCaption;
     bool m_selectingTool = false;
     std::unique_ptr<TMainPopup> m_popup;
 };
+
+// Prints the lines as one document: x = 100, from y = 100, one text height apart.
+void PrintMessageLines(QPrinter& printer, const QStringList& lines);

@@ -625,16 +625,6 @@ void TFormMain::bDiagramClick()
 
 // --- Edit ---------------------------------------------------------------------------------
 
-void TFormMain::mnuDeleteClick()
-{
-    if (!GetActiveDiagram())
-        return;
-    m_commands->DeleteSelectionCommand(nullptr);
-    if (m_activeView)
-        m_activeView->update();
-    UpdateCommandState();
-}
-
 void TFormMain::mnuUndoClick()
 {
     TBRNProject* project = m_projects->GetActiveProject();

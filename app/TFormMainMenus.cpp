@@ -21,6 +21,7 @@
 #include "foundation/ObjectIds.h"
 #include "project/BRNProject.h"
 #include "project/BRNUndo.h"
+#include "model/zDataDictionary.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -756,30 +757,9 @@ void TFormMain::mnuCloseProjectClick()
         ProjectChanged();
 }
 
-void TFormMain::mnuVersionsClick() {}
-void TFormMain::mnuArchiveCurrentVersionClick() {}
-void TFormMain::mnuReportsClick() {}
-void TFormMain::mnuExportCSVClick() {}
 void TFormMain::mnuExitClick() { close(); }
 
-void TFormMain::mnuSelectAllClick() {}
-void TFormMain::mnuSelectHighlightedClick() {}
-void TFormMain::mnuSelectTransitiveClick() {}
-void TFormMain::mnuSelectParentsClick() {}
-void TFormMain::mnuSelectChildrenClick() {}
-void TFormMain::mnuSelectParentsAndChildrenClick() {}
-void TFormMain::mnuSelectUsingFilterClick() {}
-void TFormMain::mnuSelectByLabelsClick() {}
-void TFormMain::mnuHighlightTransitiveClick() {}
-void TFormMain::mnuHighlightParentsClick() {}
-void TFormMain::mnuHighlightChildrenClick() {}
-void TFormMain::mnuHighlightParentsAndChildrenClick() {}
-void TFormMain::mnuHighlightSelectedClick() {}
-void TFormMain::mnuHighlightUsingFilterClick() {}
 void TFormMain::mnuAlignToGridClick() {}
-void TFormMain::mnuSearchClick() {}
-void TFormMain::mnuSearchAndReplaceClick() {}
-void TFormMain::mnuSearchReplaceDataTypesClick() {}
 
 void TFormMain::mnuObjectBrowserClick() { toggleDock(dockObjectBrowser); }
 void TFormMain::mnuLabelBrowserClick() { toggleDock(dockLabelBrowser); }
@@ -803,14 +783,8 @@ void TFormMain::mnuRestoreDockableWindowsClick()
     pProject->resizeDocks({dockPanAndZoom, dockPackageBrowser}, {240, 240}, Qt::Vertical);
     pProject->resizeDocks({dockMessages}, {150}, Qt::Vertical);
 }
-void TFormMain::mnuDisplayPreferencesClick() {}
 
 
-void TFormMain::mnuNewDiagramClick() {}
-void TFormMain::mnuNewDiagramFromSelectionClick() {}
-void TFormMain::mnuDiagramsClick() {}
-void TFormMain::mnuDeleteDiagramClick() {}
-void TFormMain::mnuShowHideRelationshipsClick() {}
 void TFormMain::bAddDiagramClick()
 {
     TBRNDiagram* diagram = GetActiveDiagram();
@@ -829,29 +803,7 @@ void TFormMain::bAddDiagramClick()
         mnuNewDiagramClick();
 }
 
-void TFormMain::mnuNewEntityClick() {}
-void TFormMain::mnuEntitiesClick() {}
-void TFormMain::mnuDeleteentityClick() {}
-void TFormMain::mnuNewRelationshipClick() {}
-void TFormMain::mnuRelationshipsClick() {}
-void TFormMain::mnuDeleterelationshipClick() {}
-void TFormMain::mnuDomainsClick() {}
-void TFormMain::mnuViewSequencesClick() {}
-void TFormMain::mnuViewProceduresClick() {}
-void TFormMain::mnuViewViewsClick() {}
-void TFormMain::mnuViewUserDefinedPropertiesClick() {}
-void TFormMain::mnuAttributePackagesClick() {}
-void TFormMain::mnuManageSchemasownersClick() {}
-void TFormMain::mnuUpdateIndexesClick() {}
-void TFormMain::mnuSortAttributesClick() {}
-void TFormMain::mnuGloballyHiddenAttributesClick() {}
-void TFormMain::mnuManageLabelsClick() {}
-void TFormMain::mnuToDoListClick() {}
-void TFormMain::mnuApplyNameTemplateClick(int) {}
-void TFormMain::mnuSearchreplacenamesClick() {}
-void TFormMain::mnuSmartrelationshipfinderClick() {}
 void TFormMain::mnuModelValidationClick() {}
-void TFormMain::mnuProjectOptionsClick() {}
 
 void TFormMain::mnuUpdateModelFromSQLFileClick() {}
 void TFormMain::mnuUpdateModelFromDatabaseClick() {}
@@ -861,18 +813,21 @@ void TFormMain::mnuCompareArchivedModelsClick() {}
 void TFormMain::mnuCompareAndMergeProjectsClick() {}
 void TFormMain::mnuSwitchTargetDatabaseClick()
 {
+    TBRNProject* project = GetActiveProject();
+    const QString before = project ? project->DataDictionary->GetDBID() : QString();
     m_road->SwitchTargetDBMS();
+    // An older action would put back text of the other target: the history
+    // starts again once the model was converted.
+    if (project && project == GetActiveProject() && project->DataDictionary->GetDBID() != before)
+        m_undo->Clear();
     UpdateCommandState();
 }
-void TFormMain::mnuEditConversionRulesClick() {}
 void TFormMain::mnuCreateNewDatabaseDefinitionFileClick()
 {
     if (ShowCreateNewTarget())
         RebuildTargetMenus(*this);
 }
 
-void TFormMain::mnuOptionsClick() {}
-void TFormMain::mnuQueryBuilderClick() {}
 
 void TFormMain::mnuRepositorySetupClick() {}
 void TFormMain::mnuRepositoryOpenProjectClick() {}
@@ -920,6 +875,3 @@ void TFormMain::popupClearwarningsClick() { MessagesList->MessagesPanel()->Delet
 void TFormMain::popupClearhintsClick() { MessagesList->MessagesPanel()->DeleteMessagesOfKind(1); }
 // Search results are the messages of kind 0 ("Found").
 void TFormMain::popupClearSearchResultsClick() { MessagesList->MessagesPanel()->DeleteMessagesOfKind(0); }
-void TFormMain::popupViewObjectClick() {}
-void TFormMain::popupMesPrint1Click() {}
-void TFormMain::popupMesSaveToFileClick() {}

@@ -34,6 +34,7 @@ void TFormMain::createPanels()
     dockIn(dockPackageBrowser, PackageBrowser);
     MessagesList = new TFormNewMessagesList(dockMessages);
     dockIn(dockMessages, MessagesList);
+    wireMessagesPane();
     PanAndZoom = new TFormNewPanAndZoom(dockPanAndZoom);
     dockIn(dockPanAndZoom, PanAndZoom);
     PanAndZoom->OnZoomIn = [this] { Guarded([this] { mnuZoomInClick(); }); };

@@ -500,6 +500,59 @@ void CollectRelatedObjects(TBRNNamedObject* object, const TBRNObjectList& univer
     }
 }
 
+namespace {
+
+// The universe looked up by ID and by connection end, and the result's
+// members, so that following relationships over a whole diagram stays linear
+// (the same objects, in the same order, as CollectRelatedObjects gives).
+struct ddhelp_RelatedIndex {
+    QHash<QString, TBRNNamedObject*> ByID;           // the first object of an ID
+    QHash<QString, TBRNObjectList> ConnectionsByEnd;  // in universe order
+    QSet<const TBRNNamedObject*> InResult;
+
+    explicit ddhelp_RelatedIndex(const TBRNObjectList& universe)
+    {
+        ByID.reserve(universe.size());
+        for (TBRNNamedObject* object : universe) {
+            if (!ByID.contains(object->ID))
+                ByID.insert(object->ID, object);
+            QString parent, child;
+            if (object->GetConnectionEnds(parent, child)) {
+                ConnectionsByEnd[parent].append(object);
+                if (child != parent)
+                    ConnectionsByEnd[child].append(object);
+            }
+        }
+    }
+    void Add(TBRNObjectList& result, TBRNNamedObject* object)
+    {
+        result.append(object);
+        InResult.insert(object);
+    }
+    void Collect(TBRNNamedObject* object, TBRNObjectList& result, int mode)
+    {
+        if (!object || mode < 0 || mode > 3)
+            return;
+        const TBRNObjectList connections = ConnectionsByEnd.value(object->ID);
+        for (TBRNNamedObject* connection : connections) {
+            TBRNNamedObject* parent = ByID.value(ConnectionParentID(connection));
+            TBRNNamedObject* child = ByID.value(ConnectionChildID(connection));
+            if (!parent || !child)
+                continue;
+            if (mode != 0 && object == parent && !InResult.contains(child)) {
+                Add(result, child);
+                Collect(child, result, 1);
+            }
+            if (mode != 1 && object == child && !InResult.contains(parent)) {
+                Add(result, parent);
+                Collect(parent, result, 0);
+            }
+        }
+    }
+};
+
+} // namespace
+
 void SelectRelatedObjects(const TBRNObjectList& selection, const TBRNObjectList& universe, int mode, bool recursive,
                           TBRNObjectList& result, const QString& labels, const QString& excludeFilter,
                           const QString& includeFilter)
@@ -513,7 +566,18 @@ void SelectRelatedObjects(const TBRNObjectList& selection, const TBRNObjectList&
     case 0:
     case 1:
     case 2:
-    case 3:
+    case 3: {
+        ddhelp_RelatedIndex index(universe);
+        for (TBRNNamedObject* object : std::as_const(work)) {
+            if (!index.InResult.contains(object))
+                index.Add(result, object);
+            index.Collect(object, result, mode == 3 ? 2 : mode);
+        }
+        if (mode == 3)
+            for (int i = 0; i < result.size(); ++i)
+                index.Collect(result.at(i), result, 3);
+        break;
+    }
     case 9: {
         for (TBRNNamedObject* object : std::as_const(work)) {
             ddhelp_AddOnce(result, object);

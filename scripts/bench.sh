@@ -30,6 +30,7 @@ export QT_QPA_PLATFORM=offscreen
 # Each benchmark with its small sizes (--quick); without --quick it takes its own.
 declare -A QUICK=(
   [clipboard_bench]="200"
+  [commands_bench]="1000 200"
   [createscript_bench]="2000"
   [diagram_bench]="100"
   [diagram_view_bench]="200"

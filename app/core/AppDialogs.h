@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TBRNDataDictionary;
@@ -22,6 +23,18 @@ class TBRNProject;
 class TBRNNamedObjectsList;
 class TBRNRelationship;
 class TDGObject;
+
+// The smart relationship finder's window: it collects its proposals of new
+// relationships, is shown modally, and adds the ticked ones.
+class TSmartRelationshipFinder {
+public:
+    virtual ~TSmartRelationshipFinder() = default;
+    // The number of proposals found.
+    virtual int CollectProposals() = 0;
+    // True when closed with OK.
+    virtual bool ShowModal() = 0;
+    virtual void AddTickedRelationships() = 0;
+};
 
 struct TAppDialogs {
     // The entity editor on Entity, showing Shown (the entity or one of its
@@ -57,6 +70,7 @@ struct TAppDialogs {
     // "Generate database" on the active project's model: true when it was
     // confirmed and the generation options and Selected flags are stored.
     std::function<bool(TBRNDataDictionary* dictionary)> ShowGenerateDialog;
+
     // "Update key indexes": which key indexes (primary, foreign, alternate)
     // and the update mode (0 keep names and options, 1 rebuild, 2 delete); true on OK.
     std::function<bool(TBRNProject* project, bool& primary, bool& foreign, bool& alternate, int& mode)>
@@ -73,6 +87,32 @@ struct TAppDialogs {
     // "Manage occurrences in diagrams": the names of the diagrams that shall
     // show the object (in: those that show it now); true on OK.
     std::function<bool(TBRNNamedObject* object, QStringList& diagramNames)> ManageDiagramOccurrences;
+    // "New relationship": the parent and child entity; true on OK.
+    std::function<bool(TBRNEntity*& parent, TBRNEntity*& child)> ShowNewRelationship;
+    // The dialogs that a menu command only opens on the active project; each
+    // records its own undo and answers true on OK.
+    std::function<bool(TBRNProject* project)> ShowVersionsDialog;           // "&Versions..."
+    std::function<bool(TBRNProject* project)> ShowArchiveVersionDialog;     // "&Archive current version..."
+    std::function<bool(TBRNProject* project)> ShowReportDialog;             // "Repor&ts..."
+    std::function<bool(TBRNProject* project)> ExportToCSV;                  // "Export data dictionary to CSV..."
+    std::function<bool(TBRNProject* project, bool replaceMode)> ShowSearchAndReplace;
+    std::function<bool(TBRNProject* project)> ShowSearchReplaceDataTypes;
+    std::function<bool(TBRNProject* project)> ShowDisplayPreferences;
+    std::function<bool(TBRNDiagram* diagram)> ShowHiddenRelationships;      // "Show/hide relationships..."
+    std::function<bool(TBRNProject* project)> ShowGloballyHiddenAttributes;
+    std::function<bool(TBRNProject* project)> ShowAttributePackages;
+    std::function<bool(TBRNProject* project)> ShowSchemasDialog;            // "Manage schemas/owners..."
+    std::function<bool(TBRNProject* project)> ShowSortAttributes;
+    std::function<bool(TBRNProject* project)> ShowToDoList;
+    std::function<bool(TBRNProject* project, const QString& templateKey)> ShowApplyNameTemplates;
+    std::function<bool(TBRNProject* project)> ShowChangeCaseOfNames;        // "Change case of names..."
+    // The smart relationship finder's window over a data dictionary.
+    std::function<std::unique_ptr<TSmartRelationshipFinder>(TBRNDataDictionary* dictionary)>
+        CreateSmartRelationshipFinder;
+    std::function<bool(TBRNProject* project)> ShowProjectOptions;
+    std::function<bool()> ShowOptionsDialog;                                // "Options..."
+    std::function<bool(TBRNProject* project)> ShowConversionRules;          // "Edit data type conversion rules..."
+    std::function<bool(TBRNProject* project)> ShowQueryBuilder;
 };
 
 // The program's one table.

@@ -282,7 +282,8 @@ TCommandState ComputeCommandState(const TCommandStateInput& input)
             cmdstate_Enable(state, QString::fromLatin1(name), false);
     // Commands whose only dialog is not built.
     for (const QString& name : input.UnbuiltDialogCommands)
-        cmdstate_Enable(state, name, false);
+        if (!name.endsWith(QLatin1Char('*')) && name.endsWith(QLatin1String("Click")))
+            cmdstate_Enable(state, name, false);
 
     // Paste only while the clipboard holds objects.
     if (working)
@@ -296,6 +297,10 @@ TCommandState ComputeCommandState(const TCommandStateInput& input)
 
     // What is not built yet does nothing: disabled.
     state.Unbuilt = input.Unbuilt;
+    // Patterns and menus of commands whose dialog is missing go the same way.
+    for (const QString& name : input.UnbuiltDialogCommands)
+        if (name.endsWith(QLatin1Char('*')) || !name.endsWith(QLatin1String("Click")))
+            state.Unbuilt << name;
 
     // 10. Caption and diagram button; 11. repository status.
     state.Caption = MakeMainCaption(input);

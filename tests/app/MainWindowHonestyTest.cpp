@@ -162,8 +162,15 @@ protected:
             parts << QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex());
             parts << QString::number(p->OldVersions->Count()) << QString::number(p->HasUnsavedChanges());
             if (TBRNDiagram* d = p->GetActiveDiagram())
+            {
                 parts << QString::number(quintptr(d)) << QString::number(d->Zoom())
                       << QString::number(d->Selection.Count());
+                // What is highlighted (the others are dimmed).
+                int dimmed = 0;
+                for (int i = 0; i < d->ControlCount(); ++i)
+                    dimmed += d->GetControl(i)->Dimmed ? 1 : 0;
+                parts << QString::number(dimmed);
+            }
         }
         for (QDockWidget* dock : w.pProject->findChildren<QDockWidget*>())
             parts << dock->objectName() + QString::number(dock->isVisible()) + QString::number(dock->isFloating());
@@ -267,6 +274,37 @@ void prepareFor(TFormMain& w, const QString& name)
                 if (o->AsControl())
                     d->SelectObject(o, false);
         }
+    } else if (name.startsWith(QLatin1String("mnuSelect")) || name.startsWith(QLatin1String("mnuHighlight"))) {
+        // Two related tables selected on the main diagram; for "Select
+        // highlighted objects" their relatives are highlighted first.
+        TBRNProject* p = GetActiveProject();
+        TBRNDiagram* d = p->Diagrams->GetMainDiagram();
+        p->Diagrams->SetActiveDiagram(d);
+        w.ShowActiveDiagram();
+        d->ClearHighlight();
+        d->Selection.Clear();
+        for (int i = 0; i < d->ConnectorCount(); ++i)
+            if (d->GetConnector(i)->FromControl() != d->GetConnector(i)->ToControl()) {
+                // (the parents of a child alone: the parent joins it)
+                if (name != QLatin1String("mnuSelectParentsClick"))
+                    d->Selection.Add(d->GetConnector(i)->FromControl());
+                d->Selection.Add(d->GetConnector(i)->ToControl());
+                break;
+            }
+        if (name == QLatin1String("mnuSelectHighlightedClick")) {
+            d->HighlightObjects(3, QString(), 0, QString(), {}, true, false);
+            d->Selection.Add(d->GetConnector(0)->FromControl());
+        }
+    } else if (name == QLatin1String("mnuZoomTo100Click")) {
+        if (TBRNDiagram* d = GetActiveProject()->GetActiveDiagram())
+            d->SetZoom(150);
+    } else if (name == QLatin1String("popupViewObjectClick")) {
+        // A line about a table, focused.
+        QList<TBRNNamedObject*> entities;
+        GetActiveProject()->DataDictionary->GetEntities(entities);
+        const int row = pane->AddMessage(1, entities.front(), QStringLiteral("a hint about a table"));
+        const QModelIndex index = pane->Box()->model()->index(row, 0);
+        pane->Box()->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
     } else if (name == QLatin1String("mnuSaveProjectClick")) {
         GetActiveProject()->GetCommonSettings().SetValue(QStringLiteral("Author"), QStringLiteral("a tester"));
     }

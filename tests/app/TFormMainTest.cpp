@@ -300,10 +300,15 @@ TEST_F(MainWindowTest, ThePlusButtonAsksOnlyWithASelection)
     });
     // The button leads to the new-diagram commands: enabled with them.
     EXPECT_EQ(w.bAddDiagram->isEnabled(), !IsUnbuiltCommand(QStringLiteral("mnuNewDiagramClick")));
-    w.bAddDiagramClick();
-    EXPECT_EQ(asked, 0);
     TBRNDiagram* d = GetActiveDiagram();
     ASSERT_NE(d, nullptr);
+    const int diagrams = GetActiveProject()->Diagrams->Count();
+    w.bAddDiagramClick();
+    EXPECT_EQ(asked, 0);
+    // Without the diagram dialog the new empty diagram is kept and shown.
+    EXPECT_EQ(GetActiveProject()->Diagrams->Count(), diagrams + 1);
+    GetActiveProject()->Diagrams->SetActiveDiagram(d);
+    w.ShowActiveDiagram();
     ASSERT_GT(d->ControlCount(), 0);
     d->Selection.Add(d->GetControl(0));
     w.bAddDiagramClick();

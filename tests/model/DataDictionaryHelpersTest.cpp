@@ -258,6 +258,12 @@ TEST_F(DataDictionaryHelpers, SelectRelatedObjects)
     }
 
     TBRNObjectList result;
+    // Several starts: each with its relatives, none twice; a connection whose
+    // other end is outside the universe leads nowhere.
+    SelectRelatedObjects({a, e, c}, universe, 1, false, result);
+    EXPECT_EQ(ddhelp_test_Names(result), QStringList({"A", "B", "C", "E"}));
+    SelectRelatedObjects({c}, TBRNObjectList{c, d, b}, 3, false, result);
+    EXPECT_EQ(ddhelp_test_Names(result), QStringList({"C"}));
     SelectRelatedObjects({}, universe, 4, false, result);
     EXPECT_EQ(ddhelp_test_Names(result), QStringList({"E", "D", "C", "B", "A"}));
 

@@ -1,4 +1,5 @@
 #include "app/core/CommandState.h"
+#include "app/core/AppDialogs.h"
 #include "app/core/UnbuiltCommands.h"
 #include "model/BRNDatabaseSettings.h"
 
@@ -246,7 +247,7 @@ TEST(CommandState, CommandsWhoseFeatureIsNotBuiltEndDisabled)
     EXPECT_TRUE(state.IsEnabled(QStringLiteral("mnuSaveProjectClick")));
 
     // The program's own table: what the window ends with.
-    EXPECT_TRUE(IsUnbuiltCommand(QStringLiteral("mnuVersionsClick")));
+    EXPECT_TRUE(IsUnbuiltCommand(QStringLiteral("mnuModelValidationClick")));
     for (const char* built : {"mnuOpenProjectClick", "mnuSaveProjectClick", "mnuCheckModelClick",
                               "mnuGenerateDatabaseClick", "mnuSwitchTargetDatabaseClick", "mnuExitClick",
                               "mnuCopyClick", "mnuPasteClick", "mnuDuplicateClick", "mnuFormatLineWidthClick_3",
@@ -275,4 +276,34 @@ TEST(CommandState, PasteFollowsTheClipboardAndTheDiagram)
         if (c.project && c.diagram)
             EXPECT_TRUE(ComputeCommandState(input).IsEnabled(QStringLiteral("mnuCopyClick")));
     }
+}
+
+TEST(CommandState, CommandsWaitingForTheirDialogFollowTheOpenerTable)
+{
+    TBRNDatabaseSettings target;
+    cmdtest_FullTarget(target);
+    TCommandStateInput input = cmdtest_Input();
+    input.HasProject = true;
+    input.Target = &target;
+    input.ProjectFileName = QStringLiteral("/data/shop.tvk");
+    input.HasDiagram = true;
+    TAppDialogs dialogs;
+    input.UnbuiltDialogCommands = UnbuiltDialogCommands(dialogs);
+    TCommandState state = ComputeCommandState(input);
+    // A name, a pattern of a group's items and a menu wait for their dialog.
+    for (const char* waiting : {"mnuSelectByLabelsClick", "mnuUpdateIndexesClick", "mnuNewRelationshipClick",
+                                "mnuApplyNameTemplateClick_3", "mnuApplyNameTemplates", "mnuSearchClick"})
+        EXPECT_FALSE(state.IsEnabled(QString::fromLatin1(waiting))) << waiting;
+    // The commands of their own are on.
+    for (const char* built : {"mnuSelectTransitiveClick", "mnuHighlightUsingFilterClick", "mnuSelectUsingFilterClick",
+                              "mnuEntitiesClick", "mnuNewDiagramFromSelectionClick", "popupMesSaveToFileClick"})
+        EXPECT_TRUE(state.IsEnabled(QString::fromLatin1(built))) << built;
+    // A dialog registered turns its commands on.
+    dialogs.ShowSelectLabels = [](TBRNNamedObjectsList&, QStringList&, const QString&) { return false; };
+    dialogs.ShowApplyNameTemplates = [](TBRNProject*, const QString&) { return false; };
+    input.UnbuiltDialogCommands = UnbuiltDialogCommands(dialogs);
+    state = ComputeCommandState(input);
+    EXPECT_TRUE(state.IsEnabled(QStringLiteral("mnuSelectByLabelsClick")));
+    EXPECT_TRUE(state.IsEnabled(QStringLiteral("mnuApplyNameTemplateClick_3")));
+    EXPECT_TRUE(state.IsEnabled(QStringLiteral("mnuApplyNameTemplates")));
 }

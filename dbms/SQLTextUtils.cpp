@@ -431,32 +431,48 @@ QString RestoreLiterals(const QString& text, const QStringList& literals)
 
 void TokenizeSQL(const QString& text, QStringList& tokens)
 {
-    QString word;
+    // Separator tokens share one string each: most tokens of a statement are
+    // blanks, and none of them allocates.
+    static const QString blank = QStringLiteral(" ");
+    static const QString separators[] = {QStringLiteral("("), QStringLiteral(")"), QStringLiteral(","),
+                                         QStringLiteral(";"), QStringLiteral(">"), QStringLiteral("<"),
+                                         QStringLiteral("=")};
+    auto separatorToken = [](QChar c) -> const QString& {
+        switch (c.unicode()) {
+        case '(': return separators[0];
+        case ')': return separators[1];
+        case ',': return separators[2];
+        case ';': return separators[3];
+        case '>': return separators[4];
+        case '<': return separators[5];
+        case '=': return separators[6];
+        default: return blank;
+        }
+    };
     const qsizetype n = text.size();
-    auto flush = [&]() {
-        if (!word.isEmpty()) {
-            tokens.append(word);
-            word.clear();
+    qsizetype wordStart = -1;
+    auto flush = [&](qsizetype end) {
+        if (wordStart >= 0) {
+            tokens.append(text.mid(wordStart, end - wordStart));
+            wordStart = -1;
         }
     };
     for (qsizetype i = 0; i < n; ++i) {
-        QChar c = text.at(i);
-        if (c == u'\t')
-            c = QLatin1Char(' ');
-        if (sqltx_IsSeparator(c)) {
-            flush();
-            tokens.append(QString(c));
+        const QChar c = text.at(i);
+        if (c == u'\t' || sqltx_IsSeparator(c)) {
+            flush(i);
+            tokens.append(separatorToken(c));
         } else if (c == u'\r' || c == u'\n') {
-            flush();
+            flush(i);
             if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
                 ++i;
             tokens.append(QString());
-        } else {
-            word += c;
+        } else if (wordStart < 0) {
+            wordStart = i;
         }
     }
-    if (!word.isEmpty()) {
-        tokens.append(word);
+    if (wordStart >= 0) {
+        flush(n);
         tokens.append(QString());
     }
     tokens.append(QString());

@@ -78,17 +78,31 @@ struct importbench_Run {
     qsizetype Rows = 0;
 };
 
-// Split and parse, best of three.
+// An import model that takes every row and keeps only a count of its text:
+// what a real model does with a row (write it to its database) is not the
+// parser's time.
+class importbench_Model : public TImportRowsRecorder {
+public:
+    void AddRow(const QString&, const TBRNSettingsList& values) override
+    {
+        for (const QString& v : values.Values())
+            Characters += v.size();
+    }
+    qsizetype Characters = 0;
+};
+
+// Split and parse, best of three (one run for the largest texts).
 importbench_Run importbench_Import(const QString& script, const QString& dialect)
 {
     importbench_Run best;
     best.Seconds = 1e300;
-    for (int round = 0; round < 3; ++round) {
+    const int rounds = script.size() > 20000000 ? 1 : 3;
+    for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
         timer.start();
         QList<QStringList> statements;
         SplitSQLScript(script, dialect, QStringLiteral(";"), statements);
-        TImportRowsRecorder model;
+        importbench_Model model;
         TBRNDDLParser parser;
         qsizetype rows = 0;
         for (const QStringList& s : statements)
@@ -145,13 +159,18 @@ double importbench_Sqlglot(const QString& script)
         return -1;
     f.write(script.toUtf8());
     f.close();
+    // The Debian package's interpreter. Statement by statement, skipping what
+    // it cannot read: its parse of a whole text with errors ignored grows
+    // with the square of the text.
     QProcess python;
-    python.start(QStringLiteral("python3"),
+    python.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral("-c"),
                   QStringLiteral("import sys, time, sqlglot\n"
+                                 "from sqlglot import ErrorLevel\n"
                                  "text = open(sys.argv[1], encoding='utf-8').read()\n"
                                  "t = time.perf_counter()\n"
-                                 "sqlglot.parse(text, read='postgres')\n"
+                                 "for s in text.split(';\\n'):\n"
+                                 "    sqlglot.parse(s, read='postgres', error_level=ErrorLevel.IGNORE)\n"
                                  "print(time.perf_counter() - t)\n"),
                   path});
     if (!python.waitForFinished(600000) || python.exitCode() != 0)
@@ -174,7 +193,7 @@ void importbench_Others(const QString& script, bool withSqlglot)
     }
     const double glot = importbench_Sqlglot(script);
     if (glot >= 0)
-        std::printf("    python3-sqlglot on the same text:  %8.3f s\n", glot);
+        std::printf("    python3-sqlglot on the same text:  %8.3f s (statement by statement)\n", glot);
     else
         std::printf("    python3-sqlglot on the same text:  not installed or failed\n");
 }

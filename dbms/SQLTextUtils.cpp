@@ -206,12 +206,12 @@ TSQLSpan SQLSpanAt(const QString& text, qsizetype i, const TSQLSkipRules& rules)
         break;
     case '{':
         if (rules.BraceComments) {
+            // Unclosed, it runs to the end like any other comment, so that a
+            // text of many "{" is not searched again from each of them.
             const qsizetype close = text.indexOf(QLatin1Char('}'), i + 1);
-            if (close >= 0) {
-                span.Kind = TSQLSpanKind::BlockComment;
-                span.End = close + 1;
-                span.Closed = true;
-            }
+            span.Kind = TSQLSpanKind::BlockComment;
+            span.End = close < 0 ? n : close + 1;
+            span.Closed = close >= 0;
         }
         break;
     case '#':

@@ -246,6 +246,12 @@ void TBRNDDLParser::Prepare(const QString& text, bool& codeObject, QString& comm
             ++i;
             continue;
         }
+        if (span.Kind == TSQLSpanKind::BlockComment && !span.Closed && c == u'{') {
+            // A "{" without its "}" is left in the text.
+            started = true;
+            i = n;
+            break;
+        }
         flushPlain(i);
         const qsizetype end = span.End > i ? span.End : i + 1;
         if (span.Kind == TSQLSpanKind::LineComment || span.Kind == TSQLSpanKind::BlockComment) {

@@ -478,6 +478,9 @@ TEST(DDLParserRobustnessTest, UnbalancedQuotesHugeTokensAndRandomBytes)
         QStringLiteral("CREATE TABLE t (a INT DEFAULT '") + big + QStringLiteral("')"),
         QString::fromLatin1("CREATE TABLE t (a INT)\0CREATE INDEX i ON t (a)\0", 48),
         QString(5000, QLatin1Char('(')), QString(5000, QLatin1Char(')')),
+        // Signs that open something never closed, a million times.
+        QString(1 << 20, QLatin1Char('{')), QString(1 << 20, QLatin1Char('[')), QStringLiteral("$a").repeated(1 << 19),
+        QStringLiteral("CREATE TABLE t (a INT) ") + QStringLiteral("%s").repeated(1 << 18),
         QStringLiteral("CREATE TABLE t (") + QString(3000, QLatin1Char('(')) + QStringLiteral("a INT)"),
     };
     for (const QString& text : texts)

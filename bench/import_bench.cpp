@@ -74,6 +74,7 @@ QString importbench_Script(int tables)
 
 struct importbench_Run {
     double Seconds = 0;
+    double SplitSeconds = 0;
     qsizetype Statements = 0;
     qsizetype Rows = 0;
 };
@@ -102,6 +103,7 @@ importbench_Run importbench_Import(const QString& script, const QString& dialect
         timer.start();
         QList<QStringList> statements;
         SplitSQLScript(script, dialect, QStringLiteral(";"), statements);
+        const double split = double(timer.nsecsElapsed()) / 1e9;
         importbench_Model model;
         TBRNDDLParser parser;
         qsizetype rows = 0;
@@ -109,7 +111,7 @@ importbench_Run importbench_Import(const QString& script, const QString& dialect
             rows += parser.ParseStatement(&model, s.join(QStringLiteral("\r\n")), dialect, QStringLiteral(";")).Rows;
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         if (seconds < best.Seconds)
-            best = importbench_Run{seconds, statements.size(), rows};
+            best = importbench_Run{seconds, split, statements.size(), rows};
     }
     return best;
 }
@@ -218,13 +220,19 @@ int main(int argc, char** argv)
     // Growth: n/10, n, 10 n tables.
     const int small = std::max(10, tables / 10);
     double seconds[3] = {0, 0, 0};
+    double splitSeconds[3] = {0, 0, 0};
     const int sizes[3] = {small, small * 10, small * 100};
-    for (int k = 0; k < 3; ++k)
-        seconds[k] = importbench_Import(importbench_Script(sizes[k]), QStringLiteral("postgresql")).Seconds;
+    for (int k = 0; k < 3; ++k) {
+        const importbench_Run r = importbench_Import(importbench_Script(sizes[k]), QStringLiteral("postgresql"));
+        seconds[k] = r.Seconds;
+        splitSeconds[k] = r.SplitSeconds;
+    }
     const double g1 = seconds[1] / std::max(seconds[0], 1e-9);
     const double g2 = seconds[2] / std::max(seconds[1], 1e-9);
     std::printf("growth %d/%d/%d tables: %.3f / %.3f / %.3f s  x%.1f x%.1f per 10x  (aim <= 12) %s\n", sizes[0],
                 sizes[1], sizes[2], seconds[0], seconds[1], seconds[2], g1, g2, g1 <= 12 && g2 <= 12 ? "ok" : "OVER");
+    std::printf("    of which splitting:                %.3f / %.3f / %.3f s\n", splitSeconds[0], splitSeconds[1],
+                splitSeconds[2]);
     over = over || g1 > 12 || g2 > 12;
 
     const QString chinook = importbench_Corpus(QStringLiteral("Chinook_PostgreSql.sql"));

@@ -2,7 +2,7 @@
 
 #include "dbms/SQLTextUtils.h"
 
-#include <QRegularExpression>
+#include <utility>
 
 
 namespace {
@@ -64,7 +64,8 @@ public:
         SetTerminator(m_postgres ? QString() : t);
     }
 
-    QStringList Run()
+    // The statements as stretches [start, end) of the text.
+    QList<std::pair<qsizetype, qsizetype>> Run()
     {
         const QString& text = m_text;
         const qsizetype n = text.size();
@@ -120,7 +121,7 @@ private:
 
     void Finish(qsizetype end, qsizetype next)
     {
-        m_pieces.append(m_text.mid(m_start, end - m_start));
+        m_pieces.append({m_start, end});
         m_start = next;
         m_head.clear();
         m_depth = 0;
@@ -137,17 +138,20 @@ private:
         const QStringView line = QStringView(m_text).mid(i, end - i).trimmed();
         if (line.isEmpty())
             return -1;
-        const QList<QStringView> words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (m_oracle && line == QLatin1String("/")) {
             Finish(i, end);
             return end;
         }
+        const bool directives = !m_postgres && m_head.isEmpty();
+        if (!m_wordTerminator && !directives)
+            return -1;
+        const QList<QStringView> words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (m_wordTerminator && words.first().compare(m_terminator, Qt::CaseInsensitive) == 0
             && (words.size() == 1 || words.at(1).startsWith(QLatin1String("--")) || words.at(1).toInt() > 0)) {
             Finish(i, end);
             return end;
         }
-        if (m_postgres || !m_head.isEmpty())
+        if (!directives)
             return -1;
         if (words.size() >= 2 && words.first().compare(QLatin1String("DELIMITER"), Qt::CaseInsensitive) == 0) {
             Finish(i, end);
@@ -220,7 +224,7 @@ private:
     bool m_postgres = false;
     QString m_terminator;
     bool m_wordTerminator = false;
-    QStringList m_pieces;
+    QList<std::pair<qsizetype, qsizetype>> m_pieces;
     qsizetype m_start = 0;
     QStringList m_head;
     bool m_plsql = false;
@@ -234,11 +238,25 @@ private:
 void SplitSQLScript(const QString& text, const QString& dialect, const QString& terminator,
                     QList<QStringList>& statements)
 {
-    const QStringList pieces = splitscr_Splitter(text, dialect, terminator).Run();
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
-    for (const QString& piece : pieces) {
-        const QString statement = piece.trimmed();
-        if (!statement.isEmpty())
-            statements.append(statement.split(lineBreak));
+    // The lines are cut straight out of the text: no copy of a statement is
+    // made before its lines.
+    for (const auto& [start, end] : splitscr_Splitter(text, dialect, terminator).Run()) {
+        const QStringView statement = QStringView(text).mid(start, end - start).trimmed();
+        if (statement.isEmpty())
+            continue;
+        QStringList lines;
+        qsizetype lineStart = 0;
+        const qsizetype n = statement.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const QChar c = statement.at(i);
+            if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+                continue;
+            lines.append(statement.mid(lineStart, i - lineStart).toString());
+            if (c == QLatin1Char('\r') && i + 1 < n && statement.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            lineStart = i + 1;
+        }
+        lines.append(statement.mid(lineStart).toString());
+        statements.append(std::move(lines));
     }
 }

@@ -284,42 +284,48 @@ void TBRNDDLParser::Prepare(const QString& text, bool& codeObject, QString& comm
     TokenizeSQL(commentFree, probe);
     const int kind = ClassifyStatement(probe);
     codeObject = kind == 7 || kind == 14 || kind == 15;
-    DispatchStatement(codeObject ? TrimControl(withComments) : commentFree, commentFree, codeObject);
+    if (!codeObject) {
+        DispatchStatement(probe, kind);
+        return;
+    }
+    QStringList tokens;
+    TokenizeSQL(TrimControl(withComments), tokens);
+    DispatchStatement(tokens, kind);
 }
 
-void TBRNDDLParser::DispatchStatement(const QString& text, const QString& commentFree, bool codeObject)
+// The kind is that of the statement without its comments, so that a word in
+// a comment of a view or procedure does not change it.
+void TBRNDDLParser::DispatchStatement(QStringList& tokens, int kind)
 {
-    QStringList tokens;
-    TokenizeSQL(text, tokens);
-    switch (ClassifyStatement(tokens)) {
+    switch (kind) {
     case 1:
-        if (!codeObject) {
-            ParseCreateTable(tokens);
-            return;
-        }
-        break;
+        ParseCreateTable(tokens);
+        return;
+    // Code objects run only their own handler: their bodies are no DDL of
+    // this script.
     case 7:
-        if (codeObject) {
-            ParseTrigger(tokens);
-            return;
-        }
-        break;
+        ParseTrigger(tokens);
+        return;
     case 14:
-        if (codeObject) {
-            ParseProcedure(tokens);
-            return;
-        }
-        break;
+        ParseProcedure(tokens);
+        return;
     case 15:
-        if (codeObject) {
-            ParseView(tokens);
-            return;
-        }
-        break;
+        ParseView(tokens);
+        return;
     default:
         break;
     }
-    (void)commentFree;
+    // ALTER PROCEDURE, FUNCTION, VIEW or TRIGGER: a body, too.
+    const int first = FirstTokenIndex(tokens);
+    if (ddlp_Is(tokens, first, "ALTER")) {
+        const int what = NextTokenIndex(tokens, first);
+        if (ddlp_Is(tokens, what, "PROCEDURE") || ddlp_Is(tokens, what, "FUNCTION")) {
+            ParseProcedure(tokens);
+            return;
+        }
+        if (ddlp_Is(tokens, what, "VIEW") || ddlp_Is(tokens, what, "TRIGGER"))
+            return;
+    }
     ParseIndex(QString(), QString(), tokens, QString());
     ParseProcedure(tokens);
     ParseView(tokens);

@@ -66,7 +66,7 @@ private:
     };
 
     void Prepare(const QString& text, bool& codeObject, QString& prepared);
-    void DispatchStatement(const QString& text, const QString& commentFree, bool codeObject);
+    void DispatchStatement(QStringList& tokens, int kind);
     void AddRow(const QString& table, const TBRNSettingsList& values);
     bool SwitchOff(const char* name) const;
     void Status(const char* format, const QString& name);

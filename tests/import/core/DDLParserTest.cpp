@@ -192,6 +192,12 @@ TEST(DDLParserTest, StatementsGiveTheirRowsInOrder)
         {"", ";", "CREATE PROCEDURE dbo.p AS CREATE TABLE x (a INT); CREATE INDEX i ON x (a)",
          {"procedures: schema_name=dbo, procedure_name=p, procedure_code=CREATE PROCEDURE %procname% AS CREATE TABLE x "
           "(a INT); CREATE INDEX i ON x (a)\\n"}},
+        {"", ";", "ALTER PROCEDURE p AS ALTER TABLE t ADD CONSTRAINT pk PRIMARY KEY (a)",
+         {"procedures: procedure_name=p, procedure_code=ALTER PROCEDURE %procname% AS ALTER TABLE t ADD CONSTRAINT pk "
+          "PRIMARY KEY (a)\\n"}},
+        {"", ";", "CREATE /* a table and its index */ VIEW v AS SELECT a FROM t -- key ON t (a)",
+         {"views: view_name=v, view_code=CREATE /* a table and its index */ VIEW %viewname% AS SELECT a FROM t -- key ON t "
+          "(a)\\n"}},
         {"sqlite", ";", "CREATE TRIGGER s.trg BEFORE INSERT ON t FOR EACH ROW BEGIN ALTER TABLE u ADD PRIMARY KEY (a); END",
          {"triggers: schema_name=s, table_name=t, trigger_name=trg, trigger_code=CREATE TRIGGER %triggername% BEFORE "
           "INSERT ON t FOR EACH ROW BEGIN ALTER TABLE u ADD PRIMARY KEY (a); END\\n\\n"}},

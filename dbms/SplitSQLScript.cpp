@@ -240,11 +240,14 @@ void SplitSQLScript(const QString& text, const QString& dialect, const QString& 
 {
     // The lines are cut straight out of the text: no copy of a statement is
     // made before its lines.
-    for (const auto& [start, end] : splitscr_Splitter(text, dialect, terminator).Run()) {
+    const QList<std::pair<qsizetype, qsizetype>> pieces = splitscr_Splitter(text, dialect, terminator).Run();
+    statements.reserve(statements.size() + pieces.size());
+    for (const auto& [start, end] : pieces) {
         const QStringView statement = QStringView(text).mid(start, end - start).trimmed();
         if (statement.isEmpty())
             continue;
         QStringList lines;
+        lines.reserve(statement.count(QLatin1Char('\n')) + 1);
         qsizetype lineStart = 0;
         const qsizetype n = statement.size();
         for (qsizetype i = 0; i < n; ++i) {

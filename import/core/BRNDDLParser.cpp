@@ -205,7 +205,6 @@ void TBRNDDLParser::Prepare(const QString& text, bool& codeObject, QString& comm
     TSQLSkipRules rules = SQLSkipRulesForDialect(m_dialect);
     rules.Brackets = true;
     rules.Backquotes = true;
-    rules.DollarQuotes = false;
     rules.HashComments = true;
     rules.RemComments = true;
     rules.SlashComments = true;

@@ -77,6 +77,7 @@ TSQLSkipRules SQLSkipRulesForDialect(const QString& dialect)
     if (d.startsWith(QLatin1String("mysql")) || d.startsWith(QLatin1String("maria"))) {
         r.BackslashEscapes = true;
         r.HashComments = true;
+        r.DashNeedsBlank = true;
     } else if (d.startsWith(QLatin1String("postgres"))) {
         r.EscapeStringPrefix = true;
         r.DollarQuotes = true;
@@ -178,7 +179,8 @@ TSQLSpan SQLSpanAt(const QString& text, qsizetype i, const TSQLSkipRules& rules)
             return quoted(QLatin1Char(']'), false, TSQLSpanKind::Name);
         break;
     case '-':
-        if (next == u'-')
+        if (next == u'-'
+            && (!rules.DashNeedsBlank || i + 2 >= n || text.at(i + 2).isSpace() || text.at(i + 2).unicode() < 32))
             return lineComment();
         break;
     case '/':
@@ -215,8 +217,9 @@ TSQLSpan SQLSpanAt(const QString& text, qsizetype i, const TSQLSkipRules& rules)
         }
         break;
     case '#':
-        if (rules.HashComments && (i + 1 >= n || sqltx_IsBlankOrBreak(next))
-            && (i == 0 || sqltx_IsBlankOrBreak(text.at(i - 1))))
+        if (rules.HashComments
+            && (rules.HashAnywhere
+                || ((i + 1 >= n || sqltx_IsBlankOrBreak(next)) && (i == 0 || sqltx_IsBlankOrBreak(text.at(i - 1))))))
             return lineComment();
         break;
     case 'R':

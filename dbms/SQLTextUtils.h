@@ -23,7 +23,9 @@ struct TSQLSkipRules {
     bool Backquotes = true;          // `name`
     bool DollarQuotes = false;       // PostgreSQL: $$...$$ and $tag$...$tag$
     bool NestedBlockComments = false;
+    bool DashNeedsBlank = false;     // MySQL: "--" is a comment only before a blank, a control character or the end
     bool HashComments = false;       // "# " at a line start or after a blank
+    bool HashAnywhere = false;       // with HashComments: every "#" (the MySQL client's rule)
     bool RemComments = false;        // "REM " first on a line
     bool SlashComments = false;      // "//" to the line end
     bool BraceComments = false;      // {...}

@@ -28,6 +28,8 @@ TEST(SQLSkipTest, OnePassFindsQuotedTextsAndComments)
         // MySQL: a backslash escapes; "# " at a line start or after a blank.
         {"mysql", false, "'a\\'b' \"c\\\"d\" x#y # z\n#w", {"text:'a\\'b'", "name:\"c\\\"d\"", "line:# z"}},
         {"", false, "'a\\'b'", {"text:'a\\'", "text!:'"}},
+        // MySQL: "--" is a comment only before a blank.
+        {"mysql", false, "3--1 -- x\n4--\t5 --", {"line:-- x", "line:--\t5 --"}},
         // PostgreSQL: E'' escapes, dollar quotes, nested block comments, no brackets.
         {"postgresql", false, "E'a\\'b' $$ 'x $$ $t$ y $t$ /* a /* b */ c */ [d]",
          {"text:'a\\'b'", "dollar:$$ 'x $$", "dollar:$t$ y $t$", "block:/* a /* b */ c */"}},

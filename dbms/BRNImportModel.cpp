@@ -20,3 +20,8 @@ std::unique_ptr<TBRNImportModel> MakeImportModel()
     const TImportModelMaker& maker = importmodel_Maker();
     return maker ? maker() : nullptr;
 }
+
+QString TBRNImportModel::NewUniqueName()
+{
+    return QStringLiteral("generateduniquename") + QString::number(++m_uniqueNameCounter);
+}

@@ -30,6 +30,13 @@ public:
     // Creates the model objects of all tables in the dictionary.
     virtual void LoadIntoDictionary(TBRNDataDictionary* dictionary, const QString& sqlDialect,
                                     const QString& terminator) = 0;
+    // A placeholder name for an object the script leaves unnamed:
+    // "generateduniquename" and the next number of this model, from 1. The
+    // loader removes these names again.
+    virtual QString NewUniqueName();
+
+private:
+    int m_uniqueNameCounter = 0;
 };
 
 using TImportModelMaker = std::function<std::unique_ptr<TBRNImportModel>()>;

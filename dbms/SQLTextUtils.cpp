@@ -1,5 +1,6 @@
 #include "dbms/SQLTextUtils.h"
 
+#include "dbms/SplitSQLScript.h"
 #include "foundation/StringUtils.h"
 
 namespace {
@@ -65,6 +66,208 @@ bool sqltx_IsSeparator(QChar c)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Quoted texts and comments
+
+TSQLSkipRules SQLSkipRulesForDialect(const QString& dialect)
+{
+    TSQLSkipRules r;
+    const QString d = dialect.trimmed().toLower();
+    if (d.startsWith(QLatin1String("mysql")) || d.startsWith(QLatin1String("maria"))) {
+        r.BackslashEscapes = true;
+        r.HashComments = true;
+        r.DashNeedsBlank = true;
+    } else if (d.startsWith(QLatin1String("postgres"))) {
+        r.EscapeStringPrefix = true;
+        r.DollarQuotes = true;
+        r.NestedBlockComments = true;
+        r.Brackets = false;
+        r.Backquotes = false;
+    } else if (d.startsWith(QLatin1String("oracle"))) {
+        r.RemComments = true;
+    }
+    return r;
+}
+
+namespace {
+
+bool sqltx_IsLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r';
+}
+
+bool sqltx_IsBlankOrBreak(QChar c)
+{
+    return c == u' ' || c == u'\t' || sqltx_IsLineBreak(c);
+}
+
+qsizetype sqltx_LineEnd(const QString& text, qsizetype i)
+{
+    const qsizetype n = text.size();
+    while (i < n && !sqltx_IsLineBreak(text.at(i)))
+        ++i;
+    return i;
+}
+
+// Only blanks stand between the line start and position i.
+bool sqltx_FirstOnLine(const QString& text, qsizetype i)
+{
+    for (qsizetype k = i - 1; k >= 0; --k) {
+        const QChar c = text.at(k);
+        if (sqltx_IsLineBreak(c))
+            return true;
+        if (c != u' ' && c != u'\t')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TSQLSpan SQLSpanAt(const QString& text, qsizetype i, const TSQLSkipRules& rules)
+{
+    TSQLSpan span;
+    const qsizetype n = text.size();
+    if (i < 0 || i >= n)
+        return span;
+    const QChar c = text.at(i);
+    const QChar next = i + 1 < n ? text.at(i + 1) : QChar();
+    auto quoted = [&](QChar close, bool backslash, TSQLSpanKind kind) {
+        span.Kind = kind;
+        span.End = n;
+        for (qsizetype k = i + 1; k < n; ++k) {
+            const QChar ch = text.at(k);
+            if (backslash && ch == u'\\') {
+                ++k;
+                continue;
+            }
+            if (ch != close)
+                continue;
+            if (k + 1 < n && text.at(k + 1) == close) {
+                ++k;  // a doubled delimiter stays inside
+                continue;
+            }
+            span.End = k + 1;
+            span.Closed = true;
+            break;
+        }
+        return span;
+    };
+    auto lineComment = [&]() {
+        span.Kind = TSQLSpanKind::LineComment;
+        span.End = sqltx_LineEnd(text, i);
+        span.Closed = true;
+        return span;
+    };
+    switch (c.unicode()) {
+    case '\'': {
+        bool backslash = rules.BackslashEscapes;
+        if (!backslash && rules.EscapeStringPrefix && i > 0 && (text.at(i - 1) == u'E' || text.at(i - 1) == u'e')
+            && !(i > 1 && (sqltx_IsWordChar(text.at(i - 2)) || text.at(i - 2) == u'$')))
+            backslash = true;
+        return quoted(c, backslash, TSQLSpanKind::Text);
+    }
+    case '"':
+        return quoted(c, rules.BackslashEscapes, TSQLSpanKind::Name);
+    case '`':
+        if (rules.Backquotes)
+            return quoted(c, false, TSQLSpanKind::Name);
+        break;
+    case '[':
+        if (rules.Brackets)
+            return quoted(QLatin1Char(']'), false, TSQLSpanKind::Name);
+        break;
+    case '-':
+        if (next == u'-'
+            && (!rules.DashNeedsBlank || i + 2 >= n || text.at(i + 2).isSpace() || text.at(i + 2).unicode() < 32))
+            return lineComment();
+        break;
+    case '/':
+        if (next == u'*') {
+            span.Kind = TSQLSpanKind::BlockComment;
+            span.End = n;
+            int depth = 1;
+            for (qsizetype k = i + 2; k + 1 < n; ++k) {
+                if (rules.NestedBlockComments && text.at(k) == u'/' && text.at(k + 1) == u'*') {
+                    ++depth;
+                    ++k;
+                } else if (text.at(k) == u'*' && text.at(k + 1) == u'/') {
+                    ++k;
+                    if (--depth == 0) {
+                        span.End = k + 1;
+                        span.Closed = true;
+                        break;
+                    }
+                }
+            }
+            return span;
+        }
+        if (rules.SlashComments && next == u'/')
+            return lineComment();
+        break;
+    case '{':
+        if (rules.BraceComments) {
+            // Unclosed, it runs to the end like any other comment, so that a
+            // text of many "{" is not searched again from each of them.
+            const qsizetype close = text.indexOf(QLatin1Char('}'), i + 1);
+            span.Kind = TSQLSpanKind::BlockComment;
+            span.End = close < 0 ? n : close + 1;
+            span.Closed = close >= 0;
+        }
+        break;
+    case '#':
+        if (rules.HashComments
+            && (rules.HashAnywhere
+                || ((i + 1 >= n || sqltx_IsBlankOrBreak(next)) && (i == 0 || sqltx_IsBlankOrBreak(text.at(i - 1))))))
+            return lineComment();
+        break;
+    case 'R':
+        if (rules.RemComments && QStringView(text).mid(i, 4) == QLatin1String("REM ") && sqltx_FirstOnLine(text, i))
+            return lineComment();
+        break;
+    case '$':
+        if (rules.DollarQuotes) {
+            const QString tag = SQLDollarQuoteTag(text, i);
+            if (!tag.isEmpty()) {
+                span.Kind = TSQLSpanKind::DollarText;
+                const qsizetype close = text.indexOf(tag, i + tag.size());
+                span.Closed = close >= 0;
+                span.End = close < 0 ? n : close + tag.size();
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return span;
+}
+
+qsizetype IndexOfCharOutsideQuotes(const QString& text, QChar ch, qsizetype from, const TSQLSkipRules& rules)
+{
+    for (qsizetype i = qMax<qsizetype>(from, 0); i < text.size();) {
+        if (text.at(i) == ch)
+            return i;
+        const TSQLSpan span = SQLSpanAt(text, i, rules);
+        i = span.Kind == TSQLSpanKind::None || span.End <= i ? i + 1 : span.End;
+    }
+    return -1;
+}
+
+QStringList SplitOutsideQuotes(const QString& text, QChar ch, const TSQLSkipRules& rules)
+{
+    QStringList parts;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype k = IndexOfCharOutsideQuotes(text, ch, start, rules);
+        if (k < 0)
+            break;
+        parts.append(text.mid(start, k - start));
+        start = k + 1;
+    }
+    parts.append(text.mid(start));
+    return parts;
+}
 
 // ---------------------------------------------------------------------------
 // Column data-type text
@@ -231,32 +434,48 @@ QString RestoreLiterals(const QString& text, const QStringList& literals)
 
 void TokenizeSQL(const QString& text, QStringList& tokens)
 {
-    QString word;
+    // Separator tokens share one string each: most tokens of a statement are
+    // blanks, and none of them allocates.
+    static const QString blank = QStringLiteral(" ");
+    static const QString separators[] = {QStringLiteral("("), QStringLiteral(")"), QStringLiteral(","),
+                                         QStringLiteral(";"), QStringLiteral(">"), QStringLiteral("<"),
+                                         QStringLiteral("=")};
+    auto separatorToken = [](QChar c) -> const QString& {
+        switch (c.unicode()) {
+        case '(': return separators[0];
+        case ')': return separators[1];
+        case ',': return separators[2];
+        case ';': return separators[3];
+        case '>': return separators[4];
+        case '<': return separators[5];
+        case '=': return separators[6];
+        default: return blank;
+        }
+    };
     const qsizetype n = text.size();
-    auto flush = [&]() {
-        if (!word.isEmpty()) {
-            tokens.append(word);
-            word.clear();
+    qsizetype wordStart = -1;
+    auto flush = [&](qsizetype end) {
+        if (wordStart >= 0) {
+            tokens.append(text.mid(wordStart, end - wordStart));
+            wordStart = -1;
         }
     };
     for (qsizetype i = 0; i < n; ++i) {
-        QChar c = text.at(i);
-        if (c == u'\t')
-            c = QLatin1Char(' ');
-        if (sqltx_IsSeparator(c)) {
-            flush();
-            tokens.append(QString(c));
+        const QChar c = text.at(i);
+        if (c == u'\t' || sqltx_IsSeparator(c)) {
+            flush(i);
+            tokens.append(separatorToken(c));
         } else if (c == u'\r' || c == u'\n') {
-            flush();
+            flush(i);
             if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
                 ++i;
             tokens.append(QString());
-        } else {
-            word += c;
+        } else if (wordStart < 0) {
+            wordStart = i;
         }
     }
-    if (!word.isEmpty()) {
-        tokens.append(word);
+    if (wordStart >= 0) {
+        flush(n);
         tokens.append(QString());
     }
     tokens.append(QString());

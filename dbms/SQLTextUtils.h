@@ -12,6 +12,64 @@
 #include <QStringList>
 
 // ---------------------------------------------------------------------------
+// Quoted texts and comments, found in one left-to-right pass
+
+// Which quotes and comments a dialect knows. Apostrophe texts, double-quoted
+// names, "--" line comments and "/*...*/" block comments are always known.
+struct TSQLSkipRules {
+    bool BackslashEscapes = false;   // MySQL: a backslash escapes the next character in '...' and "..."
+    bool EscapeStringPrefix = false; // PostgreSQL: a backslash escapes in E'...'
+    bool Brackets = true;            // [name]
+    bool Backquotes = true;          // `name`
+    bool DollarQuotes = false;       // PostgreSQL: $$...$$ and $tag$...$tag$
+    bool NestedBlockComments = false;
+    bool DashNeedsBlank = false;     // MySQL: "--" is a comment only before a blank, a control character or the end
+    bool HashComments = false;       // "# " at a line start or after a blank
+    bool HashAnywhere = false;       // with HashComments: every "#" (the MySQL client's rule)
+    bool RemComments = false;        // "REM " first on a line
+    bool SlashComments = false;      // "//" to the line end
+    bool BraceComments = false;      // {...}
+};
+
+enum class TSQLSpanKind { None, Text, Name, DollarText, LineComment, BlockComment };
+
+// A quoted text or comment: [Start, End). An unclosed one runs to the end of
+// the text. A line comment ends before its line break.
+struct TSQLSpan {
+    TSQLSpanKind Kind = TSQLSpanKind::None;
+    qsizetype End = 0;
+    bool Closed = false;
+};
+
+// The rules of a dialect name ("mysql", "postgresql", ...; any case); the
+// others get the common rules.
+TSQLSkipRules SQLSkipRulesForDialect(const QString& dialect);
+// The quoted text or comment that starts at position i, or Kind None. Inside
+// a quoted text a doubled closing delimiter stays inside; a quote inside a
+// comment or inside another kind of quoted text opens nothing, since the
+// caller goes on after End.
+TSQLSpan SQLSpanAt(const QString& text, qsizetype i, const TSQLSkipRules& rules);
+// Calls visit(start, span) for every quoted text and comment, left to right.
+template <class Visit>
+void ForEachSQLSpan(const QString& text, const TSQLSkipRules& rules, Visit&& visit)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const TSQLSpan span = SQLSpanAt(text, i, rules);
+        if (span.Kind == TSQLSpanKind::None) {
+            ++i;
+            continue;
+        }
+        visit(i, span);
+        i = span.End > i ? span.End : i + 1;
+    }
+}
+// The position of the first ch at or after from that lies outside quoted
+// texts and comments; -1 when none.
+qsizetype IndexOfCharOutsideQuotes(const QString& text, QChar ch, qsizetype from, const TSQLSkipRules& rules);
+// The text cut at every ch outside quoted texts ("s"."t.x" gives "s" and "t.x").
+QStringList SplitOutsideQuotes(const QString& text, QChar ch, const TSQLSkipRules& rules);
+
+// ---------------------------------------------------------------------------
 // Column data-type text
 
 // The parts of a type text as a database reports it: "int(11) unsigned

@@ -1,11 +1,9 @@
 #include "dbms/SplitSQLScript.h"
 
-#include "dbms/BRNSQLScriptParser.h"
-#include "dbms/BRNTokenizer.h"
+#include "dbms/SQLTextUtils.h"
 
-#include <QRegularExpression>
+#include <utility>
 
-#include <memory>
 
 namespace {
 
@@ -32,111 +30,236 @@ QString SQLDollarQuoteTag(const QString& text, qsizetype i)
 
 namespace {
 
-// Statements of a PostgreSQL script: ";" ends a statement outside quoted
-// text (with E'' escapes), comments (nested block comments) and dollar bodies.
-QStringList splitscr_PostgreSQL(const QString& text)
+bool splitscr_IsWordStart(QChar c)
 {
-    QStringList result;
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    qsizetype i = 0;
-    auto finish = [&](qsizetype end) {
-        result.append(text.mid(start, end - start));
-    };
-    while (i < n) {
-        const QChar c = text.at(i);
-        const QChar next = i + 1 < n ? text.at(i + 1) : QChar();
-        if (c == QLatin1Char('\'')) {
-            const bool escapes = i > 0 && (text.at(i - 1) == QLatin1Char('E') || text.at(i - 1) == QLatin1Char('e'))
-                                 && !(i > 1 && splitscr_IsIdentChar(text.at(i - 2)));
-            ++i;
-            while (i < n) {
-                if (escapes && text.at(i) == QLatin1Char('\\')) {
-                    i += 2;
-                    continue;
-                }
-                if (text.at(i) == QLatin1Char('\'')) {
-                    ++i;
-                    break;
-                }
-                ++i;
-            }
-        } else if (c == QLatin1Char('"')) {
-            const qsizetype close = text.indexOf(QLatin1Char('"'), i + 1);
-            i = close < 0 ? n : close + 1;
-        } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
-            while (i < n && text.at(i) != QLatin1Char('\n') && text.at(i) != QLatin1Char('\r'))
-                ++i;
-        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
-            int depth = 1;
-            i += 2;
-            while (i < n && depth > 0) {
-                if (text.at(i) == QLatin1Char('/') && i + 1 < n && text.at(i + 1) == QLatin1Char('*')) {
-                    ++depth;
-                    i += 2;
-                } else if (text.at(i) == QLatin1Char('*') && i + 1 < n && text.at(i + 1) == QLatin1Char('/')) {
-                    --depth;
-                    i += 2;
-                } else {
-                    ++i;
-                }
-            }
-        } else if (c == QLatin1Char('$')) {
-            const QString tag = SQLDollarQuoteTag(text, i);
-            if (tag.isEmpty()) {
-                ++i;
-            } else {
-                const qsizetype close = text.indexOf(tag, i + tag.size());
-                i = close < 0 ? n : close + tag.size();
-            }
-        } else if (c == QLatin1Char(';')) {
-            finish(i);
-            start = ++i;
-        } else {
-            ++i;
-        }
-    }
-    finish(n);
-    return result;
+    return c.isLetter() || c == QLatin1Char('_');
 }
 
-QStringList splitscr_WithTerminator(const QString& text, const QString& terminator)
+qsizetype splitscr_LineEnd(const QString& text, qsizetype i)
 {
-    QString t = terminator;
-    t.remove(QLatin1String("#13"), Qt::CaseInsensitive);
-    t.remove(QLatin1String("#10"), Qt::CaseInsensitive);
-    t = t.trimmed();
-    if (t.isEmpty())
-        t = QStringLiteral(";");
-    // A name between backquotes (MySQL) is one token: a ";" in it ends nothing.
-    auto tokenizer = std::make_shared<TBRNTokenizer>();
-    tokenizer->SetCharacterState('`', '`', tokenizer->GetQuoteState());
-    TBRNSQLScriptParser parser(tokenizer);
-    parser.Reset();
-    parser.Terminator = t;
-    parser.TerminatorStyle = TBRNSQLScriptParser::tsTerminator;
-    parser.Compact = false;
-    parser.Parse(text);
-    QStringList result = parser.Statements;
-    const QString pending = parser.PendingText.trimmed();
-    if (!pending.isEmpty() && !pending.startsWith(QLatin1String("SET TERM "), Qt::CaseInsensitive)
-        && !pending.startsWith(QLatin1String("DELIMITER "), Qt::CaseInsensitive))
-        result.append(parser.PendingText);
-    return result;
+    while (i < text.size() && text.at(i) != QLatin1Char('\n') && text.at(i) != QLatin1Char('\r'))
+        ++i;
+    return i;
 }
+
+// Cuts a script at its terminator outside quoted texts and comments (one
+// left-to-right pass with the dialect's quote and comment rules).
+// - A word terminator (GO) counts only as the first word of its own line.
+// - "DELIMITER x" and "SET TERM x ..." lines change the terminator.
+// - Oracle: a line holding only "/" ends a statement, and a PL/SQL block
+//   (CREATE PROCEDURE, FUNCTION, PACKAGE, TRIGGER, TYPE; DECLARE; BEGIN) ends
+//   only there.
+// - A trigger body between BEGIN and END keeps its terminators (SQLite).
+class splitscr_Splitter {
+public:
+    splitscr_Splitter(const QString& text, const QString& dialect, const QString& terminator)
+        : m_text(text), m_rules(SQLSkipRulesForDialect(dialect))
+    {
+        const QString d = dialect.trimmed().toLower();
+        m_oracle = d.startsWith(QLatin1String("oracle"));
+        m_postgres = d.startsWith(QLatin1String("postgres"));
+        QString t = terminator;
+        t.remove(QLatin1String("#13"), Qt::CaseInsensitive);
+        t.remove(QLatin1String("#10"), Qt::CaseInsensitive);
+        SetTerminator(m_postgres ? QString() : t);
+    }
+
+    // The statements as stretches [start, end) of the text.
+    QList<std::pair<qsizetype, qsizetype>> Run()
+    {
+        const QString& text = m_text;
+        const qsizetype n = text.size();
+        qsizetype i = 0;
+        while (i < n) {
+            const QChar c = text.at(i);
+            if (i == 0 || text.at(i - 1) == QLatin1Char('\n') || text.at(i - 1) == QLatin1Char('\r')) {
+                const qsizetype next = LineDirective(i);
+                if (next >= 0) {
+                    i = next;
+                    continue;
+                }
+            }
+            const TSQLSpan span = SQLSpanAt(text, i, m_rules);
+            if (span.Kind != TSQLSpanKind::None) {
+                i = span.End > i ? span.End : i + 1;
+                continue;
+            }
+            if (splitscr_IsWordStart(c) && (i == 0 || !WordChar(text.at(i - 1)))) {
+                qsizetype j = i + 1;
+                while (j < n && WordChar(text.at(j)))
+                    ++j;
+                Word(QStringView(text).mid(i, j - i), j);
+                i = j;
+                continue;
+            }
+            if (!m_wordTerminator && m_depth <= 0 && !m_plsql && c == m_terminator.front()
+                && QStringView(text).mid(i, m_terminator.size()).compare(m_terminator, Qt::CaseInsensitive) == 0) {
+                Finish(i, i + m_terminator.size());
+                i += m_terminator.size();
+                continue;
+            }
+            ++i;
+        }
+        Finish(n, n);
+        return m_pieces;
+    }
+
+private:
+    // "$" belongs to PostgreSQL words only; elsewhere it may start a terminator.
+    bool WordChar(QChar c) const
+    {
+        return c.isLetterOrNumber() || c == QLatin1Char('_') || (m_postgres && c == QLatin1Char('$'));
+    }
+
+    void SetTerminator(const QString& terminator)
+    {
+        m_terminator = terminator.trimmed();
+        if (m_terminator.isEmpty())
+            m_terminator = QStringLiteral(";");
+        m_wordTerminator = m_terminator.front().isLetterOrNumber() || m_terminator.front() == QLatin1Char('_');
+    }
+
+    void Finish(qsizetype end, qsizetype next)
+    {
+        m_pieces.append({m_start, end});
+        m_start = next;
+        m_head.clear();
+        m_depth = 0;
+        m_plsql = false;
+        m_trigger = false;
+        m_lastWord.clear();
+    }
+
+    // A directive or terminator line starting at i: handles it and gives the
+    // position after it, or -1.
+    qsizetype LineDirective(qsizetype i)
+    {
+        const qsizetype end = splitscr_LineEnd(m_text, i);
+        const QStringView line = QStringView(m_text).mid(i, end - i).trimmed();
+        if (line.isEmpty())
+            return -1;
+        if (m_oracle && line == QLatin1String("/")) {
+            Finish(i, end);
+            return end;
+        }
+        const bool directives = !m_postgres && m_head.isEmpty();
+        if (!m_wordTerminator && !directives)
+            return -1;
+        const QList<QStringView> words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (m_wordTerminator && words.first().compare(m_terminator, Qt::CaseInsensitive) == 0
+            && (words.size() == 1 || words.at(1).startsWith(QLatin1String("--")) || words.at(1).toInt() > 0)) {
+            Finish(i, end);
+            return end;
+        }
+        if (!directives)
+            return -1;
+        if (words.size() >= 2 && words.first().compare(QLatin1String("DELIMITER"), Qt::CaseInsensitive) == 0) {
+            Finish(i, end);
+            SetTerminator(words.at(1).toString());
+            return end;
+        }
+        if (words.size() >= 3 && words.first().compare(QLatin1String("SET"), Qt::CaseInsensitive) == 0
+            && words.at(1).compare(QLatin1String("TERM"), Qt::CaseInsensitive) == 0) {
+            Finish(i, end);
+            QString t = words.at(2).toString();
+            // "SET TERM ^;" carries the old terminator on the new one.
+            if (t.size() > 1 && !m_terminator.isEmpty() && t.endsWith(m_terminator))
+                t.chop(m_terminator.size());
+            SetTerminator(t);
+            return end;
+        }
+        return -1;
+    }
+
+    void Word(QStringView word, qsizetype end)
+    {
+        if (m_head.size() < 6) {
+            m_head.append(word.toString().toUpper());
+            if (!m_postgres)
+                ClassifyHead();
+        }
+        if (m_trigger) {
+            if (word.compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0
+                || word.compare(QLatin1String("CASE"), Qt::CaseInsensitive) == 0) {
+                if (!(m_lastWord.compare(QLatin1String("END"), Qt::CaseInsensitive) == 0))
+                    ++m_depth;
+            } else if (word.compare(QLatin1String("END"), Qt::CaseInsensitive) == 0) {
+                --m_depth;
+            } else if (m_lastWord.compare(QLatin1String("END"), Qt::CaseInsensitive) == 0
+                       && (word.compare(QLatin1String("IF"), Qt::CaseInsensitive) == 0
+                           || word.compare(QLatin1String("LOOP"), Qt::CaseInsensitive) == 0
+                           || word.compare(QLatin1String("WHILE"), Qt::CaseInsensitive) == 0
+                           || word.compare(QLatin1String("REPEAT"), Qt::CaseInsensitive) == 0)) {
+                ++m_depth;  // END IF closes an IF that was never counted
+            }
+            m_lastWord = word.toString();
+        }
+        (void)end;
+    }
+
+    void ClassifyHead()
+    {
+        const QStringList& h = m_head;
+        if (m_oracle && (h.first() == QLatin1String("DECLARE") || h.first() == QLatin1String("BEGIN"))) {
+            m_plsql = true;
+            return;
+        }
+        if (h.first() != QLatin1String("CREATE") && h.first() != QLatin1String("RECREATE"))
+            return;
+        const QString& last = h.last();
+        if (m_oracle
+            && (last == QLatin1String("PROCEDURE") || last == QLatin1String("FUNCTION")
+                || last == QLatin1String("PACKAGE") || last == QLatin1String("TRIGGER") || last == QLatin1String("TYPE")))
+            m_plsql = true;
+        else if (!m_wordTerminator && last == QLatin1String("TRIGGER"))
+            m_trigger = true;
+        else if (h.size() > 1 && (last == QLatin1String("TABLE") || last == QLatin1String("VIEW")
+                                  || last == QLatin1String("INDEX")))
+            m_head.append(QStringList(6, QString()));  // decided: stop looking
+    }
+
+    const QString& m_text;
+    TSQLSkipRules m_rules;
+    bool m_oracle = false;
+    bool m_postgres = false;
+    QString m_terminator;
+    bool m_wordTerminator = false;
+    QList<std::pair<qsizetype, qsizetype>> m_pieces;
+    qsizetype m_start = 0;
+    QStringList m_head;
+    bool m_plsql = false;
+    bool m_trigger = false;
+    int m_depth = 0;
+    QString m_lastWord;
+};
 
 } // namespace
 
 void SplitSQLScript(const QString& text, const QString& dialect, const QString& terminator,
                     QList<QStringList>& statements)
 {
-    const QString d = dialect.trimmed().toLower();
-    const QStringList pieces = d.startsWith(QLatin1String("postgres")) ? splitscr_PostgreSQL(text)
-                                                                       : splitscr_WithTerminator(text, terminator);
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
-    for (const QString& piece : pieces) {
-        const QString statement = piece.trimmed();
-        if (!statement.isEmpty())
-            statements.append(statement.split(lineBreak));
+    // The lines are cut straight out of the text: no copy of a statement is
+    // made before its lines.
+    const QList<std::pair<qsizetype, qsizetype>> pieces = splitscr_Splitter(text, dialect, terminator).Run();
+    statements.reserve(statements.size() + pieces.size());
+    for (const auto& [start, end] : pieces) {
+        const QStringView statement = QStringView(text).mid(start, end - start).trimmed();
+        if (statement.isEmpty())
+            continue;
+        QStringList lines;
+        lines.reserve(statement.count(QLatin1Char('\n')) + 1);
+        qsizetype lineStart = 0;
+        const qsizetype n = statement.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const QChar c = statement.at(i);
+            if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+                continue;
+            lines.append(statement.mid(lineStart, i - lineStart).toString());
+            if (c == QLatin1Char('\r') && i + 1 < n && statement.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            lineStart = i + 1;
+        }
+        lines.append(statement.mid(lineStart).toString());
+        statements.append(std::move(lines));
     }
 }

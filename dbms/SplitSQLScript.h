@@ -8,14 +8,20 @@
 
 // Appends to statements one line list per statement of the script, in script
 // order; statements that are blank are left out, and a last statement
-// without terminator counts too.
-// - dialect "postgresql" (any case; also "postgres"): statements end at ";"
-//   outside quoted text, comments and dollar-quoted bodies ("$$ ... $$",
-//   "$tag$ ... $tag$"), so function bodies stay whole.
-// - any other dialect, or none: statements end at the terminator with its
-//   "#13" and "#10" codes removed (";" when nothing is left); a word
-//   terminator such as GO counts only as a whole word; "SET TERM x" and
-//   "DELIMITER x" directives change the terminator on the way.
+// without terminator counts too. Statements end at the terminator outside
+// quoted texts and comments, found in one left-to-right pass with the
+// dialect's rules (SQLSkipRulesForDialect: MySQL backslash escapes and "# "
+// comments, PostgreSQL E'' escapes, dollar-quoted bodies "$$ ... $$" and
+// "$tag$ ... $tag$" and nested block comments).
+// - dialect "postgresql" (any case; also "postgres"): the terminator is ";".
+// - any other dialect, or none: the terminator with its "#13" and "#10" codes
+//   removed (";" when nothing is left); a word terminator such as GO counts
+//   only as the first word of its own line; "SET TERM x" and "DELIMITER x"
+//   lines between statements change the terminator on the way.
+// - "oracle": a line holding only "/" ends a statement, and a PL/SQL block
+//   (CREATE PROCEDURE, FUNCTION, PACKAGE, TRIGGER or TYPE; DECLARE; BEGIN)
+//   ends only there.
+// - a CREATE TRIGGER body between BEGIN and END keeps its terminators.
 // Never raises on malformed text: an unterminated quote or comment runs to
 // the end of the script.
 void SplitSQLScript(const QString& text, const QString& dialect, const QString& terminator,

@@ -15,7 +15,7 @@ SRC=$(pwd)
 MODE=${1:---run}
 case $MODE in --run|--quick|--build) ;; *) echo "Usage: $0 [--run|--quick|--build]" >&2; exit 2 ;; esac
 BUILD=${TARVIK_BENCH_DIR:-$SRC/build-bench}
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --with-bench
 TARVIK_BUILD_DIR=$BUILD bash scripts/build.sh -DCMAKE_BUILD_TYPE=Release -DTARVIK_TESTS=OFF -DTARVIK_BENCH=ON
 [ "$MODE" = "--build" ] && exit 0
 
@@ -37,6 +37,7 @@ declare -A QUICK=(
   [generate_dialog_bench]="200 50"
   [editing_bench]=""
   [editor_pages_bench]="100"
+  [import_bench]="500"
   [input_growth_bench]="2000"
   [layout_bench]="100 500"
   [model_bench]="500"

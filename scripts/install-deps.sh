@@ -23,8 +23,18 @@ LIVE_PKGS=(
   postgresql mariadb-server mariadb-client firebird3.0-server-core firebird3.0-utils
 )
 
+# Parsers the import benchmark compares itself with (bench/import_bench).
+BENCH_PKGS=(
+  libpg-query-dev python3-sqlglot
+)
+
 want=("${BUILD_PKGS[@]}")
-if [ "${1:-}" = "--with-servers" ]; then want+=("${LIVE_PKGS[@]}"); fi
+for arg in "$@"; do
+  case $arg in
+    --with-servers) want+=("${LIVE_PKGS[@]}") ;;
+    --with-bench) want+=("${BENCH_PKGS[@]}") ;;
+  esac
+done
 
 missing=()
 for p in "${want[@]}"; do

@@ -655,6 +655,12 @@ void TMySQLScript::ParseStatements()
 
 QStringList SplitMySQLScript(const QString& text)
 {
+    static const TSQLSkipRules rules = [] {
+        TSQLSkipRules r = SQLSkipRulesForDialect(QStringLiteral("mysql"));
+        r.HashAnywhere = true;
+        r.Brackets = false;
+        return r;
+    }();
     QStringList statements;
     QString delimiter = QStringLiteral(";");
     QString current;
@@ -686,43 +692,24 @@ QStringList SplitMySQLScript(const QString& text)
             }
         }
         lineStart = c == QLatin1Char('\n');
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (c != QLatin1Char('`') && text.at(j) == QLatin1Char('\\')) {
-                    j += 2;
-                    continue;
-                }
-                if (text.at(j) == c) {
-                    if (j + 1 < n && text.at(j + 1) == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            j = qMin(j + 1, n);
-            current += text.mid(i, j - i);
-            i = j;
-            continue;
-        }
-        const bool dashComment = c == QLatin1Char('-') && i + 2 < n && text.at(i + 1) == QLatin1Char('-')
-                                 && text.at(i + 2).isSpace();
-        if (c == QLatin1Char('#') || dashComment || (c == QLatin1Char('-') && text.mid(i) == QLatin1String("--"))) {
-            qsizetype end = text.indexOf(QLatin1Char('\n'), i);
-            i = end < 0 ? n : end;
-            continue;
-        }
-        if (c == QLatin1Char('/') && i + 1 < n && text.at(i + 1) == QLatin1Char('*')) {
-            const qsizetype close = text.indexOf(QStringLiteral("*/"), i + 2);
-            const qsizetype end = close < 0 ? n : close + 2;
-            if (i + 2 < n && text.at(i + 2) == QLatin1Char('!'))
-                current += text.mid(i, end - i);
+        // Quoted texts and comments by the client's rules: backslash escapes,
+        // "#" anywhere, "--" before a blank; an executable comment "/*! */"
+        // stays in the statement.
+        const TSQLSpan span = SQLSpanAt(text, i, rules);
+        if (span.Kind == TSQLSpanKind::Text || span.Kind == TSQLSpanKind::Name) {
+            const qsizetype end = qMax(span.End, i + 1);
+            current += QStringView(text).mid(i, end - i);
             i = end;
             continue;
         }
-        if (text.mid(i, delimiter.size()).compare(delimiter, Qt::CaseInsensitive) == 0) {
+        if (span.Kind == TSQLSpanKind::LineComment || span.Kind == TSQLSpanKind::BlockComment) {
+            const qsizetype end = qMax(span.End, i + 1);
+            if (span.Kind == TSQLSpanKind::BlockComment && i + 2 < n && text.at(i + 2) == QLatin1Char('!'))
+                current += QStringView(text).mid(i, end - i);
+            i = end;
+            continue;
+        }
+        if (QStringView(text).mid(i, delimiter.size()).compare(delimiter, Qt::CaseInsensitive) == 0) {
             finish();
             i += delimiter.size();
             continue;

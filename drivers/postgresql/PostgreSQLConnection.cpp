@@ -125,23 +125,23 @@ qsizetype pg_LiteralEnd(const QString& text, qsizetype from)
 // A type name without its modifiers, in lower case ("character varying(10)"
 // gives "character varying").
 // The parenthesis that closes the one the text begins with; -1 when none.
-// Parentheses inside literals and delimited names do not count.
+// Parentheses inside literals, delimited names and comments do not count.
 qsizetype pg_ClosingParenthesis(const QString& text)
 {
+    static const TSQLSkipRules rules = SQLSkipRulesForDialect(QStringLiteral("postgresql"));
     int depth = 0;
-    QChar quote;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (c == u'(') {
-            ++depth;
-        } else if (c == u')' && --depth == 0) {
-            return i;
+    for (qsizetype i = 0; i < text.size();) {
+        const TSQLSpan span = SQLSpanAt(text, i, rules);
+        if (span.Kind != TSQLSpanKind::None) {
+            i = span.End > i ? span.End : i + 1;
+            continue;
         }
+        const QChar c = text.at(i);
+        if (c == u'(')
+            ++depth;
+        else if (c == u')' && --depth == 0)
+            return i;
+        ++i;
     }
     return -1;
 }

@@ -4,6 +4,7 @@
 #include "dbms/BRNTemplateText.h"
 #include "dbms/ConnectionFactory.h"
 #include "dbms/DBQuery.h"
+#include "dbms/SQLTextUtils.h"
 #include "drivers/sqlite/SQLiteRestructure.h"
 #include "drivers/sqlite/SQLiteTableText.h"
 #include "foundation/BRNException.h"
@@ -360,22 +361,19 @@ void TSQLiteConnection::LoadRelationships(TBRNDataDictionary* dictionary)
 QString TSQLiteConnection::ViewQuery(const QString& storedText)
 {
     // "CREATE [TEMP] VIEW [IF NOT EXISTS] name [(columns)] AS query": the
-    // query begins after the first AS that stands outside quotes and parentheses.
+    // query begins after the first AS that stands outside quotes, comments and
+    // parentheses.
     const QString text = storedText;
+    static const TSQLSkipRules rules = SQLSkipRulesForDialect(QStringLiteral("sqlite"));
     int depth = 0;
-    QChar quote;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
+    for (qsizetype i = 0; i < text.size();) {
+        const TSQLSpan span = SQLSpanAt(text, i, rules);
+        if (span.Kind != TSQLSpanKind::None) {
+            i = span.End > i ? span.End : i + 1;
             continue;
         }
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'') || c == QLatin1Char('`'))
-            quote = c;
-        else if (c == QLatin1Char('['))
-            quote = QLatin1Char(']');
-        else if (c == QLatin1Char('('))
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('('))
             ++depth;
         else if (c == QLatin1Char(')'))
             --depth;
@@ -383,6 +381,7 @@ QString TSQLiteConnection::ViewQuery(const QString& storedText)
                  && text.mid(i, 2).compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0
                  && (i + 2 >= text.size() || text.at(i + 2).isSpace()))
             return text.mid(i + 2).trimmed();
+        ++i;
     }
     return storedText;
 }

@@ -1,5 +1,7 @@
 #include "drivers/sqlite/SQLiteTableText.h"
 
+#include "dbms/SQLTextUtils.h"
+
 #include <stdexcept>
 
 namespace {
@@ -28,37 +30,20 @@ QList<sqtt_Token> sqtt_Tokenize(const QString& text)
     const auto push = [&](sqtt_Token::TKind kind, qsizetype begin, qsizetype end) {
         tokens.append({kind, begin, end, QStringView(text).mid(begin, end - begin)});
     };
+    static const TSQLSkipRules rules = SQLSkipRulesForDialect(QStringLiteral("sqlite"));
     while (i < n) {
         const QChar c = text.at(i);
-        if (c.isSpace()) {
+        // Quoted texts and comments, skipped by the shared SQL text rules (a
+        // doubled quote stands for one quote inside).
+        const TSQLSpan span = SQLSpanAt(text, i, rules);
+        if (span.Kind == TSQLSpanKind::LineComment || span.Kind == TSQLSpanKind::BlockComment) {
+            i = qMax(span.End, i + 1);
+        } else if (span.Kind != TSQLSpanKind::None) {
+            const qsizetype end = qMax(span.End, i + 1);
+            push(span.Kind == TSQLSpanKind::Text ? sqtt_Token::String : sqtt_Token::Name, i, end);
+            i = end;
+        } else if (c.isSpace()) {
             ++i;
-        } else if (c == QLatin1Char('-') && i + 1 < n && text.at(i + 1) == QLatin1Char('-')) {
-            while (i < n && text.at(i) != QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char('/') && i + 1 < n && text.at(i + 1) == QLatin1Char('*')) {
-            const qsizetype close = text.indexOf(QStringLiteral("*/"), i + 2);
-            i = close < 0 ? n : close + 2;
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            // A doubled quote stands for one quote inside.
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (text.at(j) == c) {
-                    if (j + 1 < n && text.at(j + 1) == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            const qsizetype end = qMin(j + 1, n);
-            push(c == QLatin1Char('\'') ? sqtt_Token::String : sqtt_Token::Name, i, end);
-            i = end;
-        } else if (c == QLatin1Char('[')) {
-            const qsizetype close = text.indexOf(QLatin1Char(']'), i + 1);
-            const qsizetype end = close < 0 ? n : close + 1;
-            push(sqtt_Token::Name, i, end);
-            i = end;
         } else if ((c == QLatin1Char('x') || c == QLatin1Char('X')) && i + 1 < n && text.at(i + 1) == QLatin1Char('\'')) {
             const qsizetype close = text.indexOf(QLatin1Char('\''), i + 2);
             const qsizetype end = close < 0 ? n : close + 1;

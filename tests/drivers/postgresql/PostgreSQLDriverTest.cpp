@@ -98,6 +98,9 @@ TEST_F(PostgreSQLDriverTest, CastsRulesAndViewLayout)
         {"CHECK ((a > 0)) NOT VALID", "(a > 0)"},
         {"CHECK ((a > 0)) AND ((b < 1))", "((a > 0)) AND ((b < 1))"},
         {"CHECK ((s = ')('))", "(s = ')(')"},
+        {"CHECK ((s = E'\\')'))", "(s = E'\\')')"},
+        {"CHECK ((s = 'it''s)'))", "(s = 'it''s)')"},
+        {"CHECK ((s = $$)$$))", "(s = $$)$$)"},
         {"a > 0", "a > 0"},
     };
     for (const auto& c : checks)

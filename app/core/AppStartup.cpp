@@ -2,6 +2,7 @@
 
 #include "dbms/DbmsStartup.h"
 #include "diagram/core/DiagramOptions.h"
+#include "drivers/mssql/SQLServerConnection.h"
 #include "drivers/mysql/MySQLConnection.h"
 #include "drivers/postgresql/PostgreSQLConnection.h"
 #include "drivers/sqlite/SQLiteConnection.h"
@@ -13,4 +14,5 @@ void RegisterProgramClasses()
     RegisterPostgreSQLDriver();
     RegisterMySQLDriver();
     RegisterSQLiteDriver();
+    RegisterSQLServerDriver();
 }

@@ -267,13 +267,18 @@ TEST_F(HostileScripts, EveryShippedTargetWritesExactlyTheModelsNames)
         const hostile::hostile_Shapes shapes = hostile::hostile_AddShapes(dd, model, QStringLiteral("INTEGER"));
         // The other objects the script creates and drops, by kind.
         QMap<QString, QSet<QString>> objects;
+        // A target whose domains are user types creates them as types.
+        const QString domainWord =
+            dd.DatabaseSettings->SQLCreateDomain.trimmed().startsWith(QStringLiteral("CREATE TYPE"), Qt::CaseInsensitive)
+                ? QStringLiteral("TYPE")
+                : QStringLiteral("DOMAIN");
         if (model.Sequence)
             objects[QStringLiteral("SEQUENCE")].insert(model.Sequence->GetName());
         if (model.Domain)
-            objects[QStringLiteral("DOMAIN")].insert(model.Domain->GetName());
+            objects[domainWord].insert(model.Domain->GetName());
         for (const TBRNDomain* domain : {shapes.QuotedDomain, shapes.Injecting})
             if (domain)
-                objects[QStringLiteral("DOMAIN")].insert(domain->GetName());
+                objects[domainWord].insert(domain->GetName());
         if (shapes.UserType)
             objects[QStringLiteral("TYPE")].insert(shapes.UserType->GetName());
         if (model.Procedure)

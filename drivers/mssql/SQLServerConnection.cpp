@@ -284,7 +284,12 @@ void TSQLServerConnection::ApplyDataType(TBRNNamedObject* object, const QString&
         dataType = domain->DataType.get();
     if (!dataType)
         return;
-    if (!scaleText.trimmed().isEmpty()) {
+    if (dataType->GetTypeGroup() == 4 && !scaleText.trimmed().isEmpty()) {
+        // Date and time types: the scale is their fraction of a second
+        // (datetime2 has precision 27 and scale 7; DATETIME2(27) is no type).
+        dataType->SetLength(scaleText.trimmed());
+        dataType->SetPrecision(0);
+    } else if (!scaleText.trimmed().isEmpty()) {
         dataType->SetLength(QString::number(precision));
         dataType->SetPrecision(scaleText.trimmed().toInt());
     } else if (precision <= 0 || lengthText.trimmed() != QLatin1String("0")) {
@@ -595,11 +600,21 @@ void TSQLServerConnection::LoadViews(TBRNDataDictionary* dictionary)
     if (!dictionary || !ImportOptionOn(QStringLiteral("RevEngViews")))
         return;
     LoadCodeRows(dictionary, true);
+    // The catalogue keeps the whole statement; the model keeps what follows
+    // "CREATE VIEW <name> AS" (a head with options stays whole).
+    static const QRegularExpression head(
+        QStringLiteral("^\\s*CREATE\\s+VIEW\\s+(?:(?:\\[(?:[^\\]]|\\]\\])*\\]|\"[^\"]*\"|[^\\s.\\[\"]+)\\s*\\.\\s*)?"
+                       "(?:\\[(?:[^\\]]|\\]\\])*\\]|\"[^\"]*\"|[^\\s.\\[\"(]+)\\s+AS\\b\\s*"),
+        QRegularExpression::CaseInsensitiveOption);
     QList<TBRNNamedObject*> views;
     dictionary->GetViews(views);
     for (TBRNNamedObject* object : views) {
         auto* view = static_cast<TBRNView*>(object);
-        view->Code = StripTrailingTerminator(view->Code.trimmed(), QStringLiteral(";"));
+        QString code = StripTrailingTerminator(view->Code.trimmed(), QStringLiteral(";"));
+        const QRegularExpressionMatch match = head.match(code);
+        if (match.hasMatch())
+            code = code.mid(match.capturedLength());
+        view->Code = code;
     }
 }
 

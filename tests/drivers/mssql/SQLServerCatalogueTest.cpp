@@ -253,7 +253,7 @@ TEST_F(SQLServerCatalogueTest, ReplayedCatalogueGivesTheDictionary)
     QList<TBRNNamedObject*> list;
     dd.GetViews(list);
     ASSERT_EQ(list.size(), 1);
-    EXPECT_EQ(static_cast<TBRNView*>(list.front())->Code, QStringLiteral("CREATE VIEW open_orders AS SELECT id FROM Orders"));
+    EXPECT_EQ(static_cast<TBRNView*>(list.front())->Code, QStringLiteral("SELECT id FROM Orders"));
     list.clear();
     dd.GetProcedures(list);
     ASSERT_EQ(list.size(), 1);

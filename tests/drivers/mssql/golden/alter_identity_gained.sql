@@ -39,11 +39,11 @@ EXEC sp_rename N'[sales].[orders_TMP]', N'orders';
 
 ALTER TABLE [sales].[orders] ADD CONSTRAINT [DF_orders_status] DEFAULT 'new' FOR [status];
 
-ALTER TABLE [sales].[orders] ADD CONSTRAINT [PK_orders] PRIMARY KEY ([order_id]);
+ALTER TABLE [sales].[orders] ADD CONSTRAINT [PK_orders] PRIMARY KEY CLUSTERED ([order_id]);
 
-ALTER TABLE [sales].[orders] ADD CONSTRAINT [CK_orders_qty] CHECK ([qty] > 0);
+ALTER TABLE [sales].[orders] ADD CONSTRAINT [CK_orders_qty] CHECK ([qty]>(0));
 
-CREATE INDEX [IX_orders_status] ON [sales].[orders] ([status]);
+CREATE NONCLUSTERED INDEX [IX_orders_status] ON [sales].[orders] ([status] ASC);
 
 /* ---------------------------------------------------------------------- */
 /* Add foreign key constraints                                            */

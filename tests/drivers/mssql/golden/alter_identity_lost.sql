@@ -17,7 +17,7 @@ ALTER TABLE [sales].[customers] DROP CONSTRAINT [PK_customers];
 
 ALTER TABLE [sales].[customers] DROP CONSTRAINT [UQ_customers_email];
 
-CREATE TABLE [sales].[customers_TMP] ([customer_id] INT NOT NULL,[email] NVARCHAR(120) NOT NULL,[created_on] DATETIME2,[row_version] ROWVERSION,[email_length] AS (LEN([email])));
+CREATE TABLE [sales].[customers_TMP] ([customer_id] INT NOT NULL,[email] NVARCHAR(120) NOT NULL,[created_on] DATETIME2(7),[row_version] ROWVERSION NOT NULL,[email_length] AS ((len([email]))));
 
 INSERT INTO [sales].[customers_TMP] ([customer_id],[email],[created_on]) SELECT [customer_id],[email],[created_on] FROM [sales].[customers];
 
@@ -25,7 +25,7 @@ DROP TABLE [sales].[customers];
 
 EXEC sp_rename N'[sales].[customers_TMP]', N'customers';
 
-ALTER TABLE [sales].[customers] ADD CONSTRAINT [DF_customers_created_on] DEFAULT GETDATE() FOR [created_on];
+ALTER TABLE [sales].[customers] ADD CONSTRAINT [DF_customers_created_on] DEFAULT getdate() FOR [created_on];
 
 ALTER TABLE [sales].[customers] ADD CONSTRAINT [PK_customers] PRIMARY KEY CLUSTERED ([customer_id]);
 

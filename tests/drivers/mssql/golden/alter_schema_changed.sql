@@ -17,7 +17,7 @@ ALTER TABLE [sales].[customers] DROP CONSTRAINT [PK_customers];
 
 ALTER TABLE [sales].[customers] DROP CONSTRAINT [UQ_customers_email];
 
-CREATE TABLE [crm].[customers_TMP] ([customer_id] INT IDENTITY(1, 1) NOT NULL,[email] NVARCHAR(120) NOT NULL,[created_on] DATETIME2,[row_version] ROWVERSION,[email_length] AS (LEN([email])));
+CREATE TABLE [crm].[customers_TMP] ([customer_id] INT IDENTITY(1, 1) NOT NULL,[email] NVARCHAR(120) NOT NULL,[created_on] DATETIME2(7),[row_version] ROWVERSION NOT NULL,[email_length] AS ((len([email]))));
 
 SET IDENTITY_INSERT [crm].[customers_TMP] ON;
 
@@ -29,7 +29,7 @@ DROP TABLE [sales].[customers];
 
 EXEC sp_rename N'[crm].[customers_TMP]', N'customers';
 
-ALTER TABLE [crm].[customers] ADD CONSTRAINT [DF_customers_created_on] DEFAULT GETDATE() FOR [created_on];
+ALTER TABLE [crm].[customers] ADD CONSTRAINT [DF_customers_created_on] DEFAULT getdate() FOR [created_on];
 
 ALTER TABLE [crm].[customers] ADD CONSTRAINT [PK_customers] PRIMARY KEY CLUSTERED ([customer_id]);
 

@@ -23,9 +23,9 @@ ALTER TABLE [sales].[orders] ADD CONSTRAINT [DF_orders_status] DEFAULT 'open' FO
 
 ALTER TABLE [sales].[orders] ALTER COLUMN [qty] INT;
 
-ALTER TABLE [sales].[orders] ADD CONSTRAINT [CK_orders_qty] CHECK ([qty] > 0);
+ALTER TABLE [sales].[orders] ADD CONSTRAINT [CK_orders_qty] CHECK ([qty]>(0));
 
-CREATE INDEX [IX_orders_status] ON [sales].[orders] ([status]);
+CREATE NONCLUSTERED INDEX [IX_orders_status] ON [sales].[orders] ([status] ASC);
 
 /* ---------------------------------------------------------------------- */
 /* Add foreign key constraints                                            */

@@ -13,7 +13,7 @@
 /* Add sequences                                                          */
 /* ---------------------------------------------------------------------- */
 
-CREATE SEQUENCE [sales].[order_numbers] AS bigint START WITH 1000 INCREMENT BY 1;
+CREATE SEQUENCE [sales].[order_numbers] AS bigint START WITH 1000 INCREMENT BY 1 MINVALUE -9223372036854775808 MAXVALUE 9223372036854775807 NO CYCLE CACHE;
 
 /* ---------------------------------------------------------------------- */
 /* Add tables                                                             */
@@ -27,9 +27,9 @@ CREATE TABLE [sales].[customers]
 (
   [customer_id] INT IDENTITY(1, 1) NOT NULL,
   [email] NVARCHAR(120) NOT NULL,
-  [created_on] DATETIME2 CONSTRAINT [DF_customers_created_on] DEFAULT GETDATE(),
-  [row_version] ROWVERSION,
-  [email_length] AS (LEN([email])),
+  [created_on] DATETIME2(7) CONSTRAINT [DF_customers_created_on] DEFAULT getdate(),
+  [row_version] ROWVERSION NOT NULL,
+  [email_length] AS ((len([email]))),
   CONSTRAINT [PK_customers] PRIMARY KEY CLUSTERED ([customer_id])
 );
 
@@ -43,14 +43,15 @@ CREATE TABLE [sales].[orders]
 (
   [order_id] INT NOT NULL,
   [status] VARCHAR(10) CONSTRAINT [DF_orders_status] DEFAULT 'new',
-  [qty] SMALLINT
-  CONSTRAINT [CK_orders_qty] CHECK ([qty] > 0),
+  [qty] SMALLINT,
   [price] DECIMAL(10,2),
   [customer_id] INT,
-  CONSTRAINT [PK_orders] PRIMARY KEY ([order_id])
+  CONSTRAINT [PK_orders] PRIMARY KEY CLUSTERED ([order_id])
 );
 
-CREATE INDEX [IX_orders_status] ON [sales].[orders] ([status]);
+CREATE NONCLUSTERED INDEX [IX_orders_status] ON [sales].[orders] ([status] ASC);
+
+ALTER TABLE [sales].[orders] ADD CONSTRAINT [CK_orders_qty] CHECK ([qty]>(0));
 
 /* ---------------------------------------------------------------------- */
 /* Add foreign key constraints                                            */

@@ -3,6 +3,7 @@
 #include "dbms/DBConnection.h"
 #include "model/BRNDatabaseSettings.h"
 #include "model/zAttribute.h"
+#include "model/zDataDictionary.h"
 #include "model/zDataType.h"
 #include "model/zEntity.h"
 
@@ -12,6 +13,19 @@ bool mssqlrs_IsIdentity(const TBRNAttribute* column)
 {
     const TBRNDataType* type = column ? column->GetDataType() : nullptr;
     return type && type->AutoNumber;
+}
+
+// An N'...' literal of the text, single quotes doubled.
+QString mssqlrs_Literal(QString text)
+{
+    text.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral("N'") + text + QLatin1Char('\'');
+}
+
+bool mssqlrs_TemplateOn(const QString& templ)
+{
+    const QString text = templ.trimmed();
+    return !text.isEmpty() && !text.startsWith(QLatin1Char('*'));
 }
 
 TBRNAttribute* mssqlrs_Counterpart(const TBRNEntity* table, const TBRNAttribute* column)
@@ -90,4 +104,30 @@ bool TSQLServerRestructure::CopiesColumnData(const TBRNAttribute* column) const
     const QString name = type->ListName.toUpper();
     return name != QLatin1String("TIMESTAMP") && name != QLatin1String("ROWVERSION")
         && name != QLatin1String("COMPUTEDFIELD");
+}
+
+bool TSQLServerRestructure::RenameTable(TBRNEntity* table)
+{
+    const TBRNDatabaseSettings* settings = GetDatabaseSettings();
+    auto* old = table && OldDictionary ? dynamic_cast<TBRNEntity*>(OldDictionary->FindCounterpart(table)) : nullptr;
+    if (!settings || !old || !mssqlrs_TemplateOn(settings->SQLRenameTable))
+        return TDBRestructure::RenameTable(table);
+    return EmitStatement(QStringLiteral("EXEC sp_rename ") + mssqlrs_Literal(old->GetQuotedQualifiedName())
+                             + QStringLiteral(", ") + mssqlrs_Literal(table->GetUnquotedName()) + settings->TERMINATOR,
+                         table);
+}
+
+bool TSQLServerRestructure::RenameColumn(TBRNAttribute* column)
+{
+    const TBRNDatabaseSettings* settings = GetDatabaseSettings();
+    TBRNEntity* table = column ? column->GetEntity() : nullptr;
+    auto* oldTable = table && OldDictionary ? dynamic_cast<TBRNEntity*>(OldDictionary->FindCounterpart(table)) : nullptr;
+    TBRNAttribute* old = oldTable ? mssqlrs_Counterpart(oldTable, column) : nullptr;
+    if (!settings || !old || !mssqlrs_TemplateOn(settings->SQLRenameColumn))
+        return TDBRestructure::RenameColumn(column);
+    return EmitStatement(QStringLiteral("EXEC sp_rename ")
+                             + mssqlrs_Literal(table->GetQuotedQualifiedName() + QLatin1Char('.') + old->GetQuotedName())
+                             + QStringLiteral(", ") + mssqlrs_Literal(column->GetUnquotedName())
+                             + QStringLiteral(", 'COLUMN'") + settings->TERMINATOR,
+                         column);
 }

@@ -26,6 +26,12 @@ public:
     bool AfterInsertData(TBRNEntity* table) override;
     // Row version (timestamp) and computed columns are filled by the server.
     bool CopiesColumnData(const TBRNAttribute* column) const override;
+    // sp_rename takes the names as string literals: they are written here
+    // with every single quote doubled ("EXEC sp_rename N'old', N'new'"), so a
+    // name never ends the literal. A target whose rename template is empty
+    // or disabled ("*") renames nothing, as before.
+    bool RenameTable(TBRNEntity* table) override;
+    bool RenameColumn(TBRNAttribute* column) override;
 };
 
 std::unique_ptr<TDBRestructure> CreateSQLServerRestructure(TDBConnection* connection);

@@ -330,6 +330,23 @@ TEST_F(SQLServerRestructureTest, AlterScriptsOfEachChange)
     }
 }
 
+TEST_F(SQLServerRestructureTest, RenamesKeepQuotesInsideTheirLiterals)
+{
+    const QString text = AlterText([&] {
+        orders->SetName(QStringLiteral("it's"));
+        orders->FindAttributeByName(QStringLiteral("price"))->SetName(QStringLiteral("o'price"));
+    });
+    EXPECT_TRUE(text.contains(QStringLiteral("EXEC sp_rename N'[sales].[orders]', N'it''s';"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("EXEC sp_rename N'[sales].[it''s].[price]', N'o''price', 'COLUMN';")))
+        << text.toStdString();
+    // A re-created table takes its name back from the copy the same way.
+    customers->SetName(QStringLiteral("cust'omers"));
+    const QString copied = AlterText(
+        [&] { customers->FindAttributeByName(QStringLiteral("customer_id"))->DataType->SetAutoNumber(false); });
+    EXPECT_TRUE(copied.contains(QStringLiteral("EXEC sp_rename N'[sales].[cust''omers_TMP]', N'cust''omers';")))
+        << copied.toStdString();
+}
+
 TEST_F(SQLServerRestructureTest, CopyLeavesOutColumnsTheServerFills)
 {
     auto* restructure = dynamic_cast<TSQLServerRestructure*>(rs);

@@ -323,3 +323,61 @@ TEST_F(SQLServerCatalogueTest, ReplayFailsOnAnUnexpectedText)
         },
         "select 1");
 }
+
+TEST_F(SQLServerCatalogueTest, EveryGenerationLoadsItsTablesColumnsAndKeys)
+{
+    const QString clustering = QStringLiteral(
+        "select S.name as schemaname, T.name as tablename, I.name as constraintname, I.type_desc as clustering from "
+        "sys.tables T join sys.indexes I on I.object_id = T.object_id join sys.schemas S on S.schema_id = "
+        "T.schema_id where I.is_primary_key = 1");
+    const QVariant null;
+    for (const char* id : mssqlcat_Ids) {
+        SCOPED_TRACE(id);
+        for (const QString schema : {QString(), QStringLiteral("dbo")}) {
+            testsupport::TReplayRows rows;
+            mssqlcat_Connection connection(&rows);
+            connection.SetDBID(QString::fromLatin1(id));
+            connection.ConnectionParameters.SetValue(QStringLiteral("SCHEMANAME"), schema);
+            connection.TablesToLoad = {QStringLiteral("dbo.Parts")};
+            const TSQLServerGroup group = connection.Group();
+            // Every text the load may send answers with no rows, unless given below.
+            for (int kind = 0; kind < 14; ++kind) {
+                if (!connection.GetMetadataQuery(kind).isEmpty())
+                    rows.AddEmpty(connection.GetMetadataQuery(kind));
+                if (!connection.GetSchemaWideQuery(kind).isEmpty())
+                    rows.AddEmpty(connection.GetSchemaWideQuery(kind));
+            }
+            rows.AddEmpty(connection.SequencesQuery());
+            rows.AddEmpty(clustering);
+            rows.Add(connection.GetMetadataQuery(mqTables), {"re_tablename", "re_schemaname"}, {{"Parts", "dbo"}});
+            // The old catalogue gives every column row the schema "dbo".
+            rows.Add(connection.GetSchemaWideQuery(mqTableColumns),
+                     {"re_columnname", "re_datatype", "re_length", "re_precision", "re_scale", "re_notrequired",
+                      "re_autonumber", "re_seed", "re_increment", "re_iscomputed", "re_tablename", "re_schemaname"},
+                     {{"id", "int", "4", "10", "0", "0", "1", "5", "2", "0", "Parts", "dbo"},
+                      {"label", "nvarchar", "-1", "0", null, "1", "0", null, null, "0", "Parts", "dbo"}});
+            rows.Add(connection.GetSchemaWideQuery(mqTablePKCon),
+                     group == TSQLServerGroup::Older
+                         ? QStringList{"re_conname", "re_columnname", "re_tablename", "re_pos"}
+                         : QStringList{"re_conname", "re_columnname", "re_pos", "re_schemaname", "re_tablename"},
+                     {group == TSQLServerGroup::Older ? QVariantList{"PK_Parts", "id", "Parts", "1"}
+                                                      : QVariantList{"PK_Parts", "id", "1", "dbo", "Parts"}});
+            TBRNDataDictionary dd;
+            dd.SetDBID(QString::fromLatin1(id));
+            connection.LoadFromDatabase(&dd);
+            TBRNEntity* parts = mssqlcat_Table(dd, QStringLiteral("dbo"), QStringLiteral("Parts"));
+            ASSERT_NE(parts, nullptr);
+            ASSERT_EQ(parts->AttributeCount(), 2);
+            TBRNAttribute* key = parts->FindAttributeByName(QStringLiteral("id"));
+            EXPECT_TRUE(key->DataType->AutoNumber);
+            EXPECT_EQ(key->DataType->Seed, 5);
+            EXPECT_EQ(key->DataType->Increment, 2);
+            EXPECT_EQ(parts->FindAttributeByName(QStringLiteral("label"))->DataType->Length, QStringLiteral("max"));
+            EXPECT_EQ(parts->PrimaryKey->NameTemplate, QStringLiteral("PK_Parts"));
+            // Sequences are read from 2012 on only; the old catalogue has no clustering query.
+            EXPECT_EQ(rows.Run.contains(connection.SequencesQuery()),
+                      group == TSQLServerGroup::V2012) << rows.Run.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(rows.Run.contains(clustering), group != TSQLServerGroup::Older);
+        }
+    }
+}

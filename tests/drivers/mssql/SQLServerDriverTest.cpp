@@ -161,3 +161,23 @@ TEST(SQLServerDriverTest, ParametersOfMoneyBinaryAndBooleans)
     param.Value = true;
     EXPECT_EQ(query.GetParamValue(&param), QVariant(1));
 }
+
+TEST(SQLServerDriverTest, GeneratedScriptSplitsIntoItsStatements)
+{
+    const QString script = QString::fromUtf8(
+        testsupport::readBytes(testsupport::sourceDir() + QStringLiteral("/tests/drivers/mssql/golden/shop_create.sql")));
+    const QStringList statements = SplitTSQLStatements(script);
+    QStringList heads;
+    for (const QString& statement : statements) {
+        // Each statement after the comments that stand before it.
+        QString text = statement;
+        while (text.startsWith(QStringLiteral("/*")))
+            text = text.mid(text.indexOf(QStringLiteral("*/")) + 2).trimmed();
+        heads.append(text.section(QLatin1Char(' '), 0, 1));
+    }
+    EXPECT_EQ(heads, (QStringList{QStringLiteral("CREATE SEQUENCE"), QStringLiteral("CREATE TABLE"),
+                                  QStringLiteral("ALTER TABLE"), QStringLiteral("CREATE TABLE"),
+                                  QStringLiteral("CREATE NONCLUSTERED"), QStringLiteral("ALTER TABLE"),
+                                  QStringLiteral("ALTER TABLE"), QStringLiteral("CREATE VIEW")}))
+        << statements.join(QStringLiteral("\n----\n")).toStdString();
+}

@@ -856,7 +856,7 @@ void TDBRestructure::CopyTableData(TBRNEntity* newTable, TBRNEntity* oldTable)
     QStringList selectFields;
     for (TBRNAttribute* column : alter_Columns(newTable)) {
         auto* oldColumn = alter_ChildCounterpart<TBRNAttribute>(oldTable->Attributes, column);
-        if (!oldColumn)
+        if (!oldColumn || !CopiesColumnData(column))
             continue;
         intoFields.append(column->GetQuotedQualifiedName());
         selectFields.append(oldColumn->GetQuotedQualifiedName());
@@ -890,7 +890,7 @@ void TDBRestructure::CopyTableData(TBRNEntity* newTable, TBRNEntity* oldTable)
         EmitStatement(Filler->FillTableTemplate(newTable, settings->SQLCreateTempTable), newTable);
         QStringList fields;
         for (TBRNAttribute* column : alter_Columns(newTable))
-            if (alter_ChildCounterpart<TBRNAttribute>(oldTable->Attributes, column))
+            if (alter_ChildCounterpart<TBRNAttribute>(oldTable->Attributes, column) && CopiesColumnData(column))
                 fields.append(column->GetQuotedQualifiedName());
         oldTable->Name = copyName;
         oldTable->SchemaName = newTable->SchemaName;

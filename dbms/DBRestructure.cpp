@@ -543,6 +543,11 @@ bool TDBRestructure::WrapDataCopy(TBRNEntity* newTable, TBRNEntity* oldTable)
     return true;
 }
 
+bool TDBRestructure::CopiesColumnData(const TBRNAttribute* column) const
+{
+    return true;
+}
+
 bool TDBRestructure::BeforeInsertData(TBRNEntity* table)
 {
     return EmitStatement(Filler->FillTableTemplate(table, DBRS_SETTING(SQLBeforeInsertData)), table);

@@ -152,6 +152,10 @@ public:
     virtual bool DoCreateDatabase();
     // Whether the statements before and after a data copy are written.
     virtual bool WrapDataCopy(TBRNEntity* newTable, TBRNEntity* oldTable);
+    // Whether the data copy of a re-created table fills the column; the
+    // base copies every column. A driver leaves out the columns its server
+    // fills itself.
+    virtual bool CopiesColumnData(const TBRNAttribute* column) const;
     virtual bool BeforeInsertData(TBRNEntity* table);
     virtual bool AfterInsertData(TBRNEntity* table);
     // Hooks around a primary key that is dropped and added again; the base

@@ -12,7 +12,7 @@ BUILD_PKGS=(
   libqt6sql6-mysql libqt6sql6-ibase libqt6sql6-odbc qt6-svg-dev
   libgl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev googletest
-  libsqlite3-dev sqlite3 libzip-dev libgraphviz-dev libgif-dev unixodbc-dev unixodbc
+  libsqlite3-dev sqlite3 libzip-dev libgraphviz-dev libgif-dev unixodbc-dev unixodbc tdsodbc
   odbc-postgresql odbc-mariadb libsqliteodbc
   mdbtools mdbtools-dev
   fonts-dejavu-core fonts-liberation2

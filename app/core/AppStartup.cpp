@@ -4,6 +4,7 @@
 #include "diagram/core/DiagramOptions.h"
 #include "drivers/access/MSAccessConnection.h"
 #include "drivers/interbase/InterBaseConnection.h"
+#include "drivers/mssql/SQLServerConnection.h"
 #include "drivers/mysql/MySQLConnection.h"
 #include "drivers/odbc/ODBCConnection.h"
 #include "drivers/postgresql/PostgreSQLConnection.h"
@@ -19,4 +20,5 @@ void RegisterProgramClasses()
     RegisterInterBaseDrivers();
     RegisterODBCDrivers();
     RegisterMSAccessDriver();
+    RegisterSQLServerDriver();
 }

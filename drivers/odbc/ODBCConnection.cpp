@@ -1,5 +1,7 @@
 #include "drivers/odbc/ODBCConnection.h"
 
+#include "drivers/qtpack/ODBCConnectionString.h"
+
 #include "dbms/ConnectionFactory.h"
 #include "dbms/DBQuery.h"
 #include "foundation/BRNException.h"
@@ -14,11 +16,7 @@ QString ODBCAttributeValue(const QString& value)
     const bool plain = !value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('{'))
                        && !value.contains(QLatin1Char('}')) && !value.contains(QLatin1Char('='))
                        && value.trimmed() == value;
-    if (plain)
-        return value;
-    QString inner = value;
-    inner.replace(QLatin1Char('}'), QStringLiteral("}}"));
-    return QLatin1Char('{') + inner + QLatin1Char('}');
+    return plain ? value : ODBCConnectionValue(value);
 }
 
 QString ODBCConnectionString(const QList<std::pair<QString, QString>>& pieces)
@@ -46,9 +44,9 @@ QString FillODBCPlaceholders(const QString& connectionString, const QString& use
         const bool braced = start > 0 && connectionString.at(start - 1) == QLatin1Char('{') && end < connectionString.size()
                             && connectionString.at(end) == QLatin1Char('}');
         if (braced) {
-            QString inner = value;
-            inner.replace(QLatin1Char('}'), QStringLiteral("}}"));
-            result += inner;
+            // Already between braces: the value's own, with "}" doubled.
+            const QString inner = ODBCConnectionValue(value);
+            result += inner.mid(1, inner.size() - 2);
         } else {
             result += ODBCAttributeValue(value);
         }

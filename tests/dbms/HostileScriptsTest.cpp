@@ -268,16 +268,21 @@ TEST_F(HostileScripts, EveryShippedTargetWritesExactlyTheModelsNames)
         // The other objects the script creates and drops, by kind.
         QMap<QString, QSet<QString>> objects;
         // Targets without sequences number rows with generators.
+        // A target whose domains are user types creates them as types.
+        const QString domainWord =
+            dd.DatabaseSettings->SQLCreateDomain.trimmed().startsWith(QStringLiteral("CREATE TYPE"), Qt::CaseInsensitive)
+                ? QStringLiteral("TYPE")
+                : QStringLiteral("DOMAIN");
         if (model.Sequence)
             objects[dd.DatabaseSettings->SQLCreateSequence.contains(QLatin1String("CREATE GENERATOR"))
                         ? QStringLiteral("GENERATOR")
                         : QStringLiteral("SEQUENCE")]
                 .insert(model.Sequence->GetName());
         if (model.Domain)
-            objects[QStringLiteral("DOMAIN")].insert(model.Domain->GetName());
+            objects[domainWord].insert(model.Domain->GetName());
         for (const TBRNDomain* domain : {shapes.QuotedDomain, shapes.Injecting})
             if (domain)
-                objects[QStringLiteral("DOMAIN")].insert(domain->GetName());
+                objects[domainWord].insert(domain->GetName());
         if (shapes.UserType)
             objects[QStringLiteral("TYPE")].insert(shapes.UserType->GetName());
         if (model.Procedure)

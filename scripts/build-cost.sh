@@ -27,7 +27,10 @@ if [ "${1:-}" = "--clean" ]; then
   wall=$(($(date +%s) - start))
   # The user and system CPU time of the finished child processes (second line
   # of "times"), i.e. of every compiler and linker the build ran.
-  times | sed -n 2p | awk -v wall="$wall" '{
+  # (times writes to a file: in a pipeline it would run in a subshell,
+  # whose finished children are none.)
+  times >"$BUILD/times.txt"
+  sed -n 2p "$BUILD/times.txt" | awk -v wall="$wall" '{
     n = split($1 " " $2, t, /[ms ]+/)
     cpu = t[1] * 60 + t[2] + t[3] * 60 + t[4]
     printf "clean build: %d s wall, %.0f CPU-seconds (user and system, every process)\n", wall, cpu }'

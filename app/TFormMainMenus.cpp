@@ -19,6 +19,7 @@
 
 #include "diagram/DGPanelView.h"
 #include "foundation/ObjectIds.h"
+#include "app/core/AppDialogs.h"
 #include "project/BRNProject.h"
 #include "project/BRNUndo.h"
 
@@ -810,7 +811,12 @@ void TFormMain::mnuNewDiagramClick() {}
 void TFormMain::mnuNewDiagramFromSelectionClick() {}
 void TFormMain::mnuDiagramsClick() {}
 void TFormMain::mnuDeleteDiagramClick() {}
-void TFormMain::mnuShowHideRelationshipsClick() {}
+void TFormMain::mnuShowHideRelationshipsClick()
+{
+    TBRNProject* project = m_projects->GetActiveProject();
+    if (project && project->GetActiveDiagram() && AppDialogs().ShowHiddenRelationships)
+        AppDialogs().ShowHiddenRelationships(project->GetActiveDiagram());
+}
 void TFormMain::bAddDiagramClick()
 {
     TBRNDiagram* diagram = GetActiveDiagram();
@@ -844,7 +850,11 @@ void TFormMain::mnuAttributePackagesClick() {}
 void TFormMain::mnuManageSchemasownersClick() {}
 void TFormMain::mnuUpdateIndexesClick() {}
 void TFormMain::mnuSortAttributesClick() {}
-void TFormMain::mnuGloballyHiddenAttributesClick() {}
+void TFormMain::mnuGloballyHiddenAttributesClick()
+{
+    if (m_projects->GetActiveProject() && AppDialogs().ShowHiddenAttributeRules)
+        AppDialogs().ShowHiddenAttributeRules();
+}
 void TFormMain::mnuManageLabelsClick() {}
 void TFormMain::mnuToDoListClick() {}
 void TFormMain::mnuApplyNameTemplateClick(int) {}

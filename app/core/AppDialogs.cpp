@@ -23,6 +23,8 @@ const std::vector<TDialogCommand>& DialogCommands()
         {"puAttributeDisplaySettingsClick", [](const TAppDialogs& d) { return bool(d.ShowAttributeColorsDialog); }},
         {"puShowhideattributesClick", [](const TAppDialogs& d) { return bool(d.ShowHideAttributesDialog); }},
         {"puManageDiagramOccurrencesClick", [](const TAppDialogs& d) { return bool(d.ManageDiagramOccurrences); }},
+        {"mnuGloballyHiddenAttributesClick", [](const TAppDialogs& d) { return bool(d.ShowHiddenAttributeRules); }},
+        {"mnuShowHideRelationshipsClick", [](const TAppDialogs& d) { return bool(d.ShowHiddenRelationships); }},
     };
     return commands;
 }

@@ -37,6 +37,9 @@ struct TAppDialogs {
     std::function<bool(TBRNNamedObject* stamp)> EditStamp;
     // Records the diagram's state in an undo action "edit diagram" of its own.
     std::function<bool(TBRNDiagram* diagram, int page)> EditDiagramProperties;
+    // The same dialog for a diagram being created: no undo of its own, the
+    // objects start from the active diagram.
+    std::function<bool(TBRNDiagram* diagram, int page)> ShowDiagramProperties;
     // The list editor of a kind (domains, views, sequences, procedures, user
     // defined properties, labels) with the object of ID preselected, or a new
     // one at once with AddNew.
@@ -73,6 +76,10 @@ struct TAppDialogs {
     // "Manage occurrences in diagrams": the names of the diagrams that shall
     // show the object (in: those that show it now); true on OK.
     std::function<bool(TBRNNamedObject* object, QStringList& diagramNames)> ManageDiagramOccurrences;
+    // "Globally hidden attributes" on the active project's hiding rules and
+    // "Show/hide relationships" on a diagram; true on OK.
+    std::function<bool()> ShowHiddenAttributeRules;
+    std::function<bool(TBRNDiagram* diagram)> ShowHiddenRelationships;
 };
 
 // The program's one table.

@@ -19,7 +19,6 @@ const QStringList& UnbuiltCommands()
         // Diagram: subdiagrams, layout, hidden relationships, schema diagrams.
         QStringLiteral("mnuNewDiagramClick"), QStringLiteral("mnuNewDiagramFromSelectionClick"),
         QStringLiteral("mnuDiagramsClick"), QStringLiteral("mnuDeleteDiagramClick"),
-        QStringLiteral("mnuShowHideRelationshipsClick"),
         QStringLiteral("bAddDiagram"),
         // Model: the object editors and the modelling tools ("Check model..." is built).
         QStringLiteral("mnuNewEntityClick"), QStringLiteral("mnuEntitiesClick"), QStringLiteral("mnuDeleteentityClick"),
@@ -29,7 +28,7 @@ const QStringList& UnbuiltCommands()
         QStringLiteral("mnuViewViewsClick"), QStringLiteral("mnuViewUserDefinedPropertiesClick"),
         QStringLiteral("mnuAttributePackagesClick"), QStringLiteral("mnuManageSchemasownersClick"),
         QStringLiteral("mnuUpdateIndexesClick"), QStringLiteral("mnuSortAttributesClick"),
-        QStringLiteral("mnuGloballyHiddenAttributesClick"), QStringLiteral("mnuManageLabelsClick"),
+        QStringLiteral("mnuManageLabelsClick"),
         QStringLiteral("mnuToDoListClick"), QStringLiteral("mnuApplyNameTemplates"),
         QStringLiteral("mnuApplyNameTemplateClick_*"), QStringLiteral("mnuSearchreplacenamesClick"),
         QStringLiteral("mnuSmartrelationshipfinderClick"), QStringLiteral("mnuModelValidationClick"),

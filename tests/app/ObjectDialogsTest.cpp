@@ -27,6 +27,7 @@
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
 #include "model/zSubCategory.h"
+#include "model/zSubCategoryConnection.h"
 #include "model/zTextArea.h"
 #include "project/BRNDiagrams.h"
 #include "project/BRNProject.h"
@@ -45,7 +46,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QGroupBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -445,4 +448,52 @@ TEST_F(ObjectDialogs, ASubcategoryWithoutItsOneParentIsReportedAndNotOpened)
     EXPECT_TRUE(services.log.contains(QStringLiteral(
         "error: Sub-Category \"Kinds\" is corrupt. The Sub Category must have and can only have one parent entity.")));
     EXPECT_EQ(w->UndoList()->Count(), 0);
+}
+
+TEST_F(ObjectDialogs, SubcategoryDialogHasAButtonPerParentAndChildAndWritesItsTexts)
+{
+    std::vector<TDGEntityControl*> shown = entities(diagram);
+    ASSERT_GE(shown.size(), 5u);
+    auto* sub = new TBRNSubCategory(project->DataDictionary.get());
+    sub->SetName(QStringLiteral("Kinds"));
+    sub->SetID(GenerateObjectId());
+    project->DataDictionary->Add(sub);
+    auto connect = [&](const QString& parent, const QString& child) {
+        auto* c = new TBRNSubCategoryConnection(project->DataDictionary.get());
+        c->SetID(GenerateObjectId());
+        c->SetParentObjectID(parent);
+        c->SetChildObjectID(child);
+        project->DataDictionary->Add(c);
+    };
+    connect(shown[0]->ModelObject()->ID, sub->ID);
+    for (int i = 0; i < 5; ++i)
+        connect(sub->ID, shown[size_t(i)]->ModelObject()->ID);
+    answer = [&](QDialog& d) {
+        auto& form = dynamic_cast<TFormSubCategory&>(d);
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Edit subcategory : Kinds"));
+        EXPECT_EQ(form.height(), 30 * 5 + 226);
+        EXPECT_EQ(form.ParentButton->text(), shown[0]->ModelObject()->GetName());
+        EXPECT_EQ(form.ChildButtons.size(), 5);
+        EXPECT_EQ(form.ChildButtons.at(4)->y(), 16 + 30 * 4);
+        EXPECT_EQ(form.gbChildren->height(), 30 * 5 + 24);
+        // A button opens its object's editor through the main window.
+        form.ParentButton->click();
+        form.eName->setText(QStringLiteral("Kinds of things"));
+        form.memNote->setPlainText(QStringLiteral("note"));
+        form.memToDo->setPlainText(QStringLiteral("later"));
+        return pressOK(d);
+    };
+    QStringList opened;
+    AppDialogs().EditEntity = [&](TBRNEntity* entity, TBRNNamedObject*, QList<TBRNEntity*>&, int, int page) {
+        opened << entity->GetName() + QStringLiteral(":") + QString::number(page);
+        return false;
+    };
+    EXPECT_TRUE(AppDialogs().EditSubCategory(sub));
+    EXPECT_EQ(opened, QStringList{shown[0]->ModelObject()->GetName() + QStringLiteral(":1")});
+    EXPECT_EQ(sub->GetName(), QStringLiteral("Kinds of things"));
+    EXPECT_EQ(sub->Note, QStringLiteral("note"));
+    EXPECT_EQ(sub->ToDo, QStringLiteral("later"));
+    EXPECT_EQ(action(QStringLiteral("mnuUndoClick"))->text(), QStringLiteral("Undo edit subcategory"));
+    undo();
+    EXPECT_EQ(sub->GetName(), QStringLiteral("Kinds"));
 }

@@ -114,6 +114,8 @@ TFormSubCategory::TFormSubCategory(TBRNSubCategory* subCategory, QWidget* owner)
     gbChildren->resize(gbChildren->width(), 30 * n + 24);
     // The client area: the content panel and the button row of 41.
     resize(330, 30 * n + 226);
+    // Its height follows the children: a stored size never overrides it.
+    SetSizeable(false);
 }
 
 QPushButton* TFormSubCategory::addButton(QGroupBox* group, TBRNNamedObject* object, int top,

@@ -6,10 +6,18 @@
 
 #include "app/TFormMain.h"
 #include "app/core/AppDialogs.h"
+#include "app/core/ObjectCommands.h"
 #include "editors/frmCheckBoxList.h"
+#include "editors/frmDiagramProperties.h"
 #include "editors/frmGenerate.h"
+#include "editors/frmHiddenAttributes.h"
+#include "editors/frmHiddenRelationships.h"
 #include "editors/frmInplaceEdit.h"
+#include "editors/frmManageDiagramOccurrences.h"
 #include "editors/frmSelectLabels.h"
+#include "editors/frmShowHideEntityAttributes.h"
+#include "editors/frmStampProperties.h"
+#include "editors/frmSubCategory.h"
 #include "editors/frmUpdateKeyIndexes.h"
 #include "diagram/frmGroupBox.h"
 #include "diagram/frmTextArea.h"
@@ -74,4 +82,29 @@ void RegisterDialogs(TAppDialogs& dialogs)
     dialogs.ShowSelectLabels = [](TBRNNamedObjectsList& labels, QStringList& names, const QString& info) {
         return ShowSelectLabels(labels, names, info);
     };
+    dialogs.EditSubCategory = [](TBRNNamedObject* subCategory) {
+        return registerdialogs_Recorded(subCategory, QStringLiteral("edit subcategory"), [subCategory] {
+            return EditSubCategory(subCategory, [](TBRNNamedObject* object, int page) {
+                if (auto* window = dynamic_cast<TFormMain*>(AppMainForm()))
+                    window->Commands()->EditObject(object, page);
+            });
+        });
+    };
+    dialogs.EditStamp = [](TBRNNamedObject* stamp) {
+        return registerdialogs_Recorded(stamp, QStringLiteral("edit stamp"), [stamp] { return EditStamp(stamp); });
+    };
+    dialogs.EditDiagramProperties = [](TBRNDiagram* diagram, int page) {
+        auto* window = dynamic_cast<TFormMain*>(AppMainForm());
+        const bool ok = EditDiagramProperties(diagram, page, window ? window->UndoList() : nullptr);
+        if (ok && window)
+            window->BindPanels();
+        return ok;
+    };
+    dialogs.ShowDiagramProperties = [](TBRNDiagram* diagram, int page) { return ShowDiagramProperties(diagram, page); };
+    dialogs.ShowHideAttributesDialog = [](TDGObject* entityControl) { return ShowHideEntityAttributes(entityControl); };
+    dialogs.ManageDiagramOccurrences = [](TBRNNamedObject* object, QStringList& diagramNames) {
+        return ShowManageOccurrences(object, diagramNames);
+    };
+    dialogs.ShowGloballyHiddenAttributes = [](TBRNProject*) { return ShowHiddenAttributeRules(); };
+    dialogs.ShowHiddenRelationships = [](TBRNDiagram* diagram) { return ShowHiddenRelationships(diagram); };
 }

@@ -233,7 +233,9 @@ void TFormMain::AddDiagram()
         return;
     TUndoActionScope action(UndoList(), QStringLiteral("add diagram"));
     TBRNDiagram* diagram = project->Diagrams->AddDiagram();
-    if (AppDialogs().EditDiagramProperties && !AppDialogs().EditDiagramProperties(diagram, 0)) {
+    const auto& properties =
+        AppDialogs().ShowDiagramProperties ? AppDialogs().ShowDiagramProperties : AppDialogs().EditDiagramProperties;
+    if (properties && !properties(diagram, 0)) {
         diagram->Release();
         action.Drop();
         BindPanels();

@@ -19,6 +19,7 @@
 
 #include "diagram/DGPanelView.h"
 #include "foundation/ObjectIds.h"
+#include "app/core/AppDialogs.h"
 #include "project/BRNProject.h"
 #include "project/BRNUndo.h"
 #include "model/zDataDictionary.h"

@@ -50,6 +50,9 @@ struct TAppDialogs {
     std::function<bool(TBRNNamedObject* stamp)> EditStamp;
     // Records the diagram's state in an undo action "edit diagram" of its own.
     std::function<bool(TBRNDiagram* diagram, int page)> EditDiagramProperties;
+    // The same dialog for a diagram being created: no undo of its own, the
+    // objects start from the active diagram.
+    std::function<bool(TBRNDiagram* diagram, int page)> ShowDiagramProperties;
     // The list editor of a kind (domains, views, sequences, procedures, user
     // defined properties, labels) with the object of ID preselected, or a new
     // one at once with AddNew.

@@ -214,10 +214,10 @@ TEST_F(MainWindowPopup, EntityPopupShowsItsItemsAndItsListsByName)
     for (const char* name : {"puEditTextClick", "puWordWrapClick", "puAutoSizeClick", "puFontClick",
                              "puStraightenClick", "puHideRelationshipClick", "puLeftClick"})
         EXPECT_FALSE(shown(action(QString::fromLatin1(name)))) << name;
-    // The picture copy is the Edit menu's; dialogs of other work: shown, disabled.
+    // The picture copy is the Edit menu's; the copy dialog of other work: shown, disabled.
     EXPECT_TRUE(action(QStringLiteral("puCopyAsImageClick"))->isEnabled());
     EXPECT_FALSE(action(QStringLiteral("puCopyAttributesClick"))->isEnabled());
-    EXPECT_FALSE(action(QStringLiteral("puShowhideattributesClick"))->isEnabled());
+    EXPECT_TRUE(action(QStringLiteral("puShowhideattributesClick"))->isEnabled());
 
     // "In diagrams": the main diagram, a separator, the occurrences item.
     const QList<QAction*> inDiagrams = w->Menu(QStringLiteral("puInDiagrams"))->actions();
@@ -528,7 +528,7 @@ TEST_F(MainWindowPopup, InDiagramsListsEveryDiagramShowingTheObjectAndItsClicksS
     EXPECT_EQ(items.at(0)->text(), MenuCaptionOf(mainDiagram->Name()));
     EXPECT_EQ(items.at(1)->text(), QStringLiteral("R&&D"));   // shows "R&D"
     EXPECT_TRUE(items.at(2)->isSeparator());
-    EXPECT_FALSE(items.at(3)->isEnabled());   // its dialog is not built here
+    EXPECT_TRUE(items.at(3)->isEnabled());   // "Manage occurrences in diagrams..."
 
     // The subdiagram's item makes it active with the object selected.
     items.at(1)->trigger();

@@ -355,14 +355,39 @@ void TPostgreSQLConnection::SplitCheckDefinition(const QString& text, QString& e
 
 QString TPostgreSQLConnection::RemoveCasts(const QString& text)
 {
-    // A cast to an array ("::text[]") or to a type with a length
-    // ("::character varying(20)") stays whole: taking the type name alone
-    // away would leave "[]" or "(20)" behind and break the expression.
+    // Only the casts the catalogue puts behind a literal of its own go:
+    // "'x'::text", "'y'::character varying", "'s'::regclass" mean what the
+    // literal alone means there. A cast of anything else ("(now())::date",
+    // "(a)::text") is part of the expression's meaning and stays, and so does
+    // a cast to an array ("::text[]") or to a type with a length
+    // ("::character varying(20)").
     static const QRegularExpression casts(
-        QStringLiteral("::(?:text|date|regclass|character varying)\\b(?!\\s*[\\[(])"),
+        QStringLiteral("\\G::(?:text|regclass|character varying)\\b(?!\\s*[\\[(])"),
         QRegularExpression::CaseInsensitiveOption);
-    QString result = text;
-    result.remove(casts);
+    QString result;
+    result.reserve(text.size());
+    QChar quote;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'"' && quote.isNull()) {
+            quote = c;
+        } else if (c == u'"' && quote == c) {
+            quote = QChar();
+        } else if (c == u'\'' && quote.isNull()) {
+            const qsizetype end = pg_LiteralEnd(text, i);
+            if (end < 0) {
+                result += text.mid(i);
+                break;
+            }
+            result += text.mid(i, end - i);
+            i = end - 1;
+            const QRegularExpressionMatch cast = casts.match(text, end);
+            if (cast.hasMatch())
+                i = cast.capturedEnd() - 1;
+            continue;
+        }
+        result += c;
+    }
     return result;
 }
 

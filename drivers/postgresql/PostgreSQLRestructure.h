@@ -45,6 +45,11 @@ public:
     // changed by the statements PostgreSQL has for that (an identity is no
     // part of a column's type there).
     bool AlterColumnDataType(TBRNAttribute* column) override;
+    // A change from or to a serial type (which is a type only where a column
+    // is made): the column's sequence takes the new integer type, or goes
+    // with the column's numbering, or is made with it, as CREATE TABLE
+    // would have made it.
+    bool AlterSerialSequence(TBRNAttribute* column, TBRNAttribute* old);
     // The base's copy; the sequences of serial columns, made for the copy
     // under its temporary name, then take the names of the table's own.
     void CopyTableData(TBRNEntity* newTable, TBRNEntity* oldTable) override;

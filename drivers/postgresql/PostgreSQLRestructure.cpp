@@ -6,6 +6,8 @@
 #include "model/zAttribute.h"
 #include "model/zDataType.h"
 #include "model/zEntity.h"
+#include "model/zIndex.h"
+#include "dbms/DBQuery.h"
 #include "model/zDataDictionary.h"
 #include "model/zSequence.h"
 
@@ -256,6 +258,33 @@ bool TPostgreSQLRestructure::AlterSerialSequence(TBRNAttribute* column, TBRNAttr
                              + tableName + terminator,
                          column)
         && ok;
+}
+
+bool TPostgreSQLRestructure::DropIndex(TBRNIndex* index)
+{
+    TBRNEntity* table = index ? dynamic_cast<TBRNEntity*>(index->GetEntity()) : nullptr;
+    const TBRNDatabaseSettings* settings = GetDatabaseSettings();
+    if (ScriptMode || !table || !settings || !Connection || !Connection->IsConnected())
+        return TDBRestructure::DropIndex(index);
+    const QString tableName = Connection->QuoteTableNameForDML(table->GetQualifiedName());
+    const QString name = index->GetName();
+    bool exclusion = false;
+    try {
+        std::unique_ptr<TDBQuery> query = Connection->NewQuery(
+            QStringLiteral("SELECT 1 FROM pg_constraint WHERE contype = 'x' AND conrelid = '%1'::regclass AND conname = '%2'")
+                .arg(Connection->QuoteCatalogValue(tableName), Connection->QuoteCatalogValue(name)));
+        if (query) {
+            query->Open();
+            exclusion = !query->Eof();
+        }
+    } catch (const std::exception&) {
+        // A table the database does not hold yet: a plain index.
+    }
+    if (!exclusion)
+        return TDBRestructure::DropIndex(index);
+    return EmitStatement(QStringLiteral("ALTER TABLE ") + tableName + QStringLiteral(" DROP CONSTRAINT ") + pgrs_Quoted(name)
+                             + settings->TERMINATOR,
+                         index);
 }
 
 void TPostgreSQLRestructure::CopyTableData(TBRNEntity* newTable, TBRNEntity* oldTable)

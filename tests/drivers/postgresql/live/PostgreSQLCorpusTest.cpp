@@ -210,7 +210,7 @@ const pgcorpus_Case pgcorpus_Cases[] = {
     {"AlterDropsAnExclusionConstraint",
      "CREATE TABLE t (id integer PRIMARY KEY, r tsrange, CONSTRAINT ex_r EXCLUDE USING gist (r WITH &&));",
      "CREATE TABLE t (id integer PRIMARY KEY, r tsrange);",
-     "INSERT INTO t VALUES (1, '[2020-01-01,2020-01-02)');", "waits: exclusion constraints dropped as constraints"},
+     "INSERT INTO t VALUES (1, '[2020-01-01,2020-01-02)');"},
     {"AlterChangesAViewThatAnotherReads",
      "CREATE TABLE t (a integer, b integer); CREATE VIEW z_base AS SELECT a FROM t;"
      " CREATE VIEW a_top AS SELECT a FROM z_base;",

@@ -2,12 +2,12 @@
 
 #include "dbms/BRNTemplateFiller.h"
 #include "dbms/DBConnection.h"
+#include "dbms/DBQuery.h"
 #include "model/BRNDatabaseSettings.h"
 #include "model/zAttribute.h"
 #include "model/zDataType.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
-#include "dbms/DBQuery.h"
 #include "model/zDataDictionary.h"
 #include "model/zSequence.h"
 

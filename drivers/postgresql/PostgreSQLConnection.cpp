@@ -100,6 +100,9 @@ const char* const pg_ColumnTypeFields =
     " AND a.atttypid IN ('int2'::regtype, 'int4'::regtype, 'int8'::regtype)"
     " AND pg_get_expr(d.adbin, d.adrelid) = 'nextval(''' || dp.objid::regclass::text || '''::regclass)')"
     " AS re_serial";
+// The kind of generated column ("s" stored; "" for any other column), from
+// the servers that have them (12 on).
+const char* const pg_ColumnGeneratedField = " , a.attgenerated AS re_generated";
 const char* const pg_ColumnTypeJoins =
     " LEFT OUTER JOIN pg_type et ON et.oid = t.typelem AND t.typcategory = 'A'"
     " LEFT OUTER JOIN pg_namespace tn ON tn.oid = COALESCE(et.typnamespace, t.typnamespace)";
@@ -238,6 +241,7 @@ QString TPostgreSQLConnection::GetMetadataQuery(int kind)
             " , format_type(a.atttypid, a.atttypmod) AS re_scriptdatatype, n.nspname AS re_schemaname"
             " , a.attidentity AS re_identity")
             + QLatin1String(pg_ColumnTypeFields)
+            + (PostgreSQLVersion() >= 120 ? QLatin1String(pg_ColumnGeneratedField) : QLatin1String(""))
             + QStringLiteral(" FROM pg_attribute a INNER JOIN pg_class c ON a.attrelid = c.oid"
                              " INNER JOIN pg_type t ON a.atttypid = t.oid")
             + QLatin1String(pg_ColumnTypeJoins)
@@ -410,6 +414,7 @@ void TPostgreSQLConnection::ReadColumnRows()
             " , format_type(a.atttypid, a.atttypmod) AS re_scriptdatatype, n.nspname AS re_schemaname"
             " , a.attidentity AS re_identity , c.relname AS pg_tablename , a.attnum AS pg_attnum")
         + QLatin1String(pg_ColumnTypeFields)
+        + (PostgreSQLVersion() >= 120 ? QLatin1String(pg_ColumnGeneratedField) : QLatin1String(""))
         + QStringLiteral(
             " FROM pg_attribute a INNER JOIN pg_class c ON a.attrelid = c.oid"
             " INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
@@ -646,6 +651,13 @@ TBRNAttribute* TPostgreSQLConnection::LoadColumn(TBRNEntity* entity, TDBQuery* q
         }
     }
     const QString catalogueDefault = pg_Field(fields, "re_defaultvalue");
+    // A generated column: the catalogue's default is its expression, which the
+    // data type writes as "GENERATED ALWAYS AS (...) STORED".
+    if (pg_Field(fields, "re_generated").trimmed() == QLatin1String("s") && !catalogueDefault.isEmpty()) {
+        dataType->SetExpression(RemoveCasts(catalogueDefault));
+        attribute->SetDefaultValue(QString());
+        return attribute;
+    }
     if (!catalogueDefault.isEmpty() && catalogueDefault.trimmed().compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0) {
         const QString own = ModelDefault(catalogueDefault, scriptType, [attribute](const QString& value) {
             attribute->SetDefaultValue(value);

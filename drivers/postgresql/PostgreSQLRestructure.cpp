@@ -155,6 +155,12 @@ QString pgrs_TypeText(TBRNAttribute* column)
         if (!identity.isEmpty() && text.endsWith(identity))
             text.chop(identity.size());
     }
+    // A generated column's expression is no part of its type there.
+    if (!column->DataType->Expression().isEmpty()) {
+        const qsizetype generated = text.lastIndexOf(QStringLiteral(" GENERATED ALWAYS AS ("));
+        if (generated >= 0)
+            text.truncate(generated);
+    }
     const QString base = pgrs_SerialBase(column);
     if (!base.isEmpty()) {
         static const QRegularExpression serial(QStringLiteral("\\b(?:SMALL|BIG)?SERIAL\\b"),

@@ -185,7 +185,7 @@ const pgcorpus_Case pgcorpus_Cases[] = {
      " c varchar(10) DEFAULT ((1 + 2))::text,"
      " CONSTRAINT ck_t CHECK (((a)::date) > '2000-01-01'::date));"},
     {"GeneratedColumn",
-     "CREATE TABLE t (a integer, b integer GENERATED ALWAYS AS (a * 2) STORED);", nullptr, nullptr, "waits: generated columns"},
+     "CREATE TABLE t (a integer, b integer GENERATED ALWAYS AS (a * 2) STORED);"},
     {"AlterAddsTypedLiteralDefaults",
      "CREATE TABLE t (id integer PRIMARY KEY, u uuid, d date, n numeric(6,2));",
      "CREATE TABLE t (id integer PRIMARY KEY, u uuid DEFAULT uuid 'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11',"
@@ -206,7 +206,7 @@ const pgcorpus_Case pgcorpus_Cases[] = {
     {"AlterAddsAGeneratedColumn",
      "CREATE TABLE t (a integer);",
      "CREATE TABLE t (a integer, b integer GENERATED ALWAYS AS (a * 2) STORED);",
-     "INSERT INTO t VALUES (1), (2);", "waits: generated columns"},
+     "INSERT INTO t VALUES (1), (2);"},
     {"AlterDropsAnExclusionConstraint",
      "CREATE TABLE t (id integer PRIMARY KEY, r tsrange, CONSTRAINT ex_r EXCLUDE USING gist (r WITH &&));",
      "CREATE TABLE t (id integer PRIMARY KEY, r tsrange);",

@@ -309,6 +309,11 @@ void TMySQLConnection::LoadTables(TBRNDataDictionary* dictionary)
                     LoadGuarded(QStringLiteral("Error while retrieving column \"%1.%2\".") .arg(entity->Name, c.value(0)), [&] {
                         attribute->SetName(c.value(0));
                         ParseDataTypeText(c.value(1), *attribute->DataType);
+                        // Of the integer display widths only tinyint(1), the
+                        // boolean column, means something of its own.
+                        if (attribute->DataType->ListName.compare(QLatin1String("TINYINT"), Qt::CaseInsensitive) == 0
+                            && attribute->DataType->Length != QLatin1String("1"))
+                            attribute->DataType->SetLength(QStringLiteral("0"));
                         const QString extra = c.value(4).toUpper();
                         if (extra.contains(QLatin1String("AUTO_INCREMENT")))
                             attribute->DataType->SetAutoNumber(true);

@@ -74,7 +74,7 @@ const mycorpus_Case mycorpus_Cases[] = {
      " CONSTRAINT ck_t CHECK (id < 1000));", nullptr, nullptr, nullptr, "waits: column checks written with their column"},
     {"OnUpdateCurrentTimestamp",
      "CREATE TABLE t (id int NOT NULL, changed timestamp NOT NULL DEFAULT current_timestamp() ON UPDATE current_timestamp(),"
-     " seen datetime DEFAULT NULL ON UPDATE current_timestamp(), PRIMARY KEY (id));", nullptr, nullptr, nullptr, "waits: ON UPDATE written with the column"},
+     " seen datetime DEFAULT NULL ON UPDATE current_timestamp(), PRIMARY KEY (id));"},
     {"DefaultExpressions",
      "CREATE TABLE t (id int NOT NULL, tags varchar(200) DEFAULT json_array(), d date DEFAULT curdate(),"
      " n int DEFAULT (1 + 2), PRIMARY KEY (id));", nullptr, nullptr, nullptr, "waits: default expressions"},
@@ -101,6 +101,11 @@ const mycorpus_Case mycorpus_Cases[] = {
      "CREATE TABLE t (id int NOT NULL, a int, b int, c int, PRIMARY KEY (id));",
      "INSERT INTO t VALUES (1, 2, 3);",
      "t.a_old:a"},
+    {"AlterAddsOnUpdateCurrentTimestamp",
+     "CREATE TABLE t (id int NOT NULL, changed timestamp NOT NULL DEFAULT current_timestamp(), PRIMARY KEY (id));",
+     "CREATE TABLE t (id int NOT NULL,"
+     " changed timestamp NOT NULL DEFAULT current_timestamp() ON UPDATE current_timestamp(), PRIMARY KEY (id));",
+     "INSERT INTO t (id) VALUES (1);"},
     {"AlterWidensTheKeyOfAnAutoIncrement",
      "CREATE TABLE t (id int NOT NULL AUTO_INCREMENT, code int NOT NULL, PRIMARY KEY (id));",
      "CREATE TABLE t (id int NOT NULL AUTO_INCREMENT, code int NOT NULL, PRIMARY KEY (id, code));",

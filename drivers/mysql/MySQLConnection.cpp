@@ -318,8 +318,16 @@ void TMySQLConnection::LoadTables(TBRNDataDictionary* dictionary)
                         if (extra.contains(QLatin1String("AUTO_INCREMENT")))
                             attribute->DataType->SetAutoNumber(true);
                         attribute->SetNotNull(!c.value(2).toUpper().startsWith(QLatin1Char('Y')));
+                        const QString catalogueDefault = c.at(3).isNull() ? QString() : c.at(3);
                         attribute->SetDefaultValue(
                             ColumnDefault(c.at(3).isNull() ? QVariant() : QVariant(c.at(3)), c.value(1), m_mariaDB));
+                        // MariaDB gives an expression (json_array(), 1 + 2) as
+                        // it stands; one the script would write as a text
+                        // literal is kept as an expression.
+                        if (m_mariaDB && !catalogueDefault.isEmpty() && attribute->GetDefaultValue() == catalogueDefault
+                            && !catalogueDefault.startsWith(QLatin1Char('\''))
+                            && attribute->DefaultCon()->GetTargetExpression() != catalogueDefault)
+                            attribute->SetDefaultValue(QLatin1Char('[') + catalogueDefault + QLatin1Char(']'));
                         if (extra.contains(QLatin1String("ON UPDATE CURRENT_TIMESTAMP")))
                             attribute->Options = QStringLiteral("ON UPDATE CURRENT_TIMESTAMP");
                         // Only what differs from the table's own collation.

@@ -77,7 +77,7 @@ const mycorpus_Case mycorpus_Cases[] = {
      " seen datetime DEFAULT NULL ON UPDATE current_timestamp(), PRIMARY KEY (id));"},
     {"DefaultExpressions",
      "CREATE TABLE t (id int NOT NULL, tags varchar(200) DEFAULT json_array(), d date DEFAULT curdate(),"
-     " n int DEFAULT (1 + 2), PRIMARY KEY (id));", nullptr, nullptr, nullptr, "waits: default expressions"},
+     " n int DEFAULT (1 + 2), PRIMARY KEY (id));"},
     {"IndexPrefixLength",
      "CREATE TABLE t (id int NOT NULL, name varchar(100), note text, PRIMARY KEY (id),"
      " KEY ix_name (name(10)), KEY ix_note (note(20), id));", nullptr, nullptr, nullptr, "waits: index prefix lengths"},
@@ -105,6 +105,10 @@ const mycorpus_Case mycorpus_Cases[] = {
      "CREATE TABLE t (id int NOT NULL, changed timestamp NOT NULL DEFAULT current_timestamp(), PRIMARY KEY (id));",
      "CREATE TABLE t (id int NOT NULL,"
      " changed timestamp NOT NULL DEFAULT current_timestamp() ON UPDATE current_timestamp(), PRIMARY KEY (id));",
+     "INSERT INTO t (id) VALUES (1);"},
+    {"AlterAddsDefaultExpressions",
+     "CREATE TABLE t (id int NOT NULL, tags varchar(200), PRIMARY KEY (id));",
+     "CREATE TABLE t (id int NOT NULL, tags varchar(200) DEFAULT json_array(), n int DEFAULT (1 + 2), PRIMARY KEY (id));",
      "INSERT INTO t (id) VALUES (1);"},
     {"AlterWidensTheKeyOfAnAutoIncrement",
      "CREATE TABLE t (id int NOT NULL AUTO_INCREMENT, code int NOT NULL, PRIMARY KEY (id));",

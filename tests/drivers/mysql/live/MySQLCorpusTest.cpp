@@ -71,7 +71,7 @@ const mycorpus_Case mycorpus_Cases[] = {
      " DEFAULT CHARSET=latin1 COLLATE=latin1_general_ci;", nullptr, nullptr, nullptr, "waits: table character set and collation"},
     {"ColumnCheckStaysAColumnCheck",
      "CREATE TABLE t (id int NOT NULL, qty int CHECK (qty > 0), PRIMARY KEY (id),"
-     " CONSTRAINT ck_t CHECK (id < 1000));", nullptr, nullptr, nullptr, "waits: column checks written with their column"},
+     " CONSTRAINT ck_t CHECK (id < 1000));"},
     {"OnUpdateCurrentTimestamp",
      "CREATE TABLE t (id int NOT NULL, changed timestamp NOT NULL DEFAULT current_timestamp() ON UPDATE current_timestamp(),"
      " seen datetime DEFAULT NULL ON UPDATE current_timestamp(), PRIMARY KEY (id));"},

@@ -817,6 +817,44 @@ bool TMySQLRestructure::AfterAddPrimaryKey(TBRNEntity* table)
     return true;
 }
 
+QString TMySQLRestructure::WithClientDelimiter(const QString& statement, const QString& terminator)
+{
+    QString body = statement;
+    while (!body.isEmpty() && body.back().isSpace())
+        body.chop(1);
+    if (!terminator.isEmpty() && body.endsWith(terminator))
+        body.chop(terminator.size());
+    while (!body.isEmpty() && body.back().isSpace())
+        body.chop(1);
+    return QStringLiteral("DELIMITER $$\r\n") + body + QStringLiteral("$$\r\nDELIMITER ;");
+}
+
+bool TMySQLRestructure::EmitBody(const QString& statement, TBRNNamedObject* object)
+{
+    const TBRNDatabaseSettings* settings = GetDatabaseSettings();
+    if (!ScriptMode || !settings || statement.trimmed().isEmpty() || statement.startsWith(QLatin1Char('*')))
+        return EmitStatement(statement, object);
+    Script.append(QString());
+    Script.append(WithClientDelimiter(statement, settings->TERMINATOR));
+    return true;
+}
+
+bool TMySQLRestructure::CreateTrigger(TBRNTrigger* trigger)
+{
+    const TBRNDatabaseSettings* settings = GetDatabaseSettings();
+    if (!settings)
+        return TDBRestructure::CreateTrigger(trigger);
+    return EmitBody(Filler->FillTriggerTemplate(trigger, settings->SQLCreateTrigger), trigger);
+}
+
+bool TMySQLRestructure::CreateProcedure(TBRNProcedure* procedure)
+{
+    const TBRNDatabaseSettings* settings = GetDatabaseSettings();
+    if (!settings)
+        return TDBRestructure::CreateProcedure(procedure);
+    return EmitBody(Filler->FillProcedureTemplate(procedure, settings->SQLCreateProcedure), procedure);
+}
+
 void RegisterMySQLDriver()
 {
     RegisterDBConnectionClass(QStringLiteral("mysql"), [] { return std::make_unique<TMySQLConnection>(); });

@@ -82,7 +82,7 @@ const mycorpus_Case mycorpus_Cases[] = {
      "CREATE TABLE t (id int NOT NULL, name varchar(100), note text, PRIMARY KEY (id),"
      " KEY ix_name (name(10)), KEY ix_note (note(20), id));", nullptr, nullptr, nullptr, "waits: index prefix lengths"},
     {"TriggerAndProcedureBodiesThroughTheClient",
-     "CREATE TABLE t (id int NOT NULL, qty int, PRIMARY KEY (id));"
+     "CREATE TABLE t (id int NOT NULL, qty int, PRIMARY KEY (id));\n"
      "DELIMITER //\n"
      "CREATE TRIGGER t_bi BEFORE INSERT ON t FOR EACH ROW BEGIN\n"
      "  IF NEW.qty IS NULL THEN SET NEW.qty = 0; END IF;\n"
@@ -93,7 +93,7 @@ const mycorpus_Case mycorpus_Cases[] = {
      "  SELECT COUNT(*) FROM t;\n"
      "END//\n"
      "DELIMITER ;\n",
-     nullptr, nullptr, nullptr, "waits: bodies with their delimiter", true},
+     nullptr, nullptr, nullptr, nullptr, true},
 
     // --- Alter from the current to the desired schema ---------------------------------
     {"AlterAddsAColumnAfterARenamedOne",
@@ -344,7 +344,15 @@ TEST_P(MySQLCorpusTest, RunsThroughTheDatabase)
         EXPECT_TRUE(created) << writer.Restructure->Messages.join(QLatin1Char('\n')).toStdString();
         writer.Disconnect();
         EXPECT_FALSE(mycorpus_Dump(a).isEmpty());
-        EXPECT_EQ(mycorpus_Dump(b).toStdString(), mycorpus_Dump(a).toStdString());
+        // The server keeps a trigger's statement as it was sent: the layout
+        // and quoting of its head are the script's own.
+        const auto loose = [](QString text) {
+            return text.remove(QLatin1Char('`')).remove(QLatin1Char('\r')).simplified().toStdString();
+        };
+        if (c.ThroughTheClient)
+            EXPECT_EQ(loose(mycorpus_Dump(b)), loose(mycorpus_Dump(a)));
+        else
+            EXPECT_EQ(mycorpus_Dump(b).toStdString(), mycorpus_Dump(a).toStdString());
         if (c.ThroughTheClient) {
             TMySQLConnection scripter;
             scripter.SetDBID(QStringLiteral("mysql8"));
@@ -354,7 +362,7 @@ TEST_P(MySQLCorpusTest, RunsThroughTheDatabase)
             const QString s = NewDatabase(QStringLiteral("s"), QString());
             QString output;
             EXPECT_TRUE(mycorpus_Run("mariadb", {s}, script, output)) << output.toStdString();
-            EXPECT_EQ(mycorpus_Dump(s).toStdString(), mycorpus_Dump(a).toStdString());
+            EXPECT_EQ(loose(mycorpus_Dump(s)), loose(mycorpus_Dump(a)));
         }
         return;
     }

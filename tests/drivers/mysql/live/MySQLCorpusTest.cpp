@@ -121,7 +121,7 @@ const mycorpus_Case mycorpus_Cases[] = {
      "CREATE TABLE p (b int NOT NULL, a int NOT NULL, PRIMARY KEY (b, a));"
      "CREATE TABLE c (id int NOT NULL, x int, y int, PRIMARY KEY (id),"
      " CONSTRAINT fk_c_p FOREIGN KEY (x, y) REFERENCES p (b, a));",
-     "INSERT INTO p VALUES (1, 2); INSERT INTO c VALUES (1, 2, 1);", nullptr, "waits: foreign keys re-added against a reordered key"},
+     "INSERT INTO p VALUES (1, 2); INSERT INTO c VALUES (1, 1, 2);"},
 };
 // clang-format on
 
@@ -198,7 +198,7 @@ void mycorpus_MatchIDs(TBRNDataDictionary& desired, const TBRNDataDictionary& cu
         const QString table = parts.value(0).section(QLatin1Char('.'), 0, 0);
         renamed.insert(table + QLatin1Char('.') + parts.value(1), parts.value(0).section(QLatin1Char('.'), 1));
     }
-    const auto key = [](const TBRNNamedObject* object) { return object->ClassName() + QLatin1Char('\n') + object->Name; };
+    const auto key = [](const TBRNNamedObject* object) -> QString { return object->ClassName() + QLatin1Char('\n') + object->Name; };
     QHash<QString, TBRNNamedObject*> theirs;
     for (TBRNNamedObject* object : current)
         theirs.insert(key(object), object);
@@ -236,9 +236,30 @@ void mycorpus_MatchIDs(TBRNDataDictionary& desired, const TBRNDataDictionary& cu
         children(table->TableConstraints, otherTable->TableConstraints);
         children(table->Triggers, otherTable->Triggers);
     }
-    QString text = desired.SaveToText();
+    // All IDs are replaced in one pass: the two models count their IDs
+    // alike, so an ID given away may be the ID of another object here.
+    const QString saved = desired.SaveToText();
+    QStringList alternatives;
     for (auto it = ids.constBegin(); it != ids.constEnd(); ++it)
-        text.replace(it.key(), it.value());
+        alternatives << QRegularExpression::escape(it.key());
+    std::sort(alternatives.begin(), alternatives.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    QString text;
+    if (alternatives.isEmpty()) {
+        text = saved;
+    } else {
+        const QRegularExpression any(alternatives.join(QLatin1Char('|')));
+        qsizetype from = 0;
+        QRegularExpressionMatchIterator it = any.globalMatch(saved);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch match = it.next();
+            const qsizetype start = match.capturedStart();
+            text.append(QStringView(saved).mid(from, start - from));
+            text.append(ids.value(match.captured()));
+            from = match.capturedEnd();
+        }
+        text.append(QStringView(saved).mid(from));
+    }
     const QString dbid = desired.GetDBID();
     desired.Clear();
     desired.SetDBID(dbid);

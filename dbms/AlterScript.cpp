@@ -704,8 +704,10 @@ bool TDBRestructure::AlterTable(TBRNEntity* oldTable)
     for (TBRNAttribute* column : alter_Columns(newTable))
         if (!oldTable->Attributes.FindCounterpart(column))
             added.append(column);
-    AddObjects(alter_Named(added));
+    // Renames first: a new column may stand after (or take the old name of)
+    // a renamed one.
     RenameObjects(alter_Named(renamed));
+    AddObjects(alter_Named(added));
 
     for (const auto& [oldColumn, newColumn] : std::as_const(modified)) {
         const QString oldDefinition = GetColumnCompareText(oldColumn);

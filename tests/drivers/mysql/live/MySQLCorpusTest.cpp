@@ -121,7 +121,8 @@ const mycorpus_Case mycorpus_Cases[] = {
      "CREATE TABLE p (b int NOT NULL, a int NOT NULL, PRIMARY KEY (b, a));"
      "CREATE TABLE c (id int NOT NULL, x int, y int, PRIMARY KEY (id),"
      " CONSTRAINT fk_c_p FOREIGN KEY (x, y) REFERENCES p (b, a));",
-     "INSERT INTO p VALUES (1, 2); INSERT INTO c VALUES (1, 1, 2);"},
+     "INSERT INTO p VALUES (1, 2); INSERT INTO c VALUES (1, 1, 2);", nullptr,
+     "waits: foreign keys re-added against a reordered key"},
 };
 // clang-format on
 

@@ -120,9 +120,9 @@ const mycorpus_Case mycorpus_Cases[] = {
      " CONSTRAINT fk_c_p FOREIGN KEY (x, y) REFERENCES p (a, b));",
      "CREATE TABLE p (b int NOT NULL, a int NOT NULL, PRIMARY KEY (b, a));"
      "CREATE TABLE c (id int NOT NULL, x int, y int, PRIMARY KEY (id),"
-     " CONSTRAINT fk_c_p FOREIGN KEY (x, y) REFERENCES p (b, a));",
+     " CONSTRAINT fk_c_p FOREIGN KEY (y, x) REFERENCES p (b, a));",
      "INSERT INTO p VALUES (1, 2); INSERT INTO c VALUES (1, 1, 2);", nullptr,
-     "waits: foreign keys re-added against a reordered key"},
+     "waits: the index the server made for the old key keeps the key's name (duplicate key name)"},
 };
 // clang-format on
 

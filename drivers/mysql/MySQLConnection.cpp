@@ -288,6 +288,17 @@ void TMySQLConnection::LoadTables(TBRNDataDictionary* dictionary)
             // A server without check constraints.
         }
 
+        // The database's own collation: a table of another one says so.
+        QString databaseCollation;
+        try {
+            databaseCollation = CatalogueRows(QStringLiteral(
+                "SELECT DEFAULT_COLLATION_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = DATABASE()"))
+                                    .value(0)
+                                    .value(0);
+        } catch (const std::exception&) {
+            // A server without the view: the tables keep no collation.
+        }
+
         // Servers of the old targets have no column details to read.
         const QString id = DBID().toUpper();
         const bool details = !id.endsWith(QLatin1Char('3')) && !id.endsWith(QLatin1Char('4'));
@@ -302,6 +313,9 @@ void TMySQLConnection::LoadTables(TBRNDataDictionary* dictionary)
                     entity->TableOptions = QStringLiteral("ENGINE = ") + engine.toUpper();
                 entity->Comment = ConvertComment(CleanTableComment(table.value(1)));
                 const QString tableCollation = table.value(2);
+                if (!databaseCollation.isEmpty() && !tableCollation.isEmpty() && tableCollation != databaseCollation)
+                    entity->TableOptions += (entity->TableOptions.isEmpty() ? QString() : QStringLiteral(" "))
+                        + QStringLiteral("COLLATE = ") + tableCollation;
                 ReportObjectAdded(QStringLiteral("table"), entity);
 
                 for (const QStringList& c : columns.value(name)) {

@@ -68,7 +68,7 @@ const mycorpus_Case mycorpus_Cases[] = {
      "CREATE TABLE t (id int NOT NULL, flag tinyint(1) NOT NULL DEFAULT 0, small tinyint, PRIMARY KEY (id));"},
     {"TableCharacterSetAndCollation",
      "CREATE TABLE t (id int NOT NULL, name varchar(20), PRIMARY KEY (id))"
-     " DEFAULT CHARSET=latin1 COLLATE=latin1_general_ci;", nullptr, nullptr, nullptr, "waits: table character set and collation"},
+     " DEFAULT CHARSET=latin1 COLLATE=latin1_general_ci;"},
     {"ColumnCheckStaysAColumnCheck",
      "CREATE TABLE t (id int NOT NULL, qty int CHECK (qty > 0), PRIMARY KEY (id),"
      " CONSTRAINT ck_t CHECK (id < 1000));"},

@@ -65,7 +65,7 @@ int alter_GenerationState(const TBRNNamedObject* object)
 }
 
 // Whether a view's code names the table (a whole word, any case, quoted or not).
-bool alter_ViewNamesTable(const TBRNNamedObject* view, const TBRNEntity* table)
+bool alter_ViewNamesTable(const TBRNNamedObject* view, const TBRNDatabaseObject* table)
 {
     const auto* code = dynamic_cast<const TBRNCodeObject*>(view);
     if (!code || table->Name.isEmpty())
@@ -402,6 +402,17 @@ bool TDBRestructure::GenerateAlterScript(TBRNDataDictionary* model, TBRNDataDict
                     drop = drop || alter_ViewNamesTable(object, table);
             if (drop)
                 list.append(object);
+        }
+        // A view that reads a view about to go goes first (the database
+        // refuses to drop a view another one reads); it is created again below.
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            const auto* dropped = dynamic_cast<const TBRNDatabaseObject*>(list.at(i));
+            if (!dropped || list.at(i)->Kind != okView)
+                continue;
+            for (TBRNNamedObject* object : *database)
+                if (object->Kind == okView && !skipped(object) && !list.contains(object)
+                    && alter_ViewNamesTable(object, dropped))
+                    list.append(object);
         }
         DropSection(list, okProcedure, true, QStringLiteral("DROPPROCEDURES"));
         DropSection(list, okView, true, QStringLiteral("DROPVIEWS"));

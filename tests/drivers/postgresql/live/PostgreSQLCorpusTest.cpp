@@ -217,6 +217,17 @@ const pgcorpus_Case pgcorpus_Cases[] = {
      "CREATE TABLE t (a integer, b integer); CREATE VIEW z_base AS SELECT a, b FROM t;"
      " CREATE VIEW a_top AS SELECT a, b FROM z_base;",
      "INSERT INTO t VALUES (1, 2);"},
+    {"AlterChangesAViewThatAnUnchangedOneReads",
+     "CREATE TABLE t (a integer, b integer); CREATE VIEW a_base AS SELECT a, b FROM t;"
+     " CREATE VIEW z_top AS SELECT a FROM a_base;",
+     "CREATE TABLE t (a integer, b integer); CREATE VIEW a_base AS SELECT a, b + 1 AS b FROM t;"
+     " CREATE VIEW z_top AS SELECT a FROM a_base;",
+     "INSERT INTO t VALUES (1, 2);"},
+    {"AlterDropsAViewThatAKeptOneNoLongerReads",
+     "CREATE TABLE t (a integer); CREATE VIEW a_base AS SELECT a FROM t;"
+     " CREATE VIEW z_top AS SELECT a FROM a_base;",
+     "CREATE TABLE t (a integer); CREATE VIEW z_top AS SELECT a FROM t;",
+     "INSERT INTO t VALUES (1);"},
     {"AlterDropsAViewThatAnotherReads",
      "CREATE TABLE t (a integer); CREATE VIEW a_base AS SELECT a FROM t;"
      " CREATE VIEW z_top AS SELECT a FROM a_base;",

@@ -115,6 +115,14 @@ const mycorpus_Case mycorpus_Cases[] = {
      "CREATE TABLE t (id int NOT NULL AUTO_INCREMENT, code int NOT NULL, PRIMARY KEY (id));",
      "CREATE TABLE t (id int NOT NULL AUTO_INCREMENT, code int NOT NULL, PRIMARY KEY (id, code));",
      "INSERT INTO t (code) VALUES (1), (2);"},
+    {"AlterWidensAnAutoIncrementAndItsKey",
+     "CREATE TABLE t (id int NOT NULL AUTO_INCREMENT, code int NOT NULL, PRIMARY KEY (id));",
+     "CREATE TABLE t (id bigint NOT NULL AUTO_INCREMENT, code int NOT NULL, PRIMARY KEY (id, code), KEY ix_code (code));",
+     "INSERT INTO t (code) VALUES (1), (2);"},
+    {"AlterMovesTheAutoIncrementKey",
+     "CREATE TABLE t (id int NOT NULL AUTO_INCREMENT, code int NOT NULL, PRIMARY KEY (id), UNIQUE KEY uq_code (code));",
+     "CREATE TABLE t (id int NOT NULL AUTO_INCREMENT, code int NOT NULL, PRIMARY KEY (id, code), UNIQUE KEY uq_code (code));",
+     "INSERT INTO t (code) VALUES (1), (2);"},
     {"AlterReordersAReferencedCompositeKey",
      "CREATE TABLE p (a int NOT NULL, b int NOT NULL, PRIMARY KEY (a, b));"
      "CREATE TABLE c (id int NOT NULL, x int, y int, PRIMARY KEY (id),"

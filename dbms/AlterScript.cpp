@@ -641,7 +641,7 @@ bool TDBRestructure::AlterTable(TBRNEntity* oldTable)
     TBRNEntity* newTable = alter_AsTable(Dictionary->FindCounterpart(oldTable));
     if (!newTable)
         return true;
-    if (GetTableCompareText(newTable) == GetTableCompareText(oldTable))
+    if (CreateTextForComparison(newTable) == CreateTextForComparison(oldTable))
         return true;
 
     AddComment(ExpandNameTemplate(oldTable, SectionCaption(QStringLiteral("ALTERTABLE"))));
@@ -1099,7 +1099,10 @@ QString TDBRestructure::CreateTextForComparison(const TBRNNamedObject* object)
     TBRNDatabaseSettings* settings = GetDatabaseSettings();
     QString text;
     if (auto* table = alter_AsTable(named)) {
+        // With its indexes: an index that changes alone changes its table.
         text = GetTableCompareText(table);
+        for (TBRNIndex* index : alter_Indexes(table))
+            text += QStringLiteral("\n") + GetIndexCompareText(index);
     } else if (auto* sequence = dynamic_cast<TBRNSequence*>(named); sequence && settings) {
         text = Filler->FillSequenceTemplate(sequence, settings->SQLCreateSequence);
     } else if (auto* domain = dynamic_cast<TBRNDomain*>(named); domain && settings) {

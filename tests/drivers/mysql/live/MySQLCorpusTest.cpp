@@ -123,6 +123,10 @@ const mycorpus_Case mycorpus_Cases[] = {
      "CREATE TABLE t (id int NOT NULL AUTO_INCREMENT, code int NOT NULL, PRIMARY KEY (id), UNIQUE KEY uq_code (code));",
      "CREATE TABLE t (id int NOT NULL AUTO_INCREMENT, code int NOT NULL, PRIMARY KEY (id, code), UNIQUE KEY uq_code (code));",
      "INSERT INTO t (code) VALUES (1), (2);"},
+    {"AlterChangesTheColumnsOfAnIndexAlone",
+     "CREATE TABLE t (id int NOT NULL, a int, b int, PRIMARY KEY (id), KEY ix_ab (a, b));",
+     "CREATE TABLE t (id int NOT NULL, a int, b int, PRIMARY KEY (id), KEY ix_ab (b, a));",
+     "INSERT INTO t VALUES (1, 2, 3);"},
     {"AlterReordersAReferencedCompositeKey",
      "CREATE TABLE p (a int NOT NULL, b int NOT NULL, PRIMARY KEY (a, b));"
      "CREATE TABLE c (id int NOT NULL, x int, y int, PRIMARY KEY (id),"
@@ -130,8 +134,7 @@ const mycorpus_Case mycorpus_Cases[] = {
      "CREATE TABLE p (b int NOT NULL, a int NOT NULL, PRIMARY KEY (b, a));"
      "CREATE TABLE c (id int NOT NULL, x int, y int, PRIMARY KEY (id),"
      " CONSTRAINT fk_c_p FOREIGN KEY (y, x) REFERENCES p (b, a));",
-     "INSERT INTO p VALUES (1, 2); INSERT INTO c VALUES (1, 1, 2);", nullptr,
-     "waits: the index the server made for the old key keeps the key's name (duplicate key name)"},
+     "INSERT INTO p VALUES (1, 2); INSERT INTO c VALUES (1, 1, 2);"},
 };
 // clang-format on
 

@@ -65,7 +65,7 @@ int alter_GenerationState(const TBRNNamedObject* object)
 }
 
 // Whether a view's code names the table (a whole word, any case, quoted or not).
-bool alter_ViewNamesTable(const TBRNNamedObject* view, const TBRNEntity* table)
+bool alter_ViewNamesTable(const TBRNNamedObject* view, const TBRNDatabaseObject* table)
 {
     const auto* code = dynamic_cast<const TBRNCodeObject*>(view);
     if (!code || table->Name.isEmpty())
@@ -403,6 +403,17 @@ bool TDBRestructure::GenerateAlterScript(TBRNDataDictionary* model, TBRNDataDict
             if (drop)
                 list.append(object);
         }
+        // A view that reads a view about to go goes first (the database
+        // refuses to drop a view another one reads); it is created again below.
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            const auto* dropped = dynamic_cast<const TBRNDatabaseObject*>(list.at(i));
+            if (!dropped || list.at(i)->Kind != okView)
+                continue;
+            for (TBRNNamedObject* object : *database)
+                if (object->Kind == okView && !skipped(object) && !list.contains(object)
+                    && alter_ViewNamesTable(object, dropped))
+                    list.append(object);
+        }
         DropSection(list, okProcedure, true, QStringLiteral("DROPPROCEDURES"));
         DropSection(list, okView, true, QStringLiteral("DROPVIEWS"));
         DropSection(list, okSequence, true, QStringLiteral("DROPSEQUENCES"));
@@ -630,7 +641,7 @@ bool TDBRestructure::AlterTable(TBRNEntity* oldTable)
     TBRNEntity* newTable = alter_AsTable(Dictionary->FindCounterpart(oldTable));
     if (!newTable)
         return true;
-    if (GetTableCompareText(newTable) == GetTableCompareText(oldTable))
+    if (CreateTextForComparison(newTable) == CreateTextForComparison(oldTable))
         return true;
 
     AddComment(ExpandNameTemplate(oldTable, SectionCaption(QStringLiteral("ALTERTABLE"))));
@@ -704,8 +715,10 @@ bool TDBRestructure::AlterTable(TBRNEntity* oldTable)
     for (TBRNAttribute* column : alter_Columns(newTable))
         if (!oldTable->Attributes.FindCounterpart(column))
             added.append(column);
-    AddObjects(alter_Named(added));
+    // Renames first: a new column may stand after (or take the old name of)
+    // a renamed one.
     RenameObjects(alter_Named(renamed));
+    AddObjects(alter_Named(added));
 
     for (const auto& [oldColumn, newColumn] : std::as_const(modified)) {
         const QString oldDefinition = GetColumnCompareText(oldColumn);
@@ -1086,7 +1099,10 @@ QString TDBRestructure::CreateTextForComparison(const TBRNNamedObject* object)
     TBRNDatabaseSettings* settings = GetDatabaseSettings();
     QString text;
     if (auto* table = alter_AsTable(named)) {
+        // With its indexes: an index that changes alone changes its table.
         text = GetTableCompareText(table);
+        for (TBRNIndex* index : alter_Indexes(table))
+            text += QStringLiteral("\n") + GetIndexCompareText(index);
     } else if (auto* sequence = dynamic_cast<TBRNSequence*>(named); sequence && settings) {
         text = Filler->FillSequenceTemplate(sequence, settings->SQLCreateSequence);
     } else if (auto* domain = dynamic_cast<TBRNDomain*>(named); domain && settings) {

@@ -83,6 +83,39 @@ void sqlsp_TrimAndBlank(QString& s)
 }
 
 // The first word after "DELIMITER ".
+// Where the text begins after the comments and blanks it begins with:
+// comments written before a "DELIMITER x" line (a script's section captions)
+// leave it a directive. -1 inside an open comment.
+qsizetype sqlsp_LeadingCommentsEnd(const QString& s)
+{
+    qsizetype b = 0;
+    const qsizetype n = s.size();
+    for (;;) {
+        while (b < n && s.at(b).unicode() <= 32)
+            ++b;
+        if (b + 1 < n && s.at(b) == u'/' && s.at(b + 1) == u'*') {
+            const qsizetype close = s.indexOf(QLatin1String("*/"), b + 2);
+            if (close < 0)
+                return -1;
+            b = close + 2;
+        } else if (b + 1 < n && s.at(b) == u'-' && s.at(b + 1) == u'-') {
+            while (b < n && s.at(b) != u'\n' && s.at(b) != u'\r')
+                ++b;
+        } else {
+            return b;
+        }
+    }
+}
+
+// The "DELIMITER x" line the text is (after its leading comments); "" when none.
+QString sqlsp_DelimiterDirective(const QString& s)
+{
+    const qsizetype b = sqlsp_LeadingCommentsEnd(s);
+    if (b < 0 || !sqlsp_StartsWithUpper(QStringView(s).mid(b), sqlsp_Delimiter))
+        return QString();
+    return s.mid(b);
+}
+
 QString sqlsp_DelimiterWord(const QString& line)
 {
     const QString rest = TrimControl(TrimControl(line).mid(sqlsp_Delimiter.size()));
@@ -281,11 +314,13 @@ void TBRNSQLScriptParser::Parse(const QString& text)
             break;
         } else if (TerminatorStyle == tsTerminator && sqlsp_HasLineBreak(token.Text)
                    && (token.Kind == tkWhitespace || token.Kind == tkComment)
-                   && sqlsp_TrimmedStartsWith(current, QLatin1StringView("DELIMITER"))
-                   && sqlsp_IsDelimiterLine(token.Kind == tkComment ? current + token.Text : current)) {
+                   && !sqlsp_DelimiterDirective(current).isEmpty()
+                   && sqlsp_IsDelimiterLine(
+                       sqlsp_DelimiterDirective(token.Kind == tkComment ? current + token.Text : current))) {
             // "DELIMITER x" is a directive of its own line: it ends at the line
             // break, as the command-line clients read it.
-            Terminator = sqlsp_DelimiterWord(token.Kind == tkComment ? current + token.Text : current);
+            Terminator =
+                sqlsp_DelimiterWord(sqlsp_DelimiterDirective(token.Kind == tkComment ? current + token.Text : current));
             current.clear();
         } else if (Compact && (token.Kind == tkWhitespace || token.Kind == tkComment)) {
             if (!current.isEmpty())

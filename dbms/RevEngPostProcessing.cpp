@@ -18,6 +18,8 @@
 #include "model/zEntity.h"
 #include "model/zIndex.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 QList<TBRNEntity*> revpost_Entities(TBRNDataDictionary* dictionary)
@@ -68,12 +70,16 @@ QString revpost_Unquote(const QString& value)
     return literal;
 }
 
-// A number or a single word, which a script can hold without quotes.
+// A number or a single word, which a script can hold without quotes. A sign
+// stands only in front of a number: "a0eebc99-9c0b-..." (a UUID) or
+// "2020-01-02" written bare would be read as a subtraction.
 bool revpost_BareWord(const QString& value)
 {
+    static const QRegularExpression number(QStringLiteral("^[+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?$"));
+    if (number.match(value).hasMatch())
+        return true;
     for (const QChar c : value)
-        if (!c.isLetterOrNumber() && c != QLatin1Char('_') && c != QLatin1Char('.') && c != QLatin1Char('-')
-            && c != QLatin1Char('+'))
+        if (!c.isLetterOrNumber() && c != QLatin1Char('_') && c != QLatin1Char('.'))
             return false;
     return true;
 }

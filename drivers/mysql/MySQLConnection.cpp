@@ -288,6 +288,17 @@ void TMySQLConnection::LoadTables(TBRNDataDictionary* dictionary)
             // A server without check constraints.
         }
 
+        // The database's own collation: a table of another one says so.
+        QString databaseCollation;
+        try {
+            databaseCollation = CatalogueRows(QStringLiteral(
+                "SELECT DEFAULT_COLLATION_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = DATABASE()"))
+                                    .value(0)
+                                    .value(0);
+        } catch (const std::exception&) {
+            // A server without the view: the tables keep no collation.
+        }
+
         // Servers of the old targets have no column details to read.
         const QString id = DBID().toUpper();
         const bool details = !id.endsWith(QLatin1Char('3')) && !id.endsWith(QLatin1Char('4'));
@@ -302,6 +313,9 @@ void TMySQLConnection::LoadTables(TBRNDataDictionary* dictionary)
                     entity->TableOptions = QStringLiteral("ENGINE = ") + engine.toUpper();
                 entity->Comment = ConvertComment(CleanTableComment(table.value(1)));
                 const QString tableCollation = table.value(2);
+                if (!databaseCollation.isEmpty() && !tableCollation.isEmpty() && tableCollation != databaseCollation)
+                    entity->TableOptions += (entity->TableOptions.isEmpty() ? QString() : QStringLiteral(" "))
+                        + QStringLiteral("COLLATE = ") + tableCollation;
                 ReportObjectAdded(QStringLiteral("table"), entity);
 
                 for (const QStringList& c : columns.value(name)) {
@@ -309,12 +323,25 @@ void TMySQLConnection::LoadTables(TBRNDataDictionary* dictionary)
                     LoadGuarded(QStringLiteral("Error while retrieving column \"%1.%2\".") .arg(entity->Name, c.value(0)), [&] {
                         attribute->SetName(c.value(0));
                         ParseDataTypeText(c.value(1), *attribute->DataType);
+                        // Of the integer display widths only tinyint(1), the
+                        // boolean column, means something of its own.
+                        if (attribute->DataType->ListName.compare(QLatin1String("TINYINT"), Qt::CaseInsensitive) == 0
+                            && attribute->DataType->Length != QLatin1String("1"))
+                            attribute->DataType->SetLength(QStringLiteral("0"));
                         const QString extra = c.value(4).toUpper();
                         if (extra.contains(QLatin1String("AUTO_INCREMENT")))
                             attribute->DataType->SetAutoNumber(true);
                         attribute->SetNotNull(!c.value(2).toUpper().startsWith(QLatin1Char('Y')));
+                        const QString catalogueDefault = c.at(3).isNull() ? QString() : c.at(3);
                         attribute->SetDefaultValue(
                             ColumnDefault(c.at(3).isNull() ? QVariant() : QVariant(c.at(3)), c.value(1), m_mariaDB));
+                        // MariaDB gives an expression (json_array(), 1 + 2) as
+                        // it stands; one the script would write as a text
+                        // literal is kept as an expression.
+                        if (m_mariaDB && !catalogueDefault.isEmpty() && attribute->GetDefaultValue() == catalogueDefault
+                            && !catalogueDefault.startsWith(QLatin1Char('\''))
+                            && attribute->DefaultCon()->GetTargetExpression() != catalogueDefault)
+                            attribute->SetDefaultValue(QLatin1Char('[') + catalogueDefault + QLatin1Char(']'));
                         if (extra.contains(QLatin1String("ON UPDATE CURRENT_TIMESTAMP")))
                             attribute->Options = QStringLiteral("ON UPDATE CURRENT_TIMESTAMP");
                         // Only what differs from the table's own collation.
@@ -789,6 +816,44 @@ bool TMySQLRestructure::AfterAddPrimaryKey(TBRNEntity* table)
           QStringLiteral("DEALLOCATE PREPARE tarvik_autoinc;")})
         EmitStatement(statement, table);
     return true;
+}
+
+QString TMySQLRestructure::WithClientDelimiter(const QString& statement, const QString& terminator)
+{
+    QString body = statement;
+    while (!body.isEmpty() && body.back().isSpace())
+        body.chop(1);
+    if (!terminator.isEmpty() && body.endsWith(terminator))
+        body.chop(terminator.size());
+    while (!body.isEmpty() && body.back().isSpace())
+        body.chop(1);
+    return QStringLiteral("DELIMITER $$\r\n") + body + QStringLiteral("$$\r\nDELIMITER ;");
+}
+
+bool TMySQLRestructure::EmitBody(const QString& statement, TBRNNamedObject* object)
+{
+    const TBRNDatabaseSettings* settings = GetDatabaseSettings();
+    if (!ScriptMode || !settings || statement.trimmed().isEmpty() || statement.startsWith(QLatin1Char('*')))
+        return EmitStatement(statement, object);
+    Script.append(QString());
+    Script.append(WithClientDelimiter(statement, settings->TERMINATOR));
+    return true;
+}
+
+bool TMySQLRestructure::CreateTrigger(TBRNTrigger* trigger)
+{
+    const TBRNDatabaseSettings* settings = GetDatabaseSettings();
+    if (!settings)
+        return TDBRestructure::CreateTrigger(trigger);
+    return EmitBody(Filler->FillTriggerTemplate(trigger, settings->SQLCreateTrigger), trigger);
+}
+
+bool TMySQLRestructure::CreateProcedure(TBRNProcedure* procedure)
+{
+    const TBRNDatabaseSettings* settings = GetDatabaseSettings();
+    if (!settings)
+        return TDBRestructure::CreateProcedure(procedure);
+    return EmitBody(Filler->FillProcedureTemplate(procedure, settings->SQLCreateProcedure), procedure);
 }
 
 void RegisterMySQLDriver()

@@ -90,6 +90,10 @@ public:
     void ParseStatements() override;
 };
 
+class TBRNTrigger;
+class TBRNProcedure;
+class TBRNNamedObject;
+
 class TMySQLRestructure : public TDBRestructure {
 public:
     using TDBRestructure::TDBRestructure;
@@ -101,8 +105,17 @@ public:
     // After the key is back: AUTO_INCREMENT again on its first autonumber
     // column, counting on from where the counter stood before.
     bool AfterAddPrimaryKey(TBRNEntity* table) override;
+    // A body holds ";" of its own: a script cuts it there unless the statement
+    // stands between DELIMITER lines, as the mysql client reads it. A run on
+    // the database sends the statement whole and needs none.
+    bool CreateTrigger(TBRNTrigger* trigger) override;
+    bool CreateProcedure(TBRNProcedure* procedure) override;
+    // The statement between "DELIMITER $$" and "DELIMITER ;", ending in "$$"
+    // instead of its terminator.
+    static QString WithClientDelimiter(const QString& statement, const QString& terminator);
 
 private:
+    bool EmitBody(const QString& statement, TBRNNamedObject* object);
     TBRNAttribute* FirstAutoNumberKeyColumn(TBRNEntity* table) const;
 };
 

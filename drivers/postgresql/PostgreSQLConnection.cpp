@@ -100,6 +100,9 @@ const char* const pg_ColumnTypeFields =
     " AND a.atttypid IN ('int2'::regtype, 'int4'::regtype, 'int8'::regtype)"
     " AND pg_get_expr(d.adbin, d.adrelid) = 'nextval(''' || dp.objid::regclass::text || '''::regclass)')"
     " AS re_serial";
+// The kind of generated column ("s" stored; "" for any other column), from
+// the servers that have them (12 on).
+const char* const pg_ColumnGeneratedField = " , a.attgenerated AS re_generated";
 const char* const pg_ColumnTypeJoins =
     " LEFT OUTER JOIN pg_type et ON et.oid = t.typelem AND t.typcategory = 'A'"
     " LEFT OUTER JOIN pg_namespace tn ON tn.oid = COALESCE(et.typnamespace, t.typnamespace)";
@@ -238,6 +241,7 @@ QString TPostgreSQLConnection::GetMetadataQuery(int kind)
             " , format_type(a.atttypid, a.atttypmod) AS re_scriptdatatype, n.nspname AS re_schemaname"
             " , a.attidentity AS re_identity")
             + QLatin1String(pg_ColumnTypeFields)
+            + (PostgreSQLVersion() >= 120 ? QLatin1String(pg_ColumnGeneratedField) : QLatin1String(""))
             + QStringLiteral(" FROM pg_attribute a INNER JOIN pg_class c ON a.attrelid = c.oid"
                              " INNER JOIN pg_type t ON a.atttypid = t.oid")
             + QLatin1String(pg_ColumnTypeJoins)
@@ -355,14 +359,39 @@ void TPostgreSQLConnection::SplitCheckDefinition(const QString& text, QString& e
 
 QString TPostgreSQLConnection::RemoveCasts(const QString& text)
 {
-    // A cast to an array ("::text[]") or to a type with a length
-    // ("::character varying(20)") stays whole: taking the type name alone
-    // away would leave "[]" or "(20)" behind and break the expression.
+    // Only the casts the catalogue puts behind a literal of its own go:
+    // "'x'::text", "'y'::character varying", "'s'::regclass" mean what the
+    // literal alone means there. A cast of anything else ("(now())::date",
+    // "(a)::text") is part of the expression's meaning and stays, and so does
+    // a cast to an array ("::text[]") or to a type with a length
+    // ("::character varying(20)").
     static const QRegularExpression casts(
-        QStringLiteral("::(?:text|date|regclass|character varying)\\b(?!\\s*[\\[(])"),
+        QStringLiteral("\\G::(?:text|regclass|character varying)\\b(?!\\s*[\\[(])"),
         QRegularExpression::CaseInsensitiveOption);
-    QString result = text;
-    result.remove(casts);
+    QString result;
+    result.reserve(text.size());
+    QChar quote;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'"' && quote.isNull()) {
+            quote = c;
+        } else if (c == u'"' && quote == c) {
+            quote = QChar();
+        } else if (c == u'\'' && quote.isNull()) {
+            const qsizetype end = pg_LiteralEnd(text, i);
+            if (end < 0) {
+                result += text.mid(i);
+                break;
+            }
+            result += text.mid(i, end - i);
+            i = end - 1;
+            const QRegularExpressionMatch cast = casts.match(text, end);
+            if (cast.hasMatch())
+                i = cast.capturedEnd() - 1;
+            continue;
+        }
+        result += c;
+    }
     return result;
 }
 
@@ -385,6 +414,7 @@ void TPostgreSQLConnection::ReadColumnRows()
             " , format_type(a.atttypid, a.atttypmod) AS re_scriptdatatype, n.nspname AS re_schemaname"
             " , a.attidentity AS re_identity , c.relname AS pg_tablename , a.attnum AS pg_attnum")
         + QLatin1String(pg_ColumnTypeFields)
+        + (PostgreSQLVersion() >= 120 ? QLatin1String(pg_ColumnGeneratedField) : QLatin1String(""))
         + QStringLiteral(
             " FROM pg_attribute a INNER JOIN pg_class c ON a.attrelid = c.oid"
             " INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
@@ -621,6 +651,13 @@ TBRNAttribute* TPostgreSQLConnection::LoadColumn(TBRNEntity* entity, TDBQuery* q
         }
     }
     const QString catalogueDefault = pg_Field(fields, "re_defaultvalue");
+    // A generated column: the catalogue's default is its expression, which the
+    // data type writes as "GENERATED ALWAYS AS (...) STORED".
+    if (pg_Field(fields, "re_generated").trimmed() == QLatin1String("s") && !catalogueDefault.isEmpty()) {
+        dataType->SetExpression(RemoveCasts(catalogueDefault));
+        attribute->SetDefaultValue(QString());
+        return attribute;
+    }
     if (!catalogueDefault.isEmpty() && catalogueDefault.trimmed().compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0) {
         const QString own = ModelDefault(catalogueDefault, scriptType, [attribute](const QString& value) {
             attribute->SetDefaultValue(value);

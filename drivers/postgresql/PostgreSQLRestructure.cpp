@@ -2,13 +2,16 @@
 
 #include "dbms/BRNTemplateFiller.h"
 #include "dbms/DBConnection.h"
+#include "dbms/DBQuery.h"
 #include "model/BRNDatabaseSettings.h"
 #include "model/zAttribute.h"
 #include "model/zDataType.h"
 #include "model/zEntity.h"
+#include "model/zIndex.h"
 #include "model/zDataDictionary.h"
 #include "model/zSequence.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 void TPostgreSQLRestructure::PrepareSequenceForCreate(TBRNSequence* sequence)
@@ -132,7 +135,18 @@ bool TPostgreSQLRestructure::AddTableColumn(TBRNAttribute* column)
 
 namespace {
 
-// The column's type text without its identity.
+// The integer type behind a serial type ("" for any other type). A serial
+// type exists only in CREATE TABLE and ADD COLUMN: elsewhere the column is its
+// integer type with a sequence of its own.
+QString pgrs_SerialBase(const TBRNAttribute* column)
+{
+    static const QHash<QString, QString> bases = {{QStringLiteral("SMALLSERIAL"), QStringLiteral("SMALLINT")},
+                                                  {QStringLiteral("SERIAL"), QStringLiteral("INTEGER")},
+                                                  {QStringLiteral("BIGSERIAL"), QStringLiteral("BIGINT")}};
+    return bases.value(column->DataType->ListName.toUpper());
+}
+
+// The column's type text without its identity, a serial type as its integer type.
 QString pgrs_TypeText(TBRNAttribute* column)
 {
     QString text = column->GetScriptDataTypeText();
@@ -141,7 +155,25 @@ QString pgrs_TypeText(TBRNAttribute* column)
         if (!identity.isEmpty() && text.endsWith(identity))
             text.chop(identity.size());
     }
+    // A generated column's expression is no part of its type there.
+    if (!column->DataType->Expression().isEmpty()) {
+        const qsizetype generated = text.lastIndexOf(QStringLiteral(" GENERATED ALWAYS AS ("));
+        if (generated >= 0)
+            text.truncate(generated);
+    }
+    const QString base = pgrs_SerialBase(column);
+    if (!base.isEmpty()) {
+        static const QRegularExpression serial(QStringLiteral("\\b(?:SMALL|BIG)?SERIAL\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        text.replace(serial, base);
+    }
     return text.trimmed();
+}
+
+// A name between double quotes.
+QString pgrs_Quoted(QString name)
+{
+    return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
 } // namespace
@@ -168,6 +200,7 @@ bool TPostgreSQLRestructure::AlterColumnDataType(TBRNAttribute* column)
     const QString type = pgrs_TypeText(column);
     if (type != pgrs_TypeText(old))
         ok = EmitStatement(prefix + QStringLiteral("TYPE ") + type + terminator, column) && ok;
+    ok = AlterSerialSequence(column, old) && ok;
     if (is && (!was || numberingChanged)) {
         ok = EmitStatement(WithIdentityBounds(prefix + QStringLiteral("ADD")
                                               + column->DataType->GetAutoNumberText())
@@ -180,6 +213,84 @@ bool TPostgreSQLRestructure::AlterColumnDataType(TBRNAttribute* column)
                 ok = EmitStatement(statement, column) && ok;
     }
     return ok;
+}
+
+bool TPostgreSQLRestructure::AlterSerialSequence(TBRNAttribute* column, TBRNAttribute* old)
+{
+    const QString base = pgrs_SerialBase(column);
+    const QString oldBase = pgrs_SerialBase(old);
+    if (base == oldBase)
+        return true;
+    const TBRNDatabaseSettings* settings = GetDatabaseSettings();
+    TBRNEntity* table = column->GetEntity();
+    const QString terminator = settings->TERMINATOR;
+    const QString tableName = Connection->QuoteTableNameForDML(table->GetQualifiedName());
+    const auto literal = [this](const QString& text) -> QString {
+        return QLatin1Char('\'') + Connection->QuoteCatalogValue(text) + QLatin1Char('\'');
+    };
+    // The sequence of a serial column, found by the server whatever its name.
+    const QString sequenceOf = QStringLiteral("pg_get_serial_sequence(%1, %2)")
+                                   .arg(literal(tableName),
+                                        literal(column->GetUnquotedName()));
+    const QString prefix = QStringLiteral("ALTER TABLE ") + tableName + QStringLiteral(" ALTER COLUMN ")
+        + pgrs_Quoted(column->GetUnquotedName()) + QLatin1Char(' ');
+    if (!oldBase.isEmpty() && !base.isEmpty())
+        // One serial type for another: the sequence takes the new integer type.
+        return EmitStatement(QStringLiteral("DO $$BEGIN EXECUTE format('ALTER SEQUENCE %s AS %s', ") + sequenceOf
+                                 + QStringLiteral(", '") + base + QStringLiteral("'); END$$") + terminator,
+                             column);
+    if (!oldBase.isEmpty()) {
+        // No serial any more: the numbering and its sequence go.
+        bool ok = EmitStatement(prefix + QStringLiteral("DROP DEFAULT") + terminator, column);
+        return EmitStatement(QStringLiteral("DO $$BEGIN EXECUTE format('DROP SEQUENCE %s', ") + sequenceOf
+                                 + QStringLiteral("); END$$") + terminator,
+                             column)
+            && ok;
+    }
+    // A serial now: a sequence of the column's own, as CREATE TABLE makes it,
+    // going on after the rows the table holds.
+    const QString schema = table->SchemaName.isEmpty() ? QString() : pgrs_Quoted(table->SchemaName) + QLatin1Char('.');
+    const QString sequence = schema + pgrs_Quoted(table->Name + QLatin1Char('_') + column->GetUnquotedName() + QStringLiteral("_seq"));
+    const QString columnName = pgrs_Quoted(column->GetUnquotedName());
+    bool ok = EmitStatement(QStringLiteral("CREATE SEQUENCE ") + sequence + QStringLiteral(" AS ") + base
+                                + QStringLiteral(" OWNED BY ") + tableName + QLatin1Char('.') + columnName + terminator,
+                            column);
+    ok = EmitStatement(prefix + QStringLiteral("SET DEFAULT nextval(") + literal(sequence)
+                           + QStringLiteral("::regclass)") + terminator,
+                       column)
+        && ok;
+    return EmitStatement(QStringLiteral("SELECT setval(") + literal(sequence)
+                             + QStringLiteral(", GREATEST(COALESCE(MAX(") + columnName + QStringLiteral(") + 1, 1), 1), false) FROM ")
+                             + tableName + terminator,
+                         column)
+        && ok;
+}
+
+bool TPostgreSQLRestructure::DropIndex(TBRNIndex* index)
+{
+    TBRNEntity* table = index ? dynamic_cast<TBRNEntity*>(index->GetEntity()) : nullptr;
+    const TBRNDatabaseSettings* settings = GetDatabaseSettings();
+    if (ScriptMode || !table || !settings || !Connection || !Connection->IsConnected())
+        return TDBRestructure::DropIndex(index);
+    const QString tableName = Connection->QuoteTableNameForDML(table->GetQualifiedName());
+    const QString name = index->GetName();
+    bool exclusion = false;
+    try {
+        std::unique_ptr<TDBQuery> query = Connection->NewQuery(
+            QStringLiteral("SELECT 1 FROM pg_constraint WHERE contype = 'x' AND conrelid = '%1'::regclass AND conname = '%2'")
+                .arg(Connection->QuoteCatalogValue(tableName), Connection->QuoteCatalogValue(name)));
+        if (query) {
+            query->Open();
+            exclusion = !query->Eof();
+        }
+    } catch (const std::exception&) {
+        // A table the database does not hold yet: a plain index.
+    }
+    if (!exclusion)
+        return TDBRestructure::DropIndex(index);
+    return EmitStatement(QStringLiteral("ALTER TABLE ") + tableName + QStringLiteral(" DROP CONSTRAINT ") + pgrs_Quoted(name)
+                             + settings->TERMINATOR,
+                         index);
 }
 
 void TPostgreSQLRestructure::CopyTableData(TBRNEntity* newTable, TBRNEntity* oldTable)

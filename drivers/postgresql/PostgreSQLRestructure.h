@@ -9,6 +9,7 @@
 
 class TBRNAttribute;
 class TBRNEntity;
+class TBRNIndex;
 class TBRNSequence;
 
 class TPostgreSQLRestructure : public TDBRestructure {
@@ -45,6 +46,16 @@ public:
     // changed by the statements PostgreSQL has for that (an identity is no
     // part of a column's type there).
     bool AlterColumnDataType(TBRNAttribute* column) override;
+    // A change from or to a serial type (which is a type only where a column
+    // is made): the column's sequence takes the new integer type, or goes
+    // with the column's numbering, or is made with it, as CREATE TABLE
+    // would have made it.
+    bool AlterSerialSequence(TBRNAttribute* column, TBRNAttribute* old);
+    // An index that the database holds for an exclusion constraint (read as
+    // an index, the model having no place for such a constraint) goes with
+    // its constraint: the server refuses DROP INDEX on it. Asked of the
+    // database when the run is made on it; a script drops the index.
+    bool DropIndex(TBRNIndex* index) override;
     // The base's copy; the sequences of serial columns, made for the copy
     // under its temporary name, then take the names of the table's own.
     void CopyTableData(TBRNEntity* newTable, TBRNEntity* oldTable) override;

@@ -48,6 +48,10 @@ TEST(SQLScriptParser, TableOfCases)
          "DELIMITER $$\nCREATE PROCEDURE p()\nBEGIN\n  SELECT 1;\nEND$$\nDELIMITER ;\nCALL p();\n",
          {"CREATE PROCEDURE p()\nBEGIN\n  SELECT 1;\nEND", "CALL p()"}, "", ";"},
         {"DELIMITER with comment", P::tsTerminator, false, ";", "delimiter $$ // note\nA;B$$\n", {"A;B"}, "", "$$"},
+        {"DELIMITER after a script's captions", P::tsTerminator, false, ";",
+         "CREATE TABLE t (a INT);\r\n/* ---- */\r\n/* Add procedures */\r\n\r\nDELIMITER $$\r\n"
+         "CREATE PROCEDURE p() BEGIN SELECT 1; END$$\r\nDELIMITER ;\r\nCALL p();",
+         {"CREATE TABLE t (a INT)", "CREATE PROCEDURE p() BEGIN SELECT 1; END", "CALL p()"}, "", ";"},
         {"DELIMITER //", P::tsTerminator, false, ";", "DELIMITER //\nA /* x */;\nB//\nDELIMITER ;\nC;",
          {"A /* x */;\nB", "C"}, "", ";"},
         {"DELIMITER // compact", P::tsTerminator, true, ";", "DELIMITER //\nA /* x */;\nB// c\nDELIMITER ;\nC;",

@@ -83,10 +83,16 @@ TEST_F(PostgreSQLDriverTest, CastsRulesAndViewLayout)
 {
     EXPECT_EQ(TPostgreSQLConnection::RemoveCasts(QStringLiteral("'abc'::character varying")), QStringLiteral("'abc'"));
     EXPECT_EQ(TPostgreSQLConnection::RemoveCasts(QStringLiteral("nextval('s'::REGCLASS)")), QStringLiteral("nextval('s')"));
-    EXPECT_EQ(TPostgreSQLConnection::RemoveCasts(QStringLiteral("now()::date")), QStringLiteral("now()"));
+    // A cast of anything but a literal is part of the meaning and stays.
+    EXPECT_EQ(TPostgreSQLConnection::RemoveCasts(QStringLiteral("now()::date")), QStringLiteral("now()::date"));
+    EXPECT_EQ(TPostgreSQLConnection::RemoveCasts(QStringLiteral("((CURRENT_TIMESTAMP)::date)::text")),
+              QStringLiteral("((CURRENT_TIMESTAMP)::date)::text"));
+    EXPECT_EQ(TPostgreSQLConnection::RemoveCasts(QStringLiteral("'2000-01-01'::date")), QStringLiteral("'2000-01-01'::date"));
+    EXPECT_EQ(TPostgreSQLConnection::RemoveCasts(QStringLiteral("\"a::text\" || 'it''s'::text")),
+              QStringLiteral("\"a::text\" || 'it''s'"));
     // Array casts and casts with a length stay whole.
     EXPECT_EQ(TPostgreSQLConnection::RemoveCasts(QStringLiteral("(s)::text = ANY ((ARRAY['A'::character varying])::text[])")),
-              QStringLiteral("(s) = ANY ((ARRAY['A'])::text[])"));
+              QStringLiteral("(s)::text = ANY ((ARRAY['A'])::text[])"));
     EXPECT_EQ(TPostgreSQLConnection::RemoveCasts(QStringLiteral("'x'::character varying(5)")),
               QStringLiteral("'x'::character varying(5)"));
     EXPECT_EQ(TPostgreSQLConnection::RemoveCasts(QStringLiteral("a::textual")), QStringLiteral("a::textual"));

@@ -448,7 +448,10 @@ TEST_F(PostgreSQLLiveTest, ColumnDefaultsReadAsTheCatalogueWritesThem)
     EXPECT_EQ(defaultOf("b c"), QStringLiteral("it's"));
     EXPECT_EQ(defaultOf("h"), QStringLiteral("happy"));
     EXPECT_TRUE(defaultOf("k").contains(QStringLiteral("'{VAR '"))) << defaultOf("k").toStdString();
-    EXPECT_TRUE(defaultOf("m").contains(QStringLiteral("(a * 2)"))) << defaultOf("m").toStdString();
+    // A generated column's expression is its data type's expression, no default.
+    EXPECT_EQ(defaultOf("m"), QString());
+    if (TBRNAttribute* m = table->FindAttributeByName(QStringLiteral("m")))
+        EXPECT_TRUE(m->DataType->Expression().contains(QStringLiteral("(a * 2)"))) << m->DataType->Expression().toStdString();
 }
 
 namespace {

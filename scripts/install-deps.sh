@@ -15,7 +15,7 @@ BUILD_PKGS=(
   libsqlite3-dev sqlite3 libzip-dev libgraphviz-dev libgif-dev unixodbc-dev unixodbc
   odbc-postgresql odbc-mariadb libsqliteodbc
   fonts-dejavu-core fonts-liberation2
-  poppler-utils
+  poppler-utils pxlib-dev
 )
 # Servers for the live tests (started on loopback by scripts/live-servers.sh).
 LIVE_PKGS=(

@@ -524,6 +524,14 @@ void TParadoxFileStore::CheckHeader(const QByteArray& head, qint64 fileSize, con
         return;
     // Tables of version 4 and later have a longer header before the list.
     const int fieldInfo = uchar(head[0x39]) >= 5 ? 0x78 : 0x58;
+    // Password-protected tables are encrypted; they are not read.
+    // A first word of 0xFF00FF00 says the key is in the second, newer one.
+    const quint32 encryption1 = qFromLittleEndian<quint32>(head.constData() + 0x25);
+    const quint32 encryption = encryption1 == 0xFF00FF00u && fieldInfo == 0x78
+                                   ? qFromLittleEndian<quint32>(head.constData() + 0x5C)
+                                   : encryption1;
+    if (encryption != 0)
+        PxFail(QStringLiteral("The table \"%1\" is protected by a password, which is not supported.").arg(fileName));
     if (head.size() < fieldInfo + 2 * numFields)
         damaged(QStringLiteral("the field list is cut off"));
     int sum = 0;
@@ -538,6 +546,52 @@ void TParadoxFileStore::CheckHeader(const QByteArray& head, qint64 fileSize, con
         damaged(QStringLiteral("the fields do not make up the record size"));
 }
 
+namespace {
+
+// Follows the chain of data blocks from the first one as pxlib will: every
+// block must lie inside the file, be visited once, and hold no more data
+// than a block has room for.
+void PxCheckBlocks(const QString& path, const QByteArray& head, qint64 fileSize)
+{
+    const auto damaged = [&](const QString& why) {
+        PxFail(QStringLiteral("The file \"%1\" is damaged or not a Paradox file: %2.").arg(path, why));
+    };
+    const int recordSize = PxU16(head, 0);
+    const qint64 headerSize = PxU16(head, 2);
+    const qint64 blockSize = qint64(uchar(head[5])) * 1024;
+    const qint64 blocksInFile = (fileSize - headerSize) / blockSize;
+    const int fileBlocks = PxU16(head, 0x0C);
+    const int firstBlock = PxU16(head, 0x0E);
+    const int lastBlock = PxU16(head, 0x10);
+    const qint64 records = qFromLittleEndian<qint32>(head.constData() + 6);
+    if (fileBlocks > blocksInFile || firstBlock > blocksInFile || lastBlock > blocksInFile || records < 0)
+        damaged(QStringLiteral("block numbers beyond the end of the file"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        PxFail(QStringLiteral("Table could not be opened: %1").arg(path));
+    std::vector<bool> seen(size_t(blocksInFile) + 1, false);
+    qint64 counted = 0;
+    for (int block = firstBlock; block != 0;) {
+        if (block > blocksInFile || seen[size_t(block)])
+            damaged(QStringLiteral("the chain of data blocks is broken"));
+        seen[size_t(block)] = true;
+        if (!file.seek(headerSize + (block - 1) * blockSize))
+            damaged(QStringLiteral("a data block cannot be read"));
+        const QByteArray blockHead = file.read(6);
+        if (blockHead.size() != 6)
+            damaged(QStringLiteral("a data block is cut off"));
+        const int addDataSize = qFromLittleEndian<qint16>(blockHead.constData() + 4);
+        if (addDataSize < -recordSize || addDataSize + recordSize > blockSize - 6)
+            damaged(QStringLiteral("a data block holds more than it has room for"));
+        counted += addDataSize / recordSize + 1;
+        block = PxU16(blockHead, 0);
+    }
+    if (counted != records && !(records == 0 && firstBlock == 0))
+        damaged(QStringLiteral("%1 records in the header, %2 in the data blocks").arg(records).arg(counted));
+}
+
+}  // namespace
+
 TRSTableDescription TParadoxFileStore::Load(const QString& folder, const QString& tableName)
 {
     const QString path = QDir(folder).filePath(tableName);
@@ -547,6 +601,7 @@ TRSTableDescription TParadoxFileStore::Load(const QString& folder, const QString
     const int fileType = uchar(head[4]);
     if (fileType != pxfFileTypIndexDB && fileType != pxfFileTypNonIndexDB)
         PxFail(QStringLiteral("The file \"%1\" is not a Paradox table.").arg(path));
+    PxCheckBlocks(path, head, size);
 
     TPxDoc px;
     const QByteArray name = QFile::encodeName(path);

@@ -190,6 +190,21 @@ TEST(ParadoxFilesTest, DamagedFilesGiveClearErrors)
             EXPECT_TRUE(e.Message().contains(QStringLiteral("damaged"))) << c.what << " " << e.Message().toStdString();
         }
     }
+    // A password-protected (encrypted) table is refused before it is read.
+    {
+        QByteArray b = good;
+        b[0x5C] = char(0x2A);
+        QFile f(folder.Path("orders.db"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(b);
+        f.close();
+        try {
+            store.Load(folder.Dir.path(), QStringLiteral("orders.db"));
+            ADD_FAILURE();
+        } catch (const EDBError& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("password")));
+        }
+    }
     // A damaged check file is reported too.
     TRSTableDescription d = PxOrdersDescription();
     TRSValCheckRecord check;

@@ -5,6 +5,7 @@
 #include "drivers/interbase/InterBaseConnection.h"
 #include "drivers/mysql/MySQLConnection.h"
 #include "drivers/odbc/ODBCConnection.h"
+#include "drivers/paradox/ParadoxConnection.h"
 #include "drivers/postgresql/PostgreSQLConnection.h"
 #include "drivers/sqlite/SQLiteConnection.h"
 
@@ -17,4 +18,5 @@ void RegisterProgramClasses()
     RegisterSQLiteDriver();
     RegisterInterBaseDrivers();
     RegisterODBCDrivers();
+    RegisterParadoxDriver();
 }

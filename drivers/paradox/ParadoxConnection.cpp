@@ -398,14 +398,21 @@ QString ParadoxTableFileOf(TDBConnection* connection, TBRNEntity* table)
 
 }  // namespace
 
+// A name between double quotes, its own double quotes doubled.
+QString ParadoxQuoted(QString name)
+{
+    name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
 QString BuildParadoxCreateTable(TBRNEntity* table)
 {
     QStringList lines;
-    lines << QStringLiteral("CREATE TABLE \"") + ParadoxCheckedTableFile(table->Name) + QStringLiteral("\" (");
+    lines << QStringLiteral("CREATE TABLE ") + ParadoxQuoted(ParadoxCheckedTableFile(table->Name)) + QStringLiteral(" (");
     const int count = table->AttributeCount();
     for (int i = 0; i < count; ++i) {
         TBRNAttribute* a = table->GetAttribute(i);
-        lines << a->Name + QLatin1Char(' ') + a->DataType->GetPhysicalText() + (i + 1 < count ? QStringLiteral(",") : QString());
+        lines << ParadoxQuoted(a->Name) + QLatin1Char(' ') + a->DataType->GetPhysicalText() + (i + 1 < count ? QStringLiteral(",") : QString());
     }
     lines << QStringLiteral(");");
     return lines.join(QStringLiteral("\r\n"));

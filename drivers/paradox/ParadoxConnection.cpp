@@ -386,6 +386,22 @@ QString ParadoxErrorText(const std::exception& e)
     return QString::fromLocal8Bit(e.what());
 }
 
+// A default as a Paradox check keeps it: the current date and time of SQL
+// become TODAY and NOW, a quoted text loses its quotes.
+QString ParadoxDefaultValue(const QString& text)
+{
+    const QString upper = text.trimmed().toUpper();
+    if (upper == QLatin1String("CURRENT_DATE") || upper == QLatin1String("(CURRENT_DATE)"))
+        return QStringLiteral("TODAY");
+    if (upper == QLatin1String("CURRENT_TIMESTAMP") || upper == QLatin1String("CURRENT_TIME")
+        || upper == QLatin1String("NOW()") || upper == QLatin1String("(CURRENT_TIMESTAMP)"))
+        return QStringLiteral("NOW");
+    const QString t = text.trimmed();
+    if (t.size() >= 2 && t.startsWith(QLatin1Char('\'')) && t.endsWith(QLatin1Char('\'')))
+        return t.mid(1, t.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+    return text;
+}
+
 QString ParadoxFolderOf(TDBConnection* connection)
 {
     return connection->ConnectionParameters.GetValue(QStringLiteral("DatabaseDirectory"));
@@ -434,7 +450,7 @@ bool TParadoxRestructure::CreateTable(TBRNEntity* table)
             TRestructure restructure(std::make_shared<TParadoxFileStore>());
             restructure.SetDatabaseName(ParadoxFolderOf(Connection));
             restructure.SetTableName(QFileInfo(path).fileName());
-            restructure.ValCheck.DefaultValue = column->GetDefaultValue();
+            restructure.ValCheck.DefaultValue = ParadoxDefaultValue(column->GetDefaultValue());
             restructure.ValCheck.Required = column->IsNotNull();
             restructure.AddValCheck(column->Name);
             restructure.Execute();

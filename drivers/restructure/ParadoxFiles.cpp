@@ -280,6 +280,9 @@ QVariant PxGetValue(TPxDoc& px, char* data, int length, TdBasePxFieldType type, 
                     bool* blobData)
 {
     pxdoc_t* doc = px.Doc;
+    // A field of zero bytes is blank (NULL) in every type but bytes.
+    if (type != pxBytes && std::all_of(data, data + length, [](char c) { return c == 0; }))
+        return {};
     switch (type) {
     case pxAlpha: {
         char* s = nullptr;
@@ -538,9 +541,10 @@ void TParadoxFileStore::CheckHeader(const QByteArray& head, qint64 fileSize, con
     for (int i = 0; i < numFields; ++i) {
         const char type = head[fieldInfo + 2 * i];
         const int length = uchar(head[fieldInfo + 2 * i + 1]);
-        if (!PxTypeOfCode(type) || length == 0)
+        // A BCD field's byte gives its decimals; it always takes 17 bytes.
+        if (!PxTypeOfCode(type) || (length == 0 && type != pxfBCD) || (type == pxfBCD && length > 32))
             damaged(QStringLiteral("field %1 has type %2 and length %3").arg(i + 1).arg(int(uchar(type))).arg(length));
-        sum += length;
+        sum += type == pxfBCD ? 17 : length;
     }
     if (sum != recordSize)
         damaged(QStringLiteral("the fields do not make up the record size"));

@@ -5,6 +5,7 @@
 #include "drivers/restructure/ParadoxFiles.h"
 #include "foundation/BRNException.h"
 #include "foundation/FileUtils.h"
+#include "dbms/DBRestructure.h"
 #include "live/LiveFixtureModel.h"
 #include "model/DictionaryObjectClasses.h"
 #include "model/TableModelLinks.h"
@@ -167,4 +168,44 @@ TEST_F(ParadoxDriverTest, DamagedTableIsLoggedAndTheImportGoesOn)
     EXPECT_TRUE(connection.Messages.join(QLatin1Char('\n')).contains(QStringLiteral("Error while retrieving table \"bad\".")));
     EXPECT_NE(back.FindEntity(QStringLiteral("good")), nullptr);
     EXPECT_EQ(back.FindEntity(QStringLiteral("bad")), nullptr);
+}
+
+TEST_F(ParadoxDriverTest, FixtureModelGeneratedIntoTheFolderReadsBack)
+{
+    TBRNDataDictionary model;
+    model.SetDBID(QStringLiteral("paradox7"));
+    livefix::livefix_Build(model);
+    TDBRestructure* rs = connection.Restructure.get();
+    rs->GenerateCreateScript(&model, false);
+    const QString log = rs->Messages.join(QLatin1Char('\n'));
+    for (const char* table : {"customer", "product", "order", "order_line"})
+        EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath(QString::fromLatin1(table) + QStringLiteral(".db"))))
+            << table << "\n" << log.toStdString();
+
+    TBRNDataDictionary back;
+    back.SetDBID(QStringLiteral("paradox7"));
+    connection.TablesToLoad.clear();
+    connection.GetTableNames(connection.TablesToLoad, false);
+    EXPECT_TRUE(connection.ReverseEngineer(&back, QString()));
+    EXPECT_EQ(connection.ErrorCount, 0) << connection.Messages.join(QLatin1Char('\n')).toStdString();
+    for (const QString& name : {QStringLiteral("customer"), QStringLiteral("product"), QStringLiteral("order"),
+                                QStringLiteral("order_line")}) {
+        auto* original = dynamic_cast<TBRNEntity*>(model.FindEntity(name));
+        auto* read = dynamic_cast<TBRNEntity*>(back.FindEntity(name));
+        ASSERT_TRUE(original && read) << name.toStdString();
+        ASSERT_EQ(read->AttributeCount(), original->AttributeCount()) << name.toStdString();
+        for (int i = 0; i < original->AttributeCount(); ++i) {
+            TBRNAttribute* o = original->GetAttribute(i);
+            TBRNAttribute* r = read->GetAttribute(i);
+            EXPECT_EQ(r->Name, o->Name);
+            EXPECT_EQ(r->IsPrimaryKey(), o->IsPrimaryKey()) << o->Name.toStdString();
+            EXPECT_EQ(r->IsNotNull(), o->IsNotNull() || o->IsPrimaryKey()) << o->Name.toStdString();
+        }
+    }
+    auto* customer = dynamic_cast<TBRNEntity*>(back.FindEntity(QStringLiteral("customer")));
+    EXPECT_EQ(customer->FindAttributeByName(QStringLiteral("status"))->GetDefaultValue(), "A");
+    EXPECT_EQ(customer->FindAttributeByName(QStringLiteral("created"))->GetDefaultValue(), "NOW");
+    EXPECT_EQ(customer->FindAttributeByName(QStringLiteral("name"))->DataType->Length, "100");
+    auto* line = dynamic_cast<TBRNEntity*>(back.FindEntity(QStringLiteral("order_line")));
+    EXPECT_EQ(line->FindAttributeByName(QStringLiteral("quantity"))->GetDefaultValue(), "1");
 }

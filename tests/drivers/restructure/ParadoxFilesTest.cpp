@@ -223,3 +223,34 @@ TEST(ParadoxFilesTest, DamagedFilesGiveClearErrors)
     ASSERT_EQ(target.ValChecks.Count(), 1);
     EXPECT_EQ(target.ValChecks.Records[0].Required, 0xFFFF);
 }
+
+TEST(ParadoxFilesTest, EveryFieldTypeKeepsItsValues)
+{
+    TPxFolder folder;
+    TRSTableDescription d;
+    d.Fields.Append(PxTestField("A", pxAlpha, 5), 0);
+    d.Fields.Append(PxTestField("S", pxShort), 0);
+    d.Fields.Append(PxTestField("L", pxLongInteger), 0);
+    d.Fields.Append(PxTestField("N", pxNumber), 0);
+    d.Fields.Append(PxTestField("M", pxMoney), 0);
+    d.Fields.Append(PxTestField("B", pxBCD, 0, 2), 0);
+    d.Fields.Append(PxTestField("D", pxDate), 0);
+    d.Fields.Append(PxTestField("T", pxTime), 0);
+    d.Fields.Append(PxTestField("TS", pxTimestamp), 0);
+    d.Fields.Append(PxTestField("LG", pxLogical), 0);
+    d.Fields.Append(PxTestField("AI", pxAutoincrement), 0);
+    d.Fields.Append(PxTestField("BY", pxBytes, 3), 0);
+    const QList<QVariant> row = {QStringLiteral("abc"), qint64(-7), qint64(123456), 2.5, 19.99, QStringLiteral("12.34"),
+                                 QDate(1, 1, 1), QTime(23, 59, 58), QDateTime(QDate(2026, 12, 18), QTime(7, 30)),
+                                 true, qint64(1), QByteArray("xyz")};
+    TParadoxFileStore::CreateTable(folder.Path("all.db"), d, {row, QList<QVariant>(12)});
+    const auto rows = TParadoxFileStore::ReadRows(folder.Path("all.db"));
+    ASSERT_EQ(rows.size(), 2);
+    for (int i = 0; i < row.size(); ++i) {
+        EXPECT_EQ(rows[0][i], row[i]) << i;
+        if (i != 11)   // a bytes field has no NULL
+            EXPECT_FALSE(rows[1][i].isValid()) << i;
+    }
+    TParadoxFileStore store;
+    EXPECT_EQ(store.Load(folder.Dir.path(), QStringLiteral("all.db")).Fields.Records[5].Units2, 2);
+}

@@ -11,6 +11,7 @@
 #include "model/zDataDictionary.h"
 #include "model/zDataType.h"
 #include "model/zEntity.h"
+#include "model/zIndex.h"
 #include "model/zRelationship.h"
 
 #include <QDir>
@@ -279,10 +280,15 @@ void TParadoxConnection::LoadTable(TBRNDataDictionary* dictionary, const QString
         Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding column \"%1.%2\".").arg(name, attribute->Name));
         TBRNDataType* type = attribute->DataType.get();
         type->SetDataType(ParadoxTypeName(restructure.Field.FieldType));
-        if (ParadoxNeedsLength(restructure.Field.FieldType) || restructure.Field.Length > 0)
-            type->SetLength(QString::number(restructure.Field.Length));
-        if (restructure.Field.Precision > 0)
-            type->SetPrecision(restructure.Field.Precision);
+        if (restructure.Field.FieldType == pxBCD) {
+            // A BCD field keeps only its decimals.
+            type->SetPrecision(restructure.Field.Length);
+        } else {
+            if (ParadoxNeedsLength(restructure.Field.FieldType) || restructure.Field.Length > 0)
+                type->SetLength(QString::number(restructure.Field.Length));
+            if (restructure.Field.Precision > 0)
+                type->SetPrecision(restructure.Field.Precision);
+        }
         attribute->SetNotNull(restructure.ValCheck.Required || i <= keyCount);
         attribute->SetDefaultValue(restructure.ValCheck.DefaultValue);
         const QString check = RestructureCheckExpression(restructure.Field.FieldType,
@@ -494,12 +500,31 @@ bool TParadoxRestructure::AddPKConstraint(TBRNConstraint* constraint)
 
 bool TParadoxRestructure::AddFKConstraint(TBRNConstraint* constraint)
 {
-    // Referential integrity needs a secondary index on the child table, which
-    // the table files written here do not have yet.
-    if (constraint)
-        Log(TBRNLogger::Warning, nullptr,
-            QStringLiteral("Referential integrity \"%1\" was not written: Paradox tables written by this "
-                           "program have no secondary indexes yet.").arg(constraint->Name));
+    auto* relationship = constraint ? dynamic_cast<TBRNRelationship*>(constraint->GetOwnerRelationship()) : nullptr;
+    TBRNEntity* child = relationship ? relationship->ChildEntity() : nullptr;
+    TBRNEntity* parent = relationship ? relationship->ParentEntity() : nullptr;
+    if (!child || !parent)
+        return false;
+    const QString path = ParadoxTableFileOf(Connection, child);
+    QList<TBRNNamedObject*> columns;
+    constraint->GetAttributeIDs().GetAttributes(columns);
+    QList<TBRNIndex*> indexes;
+    child->FindIndexesOnAttributes(columns, indexes);
+    // Without an index over the key in the model no rule is written.
+    if (!QFile::exists(path) || indexes.isEmpty() || columns.isEmpty())
+        return false;
+    TRestructure restructure(std::make_shared<TParadoxFileStore>());
+    restructure.SetDatabaseName(ParadoxFolderOf(Connection));
+    restructure.SetTableName(QFileInfo(path).fileName());
+    QList<int> fields;
+    for (TBRNNamedObject* column : std::as_const(columns))
+        fields << restructure.FieldNumber(column->Name);
+    restructure.RefInt.MasterTableName = ParadoxCheckedTableFile(parent->Name);
+    if (relationship->UpdateRule == raRestrict)
+        restructure.RefInt.ModifyOperation = urRestrict;
+    const QString name = constraint->GetName().isEmpty() ? relationship->Name : constraint->GetName();
+    restructure.AddRefIntOnFields(name, fields);
+    restructure.Execute();
     return false;
 }
 

@@ -530,10 +530,38 @@ void TRestructure::AddRefInt(const QString& ruleName, const QString& indexName)
 {
     if (!m_hasDescription)
         return;
+    const TRSIndexRecord* own = nullptr;
+    for (const auto& index : m_desc.Indexes.Records)
+        if (index.Name.compare(indexName, Qt::CaseInsensitive) == 0)
+            own = &index;
+    if (!own)
+        RSFail(QStringLiteral("Index \"%1\" not found.").arg(indexName));
+    const TRSIndexRecord copy = *own;
+    AppendRefInt(ruleName, copy.KeyFieldCount, copy.KeyFields);
+}
+
+void TRestructure::AddRefIntOnFields(const QString& ruleName, const QList<int>& fieldNumbers)
+{
+    if (!m_hasDescription)
+        return;
+    if (fieldNumbers.isEmpty() || fieldNumbers.size() > RestructureMaxKeyFields)
+        RSFail(QStringLiteral("Referential integrity \"%1\" needs from 1 to %2 fields.").arg(ruleName).arg(RestructureMaxKeyFields));
+    std::array<quint16, RestructureMaxKeyFields> fields{};
+    for (int i = 0; i < fieldNumbers.size(); ++i) {
+        if (fieldNumbers[i] < 1 || fieldNumbers[i] > FieldCount())
+            RSFail(QStringLiteral("Field index not in range"));
+        fields[i] = quint16(fieldNumbers[i]);
+    }
+    AppendRefInt(ruleName, quint16(fieldNumbers.size()), fields);
+}
+
+void TRestructure::AppendRefInt(const QString& ruleName, quint16 count,
+                                const std::array<quint16, RestructureMaxKeyFields>& fields)
+{
     TRSTableDescription master;
     try {
         master = m_store->Load(m_databaseName, RefInt.MasterTableName);
-    } catch (const EBRNException& e) {
+    } catch (const EBRNException&) {
         RSFail(QStringLiteral("Table could not be opened"));
     }
     const TRSIndexRecord* masterKey = nullptr;
@@ -542,6 +570,9 @@ void TRestructure::AddRefInt(const QString& ruleName, const QString& indexName)
             masterKey = &index;
     if (!masterKey)
         RSFail(QStringLiteral("Master table does not have a primary index!"));
+    if (count != masterKey->KeyFieldCount)
+        RSFail(QStringLiteral("Referential integrity \"%1\" has %2 fields, the master table's primary key %3.")
+                   .arg(ruleName).arg(count).arg(masterKey->KeyFieldCount));
     RSCheckFits(ruleName, RestructureNameSize - 1, QStringLiteral("Rule name"));
     RSCheckFits(RefInt.MasterTableName, RestructurePathSize - 1, QStringLiteral("Master table name"));
     TRSRefIntRecord record;
@@ -550,16 +581,8 @@ void TRestructure::AddRefInt(const QString& ruleName, const QString& indexName)
     record.MasterTable = RefInt.MasterTableName;
     record.ModifyOp = RefInt.ModifyOperation == urCascade ? 1 : 0;
     record.DeleteOp = RefInt.DeleteOperation == urCascade ? 1 : 0;
-    const TRSIndexRecord* own = nullptr;
-    for (const auto& index : m_desc.Indexes.Records)
-        if (index.Name.compare(indexName, Qt::CaseInsensitive) == 0)
-            own = &index;
-    if (!own)
-        RSFail(QStringLiteral("Index \"%1\" not found.").arg(indexName));
-    if (own->KeyFieldCount != masterKey->KeyFieldCount)
-        RSFail(QStringLiteral("Index \"%1\" does not match the master table's primary key.").arg(indexName));
-    record.FieldCount = own->KeyFieldCount;
-    record.Fields = own->KeyFields;
+    record.FieldCount = count;
+    record.Fields = fields;
     record.MasterFields = masterKey->KeyFields;
     m_desc.RefInts.Append(record, roAdd);
 }

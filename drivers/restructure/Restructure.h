@@ -204,6 +204,9 @@ public:
     void ChangeValCheck(const QString& fieldName);
     void DeleteValCheck(const QString& fieldName);
     void AddRefInt(const QString& ruleName, const QString& indexName);
+    // The same over the given fields of this table (1-based) in place of an
+    // index's key fields, for tables whose indexes the back end cannot write.
+    void AddRefIntOnFields(const QString& ruleName, const QList<int>& fieldNumbers);
     void DeleteRefInt(const QString& ruleName);
     void GetField(int position);
     // Sets PrimaryIndexFieldCount for a key over the named fields; they must
@@ -225,6 +228,7 @@ private:
     int ValCheckIndexOf(int fieldNumber) const;
     void FillValCheck(TRSValCheckRecord& record, TdBasePxFieldType type, int decimals);
     void PreparePrimaryKey();
+    void AppendRefInt(const QString& ruleName, quint16 count, const std::array<quint16, RestructureMaxKeyFields>& fields);
     void LoadStructure();
     void ExecuteOnce();
 

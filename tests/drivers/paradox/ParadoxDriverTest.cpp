@@ -13,6 +13,7 @@
 #include "model/zDataDictionary.h"
 #include "model/zDataType.h"
 #include "model/zEntity.h"
+#include "model/ObjectKinds.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -208,4 +209,15 @@ TEST_F(ParadoxDriverTest, FixtureModelGeneratedIntoTheFolderReadsBack)
     EXPECT_EQ(customer->FindAttributeByName(QStringLiteral("name"))->DataType->Length, "100");
     auto* line = dynamic_cast<TBRNEntity*>(back.FindEntity(QStringLiteral("order_line")));
     EXPECT_EQ(line->FindAttributeByName(QStringLiteral("quantity"))->GetDefaultValue(), "1");
+    // Referential integrity is written where the model has an index over the
+    // foreign key (order to customer); the others have none and get no rule.
+    QStringList relationships;
+    QList<TBRNNamedObject*> list;
+    back.GetRelationships(list);
+    for (TBRNNamedObject* r : std::as_const(list))
+        relationships << r->Name;
+    EXPECT_EQ(relationships, QStringList{"fk_order_customer"}) << log.toStdString();
+    auto* product = dynamic_cast<TBRNEntity*>(back.FindEntity(QStringLiteral("product")));
+    // A BCD field is read as a floating-point number.
+    EXPECT_EQ(product->FindAttributeByName(QStringLiteral("price"))->DataType->ListName, "NUMBER");
 }

@@ -16,7 +16,7 @@ BUILD_PKGS=(
   odbc-postgresql odbc-mariadb libsqliteodbc
   mdbtools mdbtools-dev
   fonts-dejavu-core fonts-liberation2
-  poppler-utils
+  poppler-utils pxlib-dev
 )
 # Servers for the live tests (started on loopback by scripts/live-servers.sh).
 LIVE_PKGS=(

@@ -7,6 +7,7 @@
 #include "drivers/mssql/SQLServerConnection.h"
 #include "drivers/mysql/MySQLConnection.h"
 #include "drivers/odbc/ODBCConnection.h"
+#include "drivers/paradox/ParadoxConnection.h"
 #include "drivers/postgresql/PostgreSQLConnection.h"
 #include "drivers/sqlite/SQLiteConnection.h"
 
@@ -21,4 +22,5 @@ void RegisterProgramClasses()
     RegisterODBCDrivers();
     RegisterMSAccessDriver();
     RegisterSQLServerDriver();
+    RegisterParadoxDriver();
 }

@@ -7,6 +7,7 @@
 #include "app/TFormMain.h"
 #include "app/core/AppDialogs.h"
 #include "editors/frmCheckBoxList.h"
+#include "editors/frmEntity.h"
 #include "editors/frmGenerate.h"
 #include "editors/frmInplaceEdit.h"
 #include "editors/frmSelectLabels.h"
@@ -47,6 +48,12 @@ bool registerdialogs_Recorded(TBRNNamedObject* object, const QString& caption, c
 void RegisterDialogs(TAppDialogs& dialogs)
 {
     dialogs.ShowGenerateDialog = ::ShowGenerateDialog;
+    // The entity editor records one undo action per table it changed.
+    dialogs.EditEntity = [](TBRNEntity* entity, TBRNNamedObject* shown, QList<TBRNEntity*>& changed, int addKind,
+                            int page) {
+        auto* window = dynamic_cast<TFormMain*>(AppMainForm());
+        return ::EditEntity(entity, shown, changed, addKind, page, window ? window->UndoList() : nullptr);
+    };
     dialogs.ShowUpdateKeyIndexes = [](TBRNProject* project, bool& primaryKeys, bool& foreignKeys, bool& alternateKeys,
                                       int& mode) {
         TKeyIndexChoice choice;

@@ -8,6 +8,7 @@
 #include "app/core/AppDialogs.h"
 #include "editors/frmCheckBoxList.h"
 #include "editors/frmEntity.h"
+#include "editors/frmRelationship.h"
 #include "editors/frmGenerate.h"
 #include "editors/frmInplaceEdit.h"
 #include "editors/frmSelectLabels.h"
@@ -54,6 +55,8 @@ void RegisterDialogs(TAppDialogs& dialogs)
         auto* window = dynamic_cast<TFormMain*>(AppMainForm());
         return ::EditEntity(entity, shown, changed, addKind, page, window ? window->UndoList() : nullptr);
     };
+    // The caller records the relationship's undo action.
+    dialogs.EditRelationship = ::EditRelationship;
     dialogs.ShowUpdateKeyIndexes = [](TBRNProject* project, bool& primaryKeys, bool& foreignKeys, bool& alternateKeys,
                                       int& mode) {
         TKeyIndexChoice choice;

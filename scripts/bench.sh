@@ -36,6 +36,7 @@ declare -A QUICK=(
   [generate_dialog_bench]="200 50"
   [editing_bench]=""
   [editor_pages_bench]="100"
+  [entity_editor_bench]="100 100"
   [input_growth_bench]="2000"
   [layout_bench]="100 500"
   [model_bench]="500"

@@ -47,8 +47,10 @@ TBRNEntity* entitybench_Table(TBRNProject& project, TBRNDiagram* diagram, const 
     for (int i = 0; i < columns; ++i) {
         TBRNAttribute* a = table->AddAttribute();
         a->SetName(QStringLiteral("COLUMN_%1").arg(i));
-        if (i == 0)
+        if (i == 0) {
+            a->SetNotNull(true);
             table->AddPrimaryKeyAttribute(a);
+        }
     }
     return table;
 }

@@ -12,6 +12,9 @@
 #include "diagram/core/zDiagram.h"
 #include "editors/frmEntity.h"
 #include "editors/frmEntityPages.h"
+#include "editors/frmRelationship.h"
+#include "app/core/ObjectCommands.h"
+#include "model/zRelationship.h"
 #include "editors/zCodePanel.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Services.h"
@@ -27,6 +30,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -330,6 +334,46 @@ TEST_F(EntityEditor, NewEntityWithCtrlEStaysAndCountsAsChanged)
     EXPECT_EQ(int(list.size()), tables + 1);
     EXPECT_TRUE(list.contains(created));
     EXPECT_EQ(undo()->GetAction(0)->Caption, QStringLiteral("edit entity ") + created->Name);
+}
+
+TEST_F(EntityEditor, ARelationshipOnTheDiagramOpensItsEditorAndOkIsOneUndoAction)
+{
+    QList<TBRNNamedObject*> relationships;
+    GetActiveDataDictionary()->GetRelationships(relationships);
+    ASSERT_FALSE(relationships.isEmpty());
+    auto* rel = static_cast<TBRNRelationship*>(relationships[0]);
+    TDGObject* connector = view->Panel()->FindObjectByID(rel->ID);
+    ASSERT_NE(connector, nullptr);
+    const QString phrase = rel->ParentPhrase;
+    const int actions = undo()->Count();
+    const bool mandatory = rel->MandatoryParent;
+    int shown = 0;
+    TScopedDialogRunner runner([&](QDialog& dialog) {
+        auto* form = dynamic_cast<TFormRelationship*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(form->chMandatoryParent->isChecked(), mandatory);
+        ++shown;
+        entityeditor_Shot(*form, QStringLiteral("relationship-editor.png"));
+        form->eVerbPhrase->setText(QStringLiteral("holds"));
+        QTest::mouseClick(form->bOK, Qt::LeftButton);
+        return form->result();
+    });
+    EXPECT_TRUE(w->Commands()->EditDrawnObject(connector));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(rel->ParentPhrase, QStringLiteral("holds"));
+    EXPECT_EQ(rel->MandatoryParent, mandatory);
+    ASSERT_EQ(undo()->Count(), actions + 1);
+    EXPECT_EQ(undo()->GetAction(0)->Caption, QStringLiteral("edit relationship"));
+    const QString id = rel->ID;
+    w->Action(QStringLiteral("mnuUndoClick"))->trigger();
+    QApplication::processEvents();
+    auto* restored = dynamic_cast<TBRNRelationship*>(GetActiveDataDictionary()->FindByID(id));
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->ParentPhrase, phrase);
+    EXPECT_EQ(undo()->Count(), actions);
+    EXPECT_EQ(services.messages, QStringList());
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "app/core/ObjectCommands.h"
 #include "editors/frmCheckBoxList.h"
 #include "editors/frmDiagramProperties.h"
+#include "editors/frmEntity.h"
+#include "editors/frmRelationship.h"
 #include "editors/frmGenerate.h"
 #include "editors/frmHiddenAttributes.h"
 #include "editors/frmHiddenRelationships.h"
@@ -55,6 +57,14 @@ bool registerdialogs_Recorded(TBRNNamedObject* object, const QString& caption, c
 void RegisterDialogs(TAppDialogs& dialogs)
 {
     dialogs.ShowGenerateDialog = ::ShowGenerateDialog;
+    // The entity editor records one undo action per table it changed.
+    dialogs.EditEntity = [](TBRNEntity* entity, TBRNNamedObject* shown, QList<TBRNEntity*>& changed, int addKind,
+                            int page) {
+        auto* window = dynamic_cast<TFormMain*>(AppMainForm());
+        return ::EditEntity(entity, shown, changed, addKind, page, window ? window->UndoList() : nullptr);
+    };
+    // The caller records the relationship's undo action.
+    dialogs.EditRelationship = ::EditRelationship;
     dialogs.ShowUpdateKeyIndexes = [](TBRNProject* project, bool& primaryKeys, bool& foreignKeys, bool& alternateKeys,
                                       int& mode) {
         TKeyIndexChoice choice;

@@ -179,8 +179,19 @@ void SaveHeaderWidths(const QTreeView& view, const QStringList& names, const QSt
 {
     RegistryStore& s = store ? *store : RegistryStore::instance();
     s.createKey(key);
-    for (int c = 0; c < names.size(); ++c)
-        s.writeInteger(key, names[c] + QStringLiteral("_width"), view.columnWidth(c));
+    // Each write goes to the file: only the widths that changed are written.
+    for (int c = 0; c < names.size(); ++c) {
+        const QString name = names[c] + QStringLiteral("_width");
+        const int width = view.columnWidth(c);
+        std::optional<int> stored;
+        try {
+            stored = s.tryReadInteger(key, name);
+        } catch (const ERegistryError&) {
+            stored.reset();
+        }
+        if (stored != width)
+            s.writeInteger(key, name, width);
+    }
 }
 
 void LoadHeaderWidths(QTreeView& view, const QStringList& names, const QString& key, RegistryStore* store)

@@ -389,15 +389,18 @@ bool TBRNRelationship::SynchronizePairs(QList<TBRNNamedObject*>& changedEntities
         }
     }
 
+    // A non-identifying relationship's parent is mandatory exactly when every
+    // foreign-key column is not null. The change is announced either way, so
+    // that an undo puts the old cardinality back.
     if (RelType == rtNonIdentifying) {
         QList<TBRNAttribute*> attributes;
         GetChildAttributes(attributes);
-        if (!MandatoryParent && !attributes.isEmpty())
-            MandatoryParent = true;
-        for (const TBRNAttribute* attribute : std::as_const(attributes)) {
-            if (!attribute->IsNotNull()) {
+        if (!attributes.isEmpty()) {
+            const bool mandatory = std::all_of(attributes.cbegin(), attributes.cend(),
+                                               [](const TBRNAttribute* a) { return a->IsNotNull(); });
+            if (mandatory != MandatoryParent) {
                 rel_FireBeforeChange(this);
-                MandatoryParent = false;
+                MandatoryParent = mandatory;
             }
         }
     }

@@ -6,15 +6,20 @@
 
 #include "app/TFormMain.h"
 #include "app/core/AppDialogs.h"
+#include "editors/frmApplyNameTemplates.h"
 #include "editors/frmCheckBoxList.h"
 #include "editors/frmGenerate.h"
 #include "editors/frmInplaceEdit.h"
+#include "editors/frmNamingTools.h"
 #include "editors/frmSelectLabels.h"
+#include "editors/frmSmartRelationshipFinder.h"
 #include "editors/frmUpdateKeyIndexes.h"
 #include "diagram/frmGroupBox.h"
 #include "diagram/frmTextArea.h"
 #include "model/zNamedObject.h"
+#include "project/BRNProject.h"
 #include "project/BRNUndo.h"
+#include "ui/DialogRunner.h"
 #include "ui/UIServices.h"
 
 #include <functional>
@@ -41,6 +46,33 @@ bool registerdialogs_Recorded(TBRNNamedObject* object, const QString& caption, c
     undo->EndAction(caption, ok);
     return ok;
 }
+
+TBRNUndoList* registerdialogs_UndoList()
+{
+    auto* window = dynamic_cast<TFormMain*>(AppMainForm());
+    return window ? window->UndoList() : nullptr;
+}
+
+// The finder's window behind the main window's interface: search, show, add.
+class registerdialogs_Finder : public TSmartRelationshipFinder {
+public:
+    explicit registerdialogs_Finder(TBRNDataDictionary* dictionary)
+        : m_form(std::make_unique<TFormSmartRelationshipFinder>(AppMainForm(), dictionary))
+    {
+    }
+    int CollectProposals() override { return m_form->FindCandidates(); }
+    bool ShowModal() override { return RunModal(*m_form, QDialog::Rejected) == QDialog::Accepted; }
+    void AddTickedRelationships() override
+    {
+        TBRNProject* project = GetActiveProject();
+        const QString rel = project ? project->GetNameTemplates().GetValue(QStringLiteral("RELNAMETEMPLATE")) : QString();
+        const QString fk = project ? project->GetNameTemplates().GetValue(QStringLiteral("FKCONNAMETEMPLATE")) : QString();
+        m_form->AddSelectedRelationships(rel, fk);
+    }
+
+private:
+    std::unique_ptr<TFormSmartRelationshipFinder> m_form;
+};
 
 } // namespace
 
@@ -73,5 +105,14 @@ void RegisterDialogs(TAppDialogs& dialogs)
     };
     dialogs.ShowSelectLabels = [](TBRNNamedObjectsList& labels, QStringList& names, const QString& info) {
         return ShowSelectLabels(labels, names, info);
+    };
+    dialogs.ShowApplyNameTemplates = [](TBRNProject* project, const QString& key) {
+        return ShowApplyNameTemplates(project, registerdialogs_UndoList(), key);
+    };
+    dialogs.ShowChangeCaseOfNames = [](TBRNProject* project) {
+        return project && ShowChangeCaseOfNames(project->DataDictionary.get(), registerdialogs_UndoList());
+    };
+    dialogs.CreateSmartRelationshipFinder = [](TBRNDataDictionary* dictionary) -> std::unique_ptr<TSmartRelationshipFinder> {
+        return std::make_unique<registerdialogs_Finder>(dictionary);
     };
 }

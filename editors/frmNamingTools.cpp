@@ -21,6 +21,7 @@ TFormNamingTool::TFormNamingTool(QWidget* owner, TBRNDataDictionary* dictionary,
     setWindowTitle(QStringLiteral("Change case of names"));
     HelpTopic = QStringLiteral("Modifyingobjectnames");
     bOK->setText(QStringLiteral("Change case"));
+    bOK->resize(std::max(bOK->width(), bOK->fontMetrics().horizontalAdvance(bOK->text()) + 24), bOK->height());
 
     const TBRNDatabaseSettings* target = dictionary ? dictionary->DatabaseSettings.get() : nullptr;
     auto* layout = new QVBoxLayout(Panel1);

@@ -19,6 +19,7 @@
 #include "diagram/frmGroupBox.h"
 #include "diagram/frmTextArea.h"
 #include "foundation/FileUtils.h"
+#include "foundation/ObjectIds.h"
 #include "foundation/RegistryStore.h"
 #include "foundation/Services.h"
 #include "model/zDataDictionary.h"

@@ -1,0 +1,306 @@
+// The model tools of the "Tools" menu through the real main window,
+// offscreen: applying a name template, changing the case of names and the
+// smart relationship finder, each answered in its own dialog; the dialogs
+// are pictured into $TARVIK_UI_SHOTS.
+#include "app/TFormMain.h"
+#include "app/RegisterDialogs.h"
+#include "app/core/AppDialogs.h"
+#include "app/core/AppOptions.h"
+#include "app/core/AppStartup.h"
+#include "app/core/UpdateCheck.h"
+#include "diagram/core/zDiagram.h"
+#include "editors/frmApplyNameTemplates.h"
+#include "editors/frmNamingTools.h"
+#include "editors/frmSmartRelationshipFinder.h"
+#include "foundation/FileUtils.h"
+#include "foundation/ObjectIds.h"
+#include "foundation/RegistryStore.h"
+#include "foundation/Services.h"
+#include "model/zAttribute.h"
+#include "model/zConstraint.h"
+#include "model/zDataDictionary.h"
+#include "model/zEntity.h"
+#include "model/zRelationship.h"
+#include "project/BRNDiagrams.h"
+#include "project/BRNProject.h"
+#include "project/BRNUndo.h"
+#include "support/TestSupport.h"
+#include "ui/DialogRunner.h"
+#include "ui/UIServices.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class modeltools_Services : public TUserServices {
+public:
+    QStringList log;
+    bool AskYesNo(const QString& q) override
+    {
+        log << QStringLiteral("ask: ") + q;
+        return false;
+    }
+    int ShowErrorMessage(const QString& t) override
+    {
+        log << QStringLiteral("error: ") + t;
+        return 1;
+    }
+    int ShowInfoMessage(const QString& t) override
+    {
+        log << QStringLiteral("info: ") + t;
+        return 1;
+    }
+    void ShowProgress(const QString&, int) override {}
+    void HideProgress() override {}
+};
+
+class modeltools_NoUpdates : public TUpdateFetcher {
+public:
+    QByteArray Fetch(const QString&, int, qint64) override { return QByteArray(); }
+};
+
+void modeltools_Shot(QWidget& widget, const char* name)
+{
+    const QString dir = qEnvironmentVariable("TARVIK_UI_SHOTS");
+    if (!dir.isEmpty() && QDir().mkpath(dir))
+        widget.grab().save(dir + QStringLiteral("/") + QLatin1String(name) + QStringLiteral(".png"));
+}
+
+class ModelToolsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetAppFolder(testsupport::sourceDir());
+        RegisterProgramClasses();
+        SetUserServices(&services);
+        AppOptions() = TAppOptions(&store);
+        AppOptions().LogFilesDirectory = dir.path() + QStringLiteral("/logs/");
+        SetSessionsCounterStore(&store);
+        SetFormsRegistryStore(&store);
+        savedDialogs = AppDialogs();
+        RegisterDialogs(AppDialogs());
+        runner = std::make_unique<TScopedDialogRunner>([this](QDialog& d) {
+            dialogs << d.objectName();
+            return answer ? answer(d) : int(QDialog::Rejected);
+        });
+        const QString sample = dir.file(QStringLiteral("online-shop.tvk"));
+        QFile::copy(testsupport::sourceDir() + QStringLiteral("/sample models/online-shop.tvk"), sample);
+        QFile::setPermissions(sample, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        TFormMain::TStartSettings s;
+        s.ShowSplash = false;
+        s.AutoStart = false;
+        s.RegisterFileTypes = false;
+        s.UpdateFetcher = &noUpdates;
+        s.Parameters = QStringList();
+        window = std::make_unique<TFormMain>(s);
+        window->resize(1200, 800);
+        window->show();
+        window->OpenProjectFile(sample);
+        QCoreApplication::processEvents();
+        project = GetActiveProject();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        runner.reset();
+        AppDialogs() = savedDialogs;
+        SetFormsRegistryStore(nullptr);
+        SetSessionsCounterStore(nullptr);
+        AppOptions() = TAppOptions();
+        SetUserServices(nullptr);
+        SetAppFolder(QString());
+    }
+    void trigger(const QString& name)
+    {
+        QAction* a = window->Action(name);
+        ASSERT_NE(a, nullptr) << name.toStdString();
+        ASSERT_TRUE(a->isEnabled()) << name.toStdString();
+        a->trigger();
+        QCoreApplication::processEvents();
+    }
+    QString newestCaption() const
+    {
+        TBRNUndoList* u = window->UndoList();
+        return u->Count() ? u->GetAction(0)->Caption : QString();
+    }
+    QList<TBRNEntity*> entities() const
+    {
+        QList<TBRNNamedObject*> list;
+        project->DataDictionary->GetEntities(list);
+        QList<TBRNEntity*> result;
+        for (TBRNNamedObject* o : list)
+            result << static_cast<TBRNEntity*>(o);
+        return result;
+    }
+
+    testsupport::TempDir dir;
+    RegistryStore store{dir.file(QStringLiteral("registry"))};
+    modeltools_Services services;
+    modeltools_NoUpdates noUpdates;
+    TAppDialogs savedDialogs;
+    QStringList dialogs;
+    std::function<int(QDialog&)> answer;
+    std::unique_ptr<TScopedDialogRunner> runner;
+    std::unique_ptr<TFormMain> window;
+    TBRNProject* project = nullptr;
+};
+
+TEST_F(ModelToolsWindowTest, ApplyingThePrimaryKeyTemplateRenamesOnceAndReportsTheCount)
+{
+    ASSERT_NE(project, nullptr);
+    project->GetNameTemplates().SetValue(QStringLiteral("PKCONNAMETEMPLATE"), QStringLiteral("KEY_%table%"));
+    int withKeys = 0;
+    for (TBRNEntity* e : entities())
+        withKeys += e->PrimaryKey->NameTemplate != QStringLiteral("KEY_%table%") ? 1 : 0;
+    ASSERT_GT(withKeys, 0);
+    answer = [&](QDialog& d) {
+        auto* form = dynamic_cast<TFormApplyNameTemplates*>(&d);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return int(QDialog::Rejected);
+        EXPECT_TRUE(form->lInfo->text().startsWith(QStringLiteral(
+            "Rename primary key constraint names to the name defined by the default primary key constraint name "
+            "template (KEY_%table%).")));
+        modeltools_Shot(*form, "modeltools-apply-name-templates");
+        QTest::mouseClick(form->bOK, Qt::LeftButton);
+        return form->result();
+    };
+    trigger(QStringLiteral("mnuApplyNameTemplateClick_0"));
+    EXPECT_EQ(services.log.value(0), QStringLiteral("info: %1 names changes.").arg(withKeys));
+    EXPECT_EQ(newestCaption(), QStringLiteral("apply name template: KEY_%table%"));
+    for (TBRNEntity* e : entities())
+        EXPECT_EQ(e->PrimaryKey->NameTemplate, QStringLiteral("KEY_%table%"));
+    // A second run finds nothing to change and records nothing.
+    const int actions = window->UndoList()->Count();
+    trigger(QStringLiteral("mnuApplyNameTemplateClick_0"));
+    EXPECT_EQ(services.log.value(1), QStringLiteral("info: 0 names changes."));
+    EXPECT_EQ(window->UndoList()->Count(), actions);
+    // Cancel changes nothing and says nothing.
+    answer = nullptr;
+    trigger(QStringLiteral("mnuApplyNameTemplateClick_7"));
+    EXPECT_EQ(services.log.size(), 2);
+}
+
+TEST_F(ModelToolsWindowTest, ChangingTheCaseOfAttributeNamesIsOneUndoableAction)
+{
+    ASSERT_NE(project, nullptr);
+    TBRNEntity* first = entities().value(0);
+    ASSERT_TRUE(first && first->AttributeCount() > 0);
+    const QString name = first->GetAttribute(0)->GetName();
+    ASSERT_NE(name, name.toUpper());
+    QString refusal;
+    answer = [&](QDialog& d) {
+        auto* form = dynamic_cast<TFormNamingTool*>(&d);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return int(QDialog::Rejected);
+        // Nothing checked: refused, the dialog stays.
+        QTest::mouseClick(form->bOK, Qt::LeftButton);
+        refusal = form->LastErrorMessage;
+        EXPECT_TRUE(form->isVisible());
+        form->cbAttribute->setChecked(true);
+        form->cbCase->setCurrentText(QStringLiteral("Upper case"));
+        modeltools_Shot(*form, "modeltools-change-case");
+        QTest::mouseClick(form->bOK, Qt::LeftButton);
+        return form->result();
+    };
+    trigger(QStringLiteral("mnuSearchreplacenamesClick"));
+    EXPECT_EQ(refusal, QStringLiteral("Please specify to which name type(s) a case change will apply to."));
+    EXPECT_EQ(first->GetAttribute(0)->GetName(), name.toUpper());
+    EXPECT_EQ(newestCaption(), QStringLiteral("change case of names"));
+    trigger(QStringLiteral("mnuUndoClick"));
+    first = entities().value(0);
+    EXPECT_EQ(first->GetAttribute(0)->GetName(), name);
+}
+
+TEST_F(ModelToolsWindowTest, TheFinderAddsOnlyTheTickedProposalsOnContinue)
+{
+    ASSERT_NE(project, nullptr);
+    // A parent with a one-column key and a new table with a column named after it.
+    TBRNEntity* parent = nullptr;
+    for (TBRNEntity* e : entities()) {
+        QList<TBRNNamedObject*> key;
+        e->GetPrimaryKeyAttributes(key);
+        if (key.size() == 1) {
+            parent = e;
+            break;
+        }
+    }
+    ASSERT_NE(parent, nullptr);
+    QList<TBRNNamedObject*> key;
+    parent->GetPrimaryKeyAttributes(key);
+    auto* keyColumn = static_cast<TBRNAttribute*>(key[0]);
+    auto* child = static_cast<TBRNEntity*>(
+        project->AddNewObject(ClassOf<TBRNEntity>(), project->Diagrams->GetMainDiagram(), 900, 900));
+    child->SetName(QStringLiteral("ZZ_NEWTABLE"));
+    TBRNAttribute* column = child->AddAttributeCopy(keyColumn);
+    column->SetPrimaryKey(false);
+    column->SetName(parent->GetName() + QStringLiteral("_") + keyColumn->GetName());
+    auto relationshipsBetween = [&] {
+        QList<TBRNNamedObject*> list;
+        project->DataDictionary->GetRelationships(list);
+        int n = 0;
+        for (TBRNNamedObject* r : list) {
+            QString p, c;
+            r->GetConnectionEnds(p, c);
+            n += (p == parent->ID && c == child->ID) ? 1 : 0;
+        }
+        return n;
+    };
+    int row = -1;
+    // Ticked, then Cancel: nothing is added.
+    answer = [&](QDialog& d) {
+        auto* form = dynamic_cast<TFormSmartRelationshipFinder*>(&d);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return int(QDialog::Rejected);
+        for (int i = 0; i < int(form->Search.Proposals.size()); ++i)
+            if (form->Search.Proposals[size_t(i)]->ChildEntity() == child)
+                row = i;
+        form->sbSelectAll->click();
+        return int(QDialog::Rejected);
+    };
+    trigger(QStringLiteral("mnuSmartrelationshipfinderClick"));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(relationshipsBetween(), 0);
+
+    answer = [&](QDialog& d) {
+        auto* form = dynamic_cast<TFormSmartRelationshipFinder*>(&d);
+        if (!form)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(form->Grid->item(row, 2)->text(), QStringLiteral("ZZ_NEWTABLE"));
+        // A press on the check cell ticks it.
+        const QRect cell = form->Grid->visualItemRect(form->Grid->item(row, 4));
+        QTest::mousePress(form->Grid->viewport(), Qt::LeftButton, {}, cell.center());
+        EXPECT_TRUE(form->Search.Proposals[size_t(row)]->Add);
+        modeltools_Shot(*form, "modeltools-smart-relationship-finder");
+        QTest::mouseClick(form->bOK, Qt::LeftButton);
+        return form->result();
+    };
+    trigger(QStringLiteral("mnuSmartrelationshipfinderClick"));
+    EXPECT_EQ(relationshipsBetween(), 1);
+    // Now connected: no proposal for the pair any more.
+    answer = [&](QDialog& d) {
+        auto* form = dynamic_cast<TFormSmartRelationshipFinder*>(&d);
+        if (form)
+            for (const auto& p : form->Search.Proposals)
+                EXPECT_NE(p->ChildEntity(), child);
+        return int(QDialog::Rejected);
+    };
+    trigger(QStringLiteral("mnuSmartrelationshipfinderClick"));
+}
+
+} // namespace

@@ -11,6 +11,7 @@
 #include "editors/frmGenerate.h"
 #include "editors/frmInplaceEdit.h"
 #include "editors/frmNamingTools.h"
+#include "editors/frmProjectProperties.h"
 #include "editors/frmSelectLabels.h"
 #include "editors/frmSmartRelationshipFinder.h"
 #include "editors/frmUpdateKeyIndexes.h"
@@ -114,5 +115,8 @@ void RegisterDialogs(TAppDialogs& dialogs)
     };
     dialogs.CreateSmartRelationshipFinder = [](TBRNDataDictionary* dictionary) -> std::unique_ptr<TSmartRelationshipFinder> {
         return std::make_unique<registerdialogs_Finder>(dictionary);
+    };
+    dialogs.ShowProjectOptions = [](TBRNProject* project) {
+        return ShowProjectProperties(project, registerdialogs_UndoList());
     };
 }

@@ -11,6 +11,7 @@
 #include "diagram/core/zDiagram.h"
 #include "editors/frmApplyNameTemplates.h"
 #include "editors/frmNamingTools.h"
+#include "editors/frmProjectProperties.h"
 #include "editors/frmSmartRelationshipFinder.h"
 #include "foundation/FileUtils.h"
 #include "foundation/ObjectIds.h"
@@ -35,6 +36,9 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -301,6 +305,49 @@ TEST_F(ModelToolsWindowTest, TheFinderAddsOnlyTheTickedProposalsOnContinue)
         return int(QDialog::Rejected);
     };
     trigger(QStringLiteral("mnuSmartrelationshipfinderClick"));
+}
+
+TEST_F(ModelToolsWindowTest, ProjectOptionsCancelKeepsTheFieldsButNotTheApplyButtons)
+{
+    ASSERT_NE(project, nullptr);
+    const QString author = project->GetAuthor();
+    answer = [&](QDialog& d) {
+        auto* form = dynamic_cast<TFormProjectProperties*>(&d);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return int(QDialog::Rejected);
+        modeltools_Shot(*form, "modeltools-project-options-general");
+        form->pcPages->setCurrentIndex(2);
+        modeltools_Shot(*form, "modeltools-project-options-naming");
+        form->pcPages->setCurrentIndex(3);
+        modeltools_Shot(*form, "modeltools-project-options-objects");
+        form->eAuthor->setText(QStringLiteral("somebody else"));
+        form->memIndexOptions->setPlainText(QStringLiteral("FILLFACTOR 70"));
+        form->bApplyIndexOptions->click();
+        return int(QDialog::Rejected);
+    };
+    trigger(QStringLiteral("mnuProjectOptionsClick"));
+    EXPECT_EQ(project->GetAuthor(), author);
+    EXPECT_EQ(newestCaption(), QStringLiteral("apply index options"));
+    EXPECT_TRUE(services.log.value(0).startsWith(QStringLiteral("info: All indexes now have the index options")));
+
+    // OK with a new relationship template renames the relationships that had the old one.
+    const QString before = project->GetNameTemplates().GetValue(QStringLiteral("RELNAMETEMPLATE"));
+    answer = [&](QDialog& d) {
+        auto* form = dynamic_cast<TFormProjectProperties*>(&d);
+        if (!form)
+            return int(QDialog::Rejected);
+        form->eAuthor->setText(QStringLiteral("me"));
+        form->findChild<QLineEdit*>(QStringLiteral("eRelationshipName"))->setText(QStringLiteral("REL_%child%"));
+        QTest::mouseClick(form->bOK, Qt::LeftButton);
+        return form->result();
+    };
+    trigger(QStringLiteral("mnuProjectOptionsClick"));
+    EXPECT_EQ(project->GetAuthor(), QStringLiteral("me"));
+    QList<TBRNNamedObject*> relationships;
+    project->DataDictionary->GetRelationships(relationships);
+    for (TBRNNamedObject* r : relationships)
+        EXPECT_NE(r->NameTemplate, before);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // relationship finder's matching and proposals, applying name templates and
 // changing the case of names as one undo action each.
 #include "editors/core/NameTools.h"
+#include "editors/core/ProjectOptionsCore.h"
 #include "editors/core/SmartRelationshipFinderCore.h"
 #include "foundation/BRNException.h"
 #include "model/zConstraint.h"
@@ -207,5 +208,47 @@ TEST_F(ModelTools, CaseChangeConvertsChosenKindsAndUndoesWhole)
     EXPECT_EQ(ChangeCaseOfNames(*p.DataDictionary, &undo, entities, 2), 1);
     EXPECT_EQ(a->GetName(), QStringLiteral("customer"));
 }
+
+TEST_F(ModelTools, ChangedProjectTemplatesRenameExactlyTheObjectsOfThePreviousOne)
+{
+    TBRNEntity* a = table("A", {"ID"}, 1);
+    TBRNEntity* b = table("B", {"ID"}, 1);
+    TBRNEntity* c = table("C", {"ID"}, 1);
+    p.GetNameTemplates().SetValue(QStringLiteral("PKCONNAMETEMPLATE"), QStringLiteral("T1"));
+    a->PrimaryKey->SetNameTemplate(QStringLiteral("T1"));
+    b->PrimaryKey->SetNameTemplate(QStringLiteral("OWN"));
+    c->PrimaryKey->SetNameTemplate(QStringLiteral("T3"));
+    const TProjectOptionsValues previous = LoadProjectOptions(p);
+    TProjectOptionsValues now = previous;
+    const int pk = int(ProjectOptionTemplateKeys().indexOf(QStringLiteral("PKCONNAMETEMPLATE")));
+    now.Templates[pk] = QStringLiteral("T2");
+    now.Author = QStringLiteral("me");
+    StoreProjectOptions(p, now);
+    EXPECT_FALSE(ApplyChangedNameTemplates(p, &undo, previous));
+    EXPECT_EQ(a->PrimaryKey->NameTemplate, QStringLiteral("T2"));
+    EXPECT_EQ(b->PrimaryKey->NameTemplate, QStringLiteral("OWN"));
+    EXPECT_EQ(c->PrimaryKey->NameTemplate, QStringLiteral("T3"));
+    EXPECT_EQ(LoadProjectOptions(p).Author, QStringLiteral("me"));
+
+    // From an empty template every other one takes the new template.
+    TProjectOptionsValues empty = LoadProjectOptions(p);
+    empty.Templates[pk] = QString();
+    StoreProjectOptions(p, empty);
+    TProjectOptionsValues four = empty;
+    four.Templates[pk] = QStringLiteral("T4");
+    StoreProjectOptions(p, four);
+    ApplyChangedNameTemplates(p, &undo, empty);
+    for (TBRNEntity* e : {a, b, c})
+        EXPECT_EQ(e->PrimaryKey->NameTemplate, QStringLiteral("T4"));
+
+    // Table options in one action; no tables with indexes: no index action.
+    const int actions = undo.Count();
+    EXPECT_EQ(ApplyTableOptionsToAll(*p.DataDictionary, &undo, QStringLiteral("ENGINE=x")), 3);
+    EXPECT_EQ(a->TableOptions, QStringLiteral("ENGINE=x"));
+    EXPECT_EQ(undo.GetAction(0)->Caption, QStringLiteral("apply table options"));
+    EXPECT_EQ(ApplyIndexOptionsToAll(*p.DataDictionary, &undo, QStringLiteral("x")), 0);
+    EXPECT_EQ(undo.Count(), actions + 1);
+}
+
 
 } // namespace

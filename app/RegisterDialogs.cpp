@@ -12,6 +12,7 @@
 #include "editors/frmInplaceEdit.h"
 #include "editors/frmNamingTools.h"
 #include "editors/frmProjectProperties.h"
+#include "editors/frmSchema.h"
 #include "editors/frmSelectLabels.h"
 #include "editors/frmSmartRelationshipFinder.h"
 #include "editors/frmUpdateKeyIndexes.h"
@@ -118,5 +119,8 @@ void RegisterDialogs(TAppDialogs& dialogs)
     };
     dialogs.ShowProjectOptions = [](TBRNProject* project) {
         return ShowProjectProperties(project, registerdialogs_UndoList());
+    };
+    dialogs.ShowSchemasDialog = [](TBRNProject* project) {
+        return project && ShowManageSchemas(project->DataDictionary.get(), registerdialogs_UndoList());
     };
 }

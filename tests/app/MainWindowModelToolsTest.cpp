@@ -12,6 +12,7 @@
 #include "editors/frmApplyNameTemplates.h"
 #include "editors/frmNamingTools.h"
 #include "editors/frmProjectProperties.h"
+#include "editors/frmSchema.h"
 #include "editors/frmSmartRelationshipFinder.h"
 #include "foundation/FileUtils.h"
 #include "foundation/ObjectIds.h"
@@ -19,6 +20,7 @@
 #include "foundation/Services.h"
 #include "model/zAttribute.h"
 #include "model/zConstraint.h"
+#include "model/zDatabaseObject.h"
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
 #include "model/zRelationship.h"
@@ -39,7 +41,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QListWidget>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -348,6 +352,55 @@ TEST_F(ModelToolsWindowTest, ProjectOptionsCancelKeepsTheFieldsButNotTheApplyBut
     project->DataDictionary->GetRelationships(relationships);
     for (TBRNNamedObject* r : relationships)
         EXPECT_NE(r->NameTemplate, before);
+}
+
+TEST_F(ModelToolsWindowTest, SchemasAreWrittenOnlyOnOK)
+{
+    ASSERT_NE(project, nullptr);
+    auto schemas = [&] {
+        QStringList list;
+        for (TBRNNamedObject* o : project->DataDictionary->Items())
+            if (auto* d = dynamic_cast<TBRNDatabaseObject*>(o))
+                list << d->SchemaName;
+        return list;
+    };
+    const QStringList before = schemas();
+    auto fill = [&](TFormSchema& form) {
+        form.pcPages->setCurrentIndex(1);
+        form.Work.AddSchema(QStringLiteral("sales"));
+        form.pcPages->setCurrentIndex(0);
+        form.bSelectAll->click();
+        form.Work.SetSchemaOfMarked(form.Shown, QStringLiteral("sales"));
+        form.RebuildShown();
+    };
+    answer = [&](QDialog& d) {
+        auto* form = dynamic_cast<TFormSchema*>(&d);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return int(QDialog::Rejected);
+        fill(*form);
+        modeltools_Shot(*form, "modeltools-schemas-assign");
+        form->pcPages->setCurrentIndex(1);
+        modeltools_Shot(*form, "modeltools-schemas-edit");
+        return int(QDialog::Rejected);
+    };
+    trigger(QStringLiteral("mnuManageSchemasownersClick"));
+    EXPECT_EQ(schemas(), before);
+    EXPECT_EQ(window->UndoList()->Count(), 0);
+
+    answer = [&](QDialog& d) {
+        auto* form = dynamic_cast<TFormSchema*>(&d);
+        if (!form)
+            return int(QDialog::Rejected);
+        fill(*form);
+        QTest::mouseClick(form->bOK, Qt::LeftButton);
+        EXPECT_EQ(form->LastErrorMessage, QString());
+        return form->result();
+    };
+    trigger(QStringLiteral("mnuManageSchemasownersClick"));
+    for (TBRNEntity* e : entities())
+        EXPECT_EQ(e->SchemaName, QStringLiteral("sales"));
+    EXPECT_EQ(newestCaption(), QStringLiteral("changing schema/owner"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // changing the case of names as one undo action each.
 #include "editors/core/NameTools.h"
 #include "editors/core/ProjectOptionsCore.h"
+#include "editors/core/SchemaEdits.h"
 #include "editors/core/SmartRelationshipFinderCore.h"
 #include "foundation/BRNException.h"
 #include "model/zConstraint.h"
@@ -250,5 +251,48 @@ TEST_F(ModelTools, ChangedProjectTemplatesRenameExactlyTheObjectsOfThePreviousOn
     EXPECT_EQ(undo.Count(), actions + 1);
 }
 
+
+TEST_F(ModelTools, SchemaEditsStayOnCopiesUntilAppliedAndKeepNamesUnique)
+{
+    TBRNEntity* a1 = table("A", {"ID"}, 1);
+    TBRNEntity* a2 = table("A", {"ID"}, 1);
+    a1->SchemaName = QStringLiteral("S1");
+    {
+        TSchemaWorkList work(*p.DataDictionary);
+        EXPECT_EQ(work.Schemas, QStringList{"S1"});
+        EXPECT_THROW(work.AddSchema(QString()), EBRNException);
+        EXPECT_THROW(work.AddSchema(QStringLiteral("s1")), EBRNException);
+        work.AddSchema(QStringLiteral("S2"));
+        // A cancelled rename (empty answer) changes nothing.
+        work.RenameSchema(QStringLiteral("S1"), QString());
+        EXPECT_EQ(work.Rows[0].Schema, QStringLiteral("S1"));
+        // Deleting S1 would make two tables "A": refused, the model untouched.
+        work.DeleteSchema(QStringLiteral("S1"));
+        try {
+            work.Apply(&undo);
+            ADD_FAILURE() << "not refused";
+        } catch (const EBRNException& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      QStringLiteral("A is not unique, please change the schema to make it unique."));
+        }
+        EXPECT_EQ(a1->SchemaName, QStringLiteral("S1"));
+        EXPECT_EQ(undo.Count(), 0);
+        // Marked rows of the shown list take a schema; the filter clears the marks.
+        QList<int> shown = work.Filter(QStringLiteral("<EMPTY>"));
+        ASSERT_EQ(shown.size(), 2);
+        work.Rows[shown[1]].Marked = true;
+        work.SetSchemaOfMarked(shown, QStringLiteral("S2"));
+        EXPECT_EQ(work.Filter(QStringLiteral("S2")).size(), 1);
+        EXPECT_FALSE(work.Rows[shown[1]].Marked);
+        EXPECT_EQ(work.Apply(&undo), 2);
+    }
+    EXPECT_TRUE(a1->SchemaName.isEmpty());
+    EXPECT_EQ(a2->SchemaName, QStringLiteral("S2"));
+    ASSERT_EQ(undo.Count(), 1);
+    EXPECT_EQ(undo.GetAction(0)->Caption, QStringLiteral("changing schema/owner"));
+    undo.Undo(&p);
+    EXPECT_EQ(a1->SchemaName, QStringLiteral("S1"));
+    EXPECT_TRUE(a2->SchemaName.isEmpty());
+}
 
 } // namespace

@@ -6,6 +6,11 @@
 
 #include "app/TFormMain.h"
 #include "app/core/AppDialogs.h"
+#include "app/core/AppOptions.h"
+#include "diagram/core/DGEntityControl.h"
+#include "editors/frmAttributeColorSettings.h"
+#include "editors/frmCopyAttributes.h"
+#include "editors/frmSortAttributes.h"
 #include "editors/frmApplyNameTemplates.h"
 #include "editors/frmCheckBoxList.h"
 #include "editors/frmGenerate.h"
@@ -122,5 +127,20 @@ void RegisterDialogs(TAppDialogs& dialogs)
     };
     dialogs.ShowSchemasDialog = [](TBRNProject* project) {
         return project && ShowManageSchemas(project->DataDictionary.get(), registerdialogs_UndoList());
+    };
+    dialogs.ShowSortAttributes = [](TBRNProject* project) {
+        if (!project)
+            return false;
+        QString option = AppOptions().SortAttributes;
+        if (!ShowSortAttributes(project->DataDictionary.get(), registerdialogs_UndoList(), option))
+            return false;
+        AppOptions().SortAttributes = option;
+        return true;
+    };
+    dialogs.ShowCopyAttributesDialog = [](TBRNEntity* entity) {
+        return ShowCopyAttributes(entity, registerdialogs_UndoList());
+    };
+    dialogs.ShowAttributeColorsDialog = [](TDGObject* control) {
+        return ShowAttributeColors(dynamic_cast<TDGEntityControl*>(control), registerdialogs_UndoList());
     };
 }

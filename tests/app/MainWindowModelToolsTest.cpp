@@ -9,7 +9,12 @@
 #include "app/core/AppStartup.h"
 #include "app/core/UpdateCheck.h"
 #include "diagram/core/zDiagram.h"
+#include "app/TFormMainPopup.h"
+#include "diagram/core/DGEntityControl.h"
 #include "editors/frmApplyNameTemplates.h"
+#include "editors/frmAttributeColorSettings.h"
+#include "editors/frmCopyAttributes.h"
+#include "editors/frmSortAttributes.h"
 #include "editors/frmNamingTools.h"
 #include "editors/frmProjectProperties.h"
 #include "editors/frmSchema.h"
@@ -401,6 +406,95 @@ TEST_F(ModelToolsWindowTest, SchemasAreWrittenOnlyOnOK)
     for (TBRNEntity* e : entities())
         EXPECT_EQ(e->SchemaName, QStringLiteral("sales"));
     EXPECT_EQ(newestCaption(), QStringLiteral("changing schema/owner"));
+}
+
+TEST_F(ModelToolsWindowTest, AttributeToolsReachedFromTheMenuAndThePopup)
+{
+    ASSERT_NE(project, nullptr);
+    // Sorting: the option becomes the letters of the entries.
+    AppOptions().SortAttributes = QStringLiteral("PRU");
+    answer = [&](QDialog& d) {
+        auto* form = dynamic_cast<TFormSortAttributes*>(&d);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(form->ListBox->count(), 2);
+        form->ListBox->setCurrentRow(1);
+        form->sbUp->click();
+        EXPECT_EQ(form->ListBox->currentRow(), 0);
+        modeltools_Shot(*form, "modeltools-sort-attributes");
+        QTest::mouseClick(form->bOK, Qt::LeftButton);
+        return form->result();
+    };
+    trigger(QStringLiteral("mnuSortAttributesClick"));
+    EXPECT_EQ(AppOptions().SortAttributes, QStringLiteral("RP"));
+
+    TBRNDiagram* diagram = project->Diagrams->GetMainDiagram();
+    project->Diagrams->SetActiveDiagram(diagram);
+    window->ShowActiveDiagram();
+    TDGEntityControl* control = nullptr;
+    for (int i = 0; i < diagram->ControlCount() && !control; ++i)
+        control = dynamic_cast<TDGEntityControl*>(diagram->GetControl(i));
+    ASSERT_NE(control, nullptr);
+    auto* entity = static_cast<TBRNEntity*>(control->ModelObject());
+    ASSERT_GE(entity->AttributeCount(), 2);
+
+    // Colours: Cancel keeps them; OK writes the chosen ones.
+    control->ClearAttributeColors();
+    control->SetAttributeColorOf(entity->GetAttribute(0)->ID, 0x0000FF);
+    bool ok = false;
+    answer = [&](QDialog& d) {
+        auto* form = dynamic_cast<TformAttributeColorSettings*>(&d);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return int(QDialog::Rejected);
+        form->lbAttributeColors->item(0)->setSelected(true);
+        form->lbAttributeColors->item(1)->setSelected(true);
+        form->btnBackground->click();
+        form->lbAttributeColors->clearSelection();
+        form->lbAttributeColors->item(1)->setSelected(true);
+        form->Palette[12]->click();
+        modeltools_Shot(*form, "modeltools-attribute-colors");
+        if (!ok)
+            return int(QDialog::Rejected);
+        QTest::mouseClick(form->bOK, Qt::LeftButton);
+        return form->result();
+    };
+    window->Popup()->PreparePopup(control);
+    trigger(QStringLiteral("puAttributeDisplaySettingsClick"));
+    EXPECT_EQ(control->AttributeColorCount(), 1);
+    EXPECT_EQ(control->FindAttributeColor(entity->GetAttribute(0)->ID).value_or(-1), 0x0000FF);
+    ok = true;
+    window->Popup()->PreparePopup(control);
+    trigger(QStringLiteral("puAttributeDisplaySettingsClick"));
+    EXPECT_FALSE(control->FindAttributeColor(entity->GetAttribute(0)->ID).has_value());
+    EXPECT_EQ(control->FindAttributeColor(entity->GetAttribute(1)->ID).value_or(-1), 0xFF0000);
+    EXPECT_EQ(newestCaption(), QStringLiteral("change attribute colors"));
+
+    // Copying into the same table appends a copy with a new ID.
+    const int count = entity->AttributeCount();
+    const QString firstName = entity->GetAttribute(0)->GetName();
+    answer = [&](QDialog& d) {
+        auto* form = dynamic_cast<TFormCopyAttributes*>(&d);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return int(QDialog::Rejected);
+        QTest::mouseClick(form->bOK, Qt::LeftButton);
+        EXPECT_EQ(form->LastErrorMessage, QStringLiteral("No attributes selected."));
+        form->lbAttributes->findItems(firstName, Qt::MatchExactly).value(0)->setSelected(true);
+        for (int i = 0; i < form->lbEntities->count(); ++i)
+            if (form->lbEntities->item(i)->data(Qt::UserRole).toString() == entity->ID)
+                form->lbEntities->item(i)->setCheckState(Qt::Checked);
+        modeltools_Shot(*form, "modeltools-copy-attributes");
+        QTest::mouseClick(form->bOK, Qt::LeftButton);
+        return form->result();
+    };
+    window->Popup()->PreparePopup(control);
+    trigger(QStringLiteral("puCopyAttributesClick"));
+    entity = static_cast<TBRNEntity*>(project->DataDictionary->FindByID(entity->ID));
+    ASSERT_EQ(entity->AttributeCount(), count + 1);
+    EXPECT_EQ(entity->GetAttribute(count)->GetName(), firstName);
+    EXPECT_EQ(newestCaption(), QStringLiteral("copy attributes"));
 }
 
 } // namespace

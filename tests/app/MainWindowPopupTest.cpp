@@ -217,7 +217,7 @@ TEST_F(MainWindowPopup, EntityPopupShowsItsItemsAndItsListsByName)
         EXPECT_FALSE(shown(action(QString::fromLatin1(name)))) << name;
     // The picture copy is the Edit menu's; dialogs of other work: shown, disabled.
     EXPECT_TRUE(action(QStringLiteral("puCopyAsImageClick"))->isEnabled());
-    EXPECT_FALSE(action(QStringLiteral("puCopyAttributesClick"))->isEnabled());
+    EXPECT_TRUE(action(QStringLiteral("puCopyAttributesClick"))->isEnabled());
     EXPECT_FALSE(action(QStringLiteral("puShowhideattributesClick"))->isEnabled());
 
     // "In diagrams": the main diagram, a separator, the occurrences item.

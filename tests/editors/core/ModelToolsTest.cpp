@@ -1,6 +1,7 @@
 // The model tools of the editors without their windows: the smart
 // relationship finder's matching and proposals, applying name templates and
 // changing the case of names as one undo action each.
+#include "editors/core/AttributeTools.h"
 #include "editors/core/NameTools.h"
 #include "editors/core/ProjectOptionsCore.h"
 #include "editors/core/SchemaEdits.h"
@@ -293,6 +294,52 @@ TEST_F(ModelTools, SchemaEditsStayOnCopiesUntilAppliedAndKeepNamesUnique)
     undo.Undo(&p);
     EXPECT_EQ(a1->SchemaName, QStringLiteral("S1"));
     EXPECT_TRUE(a2->SchemaName.isEmpty());
+}
+
+TEST_F(ModelTools, SortCodesReadAndWriteAndCopiesAreNewUnlinkedColumns)
+{
+    struct Case {
+        const char* option;
+        QStringList entries;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"PRU", {"Primary Key", "Required"}, "PR"},
+        {"RP", {"Required", "Primary Key"}, "RP"},
+        {"UXR", {"Required", "Primary Key"}, "RP"},
+        {"", {"Primary Key", "Required"}, "PR"},
+        {"XXXP", {"Primary Key", "Required"}, "PR"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SortOptionEntries(QLatin1String(c.option)), c.entries) << c.option;
+        EXPECT_EQ(SortOptionFromEntries(c.entries), QLatin1String(c.written)) << c.option;
+    }
+
+    TBRNEntity* a = table("A", {"NAME", "ID"});
+    a->GetAttribute(1)->SetPrimaryKey(true);
+    EXPECT_EQ(SortAllAttributes(*p.DataDictionary, &undo, QStringLiteral("PR")), 1);
+    EXPECT_EQ(a->GetAttribute(0)->GetName(), QStringLiteral("ID"));
+    EXPECT_EQ(undo.GetAction(0)->Caption, QStringLiteral("sorting attributes"));
+    const int actions = undo.Count();
+    EXPECT_EQ(SortAllAttributes(*p.DataDictionary, &undo, QStringLiteral("PR")), 0);
+    EXPECT_EQ(undo.Count(), actions);
+
+    TBRNAttribute* name = column(a, "NAME");
+    name->PackageName = QStringLiteral("pkg");
+    name->PackageItem = 2;
+    EXPECT_THROW(CopyAttributes(*p.DataDictionary, &undo, {}, {a}), EBRNException);
+    EXPECT_EQ(CopyAttributes(*p.DataDictionary, &undo, {name}, {a}), 1);
+    ASSERT_EQ(a->AttributeCount(), 3);
+    TBRNAttribute* copy = a->GetAttribute(2);
+    EXPECT_EQ(copy->GetName(), QStringLiteral("NAME"));
+    EXPECT_NE(copy->ID, name->ID);
+    EXPECT_TRUE(copy->PackageName.isEmpty());
+    EXPECT_EQ(copy->PackageItem, -1);
+    EXPECT_EQ(name->PackageName, QStringLiteral("pkg"));
+    EXPECT_EQ(undo.GetAction(0)->Caption, QStringLiteral("copy attributes"));
+    undo.Undo(&p);
+    a = static_cast<TBRNEntity*>(p.DataDictionary->FindByClassAndName(ClassOf<TBRNEntity>(), QStringLiteral("A")));
+    EXPECT_EQ(a->AttributeCount(), 2);
 }
 
 } // namespace

@@ -35,6 +35,7 @@
 #include "support/TestSupport.h"
 #include "ui/DialogRunner.h"
 #include "ui/UIServices.h"
+#include "ui/frmDialog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -372,21 +373,27 @@ TEST_F(ModelToolsWindowTest, SchemasAreWrittenOnlyOnOK)
     const QStringList before = schemas();
     auto fill = [&](TFormSchema& form) {
         form.pcPages->setCurrentIndex(1);
-        form.Work.AddSchema(QStringLiteral("sales"));
+        // "New..." asks the name in the input dialog (answered below).
+        form.bNew->click();
+        EXPECT_EQ(form.lbSchemas->count(), 1);
+        modeltools_Shot(form, "modeltools-schemas-edit");
         form.pcPages->setCurrentIndex(0);
         form.bSelectAll->click();
         form.Work.SetSchemaOfMarked(form.Shown, QStringLiteral("sales"));
         form.RebuildShown();
     };
     answer = [&](QDialog& d) {
+        if (auto* ask = dynamic_cast<TFormInputDialog*>(&d)) {
+            EXPECT_EQ(ask->eAnswer->text(), QStringLiteral("new_schema"));
+            ask->eAnswer->setText(QStringLiteral("sales"));
+            return int(QDialog::Accepted);
+        }
         auto* form = dynamic_cast<TFormSchema*>(&d);
         EXPECT_NE(form, nullptr);
         if (!form)
             return int(QDialog::Rejected);
         fill(*form);
         modeltools_Shot(*form, "modeltools-schemas-assign");
-        form->pcPages->setCurrentIndex(1);
-        modeltools_Shot(*form, "modeltools-schemas-edit");
         return int(QDialog::Rejected);
     };
     trigger(QStringLiteral("mnuManageSchemasownersClick"));
@@ -394,6 +401,11 @@ TEST_F(ModelToolsWindowTest, SchemasAreWrittenOnlyOnOK)
     EXPECT_EQ(window->UndoList()->Count(), 0);
 
     answer = [&](QDialog& d) {
+        if (auto* ask = dynamic_cast<TFormInputDialog*>(&d)) {
+            EXPECT_EQ(ask->eAnswer->text(), QStringLiteral("new_schema"));
+            ask->eAnswer->setText(QStringLiteral("sales"));
+            return int(QDialog::Accepted);
+        }
         auto* form = dynamic_cast<TFormSchema*>(&d);
         if (!form)
             return int(QDialog::Rejected);

@@ -21,11 +21,17 @@ struct nametools_Saved {
 
 void nametools_Restore(const std::vector<nametools_Saved>& saved)
 {
+    // Every object is put back even when its change handler fails again.
     for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
-        if (it->Object->UseNameTemplate)
-            it->Object->SetNameTemplate(it->Template);
-        else
-            it->Object->SetName(it->Name);
+        try {
+            if (it->Object->UseNameTemplate)
+                it->Object->SetNameTemplate(it->Template);
+            else
+                it->Object->SetName(it->Name);
+        } catch (...) {
+            it->Object->NameTemplate = it->Template;
+            it->Object->Name = it->Name;
+        }
     }
 }
 

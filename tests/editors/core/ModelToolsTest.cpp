@@ -342,4 +342,22 @@ TEST_F(ModelTools, SortCodesReadAndWriteAndCopiesAreNewUnlinkedColumns)
     EXPECT_EQ(a->AttributeCount(), 2);
 }
 
+TEST_F(ModelTools, AFailedNameTemplateRunTakesItsChangesBack)
+{
+    TBRNEntity* a = table("A", {"ID"}, 1);
+    TBRNEntity* b = table("B", {"ID"}, 1);
+    a->PrimaryKey->SetNameTemplate(QStringLiteral("OLD_A"));
+    b->PrimaryKey->SetNameTemplate(QStringLiteral("OLD_B"));
+    // The second rename fails.
+    b->PrimaryKey->OnNameChange = [](TBRNNamedObject*) { throw EBRNException(QStringLiteral("refused")); };
+    EXPECT_THROW(ApplyNameTemplate(*p.DataDictionary, &undo, QStringLiteral("PKCONNAMETEMPLATE"),
+                                   QStringLiteral("NEW"), ntsAll),
+                 EBRNException);
+    b->PrimaryKey->OnNameChange = nullptr;
+    EXPECT_EQ(a->PrimaryKey->NameTemplate, QStringLiteral("OLD_A"));
+    EXPECT_EQ(b->PrimaryKey->NameTemplate, QStringLiteral("OLD_B"));
+    EXPECT_EQ(undo.Count(), 0);
+    EXPECT_FALSE(undo.Recording);
+}
+
 } // namespace

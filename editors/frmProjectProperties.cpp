@@ -26,6 +26,14 @@ QFormLayout* projectprops_Form(QGroupBox* group)
     form->setLabelAlignment(Qt::AlignLeft);
     return form;
 }
+// Captions of the naming groups are at least 174 pixels wide, so that the
+// edits of all groups line up.
+QLabel* projectprops_Caption(const QString& caption, QWidget* parent)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setMinimumWidth(174);
+    return label;
+}
 } // namespace
 
 TFormProjectProperties::TFormProjectProperties(QWidget* owner, TBRNProject* project, TBRNUndoList* undo)
@@ -118,7 +126,7 @@ TFormProjectProperties::TFormProjectProperties(QWidget* owner, TBRNProject* proj
         e->setObjectName(QLatin1String(r.name));
         e->setParent(gbConstraints);
         if (r.shown) {
-            constraintForm->addRow(QLatin1String(r.caption), e);
+            constraintForm->addRow(projectprops_Caption(QLatin1String(r.caption), gbConstraints), e);
             ++shownConstraints;
         } else {
             e->hide();
@@ -131,7 +139,7 @@ TFormProjectProperties::TFormProjectProperties(QWidget* owner, TBRNProject* proj
         auto* g = new QGroupBox(QLatin1String(caption), naming);
         e->setObjectName(QLatin1String(name));
         e->setParent(g);
-        projectprops_Form(g)->addRow(QLatin1String(rowCaption), e);
+        projectprops_Form(g)->addRow(projectprops_Caption(QLatin1String(rowCaption), g), e);
         namingLayout->addWidget(g);
         return g;
     };

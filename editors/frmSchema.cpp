@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -129,6 +130,8 @@ TFormSchema::TFormSchema(QWidget* owner, TBRNDataDictionary* dictionary, TBRNUnd
     QObject::connect(bDelete, &QPushButton::clicked, this, [this] { schema_Guarded([this] { DeleteClick(); }); });
     QObject::connect(lbSchemas, &QListWidget::itemDoubleClicked, this, [this] { schema_Guarded([this] { RenameClick(); }); });
     QObject::connect(cbFilter, &QComboBox::activated, this, [this] { RebuildShown(); });
+    Grid->header()->setSectionsClickable(true);
+    QObject::connect(Grid->header(), &QHeaderView::sectionClicked, this, [this](int column) { SortBy(column); });
     QObject::connect(pcPages, &QTabWidget::currentChanged, this, [this](int page) {
         if (page == 0) {
             RebuildFilter();
@@ -182,6 +185,28 @@ void TFormSchema::RebuildFilter()
 void TFormSchema::RebuildShown()
 {
     Shown = Work.Filter(cbFilter->currentText());
+    fillRows();
+}
+
+void TFormSchema::SortBy(int column)
+{
+    if (column < 1 || column > 3)
+        return;
+    m_sortAscending = !(column == m_sortColumn && m_sortAscending);
+    m_sortColumn = column;
+    auto key = [this, column](int row) {
+        const TSchemaRow& r = Work.Rows[row];
+        return column == 1 ? ObjectKindDisplayName(r.Kind) : column == 2 ? r.Schema : r.Name;
+    };
+    std::stable_sort(Shown.begin(), Shown.end(), [&](int x, int y) {
+        const int c = QString::compare(key(x), key(y), Qt::CaseInsensitive);
+        return m_sortAscending ? c < 0 : c > 0;
+    });
+    fillRows();
+}
+
+void TFormSchema::fillRows()
+{
     const QSignalBlocker block(Grid);
     Grid->clear();
     QStringList choices{QString()};

@@ -34,6 +34,9 @@ public:
 
     void RebuildFilter();
     void RebuildShown();
+    // A click on a column header: ascending, or descending when it was
+    // sorted ascending by that column already; kinds and names ignore case.
+    void SortBy(int column);
     void SetMarks(int mode);   // 0 clear, 1 set, 2 toggle
     void ChangeSchemaClick();
     void NewClick();
@@ -43,6 +46,9 @@ public:
 
 private:
     void fillSchemaList();
+    void fillRows();
+    int m_sortColumn = -1;
+    bool m_sortAscending = false;
     void updateButtons();
     TBRNUndoList* m_undo;
 };

@@ -393,6 +393,11 @@ TEST_F(ModelToolsWindowTest, SchemasAreWrittenOnlyOnOK)
         if (!form)
             return int(QDialog::Rejected);
         fill(*form);
+        // Sorting by name, then by name descending.
+        form->SortBy(3);
+        EXPECT_LE(form->Grid->topLevelItem(0)->text(3).compare(form->Grid->topLevelItem(1)->text(3), Qt::CaseInsensitive), 0);
+        form->SortBy(3);
+        EXPECT_GE(form->Grid->topLevelItem(0)->text(3).compare(form->Grid->topLevelItem(1)->text(3), Qt::CaseInsensitive), 0);
         modeltools_Shot(*form, "modeltools-schemas-assign");
         return int(QDialog::Rejected);
     };

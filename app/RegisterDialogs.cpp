@@ -6,7 +6,13 @@
 
 #include "app/TFormMain.h"
 #include "app/core/AppDialogs.h"
+#include "app/core/AppOptions.h"
 #include "app/core/ObjectCommands.h"
+#include "diagram/core/DGEntityControl.h"
+#include "editors/frmApplyNameTemplates.h"
+#include "editors/frmAttributeColorSettings.h"
+#include "editors/frmCopyAttributes.h"
+#include "editors/frmSortAttributes.h"
 #include "editors/frmCheckBoxList.h"
 #include "editors/frmDiagramProperties.h"
 #include "editors/frmEntity.h"
@@ -16,15 +22,21 @@
 #include "editors/frmHiddenRelationships.h"
 #include "editors/frmInplaceEdit.h"
 #include "editors/frmManageDiagramOccurrences.h"
+#include "editors/frmNamingTools.h"
+#include "editors/frmProjectProperties.h"
+#include "editors/frmSchema.h"
 #include "editors/frmSelectLabels.h"
 #include "editors/frmShowHideEntityAttributes.h"
+#include "editors/frmSmartRelationshipFinder.h"
 #include "editors/frmStampProperties.h"
 #include "editors/frmSubCategory.h"
 #include "editors/frmUpdateKeyIndexes.h"
 #include "diagram/frmGroupBox.h"
 #include "diagram/frmTextArea.h"
 #include "model/zNamedObject.h"
+#include "project/BRNProject.h"
 #include "project/BRNUndo.h"
+#include "ui/DialogRunner.h"
 #include "ui/UIServices.h"
 
 #include <functional>
@@ -51,6 +63,33 @@ bool registerdialogs_Recorded(TBRNNamedObject* object, const QString& caption, c
     undo->EndAction(caption, ok);
     return ok;
 }
+
+TBRNUndoList* registerdialogs_UndoList()
+{
+    auto* window = dynamic_cast<TFormMain*>(AppMainForm());
+    return window ? window->UndoList() : nullptr;
+}
+
+// The finder's window behind the main window's interface: search, show, add.
+class registerdialogs_Finder : public TSmartRelationshipFinder {
+public:
+    explicit registerdialogs_Finder(TBRNDataDictionary* dictionary)
+        : m_form(std::make_unique<TFormSmartRelationshipFinder>(AppMainForm(), dictionary))
+    {
+    }
+    int CollectProposals() override { return m_form->FindCandidates(); }
+    bool ShowModal() override { return RunModal(*m_form, QDialog::Rejected) == QDialog::Accepted; }
+    void AddTickedRelationships() override
+    {
+        TBRNProject* project = GetActiveProject();
+        const QString rel = project ? project->GetNameTemplates().GetValue(QStringLiteral("RELNAMETEMPLATE")) : QString();
+        const QString fk = project ? project->GetNameTemplates().GetValue(QStringLiteral("FKCONNAMETEMPLATE")) : QString();
+        m_form->AddSelectedRelationships(rel, fk);
+    }
+
+private:
+    std::unique_ptr<TFormSmartRelationshipFinder> m_form;
+};
 
 } // namespace
 
@@ -117,4 +156,34 @@ void RegisterDialogs(TAppDialogs& dialogs)
     };
     dialogs.ShowGloballyHiddenAttributes = [](TBRNProject*) { return ShowHiddenAttributeRules(); };
     dialogs.ShowHiddenRelationships = [](TBRNDiagram* diagram) { return ShowHiddenRelationships(diagram); };
+    dialogs.ShowApplyNameTemplates = [](TBRNProject* project, const QString& key) {
+        return ShowApplyNameTemplates(project, registerdialogs_UndoList(), key);
+    };
+    dialogs.ShowChangeCaseOfNames = [](TBRNProject* project) {
+        return project && ShowChangeCaseOfNames(project->DataDictionary.get(), registerdialogs_UndoList());
+    };
+    dialogs.CreateSmartRelationshipFinder = [](TBRNDataDictionary* dictionary) -> std::unique_ptr<TSmartRelationshipFinder> {
+        return std::make_unique<registerdialogs_Finder>(dictionary);
+    };
+    dialogs.ShowProjectOptions = [](TBRNProject* project) {
+        return ShowProjectProperties(project, registerdialogs_UndoList());
+    };
+    dialogs.ShowSchemasDialog = [](TBRNProject* project) {
+        return project && ShowManageSchemas(project->DataDictionary.get(), registerdialogs_UndoList());
+    };
+    dialogs.ShowSortAttributes = [](TBRNProject* project) {
+        if (!project)
+            return false;
+        QString option = AppOptions().SortAttributes;
+        if (!ShowSortAttributes(project->DataDictionary.get(), registerdialogs_UndoList(), option))
+            return false;
+        AppOptions().SortAttributes = option;
+        return true;
+    };
+    dialogs.ShowCopyAttributesDialog = [](TBRNEntity* entity) {
+        return ShowCopyAttributes(entity, registerdialogs_UndoList());
+    };
+    dialogs.ShowAttributeColorsDialog = [](TDGObject* control) {
+        return ShowAttributeColors(dynamic_cast<TDGEntityControl*>(control), registerdialogs_UndoList());
+    };
 }

@@ -42,6 +42,7 @@ declare -A QUICK=(
   [input_growth_bench]="2000"
   [layout_bench]="100 500"
   [model_bench]="500"
+  [model_tools_bench]="50 100"
   [mysql_sqlite_reverse_engineer]="$BUILD/app 100"
   [objectbrowser_bench]="1000"
   [open_generate_bench]="1000 2000"

@@ -215,9 +215,9 @@ TEST_F(MainWindowPopup, EntityPopupShowsItsItemsAndItsListsByName)
     for (const char* name : {"puEditTextClick", "puWordWrapClick", "puAutoSizeClick", "puFontClick",
                              "puStraightenClick", "puHideRelationshipClick", "puLeftClick"})
         EXPECT_FALSE(shown(action(QString::fromLatin1(name)))) << name;
-    // The picture copy is the Edit menu's; the copy dialog of other work: shown, disabled.
+    // The picture copy is the Edit menu's; the entity's dialogs are built.
     EXPECT_TRUE(action(QStringLiteral("puCopyAsImageClick"))->isEnabled());
-    EXPECT_FALSE(action(QStringLiteral("puCopyAttributesClick"))->isEnabled());
+    EXPECT_TRUE(action(QStringLiteral("puCopyAttributesClick"))->isEnabled());
     EXPECT_TRUE(action(QStringLiteral("puShowhideattributesClick"))->isEnabled());
 
     // "In diagrams": the main diagram, a separator, the occurrences item.

@@ -3,10 +3,12 @@
 #include "dbms/DbmsStartup.h"
 #include "diagram/core/DiagramOptions.h"
 #include "drivers/access/MSAccessConnection.h"
+#include "drivers/db2/DB2Connection.h"
 #include "drivers/interbase/InterBaseConnection.h"
 #include "drivers/mssql/SQLServerConnection.h"
 #include "drivers/mysql/MySQLConnection.h"
 #include "drivers/odbc/ODBCConnection.h"
+#include "drivers/oracle/OracleConnection.h"
 #include "drivers/postgresql/PostgreSQLConnection.h"
 #include "drivers/sqlite/SQLiteConnection.h"
 
@@ -21,4 +23,6 @@ void RegisterProgramClasses()
     RegisterODBCDrivers();
     RegisterMSAccessDriver();
     RegisterSQLServerDriver();
+    RegisterOracleDriver();
+    RegisterDB2Driver();
 }

@@ -471,8 +471,11 @@ void TOracleConnection::LoadSources(TBRNDataDictionary* dictionary, const QStrin
 void TOracleConnection::LoadProcedures(TBRNDataDictionary* dictionary)
 {
     TDBConnection::LoadProcedures(dictionary);
-    if (dictionary && ImportOptionOn(QStringLiteral("RevEngProcedures")))
-        LoadSources(dictionary, QStringLiteral("PROCEDURE"));
+    if (!dictionary || !ImportOptionOn(QStringLiteral("RevEngProcedures")))
+        return;
+    LoadSources(dictionary, QStringLiteral("PROCEDURE"));
+    // The import reads procedures only: functions come with them.
+    LoadFunctions(dictionary);
 }
 
 void TOracleConnection::LoadFunctions(TBRNDataDictionary* dictionary)

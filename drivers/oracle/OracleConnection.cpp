@@ -306,6 +306,15 @@ void TOracleConnection::LoadAllIndexes(TBRNDataDictionary* dictionary)
                 return;
             rowFailure = QStringLiteral("Error while retrieving index for table \"%1\". ").arg(entity->Name);
             const QString name = ora_Field(query, "RE_INDEXNAME");
+            // The index of the primary key or of a unique constraint comes
+            // with its constraint.
+            const QString nameTemplate = EscapeNameTemplate(name);
+            if (entity->PrimaryKey->NameTemplate == nameTemplate)
+                return;
+            for (int i = 0; i < entity->TableConstraints.Count(); ++i)
+                if (entity->GetTableConstraint(i)->ConstraintType == ctUnique
+                    && entity->GetTableConstraint(i)->NameTemplate == nameTemplate)
+                    return;
             const QString sortOption = NormalizeCatalogName(ora_Field(query, "RE_SORTOPTION"));
             TBRNIndex* index = nullptr;
             for (int i = 0; i < entity->Indexes.Count(); ++i)
@@ -493,13 +502,21 @@ void TOracleConnection::LoadViews(TBRNDataDictionary* dictionary)
     TDBConnection::LoadViews(dictionary);
     if (!dictionary)
         return;
+    // The catalogue gives the query only. A target whose view template
+    // writes the CREATE itself takes it as it is; else it gets the CREATE.
+    const TBRNDatabaseSettings* settings = DatabaseSettings();
+    const bool templateCreates =
+        settings && settings->SQLCreateView.trimmed().startsWith(QStringLiteral("CREATE"), Qt::CaseInsensitive);
     QList<TBRNNamedObject*> list;
     dictionary->GetViews(list);
     for (TBRNNamedObject* object : list) {
         if (before.contains(object))
             continue;
         auto* view = static_cast<TBRNView*>(object);
-        view->Code = QStringLiteral("CREATE OR REPLACE VIEW %viewname%\r\nAS\r\n") + view->Code;
+        QString code = view->Code;
+        while (code.endsWith(QLatin1Char('\n')) || code.endsWith(QLatin1Char('\r')))
+            code.chop(1);
+        view->Code = templateCreates ? code : QStringLiteral("CREATE OR REPLACE VIEW %viewname%\r\nAS\r\n") + code;
     }
 }
 
@@ -542,10 +559,14 @@ void TOracleConnection::LoadSequences(TBRNDataDictionary* dictionary)
             sequence->Order = ora_Field(query, "ORDER_FLAG").compare(QStringLiteral("N"), Qt::CaseInsensitive) == 0
                 ? QStringLiteral("noorder")
                 : QStringLiteral("order");
+            // The cache code too, which the script templates write.
             sequence->Cache = QStringLiteral("nocache");
+            sequence->CacheCode = QStringLiteral("NOCACHE");
             const int cache = ora_Field(query, "CACHE_SIZE").trimmed().toInt(&ok);
-            if (ok && cache > 0)
+            if (ok && cache > 0) {
                 sequence->Cache = QString::number(cache);
+                sequence->CacheCode = QStringLiteral("CACHE");
+            }
         });
 }
 

@@ -3,6 +3,7 @@
 // keyed by those exact texts.
 #include "drivers/oracle/OracleConnection.h"
 #include "foundation/FileUtils.h"
+#include "model/BRNDatabaseSettings.h"
 #include "model/DictionaryObjectClasses.h"
 #include "model/TableModelLinks.h"
 #include "model/zAttribute.h"
@@ -184,6 +185,8 @@ TEST_F(OracleCatalogueTest, ReplayedCatalogueGivesTheDictionary)
               "re_deleterule", "re_conname", "re_parentconname", "re_deferrable"},
              {{"HR", "ORDERS", "ID", "HR", "ITEMS", "ORDER_ID", "1", "CASCADE", "FK_ITEMS_ORDERS", "PK_ORDERS", "NOT DEFERRABLE"}});
 
+    // A view template that does not write the CREATE: the view's code does.
+    connection.DatabaseSettings()->SQLCreateView = QStringLiteral("%viewcode%%terminator%");
     connection.LoadFromDatabase(&dd);
     EXPECT_TRUE(rows.Unused().isEmpty()) << rows.Unused().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(connection.ErrorCount, 0) << connection.Messages.join(QLatin1Char('\n')).toStdString();
@@ -264,18 +267,20 @@ TEST_F(OracleCatalogueTest, ReplayedCatalogueGivesTheDictionary)
     EXPECT_EQ(seq->Cycle, QStringLiteral("nocycle"));
     EXPECT_EQ(seq->Order, QStringLiteral("noorder"));
     EXPECT_EQ(seq->Cache, QStringLiteral("20"));
+    EXPECT_EQ(seq->CacheCode, QStringLiteral("CACHE"));
     auto* ring = static_cast<TBRNSequence*>(list.at(1));
     EXPECT_EQ(ring->Min, QStringLiteral("-5"));
     EXPECT_EQ(ring->Increment, 2);
     EXPECT_EQ(ring->Cycle, QStringLiteral("cycle"));
     EXPECT_EQ(ring->Order, QStringLiteral("order"));
     EXPECT_EQ(ring->Cache, QStringLiteral("nocache"));
+    EXPECT_EQ(ring->CacheCode, QStringLiteral("NOCACHE"));
 
     list.clear();
     dd.GetViews(list);
     ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(static_cast<TBRNView*>(list.front())->Code,
-              QStringLiteral("CREATE OR REPLACE VIEW %viewname%\r\nAS\r\nSELECT ID FROM ORDERS\r\n"));
+              QStringLiteral("CREATE OR REPLACE VIEW %viewname%\r\nAS\r\nSELECT ID FROM ORDERS"));
     list.clear();
     dd.GetProcedures(list);
     ASSERT_EQ(list.size(), 2);

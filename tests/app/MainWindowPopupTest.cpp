@@ -8,6 +8,7 @@
 #include "app/TFormMainPopup.h"
 #include "app/core/AppDialogs.h"
 #include "app/core/AppOptions.h"
+#include "foundation/ObjectIds.h"
 #include "app/core/AppStartup.h"
 #include "app/core/ClipboardText.h"
 #include "app/core/UpdateCheck.h"

@@ -587,6 +587,35 @@ QString TOracleQuery::GetParamPlaceholder(const TDBColumnRef& column)
     return placeholder;
 }
 
+QString TOracleQuery::ReturningClause(const std::vector<TDBColumnRef>& columns)
+{
+    QStringList names;
+    QStringList params;
+    for (const TDBColumnRef& column : columns) {
+        const QString type = column.DataTypeName.toUpper();
+        if (type != QLatin1String("BLOB") && type != QLatin1String("CLOB") && type != QLatin1String("NCLOB"))
+            continue;
+        names.append(RemoveQuoteChars(column.Name));
+        params.append(QLatin1Char(':') + GetColumnParamName(column));
+    }
+    if (names.isEmpty())
+        return QString();
+    return QStringLiteral(" RETURNING ") + names.join(QLatin1Char(',')) + QStringLiteral(" INTO ")
+        + params.join(QLatin1Char(',')) + QLatin1Char(' ');
+}
+
+QString TOracleQuery::BuildInsertSQL(const QString& qualifiedTableName, const std::vector<TDBColumnRef>& columns)
+{
+    return TQtPackQuery::BuildInsertSQL(qualifiedTableName, columns) + ReturningClause(columns);
+}
+
+QString TOracleQuery::BuildUpdateSQL(const QString& qualifiedTableName, const std::vector<TDBColumnRef>& setColumns,
+                                     const std::vector<TDBColumnRef>& keyColumns, const QStringList& nullKeyColumns)
+{
+    return TQtPackQuery::BuildUpdateSQL(qualifiedTableName, setColumns, keyColumns, nullKeyColumns)
+        + ReturningClause(setColumns);
+}
+
 void RegisterOracleDriver()
 {
     RegisterDBConnectionClass(QStringLiteral("oracle"), [] { return std::make_unique<TOracleConnection>(); });

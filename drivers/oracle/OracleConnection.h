@@ -83,7 +83,17 @@ private:
 class TOracleQuery : public TQtPackQuery {
 public:
     using TQtPackQuery::TQtPackQuery;
+    using TDBQuery::BuildInsertSQL;
+    using TDBQuery::BuildUpdateSQL;
     QString GetParamPlaceholder(const TDBColumnRef& column) override;
+    // The base texts followed by " RETURNING <lob columns> INTO <their
+    // parameters> " when BLOB, CLOB or NCLOB columns take part: their empty
+    // locators are filled through the parameters.
+    QString BuildInsertSQL(const QString& qualifiedTableName, const std::vector<TDBColumnRef>& columns) override;
+    QString BuildUpdateSQL(const QString& qualifiedTableName, const std::vector<TDBColumnRef>& setColumns,
+                           const std::vector<TDBColumnRef>& keyColumns, const QStringList& nullKeyColumns) override;
+    // The returning clause of those columns; "" without large objects.
+    static QString ReturningClause(const std::vector<TDBColumnRef>& columns);
 };
 
 class TOracleScript : public TDBScript {

@@ -147,3 +147,16 @@ TEST(OracleDriverTest, LargeObjectsGetTheirPlaceholders)
                   QString::fromLatin1(c.placeholder))
             << c.type;
 }
+
+TEST(OracleDriverTest, LargeObjectsAreFilledThroughAReturningClause)
+{
+    TOracleConnection connection;
+    TOracleQuery query(&connection, &connection.AccessConnection);
+    const std::vector<TDBColumnRef> columns{{QStringLiteral("\"ID\""), QStringLiteral("NUMBER")},
+                                            {QStringLiteral("\"PIC\""), QStringLiteral("BLOB")},
+                                            {QStringLiteral("\"NOTE\""), QStringLiteral("clob")}};
+    EXPECT_EQ(query.BuildInsertSQL(QStringLiteral("\"T\""), columns),
+              QStringLiteral("INSERT INTO T (ID,PIC,NOTE) VALUES (:ID,EMPTY_BLOB(),:NOTE) RETURNING PIC,NOTE INTO :PIC,:NOTE "));
+    EXPECT_EQ(query.BuildInsertSQL(QStringLiteral("\"T\""), {columns.front()}),
+              QStringLiteral("INSERT INTO T (ID) VALUES (:ID)"));
+}

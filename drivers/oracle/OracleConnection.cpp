@@ -3,6 +3,7 @@
 #include "dbms/BRNTemplateText.h"
 #include "dbms/ConnectionFactory.h"
 #include "dbms/DBRestructure.h"
+#include "drivers/oracle/OracleRestructure.h"
 #include "dbms/SQLTextUtils.h"
 #include "foundation/StringUtils.h"
 #include "model/BRNDatabaseSettings.h"
@@ -57,7 +58,7 @@ QString ora_TableKey(const QString& schema, const QString& name)
 TOracleConnection::TOracleConnection() : TQtPackDBConnection(QStringLiteral("QOCI"))
 {
     DefaultQuery = std::make_unique<TOracleQuery>(this, &AccessConnection);
-    Restructure = std::make_unique<TDBRestructure>(this);
+    Restructure = std::make_unique<TOracleRestructure>(this);
 }
 
 TOracleConnection::~TOracleConnection()

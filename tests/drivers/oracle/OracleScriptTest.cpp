@@ -2,6 +2,7 @@
 // with a reviewed script, split into its statements, and generated again from
 // the catalogue rows that running it leaves.
 #include "drivers/oracle/OracleConnection.h"
+#include "drivers/oracle/OracleRestructure.h"
 #include "dbms/DBRestructure.h"
 #include "foundation/FileUtils.h"
 #include "model/DictionaryObjectClasses.h"
@@ -263,4 +264,40 @@ TEST_F(OracleScriptTest, CatalogueOfTheCreatedShopGivesTheSameScript)
                                                            + QStringLiteral("/tests/drivers/oracle/golden/shop_create_%1.sql")
                                                                  .arg(QString::fromLatin1(id)))));
     }
+}
+
+TEST_F(OracleScriptTest, TablesAreCopiedOnlyWhenABinaryColumnChangesItsType)
+{
+    TBRNDataDictionary dd;
+    dd.SetDBID(QStringLiteral("oracle12"));
+    BuildShop(dd);
+    TOracleConnection connection;
+    connection.SetDBID(QStringLiteral("oracle12"));
+    auto* rs = dynamic_cast<TOracleRestructure*>(connection.Restructure.get());
+    ASSERT_NE(rs, nullptr);
+    auto tableOf = [](const TBRNDataDictionary& d) -> TBRNEntity* {
+        QList<TBRNNamedObject*> list;
+        d.GetEntities(list);
+        for (TBRNNamedObject* object : list)
+            if (object->Name == QLatin1String("ORDERS"))
+                return static_cast<TBRNEntity*>(object);
+        return nullptr;
+    };
+    TBRNEntity* orders = tableOf(dd);
+    ASSERT_NE(orders, nullptr);
+    AddColumn(orders, QStringLiteral("PHOTO"), QStringLiteral("RAW"), QStringLiteral("100"), false);
+    TBRNDataDictionary changed;
+    changed.SetDBID(QStringLiteral("oracle12"));
+    changed.CopyFrom(dd);
+    TBRNEntity* newOrders = tableOf(changed);
+    ASSERT_NE(newOrders, nullptr);
+    // A string column changing its type is altered in place.
+    newOrders->FindAttributeByName(QStringLiteral("STATUS"))->DataType->SetDataType(QStringLiteral("NVARCHAR2"));
+    EXPECT_FALSE(rs->RecreateTableNeeded(newOrders, orders));
+    newOrders->FindAttributeByName(QStringLiteral("PHOTO"))->DataType->SetDataType(QStringLiteral("BLOB"));
+    EXPECT_TRUE(rs->RecreateTableNeeded(newOrders, orders));
+    // An unnamed NOT NULL constraint needs no statement.
+    TBRNConstraint* notNull = orders->FindAttributeByName(QStringLiteral("ORDER_ID"))->NotNullCon();
+    notNull->SetNameTemplate(QString());
+    EXPECT_TRUE(rs->DropNotNullConstraint(notNull));
 }

@@ -3,10 +3,12 @@
 #include "dbms/DbmsStartup.h"
 #include "diagram/core/DiagramOptions.h"
 #include "drivers/access/MSAccessConnection.h"
+#include "drivers/db2/DB2Connection.h"
 #include "drivers/interbase/InterBaseConnection.h"
 #include "drivers/mssql/SQLServerConnection.h"
 #include "drivers/mysql/MySQLConnection.h"
 #include "drivers/odbc/ODBCConnection.h"
+#include "drivers/oracle/OracleConnection.h"
 #include "drivers/paradox/ParadoxConnection.h"
 #include "drivers/postgresql/PostgreSQLConnection.h"
 #include "drivers/sqlite/SQLiteConnection.h"
@@ -23,4 +25,6 @@ void RegisterProgramClasses()
     RegisterMSAccessDriver();
     RegisterSQLServerDriver();
     RegisterParadoxDriver();
+    RegisterOracleDriver();
+    RegisterDB2Driver();
 }

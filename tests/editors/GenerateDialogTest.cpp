@@ -157,17 +157,14 @@ TEST_F(GenerateDialogTest, AnOptionTheNewTargetLacksIsHiddenAndStoredEmpty)
     EXPECT_EQ(project->ProjectSettings->GenDB_DBParams.GetValue(QStringLiteral("DBID")), QStringLiteral("sqlite"));
 }
 
-TEST_F(GenerateDialogTest, TheUsualDefaultTargetDoesNotShipSoTheFirstShippedOneIsTaken)
+TEST_F(GenerateDialogTest, AStoredTargetThatDoesNotShipGivesTheUsualDefault)
 {
     TBRNProject* project = NewProject(QStringLiteral("dbindependent"));
-    // A stored target the installation does not have either.
+    // A stored target the installation does not have.
     project->ProjectSettings->GenDB_DBParams.SetValue(QStringLiteral("DBID"), QStringLiteral("nosuchdbms"));
     TFormGenerate form(nullptr, project);
-    QStringList names;
-    TargetDatabases().GetConcreteNames(names);
-    ASSERT_FALSE(names.isEmpty());
-    EXPECT_EQ(form.framLoadDatabase->DatabaseId(), TargetDatabases().GetIdByName(names.first()));
-    EXPECT_EQ(form.framLoadDatabase->cbDatabaseType->currentText(), names.first());
+    EXPECT_EQ(form.framLoadDatabase->DatabaseId(), QStringLiteral("oracle11"));
+    EXPECT_EQ(form.framLoadDatabase->cbDatabaseType->currentText(), QStringLiteral("Oracle 11g"));
 }
 
 TEST_F(GenerateDialogTest, NeverVisitingTheSelectionKeepsTheStoredUnselectedObjects)

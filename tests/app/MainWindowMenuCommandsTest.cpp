@@ -44,45 +44,14 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "MainWindowFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
 namespace {
-
-class menuwin_Services : public TUserServices {
-public:
-    QStringList log;
-    bool yes = false;
-    bool AskYesNo(const QString& q) override
-    {
-        log << QStringLiteral("ask: ") + q;
-        return yes;
-    }
-    int AskYesNoCancel(const QString& q) override
-    {
-        log << QStringLiteral("ask3: ") + q;
-        return yes ? 6 : 2;
-    }
-    int ShowErrorMessage(const QString& t) override
-    {
-        log << QStringLiteral("error: ") + t;
-        return 1;
-    }
-    int ShowInfoMessage(const QString& t) override
-    {
-        log << QStringLiteral("info: ") + t;
-        return 1;
-    }
-    void ShowProgress(const QString&, int) override {}
-    void HideProgress() override {}
-};
-
-class menuwin_NoUpdates : public TUpdateFetcher {
-public:
-    QByteArray Fetch(const QString&, int, qint64) override { return QByteArray(); }
-};
 
 void menuwin_Shot(QWidget& widget, const char* name)
 {
@@ -91,54 +60,12 @@ void menuwin_Shot(QWidget& widget, const char* name)
         widget.grab().save(dir + QStringLiteral("/") + QLatin1String(name) + QStringLiteral(".png"));
 }
 
-class MenuWindowTest : public ::testing::Test {
+class MenuWindowTest : public TMainWindowFixture {
 protected:
-    void SetUp() override
-    {
-        SetAppFolder(testsupport::sourceDir());
-        RegisterProgramClasses();
-        SetUserServices(&services);
-        AppOptions() = TAppOptions(&store);
-        AppOptions().LogFilesDirectory = dir.path() + QStringLiteral("/logs/");
-        SetSessionsCounterStore(&store);
-        SetFormsRegistryStore(&store);
-        savedDialogs = AppDialogs();
-        runner = std::make_unique<TScopedDialogRunner>([this](QDialog& d) {
-            dialogs << (d.objectName().isEmpty() ? QString::fromLatin1(d.metaObject()->className()) : d.objectName());
-            return answer ? answer(d) : int(QDialog::Rejected);
-        });
-        sample = dir.file(QStringLiteral("online-shop.tvk"));
-        QFile::copy(testsupport::sourceDir() + QStringLiteral("/sample models/online-shop.tvk"), sample);
-        QFile::setPermissions(sample, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    void TearDown() override
-    {
-        window.reset();
-        runner.reset();
-        AppDialogs() = savedDialogs;
-        SetFormsRegistryStore(nullptr);
-        SetSessionsCounterStore(nullptr);
-        AppOptions() = TAppOptions();
-        SetUserServices(nullptr);
-        SetAppFolder(QString());
-    }
+    bool RegistersDialogs() const override { return false; }
+    bool OpensSampleOnSetUp() const override { return false; }
 
-    TFormMain& openSample()
-    {
-        window.reset();
-        TFormMain::TStartSettings s;
-        s.ShowSplash = false;
-        s.AutoStart = false;
-        s.RegisterFileTypes = false;
-        s.UpdateFetcher = &noUpdates;
-        s.Parameters = QStringList();
-        window = std::make_unique<TFormMain>(s);
-        window->resize(1200, 800);
-        window->show();
-        window->OpenProjectFile(sample);
-        QCoreApplication::processEvents();
-        return *window;
-    }
+    TFormMain& openSample() { return OpenSample(); }
     void trigger(const char* name)
     {
         QAction* a = window->Action(QString::fromLatin1(name));
@@ -147,12 +74,7 @@ protected:
         a->trigger();
         QCoreApplication::processEvents();
     }
-    QString text() const
-    {
-        TBRNProject* p = GetActiveProject();
-        return BuildVersionText(QString(), p->ProjectSettings.get(), p->DataDictionary.get(), p->Diagrams.get(),
-                                p->Labels.get());
-    }
+    QString text() const { return ModelText(); }
     // Two tables of the main diagram selected.
     TBRNDiagram* selectTwoTables()
     {
@@ -172,16 +94,6 @@ protected:
         return u->Count() ? u->GetAction(0)->Caption : QString();
     }
 
-    menuwin_Services services;
-    menuwin_NoUpdates noUpdates;
-    testsupport::TempDir dir;
-    RegistryStore store{dir.file(QStringLiteral("registry"))};
-    TAppDialogs savedDialogs;
-    QStringList dialogs;
-    std::function<int(QDialog&)> answer;
-    std::unique_ptr<TScopedDialogRunner> runner;
-    QString sample;
-    std::unique_ptr<TFormMain> window;
 };
 
 TEST_F(MenuWindowTest, NewSubdiagramIsKeptOnOKAndGoneOnCancel)

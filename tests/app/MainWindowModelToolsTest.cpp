@@ -52,39 +52,14 @@
 #include <QTreeWidget>
 #include <QTest>
 
+#include "MainWindowFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
 namespace {
-
-class modeltools_Services : public TUserServices {
-public:
-    QStringList log;
-    bool AskYesNo(const QString& q) override
-    {
-        log << QStringLiteral("ask: ") + q;
-        return false;
-    }
-    int ShowErrorMessage(const QString& t) override
-    {
-        log << QStringLiteral("error: ") + t;
-        return 1;
-    }
-    int ShowInfoMessage(const QString& t) override
-    {
-        log << QStringLiteral("info: ") + t;
-        return 1;
-    }
-    void ShowProgress(const QString&, int) override {}
-    void HideProgress() override {}
-};
-
-class modeltools_NoUpdates : public TUpdateFetcher {
-public:
-    QByteArray Fetch(const QString&, int, qint64) override { return QByteArray(); }
-};
 
 void modeltools_Shot(QWidget& widget, const char* name)
 {
@@ -93,50 +68,9 @@ void modeltools_Shot(QWidget& widget, const char* name)
         widget.grab().save(dir + QStringLiteral("/") + QLatin1String(name) + QStringLiteral(".png"));
 }
 
-class ModelToolsWindowTest : public ::testing::Test {
+class ModelToolsWindowTest : public TMainWindowFixture {
 protected:
-    void SetUp() override
-    {
-        SetAppFolder(testsupport::sourceDir());
-        RegisterProgramClasses();
-        SetUserServices(&services);
-        AppOptions() = TAppOptions(&store);
-        AppOptions().LogFilesDirectory = dir.path() + QStringLiteral("/logs/");
-        SetSessionsCounterStore(&store);
-        SetFormsRegistryStore(&store);
-        savedDialogs = AppDialogs();
-        RegisterDialogs(AppDialogs());
-        runner = std::make_unique<TScopedDialogRunner>([this](QDialog& d) {
-            dialogs << d.objectName();
-            return answer ? answer(d) : int(QDialog::Rejected);
-        });
-        const QString sample = dir.file(QStringLiteral("online-shop.tvk"));
-        QFile::copy(testsupport::sourceDir() + QStringLiteral("/sample models/online-shop.tvk"), sample);
-        QFile::setPermissions(sample, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        TFormMain::TStartSettings s;
-        s.ShowSplash = false;
-        s.AutoStart = false;
-        s.RegisterFileTypes = false;
-        s.UpdateFetcher = &noUpdates;
-        s.Parameters = QStringList();
-        window = std::make_unique<TFormMain>(s);
-        window->resize(1200, 800);
-        window->show();
-        window->OpenProjectFile(sample);
-        QCoreApplication::processEvents();
-        project = GetActiveProject();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        runner.reset();
-        AppDialogs() = savedDialogs;
-        SetFormsRegistryStore(nullptr);
-        SetSessionsCounterStore(nullptr);
-        AppOptions() = TAppOptions();
-        SetUserServices(nullptr);
-        SetAppFolder(QString());
-    }
+    void DialogShown(QDialog& d) override { dialogs << d.objectName(); }
     void trigger(const QString& name)
     {
         QAction* a = window->Action(name);
@@ -160,16 +94,6 @@ protected:
         return result;
     }
 
-    testsupport::TempDir dir;
-    RegistryStore store{dir.file(QStringLiteral("registry"))};
-    modeltools_Services services;
-    modeltools_NoUpdates noUpdates;
-    TAppDialogs savedDialogs;
-    QStringList dialogs;
-    std::function<int(QDialog&)> answer;
-    std::unique_ptr<TScopedDialogRunner> runner;
-    std::unique_ptr<TFormMain> window;
-    TBRNProject* project = nullptr;
 };
 
 TEST_F(ModelToolsWindowTest, ApplyingThePrimaryKeyTemplateRenamesOnceAndReportsTheCount)

@@ -51,87 +51,27 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "MainWindowFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
-class objdlg_Services : public TUserServices {
-public:
-    QStringList log;
-    bool AskYesNo(const QString& q) override
-    {
-        log << QStringLiteral("ask: ") + q;
-        return false;
-    }
-    int ShowErrorMessage(const QString& t) override
-    {
-        log << QStringLiteral("error: ") + t;
-        return 1;
-    }
-    int ShowInfoMessage(const QString& t) override
-    {
-        log << QStringLiteral("info: ") + t;
-        return 1;
-    }
-    void ShowProgress(const QString&, int) override {}
-    void HideProgress() override {}
-};
-
-class objdlg_NoUpdates : public TUpdateFetcher {
-public:
-    QByteArray Fetch(const QString&, int, qint64) override { return QByteArray(); }
-};
-
-class ObjectDialogs : public ::testing::Test {
+class ObjectDialogs : public TMainWindowFixture {
 protected:
     void SetUp() override
     {
-        SetAppFolder(testsupport::sourceDir());
-        RegisterProgramClasses();
-        SetUserServices(&services);
-        AppOptions() = TAppOptions(&store);
-        AppOptions().LogFilesDirectory = dir.path() + QStringLiteral("/logs/");
-        SetSessionsCounterStore(&store);
-        SetFormsRegistryStore(&store);
-        savedDialogs = AppDialogs();
-        AppDialogs() = TAppDialogs();
-        RegisterDialogs(AppDialogs());
-        runner = std::make_unique<TScopedDialogRunner>([this](QDialog& d) {
-            dialogs << d.objectName();
-            if (auto* form = dynamic_cast<TFormSTD*>(&d))
-                shot(*form, d.objectName());
-            return answer ? answer(d) : int(QDialog::Rejected);
-        });
-        const QString sample = dir.file(QStringLiteral("online-shop.tvk"));
-        QFile::copy(testsupport::sourceDir() + QStringLiteral("/sample models/online-shop.tvk"), sample);
-        QFile::setPermissions(sample, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        TFormMain::TStartSettings s;
-        s.ShowSplash = false;
-        s.AutoStart = false;
-        s.RegisterFileTypes = false;
-        s.UpdateFetcher = &noUpdates;
-        s.Parameters = QStringList();
-        w = std::make_unique<TFormMain>(s);
-        w->resize(1200, 800);
-        w->show();
-        w->OpenProjectFile(sample);
-        QCoreApplication::processEvents();
-        project = GetActiveProject();
-        diagram = project ? project->GetActiveDiagram() : nullptr;
+        TMainWindowFixture::SetUp();
         ASSERT_TRUE(project && diagram);
     }
-    void TearDown() override
+    void DialogShown(QDialog& d) override
     {
-        w.reset();
-        runner.reset();
-        AppDialogs() = savedDialogs;
-        SetFormsRegistryStore(nullptr);
-        SetSessionsCounterStore(nullptr);
-        AppOptions() = TAppOptions();
-        SetUserServices(nullptr);
-        SetAppFolder(QString());
+        dialogs << d.objectName();
+        if (auto* form = dynamic_cast<TFormSTD*>(&d))
+            shot(*form, d.objectName());
     }
+    std::unique_ptr<TFormMain>& w = window;
     QString text() const
     {
         return BuildVersionText(QString(), project->ProjectSettings.get(), project->DataDictionary.get(),
@@ -183,18 +123,7 @@ protected:
         return QDialog::Rejected;
     }
 
-    objdlg_Services services;
-    objdlg_NoUpdates noUpdates;
-    testsupport::TempDir dir;
-    RegistryStore store{dir.file(QStringLiteral("registry"))};
-    TAppDialogs savedDialogs;
-    QStringList dialogs;
     QStringList refusals;
-    std::function<int(QDialog&)> answer;
-    std::unique_ptr<TScopedDialogRunner> runner;
-    std::unique_ptr<TFormMain> w;
-    TBRNProject* project = nullptr;
-    TBRNDiagram* diagram = nullptr;
 };
 
 TEST_F(ObjectDialogs, DiagramDialogStartsFromTheEditedDiagramAndAnUnchangedOkChangesNothing)

@@ -8,6 +8,7 @@
 #include "drivers/odbc/ODBCConnection.h"
 #include "drivers/postgresql/PostgreSQLConnection.h"
 #include "drivers/sqlite/SQLiteConnection.h"
+#include "import/core/BRNImportModelSQLite.h"
 
 void RegisterProgramClasses()
 {
@@ -19,4 +20,5 @@ void RegisterProgramClasses()
     RegisterInterBaseDrivers();
     RegisterODBCDrivers();
     RegisterMSAccessDriver();
+    RegisterSQLiteImportModel();
 }

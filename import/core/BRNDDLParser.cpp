@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+#include <QRegularExpression>
+
 namespace {
 
 // A token that a handler expects but the statement does not have.
@@ -325,6 +327,16 @@ void TBRNDDLParser::DispatchStatement(QStringList& tokens, int kind)
         if (ddlp_Is(tokens, what, "VIEW") || ddlp_Is(tokens, what, "TRIGGER"))
             return;
     }
+    ParseComment(tokens);
+    ParseCreateRule(tokens, false);
+    try {
+        ParseCreateRule(tokens, true);
+    } catch (const std::exception&) {
+    }
+    ParseBindRule(tokens, false);
+    ParseBindRule(tokens, true);
+    ParseDomain(tokens);
+    ParseAddType(tokens);
     ParseIndex(QString(), QString(), tokens, QString());
     ParseProcedure(tokens);
     ParseView(tokens);
@@ -1255,4 +1267,335 @@ void TBRNDDLParser::ParseSequence(QStringList& tokens)
     const int comment = IndexAfterTokenPair(tokens, QStringLiteral("COMMENT"), QStringLiteral("="));
     row.SetValue(QStringLiteral("sequence_comment"), comment >= 0 ? Dequoted(tokens.at(comment)) : QString());
     AddRow(QStringLiteral("sequences"), row);
+}
+
+// --- Comments, rules, defaults, domains and user types ---------------------------
+
+namespace {
+
+// The position of a rule or default of that name (quotes and letter case
+// aside); -1 when there is none.
+int ddlp_RuleIndex(const TBRNSettingsList& list, const QString& name)
+{
+    const QString wanted = StripQuotes(name, true);
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (StripQuotes(list.GetName(i), true).compare(wanted, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+// An N'...' text without its N.
+QString ddlp_DropNational(const QString& text)
+{
+    if (text.size() > 1 && (text.front() == u'N' || text.front() == u'n') && text.at(1) == u'\'')
+        return text.mid(1);
+    return text;
+}
+
+} // namespace
+
+// One argument of a system procedure call, restored and stripped; an N'...'
+// text loses its N. The index moves to the token read.
+QString TBRNDDLParser::ProcedureArgument(const QStringList& tokens, int& index) const
+{
+    if (index < 0 || index >= tokens.size())
+        return QString();
+    QString token = tokens.at(index);
+    if ((token == QLatin1String("N") || token == QLatin1String("n"))) {
+        const int next = NextTokenIndex(tokens, index);
+        if (next == index + 1 && tokens.at(next).startsWith(QLatin1String("%s"))) {
+            index = next;
+            token = tokens.at(next);
+        }
+    } else if (token.size() > 1 && (token.front() == u'N' || token.front() == u'n') && token.at(1) == u'%') {
+        token = token.mid(1);
+    }
+    return Stripped(ddlp_DropNational(Restored(token)));
+}
+
+void TBRNDDLParser::ParseComment(QStringList& tokens)
+{
+    int after = IndexAfterToken(tokens, QStringLiteral("COMMENT"));
+    if (after < 0)
+        after = IndexAfterToken(tokens, QStringLiteral("LABEL"));
+    if (after < 0) {
+        if (!tokens.isEmpty())
+            ParseExtendedProperty(tokens);
+        return;
+    }
+    if (!ddlp_Is(tokens, after, "ON") || IndexOfToken(tokens, QStringLiteral("IS")) < 0)
+        return;
+    const int kindIndex = NextTokenIndex(tokens, after);
+    if (kindIndex < 0)
+        return;
+    const QString kind = UpperAZ(tokens.at(kindIndex));
+    const int nameIndex = NextTokenIndex(tokens, kindIndex);
+    const int isIndex = IndexAfterToken(tokens, QStringLiteral("IS"));
+    const QString comment = isIndex >= 0 ? Dequoted(tokens.at(isIndex)) : QString();
+    TBRNSettingsList row;
+    if (kind == QLatin1String("TABLE") || kind == QLatin1String("DOMAIN") || kind == QLatin1String("COLUMN")) {
+        if (nameIndex < 0)
+            return;
+        const QStringList parts = NameParts(tokens.at(nameIndex));
+        if (kind == QLatin1String("COLUMN")) {
+            row.SetValue(QStringLiteral("database_name"), ddlp_Part(parts, 3));
+            row.SetValue(QStringLiteral("schema_name"), ddlp_Part(parts, 2));
+            row.SetValue(QStringLiteral("table_name"), ddlp_Part(parts, 1));
+            row.SetValue(QStringLiteral("column_name"), ddlp_Part(parts, 0));
+            row.SetValue(QStringLiteral("column_comment"), comment);
+            Status("Parsing comment of column \"%1\".", ddlp_Part(parts, 0));
+            AddRow(QStringLiteral("columns"), row);
+            return;
+        }
+        const bool table = kind == QLatin1String("TABLE");
+        row.SetValue(QStringLiteral("database_name"), ddlp_Part(parts, 2));
+        row.SetValue(QStringLiteral("schema_name"), ddlp_Part(parts, 1));
+        row.SetValue(table ? QStringLiteral("table_name") : QStringLiteral("domain_name"), ddlp_Part(parts, 0));
+        row.SetValue(table ? QStringLiteral("table_comment") : QStringLiteral("domain_comment"), comment);
+        Status(table ? "Parsing comment of table \"%1\"." : "Parsing comment of domain \"%1\".", ddlp_Part(parts, 0));
+        AddRow(table ? QStringLiteral("tables") : QStringLiteral("domains"), row);
+        return;
+    }
+    // COMMENT ON / LABEL ON table (column IS 'text', ...).
+    const int open = IndexOfToken(tokens, QStringLiteral("("));
+    if (open < 0)
+        return;
+    const int close = ddlp_MatchingParen(tokens, open);
+    const int end = close >= 0 ? close : int(tokens.size());
+    const QStringList table = NameParts(tokens.at(kindIndex));
+    QList<QStringList> parts{QStringList()};
+    int depth = 0;
+    for (int i = open + 1; i < end; ++i) {
+        const QString& t = tokens.at(i);
+        if (t == QLatin1String("("))
+            ++depth;
+        else if (t == QLatin1String(")"))
+            --depth;
+        if (depth == 0 && t == QLatin1String(",")) {
+            parts.append(QStringList());
+            continue;
+        }
+        parts.last().append(t);
+    }
+    for (QStringList part : parts) {
+        while (!part.isEmpty() && IsBlankToken(part.first()))
+            part.removeFirst();
+        while (!part.isEmpty() && IsBlankToken(part.last()))
+            part.removeLast();
+        if (part.isEmpty())
+            continue;
+        const int is = IndexOfToken(part, QStringLiteral("IS"));
+        if (is <= 0)
+            continue;
+        const int text = NextTokenIndex(part, is);
+        row.Clear();
+        row.SetValue(QStringLiteral("database_name"), ddlp_Part(table, 2));
+        row.SetValue(QStringLiteral("schema_name"), ddlp_Part(table, 1));
+        row.SetValue(QStringLiteral("table_name"), ddlp_Part(table, 0));
+        row.SetValue(QStringLiteral("column_name"), Stripped(part.first()));
+        row.SetValue(QStringLiteral("column_comment"), text >= 0 ? Dequoted(part.at(text)) : QString());
+        AddRow(QStringLiteral("columns"), row);
+    }
+}
+
+void TBRNDDLParser::ParseExtendedProperty(const QStringList& tokens)
+{
+    static const QRegularExpression spaced(QStringLiteral(" = N"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression named(QStringLiteral("@(name|value|level[0-5](type|name))="),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QString text = JoinTokens(tokens);
+    text.replace(spaced, QStringLiteral("=N"));
+    text.remove(named);
+    QStringList list;
+    TokenizeSQL(text, list);
+    int procedure = IndexAfterToken(list, QStringLiteral("EXEC"));
+    if (procedure < 0)
+        procedure = IndexAfterToken(list, QStringLiteral("EXECUTE"));
+    if (procedure < 0)
+        return;
+    const QString name = UpperAZ(list.at(procedure));
+    if (name != QLatin1String("SP_ADDEXTENDEDPROPERTY") && name != QLatin1String("SYS.SP_ADDEXTENDEDPROPERTY"))
+        return;
+    int propertyIndex = NextTokenIndex(list, procedure);
+    const QString property = UpperAZ(ProcedureArgument(list, propertyIndex));
+    if (property != QLatin1String("MS_DESCRIPTION") && property != QLatin1String("DESCRIPTION") &&
+        property != QLatin1String("TABLE DESCRIPTION") && property != QLatin1String("COLUMN DESCRIPTION"))
+        return;
+    QStringList arguments;
+    for (int i = propertyIndex + 1; i >= 0 && i < list.size(); ++i) {
+        const QString& t = list.at(i);
+        if (t.isEmpty() || IsBlankToken(t) || t == QLatin1String(","))
+            continue;
+        int k = i;
+        QString token = t;
+        if ((t == QLatin1String("N") || t == QLatin1String("n")) && i + 1 < list.size() &&
+            list.at(i + 1).startsWith(QLatin1String("%s"))) {
+            k = i + 1;
+            token = list.at(k);
+        }
+        arguments.append(ddlp_DropNational(Restored(token)));
+        i = k;
+    }
+    if (arguments.size() < 5)
+        return;
+    const QString comment = StripQuotes(arguments.at(0).trimmed(), true);
+    const QStringList table = NameParts(StripQuotes(arguments.at(4), true));
+    TBRNSettingsList row;
+    row.SetValue(QStringLiteral("database_name"), ddlp_Part(table, 2));
+    row.SetValue(QStringLiteral("schema_name"), StripQuotes(arguments.at(2), true));
+    row.SetValue(QStringLiteral("table_name"), ddlp_Part(table, 0));
+    QString column;
+    if (arguments.size() == 7) {
+        column = Stripped(arguments.at(6));
+        if (column.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+            column.clear();
+    }
+    if (column.isEmpty()) {
+        row.SetValue(QStringLiteral("table_comment"), comment);
+        AddRow(QStringLiteral("tables"), row);
+    } else {
+        row.SetValue(QStringLiteral("column_name"), column);
+        row.SetValue(QStringLiteral("column_comment"), comment);
+        AddRow(QStringLiteral("columns"), row);
+    }
+}
+
+void TBRNDDLParser::ParseCreateRule(const QStringList& tokens, bool defaults)
+{
+    const QString word = defaults ? QStringLiteral("DEFAULT") : QStringLiteral("RULE");
+    const int first = FirstTokenIndex(tokens);
+    const int create = IndexOfToken(tokens, QStringLiteral("CREATE"));
+    // Only CREATE RULE and CREATE DEFAULT themselves: a DEFAULT elsewhere in
+    // a statement names no default object.
+    if (create < 0 || create != first)
+        return;
+    const int at = NextTokenIndex(tokens, create);
+    if (at < 0 || !SameTextAZ(tokens.at(at), word))
+        return;
+    const int nameIndex = NextTokenIndex(tokens, at);
+    if (nameIndex < 0)
+        return;
+    const QString name = Restored(tokens.at(nameIndex));
+    const int as = IndexAfterToken(tokens, QStringLiteral("AS"), nameIndex);
+    const int start = as >= 0 ? as : NextTokenIndex(tokens, nameIndex);
+    if (start < 0)
+        return;
+    const QString expression = TrimControl(Restored(JoinTokens(tokens.mid(start))));
+    TBRNSettingsList& list = defaults ? Defaults : Rules;
+    const int known = ddlp_RuleIndex(list, name);
+    if (known >= 0)
+        list.Delete(list.GetName(known));
+    list.SetValue(name, expression);
+}
+
+void TBRNDDLParser::ParseBindRule(const QStringList& tokens, bool defaults)
+{
+    const TBRNSettingsList& list = defaults ? Defaults : Rules;
+    if (list.GetCount() == 0)
+        return;
+    const int procedure = IndexAfterToken(tokens, QStringLiteral("EXEC"));
+    if (procedure < 0)
+        return;
+    if (!UpperAZ(tokens.at(procedure)).contains(defaults ? QLatin1String("SP_BINDEFAULT") : QLatin1String("SP_BINDRULE")))
+        return;
+    int nameIndex = NextTokenIndex(tokens, procedure);
+    const QString name = ProcedureArgument(tokens, nameIndex);
+    const int comma = IndexOfToken(tokens, QStringLiteral(","), nameIndex);
+    int targetIndex = comma >= 0 ? NextTokenIndex(tokens, comma) : -1;
+    if (targetIndex < 0)
+        return;
+    const QStringList parts = NameParts(ProcedureArgument(tokens, targetIndex));
+    const int known = ddlp_RuleIndex(list, name);
+    const QString expression = known >= 0 ? list.GetValue(list.GetName(known)) : QString();
+    TBRNSettingsList row;
+    // table.column and schema.table.column name a column (the loader takes
+    // a two-part name for schema.type when there is no such table); a single
+    // name is a user type.
+    if (parts.size() == 2 || parts.size() == 3) {
+        row.SetValue(QStringLiteral("database_name"), ddlp_Part(parts, 3));
+        row.SetValue(QStringLiteral("schema_name"), ddlp_Part(parts, 2));
+        row.SetValue(QStringLiteral("table_name"), ddlp_Part(parts, 1));
+        row.SetValue(QStringLiteral("column_name"), ddlp_Part(parts, 0));
+    } else {
+        row.SetValue(QStringLiteral("database_name"), ddlp_Part(parts, 2));
+        row.SetValue(QStringLiteral("schema_name"), ddlp_Part(parts, 1));
+        row.SetValue(QStringLiteral("domain_name"), ddlp_Part(parts, 0));
+    }
+    row.SetValue(QStringLiteral("constraint_name"), UniqueName());
+    row.SetValue(defaults ? QStringLiteral("default_value") : QStringLiteral("check_constraint"), expression);
+    AddRow(defaults ? QStringLiteral("default_constraints") : QStringLiteral("check_constraints"), row);
+}
+
+void TBRNDDLParser::ParseDomain(const QStringList& tokens)
+{
+    const int first = FirstTokenIndex(tokens);
+    const int domainIndex = IndexOfToken(tokens, QStringLiteral("DOMAIN"));
+    const int typeIndex = IndexOfToken(tokens, QStringLiteral("TYPE"));
+    const int create = IndexOfToken(tokens, QStringLiteral("CREATE"));
+    if (create < 0 || (domainIndex <= first && typeIndex <= first))
+        return;
+    const int replace = IndexOfToken(tokens, QStringLiteral("REPLACE"));
+    const int base = replace >= 0 ? replace : create;
+    auto placed = [&](int index) { return index < 0 || (index > create && NextTokenIndex(tokens, base) == index); };
+    if (!placed(domainIndex) || !placed(typeIndex))
+        return;
+    const bool domain = domainIndex > first;
+    const int nameIndex = NextTokenIndex(tokens, domain ? domainIndex : typeIndex);
+    if (nameIndex < 0)
+        return;
+    int start = -1;
+    if (domain) {
+        const int as = IndexAfterToken(tokens, QStringLiteral("AS"));
+        start = as >= 0 ? as : NextTokenIndex(tokens, nameIndex);
+    } else {
+        const int from = IndexAfterToken(tokens, QStringLiteral("FROM"), nameIndex);
+        start = from >= 0 ? from : NextTokenIndex(tokens, nameIndex);
+        // CREATE TYPE t AS ENUM (...): the type follows AS.
+        if (ddlp_Is(tokens, start, "AS"))
+            start = NextTokenIndex(tokens, start);
+    }
+    // A composite or table type has no data type of its own.
+    if (start < 0 || start >= tokens.size() || tokens.at(start).isEmpty() || !tokens.at(start).front().isLetter())
+        return;
+    const QStringList parts = NameParts(tokens.at(nameIndex));
+    const QString name = ddlp_Part(parts, 0);
+    Status("Parsing domain definition \"%1\".", name);
+    TBRNSettingsList row;
+    row.SetValue(QStringLiteral("database_name"), ddlp_Part(parts, 2));
+    row.SetValue(QStringLiteral("schema_name"), ddlp_Part(parts, 1));
+    row.SetValue(QStringLiteral("domain_name"), name);
+    ReadDataType(start, row, tokens);
+    const Target target{ddlp_Part(parts, 2), ddlp_Part(parts, 1), QString()};
+    if (IndexOfToken(tokens, QStringLiteral("DEFAULT")) >= 0)
+        ParseDefault(0, target, QString(), name, tokens);
+    ParseCheck(target, name, QString(), tokens);
+    AddRow(QStringLiteral("domains"), row);
+}
+
+void TBRNDDLParser::ParseAddType(const QStringList& tokens)
+{
+    const int procedure = IndexAfterToken(tokens, QStringLiteral("EXEC"));
+    if (procedure < 0 || !UpperAZ(tokens.at(procedure)).contains(QLatin1String("SP_ADDTYPE")))
+        return;
+    int nameIndex = NextTokenIndex(tokens, procedure);
+    if (nameIndex < 0)
+        return;
+    const QStringList parts = NameParts(ProcedureArgument(tokens, nameIndex));
+    const int comma = IndexOfToken(tokens, QStringLiteral(","), nameIndex);
+    int typeIndex = comma >= 0 ? NextTokenIndex(tokens, comma) : -1;
+    if (typeIndex < 0)
+        return;
+    const QString typeText = ProcedureArgument(tokens, typeIndex);
+    QStringList typeTokens;
+    TokenizeSQL(typeText, typeTokens);
+    const int typeStart = FirstTokenIndex(typeTokens);
+    if (typeStart < 0)
+        return;
+    TBRNSettingsList row;
+    row.SetValue(QStringLiteral("database_name"), ddlp_Part(parts, 2));
+    row.SetValue(QStringLiteral("schema_name"), ddlp_Part(parts, 1));
+    row.SetValue(QStringLiteral("domain_name"), ddlp_Part(parts, 0));
+    Status("Parsing domain definition \"%1\".", ddlp_Part(parts, 0));
+    ReadDataType(typeStart, row, typeTokens);
+    AddRow(QStringLiteral("domains"), row);
 }

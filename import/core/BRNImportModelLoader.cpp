@@ -156,6 +156,14 @@ private:
         return d ? d : m_domainsByName.value(importload_NameKey(name));
     }
 
+    // The domain schema.type that a row for table.column may mean.
+    TBRNDomain* FallbackDomain(const TImportLoadRow& row) const
+    {
+        if (row.Text("column_name").isEmpty() || !row.Text("schema_name").isEmpty())
+            return nullptr;
+        TBRNDomain* d = m_domains.value(importload_Key(row.Text("table_name"), row.Text("column_name")));
+        return d ? d : m_domainsByName.value(importload_NameKey(row.Text("column_name")));
+    }
     void ApplyDataTypeFromRow(TBRNNamedObject* object, const TImportLoadRow& row);
     void ApplyDataType(TBRNNamedObject* object, const TImportDataTypeValues& v, const QString& sqlType);
     void ApplySQLDataType(TBRNNamedObject* object, const QString& text);
@@ -597,6 +605,11 @@ void TImportLoader::CheckConstraints()
              }
              TBRNEntity* entity = Entity(row);
              if (!entity) {
+                 // A bound rule's two-part target may be schema.type.
+                 if (TBRNDomain* domain = FallbackDomain(row)) {
+                     domain->SetCheck(row.Text("check_constraint"));
+                     return;
+                 }
                  Skip(QStringLiteral("check_constraints"), row.Text("table_name"), QStringLiteral("no such table"));
                  return;
              }
@@ -634,6 +647,12 @@ void TImportLoader::Defaults()
         }
         TBRNEntity* entity = Entity(row);
         TBRNAttribute* attribute = entity ? Attribute(entity, row.Text("column_name")) : nullptr;
+        if (!entity) {
+            if (TBRNDomain* domain = FallbackDomain(row)) {
+                domain->SetDefault(row.Text("default_value"));
+                return;
+            }
+        }
         if (!attribute) {
             Skip(QStringLiteral("default_constraints"), row.Text("table_name") + QLatin1Char('.') + row.Text("column_name"),
                  entity ? QStringLiteral("no such column") : QStringLiteral("no such table"));

@@ -28,6 +28,7 @@
 #include "model/zView.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -201,6 +202,8 @@ private:
     QHash<QString, TBRNRelationship*> m_relationships;
     // Child columns of foreign keys that name no parent column, in order.
     QList<QPair<TBRNRelationship*, QString>> m_pendingPairs;
+    // Comments that COMMENT ON TABLE gave to a view.
+    QHash<QString, QString> m_viewComments;
     int m_skipped = 0;
 };
 
@@ -410,6 +413,15 @@ void TImportLoader::Domains()
 
 void TImportLoader::Tables()
 {
+    QSet<QString> viewKeys;
+    Each(QStringLiteral("select schema_name, view_name from views"), [&](const TImportLoadRow& row) {
+        viewKeys.insert(importload_Key(row.Text("schema_name"), row.Text("view_name")));
+    });
+    QSet<QString> columnTables;
+    if (!viewKeys.isEmpty())
+        Each(QStringLiteral("select distinct schema_name, table_name from columns"), [&](const TImportLoadRow& row) {
+            columnTables.insert(importload_Key(row.Text("schema_name"), row.Text("table_name")));
+        });
     Each(QStringLiteral("select * from tables order by rowid"), [&](const TImportLoadRow& row) {
         const QString name = row.Text("table_name");
         if (name.isEmpty()) {
@@ -418,6 +430,11 @@ void TImportLoader::Tables()
         }
         const QString key = importload_Key(row.Text("schema_name"), name);
         TBRNEntity* entity = m_entities.value(key);
+        if (!entity && !row.Text("table_comment").isEmpty() && viewKeys.contains(key) && !columnTables.contains(key)) {
+            // COMMENT ON TABLE of a view (Oracle writes it so).
+            m_viewComments.insert(key, row.Text("table_comment"));
+            return;
+        }
         if (!entity) {
             entity = static_cast<TBRNEntity*>(m_dd->AddNewNamed(ClassOf<TBRNEntity>(), name));
             m_entities.insert(key, entity);
@@ -492,8 +509,6 @@ void TImportLoader::ForeignKeys()
                  relationship->SetConnectionEnds(parent->ID, child->ID);
                  relationship->ForeignKeyConstraint->SetNameTemplate(EscapeNameTemplate(name));
                  relationship->SetNameTemplate(EscapeNameTemplate(name));
-                 if (!name.isEmpty())
-                     relationship->SetName(name);
              }
              relationship->Comment = row.Def(relationship->Comment, "relationship_comment");
              if (!row.Text("delete_rule").isEmpty())
@@ -689,6 +704,10 @@ void TImportLoader::CodeObjects(bool views)
         code->Comment = row.Def(code->Comment, commentColumn);
         code->Code = row.Def(code->Code, codeColumn);
     });
+    if (views)
+        for (auto it = m_viewComments.cbegin(); it != m_viewComments.cend(); ++it)
+            if (TBRNNamedObject* view = m_views.value(it.key()))
+                static_cast<TBRNCodeObject*>(view)->Comment = it.value();
 }
 
 void TImportLoader::Triggers()

@@ -187,3 +187,32 @@ TEST_F(SQLFileImportTest, ChinookGivesTheSameTablesInEveryDialect)
             EXPECT_EQ(names, reference) << c.file;
     }
 }
+
+// The connection's import options reach the loading of the rows.
+TEST_F(SQLFileImportTest, ImportOptionsTurnStepsOff)
+{
+    const QString file = Write(QStringLiteral("o.sql"), "CREATE TABLE a (id INTEGER PRIMARY KEY, n INTEGER);\n"
+                                                        "CREATE INDEX ix_a ON a (n);\n"
+                                                        "CREATE VIEW v AS SELECT id FROM a;\n");
+    for (const bool on : {true, false}) {
+        TDBConnection connection;
+        connection.SetDBID(QStringLiteral("postgresql15"));
+        if (!on) {
+            connection.ImportOptions.SetValue(QStringLiteral("RevEngIndexes"), QStringLiteral("0"));
+            connection.ImportOptions.SetValue(QStringLiteral("RevEngViews"), QStringLiteral("0"));
+        }
+        TBRNDataDictionary dd;
+        dd.SetDBID(QStringLiteral("postgresql15"));
+        ASSERT_TRUE(connection.ReverseEngineer(&dd, file));
+        auto* a = dynamic_cast<TBRNEntity*>(dd.FindEntity(QStringLiteral("a")));
+        ASSERT_TRUE(a);
+        int indexes = 0;
+        for (int i = 0; i < a->Indexes.Count(); ++i)
+            if (a->GetIndex(i)->KeyKind == ikUserDefined)
+                ++indexes;
+        QList<TBRNNamedObject*> views;
+        dd.GetViews(views);
+        EXPECT_EQ(indexes, on ? 1 : 0);
+        EXPECT_EQ(views.size(), on ? 1 : 0);
+    }
+}

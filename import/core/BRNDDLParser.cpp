@@ -1465,11 +1465,19 @@ void TBRNDDLParser::ParseComment(QStringList& tokens)
 void TBRNDDLParser::ParseExtendedProperty(const QStringList& tokens)
 {
     static const QRegularExpression spaced(QStringLiteral(" = N"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression named(QStringLiteral("@(name|value|level[0-5](type|name))="),
+    static const QRegularExpression parameters(QStringLiteral("@(name|value|level[0-5](type|name))="),
                                           QRegularExpression::CaseInsensitiveOption);
+    bool named = false;
+    for (const QString& t : tokens)
+        if (t.contains(QLatin1String("SP_ADDEXTENDEDPROPERTY"), Qt::CaseInsensitive)) {
+            named = true;
+            break;
+        }
+    if (!named)
+        return;
     QString text = JoinTokens(tokens);
     text.replace(spaced, QStringLiteral("=N"));
-    text.remove(named);
+    text.remove(parameters);
     QStringList list;
     TokenizeSQL(text, list);
     int procedure = IndexAfterToken(list, QStringLiteral("EXEC"));

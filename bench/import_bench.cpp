@@ -12,9 +12,19 @@
 // Below 5000 tables (the quick run) the aims of 1.5 s and 1 s are not
 // checked, the Chinook data is read once and sqlglot is left out.
 //
+// - the whole SQL-file import of the same script through the connection, from
+//   split to rebuilt dictionary, on the SQLite import model: aim <= 6 s and a
+//   peak of 1 GiB at 5,000 tables, <= 12x growth per 10x, >= 200,000
+//   import-model rows a second.
+//
 //   import_bench [tables, default 5000]
+#include "dbms/DBConnection.h"
+#include "dbms/DbmsStartup.h"
 #include "dbms/SplitSQLScript.h"
+#include "foundation/FileUtils.h"
 #include "import/core/BRNDDLParser.h"
+#include "import/core/BRNImportModelSQLite.h"
+#include "model/zDataDictionary.h"
 #include "support/ImportRowsRecorder.h"
 
 #include <QCoreApplication>
@@ -27,6 +37,8 @@
 #ifdef TARVIK_HAVE_PG_QUERY
 #include <pg_query.h>
 #endif
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -202,6 +214,69 @@ void importbench_Others(const QString& script, bool withSqlglot)
 
 } // namespace
 
+// The SQLite import model, counting the rows written to it.
+class importbench_CountingModel : public TBRNSQLiteImportModel {
+public:
+    using TBRNSQLiteImportModel::TBRNSQLiteImportModel;
+    void AddRow(const QString& table, const TBRNSettingsList& values) override
+    {
+        QElapsedTimer timer;
+        timer.start();
+        TBRNSQLiteImportModel::AddRow(table, values);
+        WriteNanoseconds += timer.nsecsElapsed();
+        ++Rows;
+    }
+    static inline qlonglong Rows = 0;
+    static inline qint64 WriteNanoseconds = 0;
+};
+
+struct importbench_Whole {
+    double Seconds = 0;
+    qlonglong Rows = 0;
+    double WriteSeconds = 0;  // spent writing rows into the import model
+    int Tables = 0;
+};
+
+// The whole import of a script file into a dictionary.
+importbench_Whole importbench_WholeImport(int tables, const QString& folder)
+{
+    const QString file = folder + QStringLiteral("/bench.sql");
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return {};
+        f.write(importbench_Script(tables).toUtf8());
+    }
+    const QString schema = QStringLiteral(TARVIK_SOURCE_DIR "/importmodel/importmodel-v1-3.sql");
+    SetImportModelMaker([folder, schema] { return std::make_unique<importbench_CountingModel>(folder, schema); });
+    importbench_CountingModel::Rows = 0;
+    importbench_CountingModel::WriteNanoseconds = 0;
+    TDBConnection connection;
+    connection.SetDBID(QStringLiteral("postgresql15"));
+    connection.LoggingEnabled = false;
+    TBRNDataDictionary dd;
+    dd.SetDBID(QStringLiteral("postgresql15"));
+    QElapsedTimer timer;
+    timer.start();
+    connection.ReverseEngineer(&dd, file);
+    importbench_Whole result;
+    result.Seconds = double(timer.nsecsElapsed()) / 1e9;
+    result.Rows = importbench_CountingModel::Rows;
+    result.WriteSeconds = double(importbench_CountingModel::WriteNanoseconds) / 1e9;
+    QList<TBRNNamedObject*> entities;
+    dd.GetEntities(entities);
+    result.Tables = int(entities.size());
+    QFile::remove(file);
+    return result;
+}
+
+double importbench_PeakMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -253,5 +328,28 @@ int main(int argc, char** argv)
         over = over || c.Seconds > 1;
         importbench_Others(text, fullSize);
     }
+
+    // The whole import through the connection: n/10 and n tables, then 10 n
+    // below 5000 tables only (the quick run).
+    SetAppFolder(QStringLiteral(TARVIK_SOURCE_DIR));
+    InitializeDbms();
+    QTemporaryDir work;
+    const int wholeSizes[3] = {small, small * 10, small * 100};
+    importbench_Whole whole[3];
+    for (int k = 0; k < 2; ++k)
+        whole[k] = importbench_WholeImport(wholeSizes[k], work.path());
+    const importbench_Whole& main = whole[1];
+    const double rate = double(main.Rows) / std::max(main.WriteSeconds, 1e-9);
+    const double peak = importbench_PeakMiB();
+    std::printf("whole SQL-file import, %d tables: %d tables loaded, %lld model rows in %.3f s%s\n", wholeSizes[1],
+                main.Tables, main.Rows, main.Seconds,
+                fullSize ? (main.Seconds <= 6 ? "  (aim <= 6 s) ok" : "  (aim <= 6 s) OVER") : "");
+    std::printf("    rows written a second: %.0f (%.3f s writing)  (aim >= 200000) %s\n", rate, main.WriteSeconds,
+                rate >= 200000 ? "ok" : "UNDER");
+    std::printf("    peak memory of the process: %.0f MiB  (aim <= 1024) %s\n", peak, peak <= 1024 ? "ok" : "OVER");
+    const double wg = main.Seconds / std::max(whole[0].Seconds, 1e-9);
+    std::printf("    growth %d/%d tables: %.3f / %.3f s  x%.1f per 10x  (aim <= 12) %s\n", wholeSizes[0], wholeSizes[1],
+                whole[0].Seconds, main.Seconds, wg, wg <= 12 ? "ok" : "OVER");
+    over = over || main.Tables != wholeSizes[1] || (fullSize && (main.Seconds > 6 || peak > 1024 || wg > 12 || rate < 200000));
     return over ? 1 : 0;
 }

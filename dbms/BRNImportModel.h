@@ -25,7 +25,8 @@ public:
     // The tables of the working database, in their fixed order.
     virtual QStringList TableNames() const = 0;
     // Appends one row: every field whose name equals a setting name gets that
-    // setting's text; settings without a field are ignored.
+    // setting's text; a setting that names no field of the table is an error
+    // naming table and column.
     virtual void AddRow(const QString& tableName, const TBRNSettingsList& values) = 0;
     // Creates the model objects of all tables in the dictionary.
     virtual void LoadIntoDictionary(TBRNDataDictionary* dictionary, const QString& sqlDialect,
@@ -34,6 +35,9 @@ public:
     // "generateduniquename" and the next number of this model, from 1. The
     // loader removes these names again.
     virtual QString NewUniqueName();
+    // The import options of the connection, for the post-processing of the
+    // loaded dictionary (none by default).
+    virtual void SetImportOptions(const TBRNSettingsList& options) {}
 
 private:
     int m_uniqueNameCounter = 0;

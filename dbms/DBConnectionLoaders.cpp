@@ -32,6 +32,7 @@
 #include "model/zTrigger.h"
 #include "model/zView.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -733,15 +734,49 @@ void TDBConnection::LoadRelationships(TBRNDataDictionary* dictionary)
 
 // --- SQL script files -------------------------------------------------------------------
 
+namespace {
+
+// A script is text: a NUL character, or a run of control characters that no
+// text holds, marks a binary file.
+bool dbload_LooksBinary(const QString& text)
+{
+    int controls = 0;
+    const qsizetype probe = qMin<qsizetype>(text.size(), 65536);
+    for (qsizetype i = 0; i < probe; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == 0)
+            return true;
+        if (c < 32 && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f')
+            ++controls;
+    }
+    return probe > 0 && controls * 10 > probe;
+}
+
+} // namespace
+
 void TDBConnection::LoadFromSQLFile(TBRNDataDictionary* dictionary, const QString& fileName)
 {
     if (!QFileInfo::exists(fileName))
         throw EBRNException(QStringLiteral("SQL file \"%1\" not found.").arg(fileName));
-    const QString text = LoadPlainTextFile(fileName);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EBRNException(QStringLiteral("SQL file \"%1\" cannot be read: %2").arg(fileName, file.errorString()));
+    const QString text = DecodeTextBytes(file.readAll());
+    file.close();
+    if (dbload_LooksBinary(text))
+        throw EBRNException(
+            QStringLiteral("The file \"%1\" is not an SQL script: it holds binary data.").arg(fileName));
     std::unique_ptr<TBRNImportModel> model = CreateImportModel();
     if (!model)
         throw EBRNException(QStringLiteral("No import model is available to read the SQL file into."));
     model->OnProgress = [this](void*, const QString& message) { Progress(this, message); };
+    // What the import model reports about statements and rows it could not
+    // use goes to this connection's messages.
+    model->OnLog = [this](TBRNLogger*, quint8 level, const TBRNLogObject* object, const QString& message) {
+        Log(level, object, message);
+    };
+    model->LoggingEnabled = false;
+    model->SetImportOptions(ImportOptions);
     model->Open();
     Progress(this, QStringLiteral("Parsing SQL file \"%1\".").arg(fileName));
     const QString dialect = DatabaseSettings()->sqldialect;

@@ -333,6 +333,16 @@ QString LoadTextFileExact(const QString& fileName)
 
 QString DecodeTextBytes(const QByteArray& bytes)
 {
+    // UTF-16 is read only with its byte order mark.
+    if (bytes.size() >= 2) {
+        const auto b0 = static_cast<unsigned char>(bytes.at(0));
+        const auto b1 = static_cast<unsigned char>(bytes.at(1));
+        if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) {
+            QStringDecoder utf16(b0 == 0xFF ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+            QString text = utf16.decode(bytes.mid(2));
+            return text;
+        }
+    }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (utf8.hasError())

@@ -80,8 +80,9 @@ QString LoadTextFile(const QString& fileName);
 // LoadTextFile with every character kept as the file holds it, line breaks
 // included: for tagged-text files, whose values may hold lone LFs or CRs.
 QString LoadTextFileExact(const QString& fileName);
-// The text of a file's bytes: UTF-8 when they are valid UTF-8, else Latin-1;
-// a leading byte order mark is dropped.
+// The text of a file's bytes: UTF-16 when they start with its byte order
+// mark, else UTF-8 when they are valid UTF-8, else Latin-1; a leading byte
+// order mark is dropped.
 QString DecodeTextBytes(const QByteArray& bytes);
 // True when every byte is ASCII: DecodeTextBytes then gives one character per
 // byte, as Latin-1 does, so lines may be cut from the bytes themselves.

@@ -12,6 +12,7 @@
 #include "drivers/paradox/ParadoxConnection.h"
 #include "drivers/postgresql/PostgreSQLConnection.h"
 #include "drivers/sqlite/SQLiteConnection.h"
+#include "import/core/BRNImportModelSQLite.h"
 
 void RegisterProgramClasses()
 {
@@ -27,4 +28,5 @@ void RegisterProgramClasses()
     RegisterParadoxDriver();
     RegisterOracleDriver();
     RegisterDB2Driver();
+    RegisterSQLiteImportModel();
 }

@@ -76,6 +76,13 @@ private:
     QStringList NameParts(const QString& token) const;
     QString UniqueName();
 
+    void ParseComment(QStringList& tokens);
+    void ParseExtendedProperty(const QStringList& tokens);
+    void ParseCreateRule(const QStringList& tokens, bool defaults);
+    void ParseBindRule(const QStringList& tokens, bool defaults);
+    void ParseDomain(const QStringList& tokens);
+    void ParseAddType(const QStringList& tokens);
+    QString ProcedureArgument(const QStringList& tokens, int& index) const;
     void ParseCreateTable(QStringList& tokens);
     void ParseTableElement(const Target& target, const QStringList& element, const QString& prefix);
     bool ParseColumn(const Target& target, const QStringList& element, const QString& prefix);

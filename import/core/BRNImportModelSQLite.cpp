@@ -1,0 +1,332 @@
+#include "import/core/BRNImportModelSQLite.h"
+
+#include "dbms/DBDataSet.h"
+#include "drivers/qtpack/QtPackConnection.h"
+#include "foundation/BRNException.h"
+#include "foundation/FileUtils.h"
+#include "foundation/ObjectIds.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+// The tables of the import model in their fixed order.
+const char *const importdb_Tables[] = {"tables",
+                                       "columns",
+                                       "views",
+                                       "triggers",
+                                       "procedures",
+                                       "sequences",
+                                       "indexes",
+                                       "domains",
+                                       "foreign_key_constraints",
+                                       "primary_key_constraints",
+                                       "unique_constraints",
+                                       "check_constraints",
+                                       "default_constraints",
+                                       "comments",
+                                       "definitions",
+                                       "queries",
+                                       "scripts"};
+
+QString importdb_WithSlash(const QString &folder) {
+  return folder.isEmpty() || folder.endsWith(QLatin1Char('/'))
+             ? folder
+             : folder + QLatin1Char('/');
+}
+
+// The statements of the schema script: cut at ";", pieces holding only
+// blanks and "--" comments dropped.
+QStringList importdb_ScriptStatements(const QString &text) {
+  QStringList result;
+  for (const QString &piece : text.split(QLatin1Char(';'))) {
+    bool hasCode = false;
+    for (const QString &line : piece.split(QLatin1Char('\n'))) {
+      const QString t = line.trimmed();
+      if (!t.isEmpty() && !t.startsWith(QLatin1String("--"))) {
+        hasCode = true;
+        break;
+      }
+    }
+    if (hasCode)
+      result.append(piece.trimmed());
+  }
+  return result;
+}
+
+} // namespace
+
+struct TBRNSQLiteImportModel::TInsert {
+  explicit TInsert(const QSqlDatabase &db) : Query(db) {}
+  QSqlQuery Query;
+};
+
+TBRNSQLiteImportModel::TBRNSQLiteImportModel(const QString &dataFolder,
+                                             const QString &scriptFile)
+    : m_dataFolder(importdb_WithSlash(dataFolder.isEmpty() ? GetUserDataFolder()
+                                                           : dataFolder)),
+      m_scriptFile(scriptFile.isEmpty()
+                       ? GetAppFolder() + QStringLiteral("importmodel/") +
+                             TemplateBaseName() + QStringLiteral(".sql")
+                       : scriptFile) {}
+
+TBRNSQLiteImportModel::~TBRNSQLiteImportModel() {
+  try {
+    Close();
+  } catch (...) {
+  }
+  if (!m_workingFile.isEmpty())
+    QFile::remove(m_workingFile);
+}
+
+void TBRNSQLiteImportModel::Close() {
+  m_inserts.clear();
+  if (m_connection) {
+    if (m_connection->InTransaction())
+      m_connection->Rollback();
+    m_connection->Close();
+    m_connection.reset();
+  }
+}
+
+QString TBRNSQLiteImportModel::TemplateFileName() const {
+  return m_dataFolder + TemplateBaseName() + QStringLiteral(".db");
+}
+
+QStringList TBRNSQLiteImportModel::TableNames() const {
+  QStringList names;
+  for (const char *t : importdb_Tables)
+    names.append(QString::fromLatin1(t));
+  return names;
+}
+
+void TBRNSQLiteImportModel::EnsureTemplate() {
+  const QString templateFile = TemplateFileName();
+  if (QFileInfo::exists(templateFile))
+    return;
+  QFile script(m_scriptFile);
+  if (!script.open(QIODevice::ReadOnly))
+    throw EBRNException(
+        QStringLiteral("The import model schema script \"%1\" cannot be read.")
+            .arg(m_scriptFile));
+  const QStringList statements =
+      importdb_ScriptStatements(QString::fromUtf8(script.readAll()));
+  if (statements.isEmpty())
+    throw EBRNException(
+        QStringLiteral("The import model schema script \"%1\" is empty.")
+            .arg(m_scriptFile));
+  // Built under a name of its own and renamed into place, so that a second
+  // instance never opens a half-built template.
+  QString building;
+  for (int n = 1;; ++n) {
+    building = templateFile + QStringLiteral(".building") + QString::number(n);
+    QFile f(building);
+    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+      break;
+    if (n > 10000)
+      throw EBRNException(
+          QStringLiteral("Cannot create the import model template in \"%1\".")
+              .arg(m_dataFolder));
+  }
+  try {
+    TQtPackConnection connection(QStringLiteral("QSQLITE"));
+    connection.DatabaseName = building;
+    connection.Open();
+    {
+      QSqlQuery query(connection.Database());
+      for (const QString &statement : statements)
+        if (!query.exec(statement))
+          throw EBRNException(
+              QStringLiteral("The import model schema script \"%1\" failed: %2")
+                  .arg(m_scriptFile, query.lastError().text()));
+    }
+    connection.Close();
+  } catch (...) {
+    QFile::remove(building);
+    throw;
+  }
+  if (!QFile::rename(building, templateFile)) {
+    QFile::remove(building);
+    if (!QFileInfo::exists(templateFile)) // another instance may have won
+      throw EBRNException(
+          QStringLiteral("Cannot create the import model template \"%1\".")
+              .arg(templateFile));
+  }
+}
+
+void TBRNSQLiteImportModel::Open() {
+  if (m_connection)
+    throw EBRNException(QStringLiteral("The import model is open already."));
+  if (!QFileInfo(m_dataFolder).isDir())
+    throw EBRNException(
+        QStringLiteral("The folder \"%1\" of the import model does not exist.")
+            .arg(m_dataFolder));
+  EnsureTemplate();
+  QFile source(TemplateFileName());
+  if (!source.open(QIODevice::ReadOnly))
+    throw EBRNException(
+        QStringLiteral("Cannot read the import model template \"%1\".")
+            .arg(source.fileName()));
+  const QByteArray bytes = source.readAll();
+  // The working copy is created exclusively: a name another run took in
+  // the meantime moves on to the next number.
+  for (int attempt = 0;; ++attempt) {
+    const QString name = MakeNumberedFileName(
+        m_dataFolder, QStringLiteral("importmodel"), QStringLiteral(".db"));
+    QFile target(name);
+    if (target.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+      m_workingFile = name;
+      if (target.write(bytes) != bytes.size() || !target.flush())
+        throw EBRNException(
+            QStringLiteral("Cannot write the import model \"%1\".").arg(name));
+      break;
+    }
+    if (attempt > 100)
+      throw EBRNException(
+          QStringLiteral("Cannot create the import model \"%1\".").arg(name));
+  }
+  m_connection = std::make_unique<TQtPackConnection>(QStringLiteral("QSQLITE"));
+  m_connection->DatabaseName = m_workingFile;
+  m_connection->Open();
+  {
+    QSqlDatabase db = m_connection->Database();
+    for (const QString &table : TableNames()) {
+      const QSqlRecord record = db.record(table);
+      if (record.isEmpty())
+        throw EBRNException(
+            QStringLiteral(
+                "The import model has no table \"%1\"; its template \"%2\" "
+                "does not match the schema script.")
+                .arg(table, TemplateFileName()));
+      QSet<QString> columns;
+      for (int i = 0; i < record.count(); ++i)
+        columns.insert(record.fieldName(i).toLower());
+      m_columns.insert(table, columns);
+      m_tableNames.insert(table.toLower(), table);
+    }
+    {
+      QSqlQuery pragma(db);
+      pragma.exec(QStringLiteral("pragma journal_mode = off"));
+      pragma.exec(QStringLiteral("pragma synchronous = off"));
+    }
+  }
+  m_connection->StartTransaction();
+}
+
+void TBRNSQLiteImportModel::AddRow(const QString &tableName,
+                                   const TBRNSettingsList &values) {
+  if (!TableRestriction.isEmpty()) {
+    bool listed = false;
+    for (const QString &piece : TableRestriction.split(QLatin1Char(',')))
+      if (piece.compare(tableName, Qt::CaseInsensitive) == 0) {
+        listed = true;
+        break;
+      }
+    if (!listed)
+      return;
+  }
+  if (!m_connection)
+    throw EBRNException(QStringLiteral("The import model is not open."));
+  const QString table = m_tableNames.value(tableName.toLower());
+  if (table.isEmpty())
+    throw EBRNException(
+        QStringLiteral("The import model has no table \"%1\".").arg(tableName));
+  const QStringList &names = values.Names();
+  const QStringList &texts = values.Values();
+  QString key = table;
+  for (const QString &name : names)
+    key += QLatin1Char('\x1f') + name.toLower();
+  std::shared_ptr<TInsert> &insert = m_inserts[key];
+  if (!insert) {
+    const QSet<QString> &columns = m_columns[table];
+    QStringList quoted;
+    for (const QString &name : names) {
+      if (!columns.contains(name.toLower())) {
+        m_inserts.remove(key);
+        throw EBRNException(
+            QStringLiteral(
+                "Field \"%2\" not found in the import model table \"%1\".")
+                .arg(table, name));
+      }
+      quoted.append(QLatin1Char('"') + name.toLower() + QLatin1Char('"'));
+    }
+    auto made = std::make_shared<TInsert>(m_connection->Database());
+    QString sql = QStringLiteral("insert into \"%1\"").arg(table);
+    if (names.isEmpty())
+      sql += QStringLiteral(" default values");
+    else
+      sql += QStringLiteral(" (%1) values (%2)")
+                 .arg(quoted.join(QLatin1Char(',')),
+                      QStringList(names.size(), QStringLiteral("?"))
+                          .join(QLatin1Char(',')));
+    if (!made->Query.prepare(sql)) {
+      m_inserts.remove(key);
+      throw EBRNException(
+          QStringLiteral("Cannot write to the import model table \"%1\": %2")
+              .arg(table, made->Query.lastError().text()));
+    }
+    insert = made;
+  }
+  QSqlQuery &query = insert->Query;
+  for (int i = 0; i < names.size(); ++i)
+    query.bindValue(i, texts.at(i));
+  if (!query.exec())
+    throw EBRNException(
+        QStringLiteral("Cannot write to the import model table \"%1\": %2")
+            .arg(table, query.lastError().text()));
+}
+
+void TBRNSQLiteImportModel::Commit() {
+  if (m_connection && m_connection->InTransaction())
+    m_connection->Commit();
+}
+
+void TBRNSQLiteImportModel::ForEachRow(
+    const QString &sql, const std::function<void(const QSqlQuery &)> &row) {
+  if (!m_connection)
+    throw EBRNException(QStringLiteral("The import model is not open."));
+  QSqlQuery query(m_connection->Database());
+  query.setForwardOnly(true);
+  if (!query.exec(sql))
+    throw EBRNException(QStringLiteral("Cannot read the import model: %1")
+                            .arg(query.lastError().text()));
+  while (query.next())
+    row(query);
+}
+
+QList<QHash<QString, QString>>
+TBRNSQLiteImportModel::Select(const QString &sql) {
+  QList<QHash<QString, QString>> rows;
+  ForEachRow(sql, [&](const QSqlQuery &query) {
+    const QSqlRecord record = query.record();
+    QHash<QString, QString> row;
+    for (int i = 0; i < record.count(); ++i)
+      row.insert(record.fieldName(i),
+                 query.isNull(i) ? QString() : query.value(i).toString());
+    rows.append(row);
+  });
+  return rows;
+}
+
+QString TBRNSQLiteImportModel::GetFieldText(const QString &column,
+                                            const QSqlQuery &row) {
+  const int index = row.record().indexOf(column);
+  if (index < 0 || row.isNull(index))
+    return QString();
+  return row.value(index).toString();
+}
+
+void TBRNSQLiteImportModel::SetImportOptions(const TBRNSettingsList &options) {
+  Options.Clear();
+  for (int i = 0; i < options.GetCount(); ++i)
+    Options.SetValue(options.GetName(i), options.Values().at(i));
+}
+
+void RegisterSQLiteImportModel() {
+  SetImportModelMaker([] { return std::make_unique<TBRNSQLiteImportModel>(); });
+}

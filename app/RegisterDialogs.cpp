@@ -4,6 +4,7 @@
 // disables what would only open it).
 #include "app/RegisterDialogs.h"
 
+#include "app/SearchCommands.h"
 #include "app/TFormMain.h"
 #include "app/core/AppDialogs.h"
 #include "editors/frmCheckBoxList.h"
@@ -74,4 +75,5 @@ void RegisterDialogs(TAppDialogs& dialogs)
     dialogs.ShowSelectLabels = [](TBRNNamedObjectsList& labels, QStringList& names, const QString& info) {
         return ShowSelectLabels(labels, names, info);
     };
+    dialogs.ShowSearchAndReplace = RunSearchAndReplace;
 }

@@ -4,6 +4,7 @@
 #include "ui/DialogRunner.h"
 #include "ui/UIServices.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -222,7 +223,8 @@ void TBoldPiecesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     QStyleOptionViewItem plain = option;
     initStyleOption(&plain, index);
     plain.text.clear();
-    QStyledItemDelegate::paint(painter, plain, index);
+    QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, option.widget);
     const QColor color = option.state & QStyle::State_Selected ? option.palette.highlightedText().color()
                                                                : option.palette.text().color();
     PaintBoldPieces(*painter, option.rect, option.font, text, color);

@@ -1,0 +1,208 @@
+// "&Search..." and "Search && replace..." of the real main window, offscreen,
+// with the program's dialogs registered: hits in the messages pane, the
+// unticked scope kept for the next run, the results window, one undo action
+// for the whole replace, and "Nothing found.". The dialogs are pictured into
+// $TARVIK_UI_SHOTS.
+#include "app/core/ShopProject.h"
+
+#include "app/RegisterDialogs.h"
+#include "app/TFormMain.h"
+#include "app/core/AppDialogs.h"
+#include "app/core/AppOptions.h"
+#include "app/frmNewMessagesList.h"
+#include "editors/frmSearchAndReplace.h"
+#include "foundation/Services.h"
+#include "model/zDataDictionary.h"
+#include "model/zEntity.h"
+#include "project/BRNUndo.h"
+#include "ui/BRNMessagesPanel.h"
+#include "ui/DialogRunner.h"
+#include "ui/UiTestSupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+class searchwin_Services : public TUserServices {
+public:
+    QStringList log;
+    int ShowErrorMessage(const QString& t) override
+    {
+        log << QStringLiteral("error: ") + t;
+        return 1;
+    }
+    int ShowInfoMessage(const QString& t) override
+    {
+        log << QStringLiteral("info: ") + t;
+        return 1;
+    }
+    void ShowProgress(const QString&, int) override {}
+    void HideProgress() override {}
+};
+
+class SearchReplaceWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetAppFolder(testsupport::sourceDir());
+        RegisterProgramClasses();
+        RegisterDialogs(AppDialogs());
+        SetUserServices(&services);
+        savedOptions = AppOptions();
+        AppOptions().LogFilesDirectory = dir.file(QStringLiteral("logs"));
+        AppOptions().UnselectedScopeList.clear();
+        QDir().mkpath(AppOptions().LogFilesDirectory);
+        TFormMain::TStartSettings quiet;
+        quiet.ShowSplash = false;
+        quiet.AutoStart = false;
+        window = std::make_unique<TFormMain>(quiet);
+        shopfix::shopfix_CopyShop(dir.file(QStringLiteral("shop.tvk")));
+        window->OpenProjectFile(dir.file(QStringLiteral("shop.tvk")));
+        project = GetActiveProject();
+        ASSERT_NE(project, nullptr);
+        QList<TBRNNamedObject*> entities;
+        project->DataDictionary->GetEntities(entities);
+        ASSERT_FALSE(entities.isEmpty());
+        entity = static_cast<TBRNEntity*>(entities.front());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        AppDialogs() = TAppDialogs{};
+        AppOptions() = savedOptions;
+        SetUserServices(nullptr);
+        SetAppFolder(QString());
+    }
+    void trigger(const char* name)
+    {
+        QAction* a = window->Action(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        ASSERT_TRUE(a->isEnabled()) << name;
+        a->trigger();
+        QCoreApplication::processEvents();
+    }
+    int foundMessages() const
+    {
+        int n = 0;
+        for (const TBRNMessage& m : window->MessagesList->MessagesPanel()->Messages())
+            n += m.Kind == 0;
+        return n;
+    }
+
+    searchwin_Services services;
+    TAppOptions savedOptions;
+    testsupport::TempDir dir;
+    std::unique_ptr<TFormMain> window;
+    TBRNProject* project = nullptr;
+    TBRNEntity* entity = nullptr;
+};
+
+TEST_F(SearchReplaceWindowTest, SearchWritesFoundLinesAndTheUntickedScopeSurvivesAReopen)
+{
+    const QString name = entity->GetName();
+    bool untick = false;
+    QStringList seen;
+    TScopedDialogRunner runner([&](QDialog& dialog) {
+        auto* form = dynamic_cast<TFormSearchAndReplace*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Search"));
+        EXPECT_EQ(form->bOK->text(), QStringLiteral("Search"));
+        EXPECT_FALSE(form->eReplace->isVisibleTo(form));
+        seen << (form->ScopeNode(QStringLiteral("Attribute_ObjectName"))->checkState(0) == Qt::Checked
+                     ? QStringLiteral("attribute names ticked")
+                     : QStringLiteral("attribute names unticked"));
+        // An empty text is refused and the dialog stays.
+        form->eSearch->clear();
+        QTest::mouseClick(form->bOK, Qt::LeftButton);
+        EXPECT_EQ(form->LastErrorMessage, QStringLiteral("Please enter a text to find."));
+        form->eSearch->setText(name);
+        if (untick)
+            for (int i = 0; i < form->tvScope->topLevelItemCount(); ++i)
+                if (form->tvScope->topLevelItem(i)->text(0) == QStringLiteral("Attribute"))
+                    form->tvScope->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+        uitest::Shot(*form, QStringLiteral("search-dialog"));
+        form->pcPages->setCurrentIndex(1);
+        uitest::Shot(*form, QStringLiteral("search-dialog-scope"));
+        QTest::mouseClick(form->bOK, Qt::LeftButton);
+        EXPECT_EQ(form->LastErrorMessage, QString());
+        return form->result();
+    });
+    trigger("mnuSearchClick");
+    EXPECT_GE(foundMessages(), 1);
+    EXPECT_EQ(AppOptions().SearchText, name);
+    untick = true;
+    trigger("mnuSearchClick");
+    EXPECT_TRUE(AppOptions().UnselectedScopeList.contains(QStringLiteral("Attribute_ObjectName")));
+    trigger("mnuSearchClick");
+    EXPECT_EQ(seen, (QStringList{"attribute names ticked", "attribute names ticked", "attribute names unticked"}));
+    // A postgresql target has triggers; the kinds the target lacks are not listed.
+    EXPECT_FALSE(window->MessagesList->MessagesPanel()->Messages().isEmpty());
+}
+
+TEST_F(SearchReplaceWindowTest, ReplaceListsTheHitsAndRecordsOneUndoAction)
+{
+    const QString name = entity->GetName();
+    const QString replaced = name + QStringLiteral("_X");
+    int rows = 0;
+    TScopedDialogRunner runner([&](QDialog& dialog) {
+        if (auto* form = dynamic_cast<TFormSearchAndReplace*>(&dialog)) {
+            EXPECT_EQ(form->windowTitle(), QStringLiteral("Search & replace"));
+            form->eSearch->setText(name);
+            form->eReplace->setText(replaced);
+            form->chCaseSensitive->setChecked(true);
+            form->chWholeWords->setChecked(true);
+            uitest::Shot(*form, QStringLiteral("search-replace-dialog"));
+            QTest::mouseClick(form->bOK, Qt::LeftButton);
+            return form->result();
+        }
+        auto* results = dynamic_cast<TFormSearchResults*>(&dialog);
+        EXPECT_NE(results, nullptr);
+        if (!results)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(results->windowTitle(), QStringLiteral("Search results"));
+        EXPECT_EQ(results->bOK->text(), QStringLiteral("&Replace"));
+        rows = results->grid->topLevelItemCount();
+        results->resize(900, 400);
+        uitest::Shot(*results, QStringLiteral("search-results"));
+        return int(QDialog::Accepted);
+    });
+    const int undoBefore = window->UndoList()->Count();
+    trigger("mnuSearchAndReplaceClick");
+    EXPECT_GE(rows, 1);
+    EXPECT_EQ(entity->GetName(), replaced);
+    ASSERT_FALSE(services.log.isEmpty());
+    EXPECT_TRUE(services.log.last().startsWith(QStringLiteral("info: Finished. "))) << services.log.last().toStdString();
+    EXPECT_TRUE(services.log.last().endsWith(QStringLiteral(" properties affected.")));
+    ASSERT_EQ(window->UndoList()->Count(), undoBefore + 1);
+    EXPECT_EQ(window->UndoList()->GetAction(0)->Caption, QStringLiteral("search and replace"));
+    trigger("mnuUndoClick");
+    QList<TBRNNamedObject*> entities;
+    GetActiveDataDictionary()->GetEntities(entities);
+    EXPECT_EQ(entities.front()->GetName(), name);
+}
+
+TEST_F(SearchReplaceWindowTest, AReplaceThatFindsNothingSaysSo)
+{
+    TScopedDialogRunner runner([&](QDialog& dialog) {
+        auto* form = dynamic_cast<TFormSearchAndReplace*>(&dialog);
+        if (!form)
+            return int(QDialog::Rejected);
+        form->eSearch->setText(QStringLiteral("no such text anywhere 9z"));
+        QTest::mouseClick(form->bOK, Qt::LeftButton);
+        return form->result();
+    });
+    const int undoBefore = window->UndoList()->Count();
+    trigger("mnuSearchAndReplaceClick");
+    EXPECT_TRUE(services.log.contains(QStringLiteral("error: Nothing found."))) << services.log.join('|').toStdString();
+    EXPECT_EQ(window->UndoList()->Count(), undoBefore);
+}
+
+} // namespace

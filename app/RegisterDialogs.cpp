@@ -76,4 +76,5 @@ void RegisterDialogs(TAppDialogs& dialogs)
         return ShowSelectLabels(labels, names, info);
     };
     dialogs.ShowSearchAndReplace = RunSearchAndReplace;
+    dialogs.ShowSearchReplaceDataTypes = RunReplaceDataTypes;
 }

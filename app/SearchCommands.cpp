@@ -3,6 +3,7 @@
 #include "app/TFormMain.h"
 #include "app/core/AppOptions.h"
 #include "editors/core/SearchReplaceCore.h"
+#include "editors/frmReplaceDatatype.h"
 #include "editors/frmSearchAndReplace.h"
 #include "foundation/BRNException.h"
 #include "foundation/Services.h"
@@ -115,4 +116,39 @@ bool RunSearchAndReplace(TBRNProject* project, bool replaceMode)
     if (!outcome.Refused.isEmpty())
         ShowErrorMessage(QStringLiteral("These replacements were skipped:\n") + outcome.Refused.join(QLatin1Char('\n')));
     return outcome.Changed > 0;
+}
+
+bool RunReplaceDataTypes(TBRNProject* project)
+{
+    TBRNDataDictionary* dictionary = project ? project->DataDictionary.get() : nullptr;
+    if (!dictionary)
+        return false;
+    auto* window = dynamic_cast<TFormMain*>(AppMainForm());
+    TBRNUndoList* undo = window ? window->UndoList() : nullptr;
+    const bool recording = undo && !undo->Recording;
+    if (recording)
+        undo->BeginAction();
+    bool changed = false;
+    QStringList skipped;
+    try {
+        changed = ReplaceDataTypesCommand(
+            *dictionary,
+            [undo, recording](TBRNNamedObject* object) {
+                if (recording)
+                    undo->RecordChange(searchcmd_UndoTarget(object));
+            },
+            skipped);
+    } catch (...) {
+        if (recording)
+            undo->EndAction(QStringLiteral("replace data types"), false);
+        throw;
+    }
+    if (recording)
+        undo->EndAction(QStringLiteral("replace data types"), changed);
+    if (!skipped.isEmpty())
+        ShowErrorMessage(QStringLiteral("These objects were skipped:\n") + skipped.join(QLatin1Char('\n')));
+    project->RefreshAllDiagrams();
+    if (window)
+        window->ShowActiveDiagram();
+    return changed;
 }

@@ -8,3 +8,7 @@ class TBRNProject;
 // replace": hits are listed for the user to tick, then replaced in one undo
 // action. True when the model was changed.
 bool RunSearchAndReplace(TBRNProject* project, bool replaceMode);
+
+// "Search && replace data types...": true when the model was changed; one
+// undo action for the whole run.
+bool RunReplaceDataTypes(TBRNProject* project);

@@ -10,7 +10,11 @@
 #include "app/core/AppDialogs.h"
 #include "app/core/AppOptions.h"
 #include "app/frmNewMessagesList.h"
+#include "editors/frmReplaceDatatype.h"
 #include "editors/frmSearchAndReplace.h"
+#include "model/zAttribute.h"
+#include "model/zDataType.h"
+#include <QComboBox>
 #include "foundation/Services.h"
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
@@ -203,6 +207,43 @@ TEST_F(SearchReplaceWindowTest, AReplaceThatFindsNothingSaysSo)
     trigger("mnuSearchAndReplaceClick");
     EXPECT_TRUE(services.log.contains(QStringLiteral("error: Nothing found."))) << services.log.join('|').toStdString();
     EXPECT_EQ(window->UndoList()->Count(), undoBefore);
+}
+
+TEST_F(SearchReplaceWindowTest, DataTypesAreReplacedForTheTickedHitsInOneUndoAction)
+{
+    auto* attribute = static_cast<TBRNAttribute*>(entity->Attributes.GetObject(0));
+    const QString oldType = attribute->DataType->ListName;
+    const QString newType = oldType == QStringLiteral("TEXT") ? QStringLiteral("BIGINT") : QStringLiteral("TEXT");
+    int rows = 0;
+    TScopedDialogRunner runner([&](QDialog& dialog) {
+        if (auto* form = dynamic_cast<TFormReplaceDataType*>(&dialog)) {
+            EXPECT_EQ(form->windowTitle(), QStringLiteral("Search & replace data types"));
+            form->cbSearchDataType->setCurrentText(oldType);
+            form->cbReplaceDataType->setCurrentText(newType);
+            EXPECT_EQ(form->cbReplaceDataType->currentText(), newType);
+            uitest::Shot(*form, QStringLiteral("replace-datatypes-dialog"));
+            return int(QDialog::Accepted);
+        }
+        auto* results = dynamic_cast<TFormSearchResults*>(&dialog);
+        EXPECT_NE(results, nullptr);
+        if (!results)
+            return int(QDialog::Rejected);
+        rows = results->grid->topLevelItemCount();
+        EXPECT_EQ(results->grid->headerItem()->text(1), QStringLiteral("Type"));
+        uitest::Shot(*results, QStringLiteral("replace-datatypes-results"));
+        return int(QDialog::Accepted);
+    });
+    const int undoBefore = window->UndoList()->Count();
+    trigger("mnuSearchReplaceDataTypesClick");
+    EXPECT_GE(rows, 1);
+    EXPECT_EQ(attribute->DataType->ListName, newType);
+    ASSERT_EQ(window->UndoList()->Count(), undoBefore + 1);
+    EXPECT_EQ(window->UndoList()->GetAction(0)->Caption, QStringLiteral("replace data types"));
+    trigger("mnuUndoClick");
+    QList<TBRNNamedObject*> entities;
+    GetActiveDataDictionary()->GetEntities(entities);
+    auto* restored = static_cast<TBRNAttribute*>(static_cast<TBRNEntity*>(entities.front())->Attributes.GetObject(0));
+    EXPECT_EQ(restored->DataType->ListName, oldType);
 }
 
 } // namespace

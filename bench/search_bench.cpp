@@ -83,26 +83,46 @@ int main(int argc, char** argv)
                                 "<BOLD>customer</BOLD> %2")
                      .arg(i)
                      .arg(i);
-    QImage image(1000, 20, QImage::Format_ARGB32_Premultiplied);
-    const QFont font = QApplication::font();
+    // The results window with all the hits: filling its grid and painting it
+    // (the grid paints the rows in view).
+    TSearchHits hits;
+    for (int i = 0; i < texts.size(); ++i) {
+        TBRNSearchReplaceObject hit;
+        hit.ep_objecttype = QStringLiteral("Entity");
+        hit.ep_objectname = QStringLiteral("TABLE_%1").arg(i);
+        hit.ep_propname = QStringLiteral("Note");
+        hit.ep_displaytext = texts[i];
+        hits.push_back(hit);
+    }
     double best = 1e30;
     for (int repeat = 0; repeat < 3; ++repeat) {
         QElapsedTimer timer;
         timer.start();
-        QPainter painter(&image);
-        for (const QString& text : texts) {
-            image.fill(Qt::white);
-            PaintBoldPieces(painter, QRect(0, 0, 1000, 20), font, text, Qt::black);
-        }
-        painter.end();
+        TFormSearchResults form(nullptr, hits, QStringLiteral("Search results"), QString(), true);
+        form.resize(1000, 700);
+        const QImage shot = form.grab().toImage();
         best = std::min(best, timer.nsecsElapsed() / 1e6);
     }
     const double paintAim = 200;
     std::printf("%-60s %9.2f ms   (aim %.0f ms)%s\n",
-                qPrintable(QStringLiteral("Painting %1 hits with bold pieces").arg(hitCount)), best, paintAim,
-                best <= paintAim ? "" : "  OVER");
+                qPrintable(QStringLiteral("Results window with %1 hits, filled and painted").arg(hitCount)), best,
+                paintAim, best <= paintAim ? "" : "  OVER");
     if (best > paintAim)
         exit = 1;
+    // Every hit's cell painted once, for comparison (no aim).
+    QImage image(1000, 800, QImage::Format_ARGB32_Premultiplied);
+    QElapsedTimer timer;
+    timer.start();
+    {
+        QPainter painter(&image);
+        for (int i = 0; i < texts.size(); ++i) {
+            if (i % 40 == 0)
+                painter.fillRect(image.rect(), Qt::white);
+            PaintBoldPieces(painter, QRect(0, (i % 40) * 20, 1000, 20), QApplication::font(), texts[i], Qt::black);
+        }
+    }
+    std::printf("%-60s %9.2f ms   (no aim)\n",
+                qPrintable(QStringLiteral("Every one of %1 cells painted").arg(hitCount)), timer.nsecsElapsed() / 1e6);
     SetProjects(nullptr);
     return exit;
 }

@@ -15,8 +15,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextLayout>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 constexpr int searchform_KeyRole = Qt::UserRole + 1;
@@ -186,29 +189,71 @@ bool ShowSearchAndReplaceDialog(bool searchOnly, const TBRNDatabaseSettings* tar
 
 // --- Results ---------------------------------------------------------------------------------
 
+namespace {
+// The plain and bold metrics of the last font painted with; made again when
+// the font changes.
+struct searchform_Fonts {
+    QFont Plain;
+    QFont Bold;
+    QFontMetrics PlainMetrics;
+    QFontMetrics BoldMetrics;
+    explicit searchform_Fonts(const QFont& font)
+        : Plain(font), Bold(searchform_BoldOf(font)), PlainMetrics(Plain), BoldMetrics(Bold)
+    {
+    }
+    static QFont searchform_BoldOf(QFont font)
+    {
+        font.setBold(true);
+        return font;
+    }
+};
+const searchform_Fonts& searchform_FontsFor(const QFont& font)
+{
+    static std::unique_ptr<searchform_Fonts> fonts;
+    if (!fonts || fonts->Plain != font)
+        fonts = std::make_unique<searchform_Fonts>(font);
+    return *fonts;
+}
+} // namespace
+
 void PaintBoldPieces(QPainter& painter, const QRect& rect, const QFont& font, const QString& tagged,
                      const QColor& color)
 {
-    QFont bold = font;
-    bold.setBold(true);
-    const QFontMetrics plainMetrics(font);
-    const QFontMetrics boldMetrics(bold);
-    int x = rect.left() + 2;
-    painter.save();
-    painter.setClipRect(rect);
-    painter.setPen(color);
+    const searchform_Fonts& fonts = searchform_FontsFor(font);
+    // One layout for the whole cell: the pieces are shaped once, the found
+    // ones in bold, left to right.
+    QString text;
+    text.reserve(tagged.size());
+    QList<QTextLayout::FormatRange> ranges;
     for (const auto& piece : SplitBoldPieces(tagged)) {
-        if (x > rect.right())
-            break;
-        // One line per cell: line breaks of the text show as blanks.
-        QString text = piece.first;
-        text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        const QFontMetrics& metrics = piece.second ? boldMetrics : plainMetrics;
-        painter.setFont(piece.second ? bold : font);
-        const int width = metrics.horizontalAdvance(text);
-        painter.drawText(QRect(x, rect.top(), width + 1, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
-        x += width;
+        if (piece.second) {
+            QTextLayout::FormatRange range;
+            range.start = int(text.size());
+            range.length = int(piece.first.size());
+            range.format.setFontWeight(QFont::Bold);
+            ranges << range;
+        }
+        text += piece.first;
     }
+    // One line per cell: line breaks of the text show as blanks.
+    for (QChar& c : text)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    QTextLayout layout(text, fonts.Plain);
+    layout.setFormats(ranges);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setLineWidth(1e6);
+    layout.endLayout();
+    const int top = rect.top() + (rect.height() - fonts.PlainMetrics.height()) / 2;
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    painter.setPen(color);
+    layout.draw(&painter, QPointF(rect.left() + 2, top));
     painter.restore();
 }
 

@@ -8,13 +8,16 @@
 #include "app/TFormMain.h"
 #include "app/core/AppDialogs.h"
 #include "editors/frmCheckBoxList.h"
+#include "editors/frmDataTypes.h"
 #include "editors/frmGenerate.h"
 #include "editors/frmInplaceEdit.h"
 #include "editors/frmSelectLabels.h"
 #include "editors/frmUpdateKeyIndexes.h"
 #include "diagram/frmGroupBox.h"
 #include "diagram/frmTextArea.h"
+#include "model/zDataDictionary.h"
 #include "model/zNamedObject.h"
+#include "project/BRNProject.h"
 #include "project/BRNUndo.h"
 #include "ui/UIServices.h"
 
@@ -77,4 +80,8 @@ void RegisterDialogs(TAppDialogs& dialogs)
     };
     dialogs.ShowSearchAndReplace = RunSearchAndReplace;
     dialogs.ShowSearchReplaceDataTypes = RunReplaceDataTypes;
+    dialogs.ManageDataTypes = [](const QString& dbmsId) {
+        TBRNDataDictionary* dictionary = GetActiveDataDictionary();
+        return ::ManageDataTypes(dbmsId, dictionary ? dictionary->GetDBID() : QString());
+    };
 }

@@ -10,7 +10,9 @@
 #include "app/core/AppDialogs.h"
 #include "app/core/AppOptions.h"
 #include "app/frmNewMessagesList.h"
+#include "editors/frmDataTypes.h"
 #include "editors/frmReplaceDatatype.h"
+#include "editors/core/DataTypesCore.h"
 #include "editors/frmSearchAndReplace.h"
 #include "model/zAttribute.h"
 #include "model/zDataType.h"
@@ -244,6 +246,78 @@ TEST_F(SearchReplaceWindowTest, DataTypesAreReplacedForTheTickedHitsInOneUndoAct
     GetActiveDataDictionary()->GetEntities(entities);
     auto* restored = static_cast<TBRNAttribute*>(static_cast<TBRNEntity*>(entities.front())->Attributes.GetObject(0));
     EXPECT_EQ(restored->DataType->ListName, oldType);
+}
+
+TEST_F(SearchReplaceWindowTest, ManageDataTypesFromTheMenuRefusesTheOpenTargetAndSavesUneditedBytes)
+{
+    // The open project's own target: only a notice.
+    int shown = 0;
+    TScopedDialogRunner none([&](QDialog&) {
+        ++shown;
+        return int(QDialog::Rejected);
+    });
+    trigger("DataTypesMenuClick_postgresql15");
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(services.log.contains(QStringLiteral(
+        "info: You can only manage data types when your project is closed. Please close project first.")));
+
+    // Another target: the list dialog; a rename onto another type is refused,
+    // deleting the default leaves none, and Save without an edit keeps the bytes.
+    const QString file = DataTypesFilePath(QStringLiteral("mysql8"));
+    const QByteArray before = testsupport::readBytes(file);
+    ASSERT_FALSE(before.isEmpty());
+    QStringList seen;
+    TScopedDialogRunner runner([&](QDialog& dialog) {
+        seen << dialog.objectName();
+        if (auto* editor = dynamic_cast<TFormDataType*>(&dialog)) {
+            uitest::Shot(*editor, QStringLiteral("datatype-editor"));
+            const QString own = editor->eListName->text();
+            editor->eListName->setText(QStringLiteral("INT"));
+            QTest::mouseClick(editor->bOK, Qt::LeftButton);
+            EXPECT_EQ(editor->LastErrorMessage, QStringLiteral("List name: is not unique."));
+            editor->eListName->setText(own);
+            editor->chEnableAutonumbering->setChecked(false);
+            editor->UpdateAutoNumbering();
+            EXPECT_TRUE(editor->eAutoNumberProps->text().isEmpty());
+            return int(QDialog::Rejected);
+        }
+        auto* list = dynamic_cast<TFormDataTypes*>(&dialog);
+        EXPECT_NE(list, nullptr);
+        if (!list)
+            return int(QDialog::Rejected);
+        EXPECT_TRUE(list->windowTitle().startsWith(QStringLiteral("Edit data types : ")));
+        EXPECT_GT(list->grid->topLevelItemCount(), 3);
+        uitest::Shot(*list, QStringLiteral("datatypes-list"));
+        list->grid->setCurrentItem(list->grid->topLevelItem(1));
+        list->EditClick();
+        QTest::mouseClick(list->bOK, Qt::LeftButton); // Save, nothing edited
+        EXPECT_EQ(list->LastErrorMessage, QString());
+        return list->result();
+    });
+    trigger("DataTypesMenuClick_mysql8");
+    EXPECT_EQ(seen, (QStringList{"FormDataTypes", "FormDataType"}));
+    EXPECT_EQ(testsupport::readBytes(file), before);
+
+    // Deleting the default: "No default data type available." and Cancel.
+    TScopedDialogRunner deleting([&](QDialog& dialog) {
+        auto* list = dynamic_cast<TFormDataTypes*>(&dialog);
+        if (!list)
+            return int(QDialog::Rejected);
+        const QString current = list->cbDefaultDataType->currentText();
+        EXPECT_FALSE(current.isEmpty());
+        const auto rows = list->grid->findItems(current, Qt::MatchExactly, 0);
+        EXPECT_EQ(rows.size(), 1);
+        if (rows.isEmpty())
+            return int(QDialog::Rejected);
+        list->grid->setCurrentItem(rows.front());
+        list->DeleteClick();
+        EXPECT_EQ(list->cbDefaultDataType->currentIndex(), -1);
+        QTest::mouseClick(list->bOK, Qt::LeftButton);
+        EXPECT_EQ(list->LastErrorMessage, QStringLiteral("No default data type available."));
+        return int(QDialog::Rejected);
+    });
+    trigger("DataTypesMenuClick_mysql8");
+    EXPECT_EQ(testsupport::readBytes(file), before);
 }
 
 } // namespace

@@ -60,11 +60,11 @@ QString DataTypePreview(const TDefRec& def)
     v.RecordElements = QStringLiteral("MyRecordElements");
     v.Seed = 1;
     v.Increment = 1;
-    QString text = TSLDatatypes::FillDataTypeTemplate(def.PhysName, v, true);
+    QString text = TSLDatatypes::FillDataTypeTemplate(def.PhysName, v, false);
     if (!def.PhysExtra.trimmed().isEmpty())
-        text += TSLDatatypes::FillDataTypeTemplate(def.PhysExtra, v, true);
+        text += TSLDatatypes::FillDataTypeTemplate(def.PhysExtra, v, false);
     if (!def.PhysAutoNumber.trimmed().isEmpty())
-        text += TSLDatatypes::FillDataTypeTemplate(def.PhysAutoNumber, v, true);
+        text += TSLDatatypes::FillDataTypeTemplate(def.PhysAutoNumber, v, false);
     return text;
 }
 

@@ -55,6 +55,11 @@ TEST(DataTypesCore, RefusalsRenamesAndFields)
     }
     // A preview fills the templates with the sample values.
     EXPECT_EQ(DataTypePreview(def), QStringLiteral("VARCHAR(6)"));
+    TDefRec small;
+    small.PhysName = QStringLiteral("SMALLINT");
+    small.PhysExtra = QStringLiteral("[ %UNSIGNED][ %ZEROFILL]");
+    small.PhysAutoNumber = QStringLiteral(" AUTO_INCREMENT");
+    EXPECT_EQ(DataTypePreview(small), QStringLiteral("SMALLINT UNSIGNED ZEROFILL AUTO_INCREMENT"));
 }
 
 TEST(DataTypesCore, UneditedSaveKeepsBytesAndAnUnwritableFolderKeepsTheOldFile)

@@ -8,6 +8,7 @@
 #include "app/TFormMain.h"
 #include "app/core/AppDialogs.h"
 #include "editors/frmCheckBoxList.h"
+#include "editors/frmDCREdit.h"
 #include "editors/frmDataTypes.h"
 #include "editors/frmGenerate.h"
 #include "editors/frmInplaceEdit.h"
@@ -80,6 +81,7 @@ void RegisterDialogs(TAppDialogs& dialogs)
     };
     dialogs.ShowSearchAndReplace = RunSearchAndReplace;
     dialogs.ShowSearchReplaceDataTypes = RunReplaceDataTypes;
+    dialogs.ShowConversionRules = [](TBRNProject*) { return EditConversionRules(); };
     dialogs.ManageDataTypes = [](const QString& dbmsId) {
         TBRNDataDictionary* dictionary = GetActiveDataDictionary();
         return ::ManageDataTypes(dbmsId, dictionary ? dictionary->GetDBID() : QString());

@@ -51,7 +51,7 @@ TFormDCREdit::TFormDCREdit(QWidget* owner, const QString& sourceId, const QStrin
 {
     setObjectName(QStringLiteral("FormDCREdit"));
     setWindowTitle(QStringLiteral("Edit data type conversion rules"));
-    resize(760, 460);
+    resize(940, 460);
     m_sourceTypes.LoadFromFile(DataTypesFilePath(sourceId));
     m_destinationTypes.LoadFromFile(DataTypesFilePath(destinationId));
     const QString found = FindTargetFile(destinationId, QStringLiteral(".dcr"));

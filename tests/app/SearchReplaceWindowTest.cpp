@@ -10,7 +10,9 @@
 #include "app/core/AppDialogs.h"
 #include "app/core/AppOptions.h"
 #include "app/frmNewMessagesList.h"
+#include "editors/frmDCREdit.h"
 #include "editors/frmDataTypes.h"
+#include "model/TargetDatabases.h"
 #include "editors/frmReplaceDatatype.h"
 #include "editors/core/DataTypesCore.h"
 #include "editors/frmSearchAndReplace.h"
@@ -317,6 +319,42 @@ TEST_F(SearchReplaceWindowTest, ManageDataTypesFromTheMenuRefusesTheOpenTargetAn
         return int(QDialog::Rejected);
     });
     trigger("DataTypesMenuClick_mysql8");
+    EXPECT_EQ(testsupport::readBytes(file), before);
+}
+
+TEST_F(SearchReplaceWindowTest, ConversionRulesOpenForTheChosenPairAndCancelKeepsTheFile)
+{
+    const QString file = testsupport::sourceDir() + QStringLiteral("/definitions/postgresql15.dcr");
+    const QByteArray before = testsupport::readBytes(file);
+    ASSERT_FALSE(before.isEmpty());
+    QStringList seen;
+    TScopedDialogRunner runner([&](QDialog& dialog) {
+        seen << dialog.objectName();
+        if (auto* select = dynamic_cast<TFormDCRSelectTypes*>(&dialog)) {
+            select->cbSource->setCurrentText(TargetDatabases().GetNameById(QStringLiteral("oracle12")));
+            select->cbDestination->setCurrentText(TargetDatabases().GetNameById(QStringLiteral("postgresql15")));
+            uitest::Shot(*select, QStringLiteral("conversion-rules-select"));
+            QTest::mouseClick(select->bOK, Qt::LeftButton);
+            return select->result();
+        }
+        auto* edit = dynamic_cast<TFormDCREdit*>(&dialog);
+        EXPECT_NE(edit, nullptr);
+        if (!edit)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(edit->Edit.Rules.size(), 16u);
+        EXPECT_EQ(edit->grid->topLevelItemCount(), 16);
+        EXPECT_TRUE(edit->pProperties->isVisibleTo(edit));
+        uitest::Shot(*edit, QStringLiteral("conversion-rules-edit"));
+        // A copy of the focused rule is a duplicate: refused, the dialog stays.
+        const QString line = edit->Edit.Rules[0]->ToLine();
+        edit->AddRule();
+        edit->Edit.Rules.back()->SetFromLine(line);
+        QTest::mouseClick(edit->bOK, Qt::LeftButton);
+        EXPECT_EQ(edit->LastErrorMessage, QStringLiteral("Duplicate source data type part found."));
+        return int(QDialog::Rejected);
+    });
+    trigger("mnuEditConversionRulesClick");
+    EXPECT_EQ(seen, (QStringList{"FormDCRSelectTypes", "FormDCREdit"}));
     EXPECT_EQ(testsupport::readBytes(file), before);
 }
 

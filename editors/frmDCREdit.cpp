@@ -2,12 +2,15 @@
 
 #include "editors/core/DataTypesCore.h"
 #include "foundation/BRNException.h"
+#include "foundation/FileUtils.h"
+#include "foundation/zTarvikGlobals.h"
 #include "model/DefinitionFiles.h"
 #include "model/TargetDatabases.h"
 #include "ui/DialogRunner.h"
 #include "ui/UIServices.h"
 
 #include <QComboBox>
+#include <tuple>
 #include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -33,8 +36,18 @@ TFormDCRSelectTypes::TFormDCRSelectTypes(QWidget* owner) : TFormSTD(owner)
     cbDestination->addItems(names);
     form->addRow(QStringLiteral("Source database type:"), cbSource);
     form->addRow(QStringLiteral("Destination database type:"), cbDestination);
-    for (auto [combo, id] : {std::pair{cbSource, "oracle10"}, std::pair{cbDestination, "oracle11"}})
-        combo->setCurrentIndex(combo->findText(TargetDatabases().GetNameById(QLatin1String(id))));
+    // The last pair chosen.
+    const QString key = AppRegistryKey + QStringLiteral("\\EditDataTypeConversionRules");
+    for (auto [combo, value, id] : {std::tuple{cbSource, "SourceDBID", "oracle10"},
+                                    std::tuple{cbDestination, "DestinationDBID", "oracle11"}}) {
+        QString remembered;
+        try {
+            remembered = ReadRegString(key, QLatin1String(value), QLatin1String(id));
+        } catch (const std::exception&) {
+            remembered = QLatin1String(id);
+        }
+        combo->setCurrentIndex(combo->findText(TargetDatabases().GetNameById(remembered)));
+    }
 }
 
 void TFormDCRSelectTypes::ApplyOK()
@@ -43,6 +56,9 @@ void TFormDCRSelectTypes::ApplyOK()
         throw EBRNException(QStringLiteral("Source database type not filled in."));
     if (cbDestination->currentText().isEmpty())
         throw EBRNException(QStringLiteral("Destination database type not filled in."));
+    const QString key = AppRegistryKey + QStringLiteral("\\EditDataTypeConversionRules");
+    WriteRegString(key, QStringLiteral("SourceDBID"), TargetDatabases().GetIdByName(cbSource->currentText()));
+    WriteRegString(key, QStringLiteral("DestinationDBID"), TargetDatabases().GetIdByName(cbDestination->currentText()));
 }
 
 TFormDCREdit::TFormDCREdit(QWidget* owner, const QString& sourceId, const QString& destinationId,

@@ -356,6 +356,16 @@ TEST_F(SearchReplaceWindowTest, ConversionRulesOpenForTheChosenPairAndCancelKeep
     trigger("mnuEditConversionRulesClick");
     EXPECT_EQ(seen, (QStringList{"FormDCRSelectTypes", "FormDCREdit"}));
     EXPECT_EQ(testsupport::readBytes(file), before);
+    // The pair chosen last comes back.
+    TScopedDialogRunner again([&](QDialog& dialog) {
+        if (auto* select = dynamic_cast<TFormDCRSelectTypes*>(&dialog)) {
+            EXPECT_EQ(select->cbSource->currentText(), TargetDatabases().GetNameById(QStringLiteral("oracle12")));
+            EXPECT_EQ(select->cbDestination->currentText(),
+                      TargetDatabases().GetNameById(QStringLiteral("postgresql15")));
+        }
+        return int(QDialog::Rejected);
+    });
+    trigger("mnuEditConversionRulesClick");
 }
 
 } // namespace

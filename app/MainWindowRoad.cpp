@@ -4,6 +4,7 @@
 #include "app/TFormMainPopup.h"
 #include "app/core/ModelCheck.h"
 #include "app/core/TargetMenus.h"
+#include "app/core/AppGuard.h"
 #include "app/core/UnbuiltCommands.h"
 #include "app/frmSaveProjectAs.h"
 #include "editors/frmSelectTarget.h"
@@ -237,7 +238,10 @@ void BuildDataTypesMenu(TFormMain& window)
     FreeMenuSubItems(menu);
     for (const QString& name : DataTypesMenuNames(TargetDatabases())) {
         QAction* item = menu->addAction(name);
-        item->setObjectName(QStringLiteral("DataTypesMenuClick_") + TargetDatabases().GetIdByName(name));
+        const QString id = TargetDatabases().GetIdByName(name);
+        item->setObjectName(QStringLiteral("DataTypesMenuClick_") + id);
+        QObject::connect(item, &QAction::triggered, &window,
+                         [&window, id] { RunGuarded([&window, id] { window.DataTypesMenuClick(id); }); });
     }
 }
 

@@ -4,6 +4,7 @@
 // disables what would only open it).
 #include "app/RegisterDialogs.h"
 
+#include "app/SearchCommands.h"
 #include "app/TFormMain.h"
 #include "app/core/AppDialogs.h"
 #include "app/core/AppOptions.h"
@@ -17,6 +18,8 @@
 #include "editors/frmDiagramProperties.h"
 #include "editors/frmEntity.h"
 #include "editors/frmRelationship.h"
+#include "editors/frmDCREdit.h"
+#include "editors/frmDataTypes.h"
 #include "editors/frmGenerate.h"
 #include "editors/frmHiddenAttributes.h"
 #include "editors/frmHiddenRelationships.h"
@@ -33,6 +36,7 @@
 #include "editors/frmUpdateKeyIndexes.h"
 #include "diagram/frmGroupBox.h"
 #include "diagram/frmTextArea.h"
+#include "model/zDataDictionary.h"
 #include "model/zNamedObject.h"
 #include "project/BRNProject.h"
 #include "project/BRNUndo.h"
@@ -185,5 +189,12 @@ void RegisterDialogs(TAppDialogs& dialogs)
     };
     dialogs.ShowAttributeColorsDialog = [](TDGObject* control) {
         return ShowAttributeColors(dynamic_cast<TDGEntityControl*>(control), registerdialogs_UndoList());
+    };
+    dialogs.ShowSearchAndReplace = RunSearchAndReplace;
+    dialogs.ShowSearchReplaceDataTypes = RunReplaceDataTypes;
+    dialogs.ShowConversionRules = [](TBRNProject*) { return EditConversionRules(); };
+    dialogs.ManageDataTypes = [](const QString& dbmsId) {
+        TBRNDataDictionary* dictionary = GetActiveDataDictionary();
+        return ::ManageDataTypes(dbmsId, dictionary ? dictionary->GetDBID() : QString());
     };
 }

@@ -376,6 +376,8 @@ public:
     void mnuCompareAndMergeProjectsClick();
     void mnuSwitchTargetDatabaseClick();
     void mnuEditConversionRulesClick();
+    // "Manage data types" of the target with this DBMS id.
+    void DataTypesMenuClick(const QString& dbmsId);
     void mnuCreateNewDatabaseDefinitionFileClick();
     // Tools
     void mnuOptionsClick();

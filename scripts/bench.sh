@@ -50,6 +50,7 @@ declare -A QUICK=(
   [print_bench]="100"
   [project_bench]="200"
   [project_versions_bench]="200"
+  [search_bench]="100 500"
   [templatefill_bench]=""
   [ui_foundation_bench]=""
   [ui_lists_bench]=""

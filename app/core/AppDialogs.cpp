@@ -46,6 +46,8 @@ const std::vector<TDialogCommand>& DialogCommands()
         {"mnuSmartrelationshipfinderClick", [](const TAppDialogs& d) { return bool(d.CreateSmartRelationshipFinder); }},
         {"mnuProjectOptionsClick", [](const TAppDialogs& d) { return bool(d.ShowProjectOptions); }},
         {"mnuOptionsClick", [](const TAppDialogs& d) { return bool(d.ShowOptionsDialog); }},
+        {"mnuManageDataTypes", [](const TAppDialogs& d) { return bool(d.ManageDataTypes); }},
+        {"DataTypesMenuClick_*", [](const TAppDialogs& d) { return bool(d.ManageDataTypes); }},
         {"mnuEditConversionRulesClick", [](const TAppDialogs& d) { return bool(d.ShowConversionRules); }},
         {"mnuQueryBuilderClick", [](const TAppDialogs& d) { return bool(d.ShowQueryBuilder); }},
     };

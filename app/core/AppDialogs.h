@@ -115,6 +115,8 @@ struct TAppDialogs {
     std::function<bool(TBRNProject* project)> ShowProjectOptions;
     std::function<bool()> ShowOptionsDialog;                                // "Options..."
     std::function<bool(TBRNProject* project)> ShowConversionRules;          // "Edit data type conversion rules..."
+    // "Manage data types" of a target by its DBMS id; true when saved.
+    std::function<bool(const QString& dbmsId)> ManageDataTypes;
     std::function<bool(TBRNProject* project)> ShowQueryBuilder;
 };
 

@@ -13,7 +13,6 @@ const QStringList& UnbuiltCommands()
         QStringLiteral("mnuUpdateModelFromDatabaseClick"), QStringLiteral("mnuUpdateDatabase"),
         QStringLiteral("mnuUpdateDatabaseFromSQLFileClick"), QStringLiteral("mnuUpdateDatabaseFromDatabaseClick"),
         QStringLiteral("mnuCompareArchivedModelsClick"), QStringLiteral("mnuCompareAndMergeProjectsClick"),
-        QStringLiteral("mnuManageDataTypes"), QStringLiteral("DataTypesMenuClick_*"),
         // Tools.
         QStringLiteral("mnuResources"),
         // Repository.

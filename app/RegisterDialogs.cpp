@@ -26,6 +26,7 @@
 #include "editors/frmInplaceEdit.h"
 #include "editors/frmManageDiagramOccurrences.h"
 #include "editors/frmNamingTools.h"
+#include "editors/frmNewRelationship.h"
 #include "editors/frmProjectProperties.h"
 #include "editors/frmSchema.h"
 #include "editors/frmSelectLabels.h"
@@ -196,5 +197,9 @@ void RegisterDialogs(TAppDialogs& dialogs)
     dialogs.ManageDataTypes = [](const QString& dbmsId) {
         TBRNDataDictionary* dictionary = GetActiveDataDictionary();
         return ::ManageDataTypes(dbmsId, dictionary ? dictionary->GetDBID() : QString());
+    };
+    dialogs.ShowNewRelationship = [](TBRNEntity*& parent, TBRNEntity*& child) {
+        TBRNProject* project = GetActiveProject();
+        return project && ShowNewRelationship(project->GetActiveDiagram(), parent, child);
     };
 }

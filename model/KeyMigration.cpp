@@ -65,7 +65,13 @@ bool TBRNRelationship::CanDeleteForeignKeyAttribute(const TBRNAttribute* attribu
 
 bool TBRNRelationship::rel_CanDeleteChildColumn(const TBRNAttribute* attribute) const
 {
-    if (!CanDeleteForeignKeyAttribute(attribute))
+    // As CanDeleteForeignKeyAttribute, with the references (a search of every
+    // relationship) counted once.
+    if (!attribute || !KeyMigrationOptions().fkpropagateondelete || attribute->IsPrimaryKey())
+        return false;
+    QList<TBRNNamedObject*> referenced;
+    attribute->GetReferencedAttributes(referenced);
+    if (referenced.size() > 1)
         return false;
     // A relationship that has already left the data dictionary (its pairs go
     // when it is deleted) is not among the references counted above; its own
@@ -73,8 +79,6 @@ bool TBRNRelationship::rel_CanDeleteChildColumn(const TBRNAttribute* attribute) 
     const TBRNDataDictionary* dd = GetDataDictionary();
     if (dd && dd->Contains(this))
         return true;
-    QList<TBRNNamedObject*> referenced;
-    attribute->GetReferencedAttributes(referenced);
     return referenced.isEmpty();
 }
 

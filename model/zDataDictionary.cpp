@@ -107,8 +107,7 @@ QString TBRNDataDictionary::GetDBID() const
 
 void TBRNDataDictionary::DeleteAllObjects()
 {
-    while (Count() > 0)
-        Delete(GetObject(Count() - 1));
+    DeleteAll();
 }
 
 void TBRNDataDictionary::Clear()

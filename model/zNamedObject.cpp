@@ -711,8 +711,66 @@ TBRNNamedObject* TBRNNamedObjectsList::AddNew(TBRNNamedObjectClass cls, bool ass
     return object;
 }
 
+// What DeleteAll looks up instead of scanning the list: the connections by
+// each of their ends and the objects by the ID of the object they are attached
+// to, both in list order.
+struct TBRNNamedObjectsList::TDeleteAllIndex {
+    QHash<QString, QList<TBRNNamedObject*>> ConnectionsByEnd;
+    QHash<QString, QList<TBRNNamedObject*>> ByAttachedTo;
+    // Objects that must keep a connection: their orphan checks scan as before.
+    bool AnyRequiresConnection = false;
+    // The list's change stamp after the last deletion; any other change
+    // makes the index stale.
+    quint64 Stamp = 0;
+};
+
+TBRNNamedObjectsList::TDeleteAllIndex* TBRNNamedObjectsList::ActiveDeleteAllIndex() const
+{
+    return m_deleteAll && m_deleteAll->Stamp == m_changeStamp ? m_deleteAll : nullptr;
+}
+
+void TBRNNamedObjectsList::DeleteAll()
+{
+    if (m_deleteAll) { // called again from an event of a deletion
+        while (Count() > 0)
+            Delete(GetObject(Count() - 1));
+        return;
+    }
+    TDeleteAllIndex index;
+    QString parentID;
+    QString childID;
+    for (TBRNNamedObject* o : m_items) {
+        if (o->GetConnectionEnds(parentID, childID)) {
+            index.ConnectionsByEnd[parentID].append(o);
+            if (childID != parentID)
+                index.ConnectionsByEnd[childID].append(o);
+        }
+        index.ByAttachedTo[o->AOID].append(o);
+        if (o->RequiresConnectionAsParent || o->RequiresConnectionAsChild)
+            index.AnyRequiresConnection = true;
+    }
+    index.Stamp = m_changeStamp;
+    m_deleteAll = &index;
+    try {
+        while (Count() > 0)
+            Delete(GetObject(Count() - 1));
+    } catch (...) {
+        m_deleteAll = nullptr;
+        throw;
+    }
+    m_deleteAll = nullptr;
+}
+
 TBRNNamedObject* TBRNNamedObjectsList::FindConnectionOf(const TBRNNamedObject* object) const
 {
+    if (const TDeleteAllIndex* index = ActiveDeleteAllIndex()) {
+        const auto it = index->ConnectionsByEnd.constFind(object->ID);
+        if (it != index->ConnectionsByEnd.constEnd())
+            for (TBRNNamedObject* candidate : *it)
+                if (candidate != object && !candidate->Deleting)
+                    return candidate;
+        return nullptr;
+    }
     QString parentID;
     QString childID;
     for (TBRNNamedObject* candidate : m_items) {
@@ -737,7 +795,27 @@ void TBRNNamedObjectsList::Delete(TBRNNamedObject* object)
     while (TBRNNamedObject* connection = FindConnectionOf(object))
         Delete(connection);
 
-    const bool wasInList = Extract(object);
+    TDeleteAllIndex* index = ActiveDeleteAllIndex();
+    bool wasInList = false;
+    if (index) {
+        // DeleteAll takes the last objects: look from the end.
+        const qsizetype at = m_items.lastIndexOf(object);
+        if (at >= 0) {
+            m_items.removeAt(at);
+            ++m_changeStamp;
+            wasInList = true;
+            index->Stamp = m_changeStamp;
+            QString parentID;
+            QString childID;
+            if (object->GetConnectionEnds(parentID, childID)) {
+                index->ConnectionsByEnd[parentID].removeOne(object);
+                index->ConnectionsByEnd[childID].removeOne(object);
+            }
+            index->ByAttachedTo[object->AOID].removeOne(object);
+        }
+    } else {
+        wasInList = Extract(object);
+    }
     if (OnAfterDelete)
         OnAfterDelete(this, object);
     DoRemoved(object);
@@ -752,9 +830,25 @@ void TBRNNamedObjectsList::Delete(TBRNNamedObject* object)
 
     if (object->OwnsAttachedObjects) {
         const QString id = object->ID;
-        while (TBRNNamedObject* attached =
-                   findDependant([&id](TBRNNamedObject* o) { return o->AOID == id; }))
+        auto attachedTo = [this, &id, &findDependant]() -> TBRNNamedObject* {
+            if (const TDeleteAllIndex* active = ActiveDeleteAllIndex()) {
+                const auto it = active->ByAttachedTo.constFind(id);
+                if (it != active->ByAttachedTo.constEnd())
+                    for (TBRNNamedObject* candidate : *it)
+                        if (!candidate->Deleting)
+                            return candidate;
+                return nullptr;
+            }
+            return findDependant([&id](TBRNNamedObject* o) { return o->AOID == id; });
+        };
+        while (TBRNNamedObject* attached = attachedTo())
             Delete(attached);
+    }
+    // Without objects that need a connection there are no orphans to look for.
+    if (const TDeleteAllIndex* active = ActiveDeleteAllIndex(); active && !active->AnyRequiresConnection) {
+        if (m_ownsObjects && wasInList)
+            delete object;
+        return;
     }
 
     auto isConnectionEnd = [this](const TBRNNamedObject* o, bool asParent) {

@@ -295,6 +295,11 @@ public:
     // Deletes the object with everything that depends on it (connections,
     // attached objects, objects left without a required connection).
     virtual void Delete(TBRNNamedObject* object);
+    // Deletes the last object until the list is empty: the same deletions and
+    // events as calling Delete on the last one in a loop, with the searches
+    // for connections and attached objects answered from an index built once
+    // (each Delete alone scans the whole list).
+    void DeleteAll();
     virtual bool IsNameUnique(const QString& name, const TBRNNamedObject* except = nullptr) const;
     // The first object whose ID equals `id` ignoring case.
     virtual TBRNNamedObject* FindByID(const QString& id) const;
@@ -379,6 +384,12 @@ protected:
 private:
     void SortByIDRange(int left, int right);
     TBRNNamedObject* FindConnectionOf(const TBRNNamedObject* object) const;
+
+    // The index of DeleteAll; nullptr outside it, or once the list changed
+    // other than by its deletions.
+    struct TDeleteAllIndex;
+    TDeleteAllIndex* m_deleteAll = nullptr;
+    TDeleteAllIndex* ActiveDeleteAllIndex() const;
 
     bool m_ownsObjects = true;
     quint64 m_changeStamp = 0;

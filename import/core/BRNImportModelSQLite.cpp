@@ -85,6 +85,7 @@ TBRNSQLiteImportModel::~TBRNSQLiteImportModel() {
 }
 
 void TBRNSQLiteImportModel::Close() {
+  m_shapes.clear();
   m_inserts.clear();
   if (m_connection) {
     if (m_connection->InTransaction())
@@ -232,12 +233,33 @@ void TBRNSQLiteImportModel::AddRow(const QString &tableName,
   }
   if (!m_connection)
     throw EBRNException(QStringLiteral("The import model is not open."));
+  const QStringList &names = values.Names();
+  const QStringList &texts = values.Values();
+  // Rows of one statement mostly share a few shapes: the last ones used are
+  // found by comparing names, most recent first.
+  TInsert *known = nullptr;
+  for (qsizetype i = m_shapes.size() - 1; i >= 0; --i) {
+    const TShape &shape = m_shapes.at(i);
+    if (shape.Table == tableName && shape.Names == names) {
+      known = shape.Insert.get();
+      break;
+    }
+  }
+  if (known) {
+    QSqlQuery &query = known->Query;
+    for (int i = 0; i < names.size(); ++i)
+      query.bindValue(i, texts.at(i));
+    if (!query.exec())
+      throw EBRNException(
+          QStringLiteral("Cannot write to the import model table \"%1\": %2")
+              .arg(m_tableNames.value(tableName.toLower()),
+                   query.lastError().text()));
+    return;
+  }
   const QString table = m_tableNames.value(tableName.toLower());
   if (table.isEmpty())
     throw EBRNException(
         QStringLiteral("The import model has no table \"%1\".").arg(tableName));
-  const QStringList &names = values.Names();
-  const QStringList &texts = values.Values();
   QString key = table;
   for (const QString &name : names)
     key += QLatin1Char('\x1f') + name.toLower();
@@ -272,6 +294,8 @@ void TBRNSQLiteImportModel::AddRow(const QString &tableName,
     }
     insert = made;
   }
+  if (m_shapes.size() < 64)
+    m_shapes.append({tableName, names, insert});
   QSqlQuery &query = insert->Query;
   for (int i = 0; i < names.size(); ++i)
     query.bindValue(i, texts.at(i));

@@ -70,6 +70,14 @@ private:
     QHash<QString, QString> m_tableNames;     // lower case -> name
     struct TInsert;
     QHash<QString, std::shared_ptr<TInsert>> m_inserts;
+    // The statements by the table and column names exactly as the rows give
+    // them, looked up without building the lower-case key of m_inserts.
+    struct TShape {
+        QString Table;
+        QStringList Names;
+        std::shared_ptr<TInsert> Insert;
+    };
+    QList<TShape> m_shapes;
 };
 
 // Registers TBRNSQLiteImportModel as the import-model maker.

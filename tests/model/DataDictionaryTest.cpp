@@ -757,3 +757,54 @@ TEST_F(DataDictionary, LineBreaksInNamesAndCommentsComeBackExactly)
     EXPECT_EQ(damaged.FindByID("E-1"), nullptr);
     EXPECT_NE(damaged.FindByID("E-2"), nullptr);
 }
+
+namespace {
+
+// A model with connections before and after their ends, a connection of a
+// table to itself and objects attached to a table.
+void dd_test_FillForDeleteAll(dd_test_Model& m)
+{
+    m.AddRelationship("R0", "E2", "E1");
+    for (int i = 1; i <= 6; ++i) {
+        TDDTestEntity* e = m.AddEntity(QStringLiteral("T%1").arg(i), QStringLiteral("E%1").arg(i));
+        e->OwnsAttachedObjects = true;
+    }
+    m.AddRelationship("R1", "E1", "E2");
+    m.AddRelationship("R2", "E3", "E3");
+    m.AddRelationship("R3", "E4", "E1");
+    for (int i = 0; i < 3; ++i) {
+        TBRNNamedObject* g = m.dd.AddNew(ClassOf<TDDTestGroupbox>(), false);
+        g->Name = QStringLiteral("G%1").arg(i);
+        g->ID = QStringLiteral("G%1").arg(i);
+        g->AOID = i == 2 ? QStringLiteral("E6") : QStringLiteral("E2");
+    }
+    m.AddRelationship("R4", "E6", "E5");
+}
+
+} // namespace
+
+TEST_F(DataDictionary, ClearRemovesInTheOrderOfDeletingTheLastOneByOne)
+{
+    // Without a listener touching the list, and with one that does (the
+    // searches then scan the list again).
+    for (const bool touching : {false, true}) {
+        dd_test_Model byOne;
+        dd_test_Model cleared;
+        dd_test_FillForDeleteAll(byOne);
+        dd_test_FillForDeleteAll(cleared);
+        QStringList expected;
+        QStringList removed;
+        byOne.dd.OnRemoved = [&](TBRNNamedObject* o) { expected << o->Name; };
+        cleared.dd.OnRemoved = [&](TBRNNamedObject* o) {
+            removed << o->Name;
+            if (touching && removed.size() == 3)
+                cleared.dd.Touch();
+        };
+        while (byOne.dd.Count() > 0)
+            byOne.dd.Delete(byOne.dd.GetObject(byOne.dd.Count() - 1));
+        cleared.dd.Clear();
+        EXPECT_EQ(cleared.dd.Count(), 0);
+        EXPECT_EQ(expected.size(), 14);
+        EXPECT_EQ(removed, expected) << "touching " << touching;
+    }
+}

@@ -3,7 +3,6 @@
 // zoom, display settings, the diagram list, the object status line, drops
 // from the browsers, deleting and undo.
 #include "app/TFormMain.h"
-#include "app/core/ClipboardText.h"
 
 #include "app/BrowserCommands.h"
 #include "app/PickColor.h"
@@ -633,7 +632,7 @@ void TFormMain::mnuUndoClick()
     if (!project || m_undo->Count() == 0)
         return;
     try {
-        UndoWithHandlersDetached(*project, *m_undo);
+        m_undo->Undo(project);
     } catch (...) {
         BindPanels();
         UpdateCommandState();

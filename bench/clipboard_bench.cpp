@@ -116,7 +116,7 @@ int main(int argc, char** argv)
     std::printf("drawn objects pasted: %d\n", main->ControlCount() + main->ConnectorCount() - before);
 
     timer.start();
-    UndoWithHandlersDetached(*project, undo);
+    undo.Undo(project);
     clipbench_Report("undo the paste", timer.nsecsElapsed() / 1e6, 500);
     std::printf("drawn objects after undo: %d (before the paste %d)\n", main->ControlCount() + main->ConnectorCount(),
                 before);

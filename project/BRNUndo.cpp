@@ -686,6 +686,10 @@ void TBRNUndoList::Undo(TBRNProject* project)
 {
     if (Recording || m_items.empty() || !DataDictionary || !project)
         return;
+    // Putting objects back must not be heard as adding or changing them: the
+    // listeners would name them anew or record the undoing itself.
+    const TEventMute added = DataDictionary->OnObjectAdded.Mute();
+    const TEventMute beforeChange = DataDictionary->OnBeforeObjectChange.Mute();
     TBRNUndoAction* action = m_items.front().get();
     undoModel(*action);
     undoDiagrams(*action, *project);

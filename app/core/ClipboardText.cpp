@@ -63,14 +63,6 @@ QString GetClipboardObjectsText(const QString& clipboardText)
     return at < 0 ? QString() : clipboardText.mid(at);
 }
 
-void UndoWithHandlersDetached(TBRNProject& project, TBRNUndoList& undo)
-{
-    TBRNDataDictionary& dd = *project.DataDictionary;
-    const TEventMute added = dd.OnObjectAdded.Mute();
-    const TEventMute beforeChange = dd.OnBeforeObjectChange.Mute();
-    undo.Undo(&project);
-}
-
 namespace {
 
 // Pastes in one undo action; a failure takes the whole action back before
@@ -111,7 +103,7 @@ void clipboard_PasteRun(TBRNProject& project, TBRNUndoList* undo, const QString&
             recordAdded();
             undo->EndAction(caption, true);
             try {
-                UndoWithHandlersDetached(project, *undo);
+                undo->Undo(&project);
             } catch (...) {
                 // The reader's message is the one the user needs.
             }

@@ -52,7 +52,3 @@ bool PasteObjectsText(TBRNProject& project, TBRNUndoList* undo, const QString& o
 // diagram, without relationships; recorded as "duplicate object(s)". The
 // clipboard is not touched. A failure is taken back as in a paste.
 void DuplicateObjectsText(TBRNProject& project, TBRNUndoList* undo, const QString& buffer);
-
-// Takes back the newest undo action with the data dictionary's adding and
-// changing events muted (their listeners would record the undoing itself).
-void UndoWithHandlersDetached(TBRNProject& project, TBRNUndoList& undo);

@@ -109,7 +109,7 @@ protected:
                                 project->Diagrams.get(), project->Labels.get());
     }
     QString newestCaption() const { return host.Undo.Count() ? host.Undo.GetAction(0)->Caption : QString(); }
-    void undo() { UndoWithHandlersDetached(*project, host.Undo); }
+    void undo() { host.Undo.Undo(project); }
     void select(std::initializer_list<const TBRNNamedObject*> objects)
     {
         main->Selection.Clear();

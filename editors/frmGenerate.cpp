@@ -46,6 +46,7 @@ TFormGenerate::TFormGenerate(QWidget* owner, TBRNProject* project)
     framLoadDatabase->SetCaptionWidth(130);
     framLoadDatabase->SetTargetDatabases(&TargetDatabases());
     framLoadDatabase->SetInfoVisible(false);
+    framLoadDatabase->SetTestConnectionVisible(false);
     framLoadDatabase->SetConnectionPurpose(TFrameLoadDatabase::cpGenerate);
     general->addWidget(framLoadDatabase, 1);
     auto* directiveRow = new QWidget(tsGeneral);

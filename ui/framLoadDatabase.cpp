@@ -3,44 +3,28 @@
 #include "foundation/BRNException.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Services.h"
+#include "dbms/ConnectionCheck.h"
 #include "model/ConnectionParameterGroups.h"
 #include "model/ConnectionParameters.h"
 #include "model/TargetDatabases.h"
 #include "ui/brennholtctrls.h"
 #include "ui/DialogRunner.h"
 #include "ui/brennholtutils.h"
+#include "ui/frmLoadDatabaseSecurity.h"
+#include "ui/frmPickList.h"
+#include "ui/UIServices.h"
 
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <climits>
 
 namespace {
-
-enum class fld_Kind { Edit, Password, Memo, File, Directory, Integer, Combo };
-
-fld_Kind fld_KindOf(const QString& key)
-{
-    static const char* const files[] = {"CLIENTKEY",     "CLIENTCERTIFICATE", "AUTHORITYCERTIFICATE",
-                                         "KEYFILEPATH",   "SQLCREATEFILE",     "SQLDROPFILE",
-                                         "SQLMODIFYFILE", "DATABASEFILE",      "CLIENTLIBRARY"};
-    for (const char* f : files)
-        if (key == QLatin1String(f))
-            return fld_Kind::File;
-    if (key == QLatin1String("PASSWORD"))
-        return fld_Kind::Password;
-    if (key == QLatin1String("CONNECTIONSTRING"))
-        return fld_Kind::Memo;
-    if (key == QLatin1String("DATABASEDIRECTORY"))
-        return fld_Kind::Directory;
-    if (key == QLatin1String("PORT"))
-        return fld_Kind::Integer;
-    return fld_Kind::Edit;
-}
 
 bool fld_IsOutputFile(const QString& key)
 {
@@ -105,20 +89,44 @@ TFrameLoadDatabase::TFrameLoadDatabase(QWidget* parent) : QWidget(parent)
     cbDatabaseType->setObjectName(QStringLiteral("cbDatabaseType"));
     cbDatabaseType->SetCaption(QStringLiteral("Database type:"));
     QObject::connect(cbDatabaseType, &QComboBox::activated, this,
-                     [this](int index) {
-                         try {
-                             DatabaseTypeChosen(cbDatabaseType->itemText(index));
-                         } catch (const EBRNException& e) {
-                             ShowErrorMessage(e.Message());
-                         }
-                     });
+                     [this](int index) { Guarded([this, index] { DatabaseTypeChosen(cbDatabaseType->itemText(index)); }); });
     layout->addWidget(pDatabaseType);
 
     gpConnectionParameters = new QGroupBox(this);
     gpConnectionParameters->setObjectName(QStringLiteral("gpConnectionParameters"));
     gpConnectionParameters->setTitle(QString());
     layout->addWidget(gpConnectionParameters);
+
+    pTestConnection = new QWidget(this);
+    pTestConnection->setObjectName(QStringLiteral("pTestConnection"));
+    lInfoLink = new QLabel(pTestConnection);
+    lInfoLink->setObjectName(QStringLiteral("lInfoLink"));
+    lInfoLink->setTextFormat(Qt::RichText);
+    lInfoLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    lInfoLink->hide();
+    QObject::connect(lInfoLink, &QLabel::linkActivated, this, [this](const QString&) {
+        Guarded([this] { InfoLinkClick(); });
+    });
+    bSecurity = new QPushButton(QStringLiteral("Security..."), pTestConnection);
+    bSecurity->setObjectName(QStringLiteral("bSecurity"));
+    bSecurity->hide();
+    QObject::connect(bSecurity, &QPushButton::clicked, this, [this] { Guarded([this] { ShowDatabaseSecurity(); }); });
+    bTestConnection = new QPushButton(QStringLiteral("Test connection"), pTestConnection);
+    bTestConnection->setObjectName(QStringLiteral("bTestConnection"));
+    QObject::connect(bTestConnection, &QPushButton::clicked, this, [this] { Guarded([this] { TestConnection(); }); });
+    layout->addWidget(pTestConnection);
     layout->addStretch(1);
+    LayoutTestConnection();
+}
+
+template <class Action>
+void TFrameLoadDatabase::Guarded(Action action)
+{
+    try {
+        action();
+    } catch (...) {
+        ShowErrorMessage(CurrentExceptionMessage());
+    }
 }
 
 TFrameLoadDatabase::~TFrameLoadDatabase() = default;
@@ -137,6 +145,24 @@ void TFrameLoadDatabase::SetInfoVisible(bool visible)
 
 bool TFrameLoadDatabase::GetInfoVisible() const { return m_infoVisible; }
 void TFrameLoadDatabase::SetDatabaseTypeVisible(bool visible) { pDatabaseType->setVisible(visible); }
+
+void TFrameLoadDatabase::SetTestConnectionVisible(bool visible)
+{
+    m_testConnectionVisible = visible;
+    pTestConnection->setVisible(visible);
+}
+
+int TFrameLoadDatabase::GetRequiredHeight() const
+{
+    int height = gpConnectionParameters->height();
+    if (!pDatabaseType->isHidden())
+        height += pDatabaseType->height();
+    if (!pInfo->isHidden())
+        height += pInfo->sizeHint().height();
+    if (!pTestConnection->isHidden())
+        height += pTestConnection->height();
+    return height;
+}
 
 void TFrameLoadDatabase::SetDatabaseTypes(const QStringList& names)
 {
@@ -194,7 +220,18 @@ void TFrameLoadDatabase::SetDatabaseId(const QString& id)
     if (id == m_dbid && (!m_controls.empty() || id.isEmpty()))
         return;
     m_dbid = id;
-    RebuildParameterControls();
+    try {
+        RebuildParameterControls();
+    } catch (...) {
+        // A target whose definition cannot be read is not chosen: the frame
+        // stays usable and asks for a database type again.
+        m_dbid.clear();
+        m_settings.ID.clear();
+        cbDatabaseType->setCurrentIndex(-1);
+        gpConnectionParameters->show();
+        LayoutTestConnection();
+        throw;
+    }
     if (!id.isEmpty()) {
         TTargetDatabases& targets = m_targets ? *m_targets : TargetDatabases();
         const QString name = targets.GetNameById(id);
@@ -213,36 +250,30 @@ void TFrameLoadDatabase::RebuildParameterControls()
         delete c.Control;
     m_controls.clear();
     m_groups.Clear();
+    bSecurity->hide();
+    lInfoLink->hide();
     if (!m_dbid.isEmpty())
         m_settings.LoadDefinition();
 
     const TBRNSettingsList& set = GetParameterSet();
-    const QStringList names = set.Names();
-    for (int i = 0; i < names.size(); ++i) {
-        const QString name = names[i].toUpper();
-        if (name.startsWith(QLatin1String("GRP")) && i + 1 < names.size()) {
-            const QString selector = names[i + 1].toUpper();
-            auto* box = new TBRNLabeledComboBox(gpConnectionParameters);
-            box->setObjectName(QStringLiteral("cb") + selector);
-            // One row of the column, as high as the edits.
-            box->setFixedHeight(22);
-            const QString caption = GetConnectionParameterCaption(selector);
-            box->SetCaption((caption.isEmpty() ? selector : caption) + QLatin1Char(':'));
-            box->SetCaptionWidth(m_captionWidth);
-            QStringList values, keyLists;
-            ParseConnectionGroup(set.GetValue(names[i]), values, keyLists);
-            box->addItems(values);
-            m_groups.SetValue(selector, set.GetValue(names[i]));
-            QObject::connect(box, &QComboBox::activated, this, [this, selector, box](int) {
-                ApplyGroup(selector, box->currentText());
-                LayoutParameters();
-            });
-            m_controls.push_back({selector, box});
-            ++i;
-            continue;
+    QStringList problems;
+    const bool listsDatabases = !m_dbid.isEmpty() && m_settings.getdatabasenamessupported;
+    for (const TConnectionControlPlan& plan : PlanConnectionControls(set, listsDatabases, &problems))
+        CreateParameterControl(plan);
+    for (const QString& problem : std::as_const(problems))
+        qWarning("%s", qPrintable(QStringLiteral("Target \"%1\": %2").arg(m_dbid, problem)));
+
+    if (!m_dbid.isEmpty()) {
+        bSecurity->setVisible(m_settings.sslsupport);
+        const QString linkCaption = GetSettingFromText(m_settings.reInfoLink, QStringLiteral("caption"));
+        if (!InfoLinkURL().isEmpty()) {
+            lInfoLink->setText(QStringLiteral("<a href=\"info\">%1</a>")
+                                   .arg((linkCaption.isEmpty() ? QStringLiteral("More information") : linkCaption)
+                                            .toHtmlEscaped()));
+            lInfoLink->show();
         }
-        CreateParameterControl(name);
     }
+    LayoutTestConnection();
 
     const QString info = GetInfoText();
     InfoLabel->setText(QString(info).replace(QLatin1String("#13#10"), QLatin1String("\n")));
@@ -252,29 +283,48 @@ void TFrameLoadDatabase::RebuildParameterControls()
     gpConnectionParameters->show();
 }
 
-void TFrameLoadDatabase::CreateParameterControl(const QString& key)
+void TFrameLoadDatabase::CreateParameterControl(const TConnectionControlPlan& plan)
 {
-    const QString caption = GetConnectionParameterCaption(key);
-    if (caption.isEmpty() || ParameterControl(key))
-        return;
+    const QString& key = plan.Key;
     QWidget* control = nullptr;
     TBRNLabeledControl* labeled = nullptr;
-    switch (fld_KindOf(key)) {
-    case fld_Kind::Password: {
+    switch (plan.Kind) {
+    case TConnectionControlKind::Choice: {
+        auto* box = new TBRNLabeledComboBox(gpConnectionParameters);
+        box->setObjectName(QStringLiteral("cb") + key);
+        box->addItems(plan.Choices);
+        m_groups.SetValue(key, plan.GroupText);
+        QObject::connect(box, &QComboBox::activated, this, [this, key, box](int) {
+            ApplyGroup(key, box->currentText());
+            LayoutParameters();
+        });
+        control = box;
+        labeled = box;
+        break;
+    }
+    case TConnectionControlKind::Password: {
         auto* e = new TBRNLabeledEdit(gpConnectionParameters);
         e->setEchoMode(QLineEdit::Password);
         control = e;
         labeled = e;
         break;
     }
-    case fld_Kind::Memo: {
+    case TConnectionControlKind::Memo: {
         auto* m = new TBRNLabeledMemo(gpConnectionParameters);
         m->setFixedHeight(60);
         control = m;
         labeled = m;
         break;
     }
-    case fld_Kind::File: {
+    case TConnectionControlKind::ButtonEdit: {
+        auto* b = new TBRNLabeledButtonEdit(gpConnectionParameters);
+        QObject::connect(b->BoundButton(), &QToolButton::clicked, this,
+                         [this] { Guarded([this] { BrowseDatabaseNames(); }); });
+        control = b;
+        labeled = b;
+        break;
+    }
+    case TConnectionControlKind::File: {
         auto* f = new TBRNLabeledFilePicker(gpConnectionParameters);
         // A script the run writes may not exist yet: its button asks for a
         // file to save, not for one to open.
@@ -290,30 +340,32 @@ void TFrameLoadDatabase::CreateParameterControl(const QString& key)
         labeled = f;
         break;
     }
-    case fld_Kind::Directory: {
+    case TConnectionControlKind::Directory: {
         auto* d = new TBRNLabeledDirectoryPicker(gpConnectionParameters);
         control = d;
         labeled = d;
         break;
     }
-    case fld_Kind::Integer: {
+    case TConnectionControlKind::Integer: {
         auto* n = new TBRNLabeledIntegerEdit(gpConnectionParameters);
         n->setRange(INT_MIN, INT_MAX);
         control = n;
         labeled = n;
         break;
     }
-    default: {
+    case TConnectionControlKind::Edit: {
         auto* e = new TBRNLabeledEdit(gpConnectionParameters);
         control = e;
         labeled = e;
         break;
     }
     }
-    control->setObjectName(QStringLiteral("e") + key);
-    if (fld_KindOf(key) != fld_Kind::Memo)
+    if (control->objectName().isEmpty())
+        control->setObjectName(QStringLiteral("e") + key);
+    // One row of the column, as high as the edits; the memo keeps its 60.
+    if (plan.Kind != TConnectionControlKind::Memo)
         control->setFixedHeight(22);
-    labeled->SetCaption(caption + QLatin1Char(':'));
+    labeled->SetCaption(plan.Caption);
     labeled->SetCaptionWidth(m_captionWidth);
     control->show();
     m_controls.push_back({key, control});
@@ -356,6 +408,11 @@ void TFrameLoadDatabase::SetParameters(const TBRNSettingsList& list)
             edit->setText(value);
         }
     }
+    m_security.Clear();
+    if (!bSecurity->isHidden())
+        for (const QString& key : ConnectionSecurityKeys())
+            if (list.IndexOf(key) >= 0)
+                m_security.SetValue(key, list.GetValue(key));
     ApplyAllGroups();
     LayoutParameters();
 }
@@ -386,6 +443,14 @@ void TFrameLoadDatabase::GetParameters(TBRNSettingsList& list, bool onlyVisible)
             continue;
         list.SetValue(c.Key, ControlValue(c));
     }
+    if (!bSecurity->isHidden())
+        // Settings the user turned off do not linger from an older list.
+        for (const QString& key : ConnectionSecurityKeys()) {
+            if (m_security.IndexOf(key) >= 0)
+                list.SetValue(key, m_security.GetValue(key));
+            else if (list.IndexOf(key) >= 0)
+                list.Delete(key);
+        }
 }
 
 void TFrameLoadDatabase::ValidateParameters() const
@@ -439,8 +504,68 @@ void TFrameLoadDatabase::SetFileFilters()
         }
 }
 
+void TFrameLoadDatabase::LayoutTestConnection()
+{
+    const int buttonWidth = std::max({110, bTestConnection->sizeHint().width(), bSecurity->sizeHint().width()});
+    const int buttonHeight = 25;
+    const int width = std::max(200, this->width());
+    const int left = width - buttonWidth - 10;
+    int top = 4;
+    if (!bSecurity->isHidden()) {
+        bSecurity->setGeometry(left, top, buttonWidth, buttonHeight);
+        top += buttonHeight + 4;
+    }
+    bTestConnection->setGeometry(left, top, buttonWidth, buttonHeight);
+    lInfoLink->setGeometry(m_captionWidth + 8, 4, std::max(0, left - m_captionWidth - 16), buttonHeight);
+    pTestConnection->setFixedHeight(top + buttonHeight + 4);
+}
+
 void TFrameLoadDatabase::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     LayoutParameters();
+    LayoutTestConnection();
+}
+
+QString TFrameLoadDatabase::InfoLinkURL() const
+{
+    if (m_dbid.isEmpty())
+        return QString();
+    return ConnectionInfoPageURL(m_settings.reInfoLink);
+}
+
+void TFrameLoadDatabase::InfoLinkClick()
+{
+    const QString url = InfoLinkURL();
+    if (!url.isEmpty())
+        OpenLinkSafely(url);
+}
+
+void TFrameLoadDatabase::TestConnection()
+{
+    ValidateParameters();
+    TBRNSettingsList parameters;
+    GetParameters(parameters, true);
+    TestDatabaseConnection(m_dbid, parameters);
+    ShowInfoMessage(QStringLiteral("Connected successfully."));
+}
+
+void TFrameLoadDatabase::BrowseDatabaseNames()
+{
+    TBRNSettingsList parameters;
+    GetParameters(parameters, true);
+    const QStringList names = CollectDatabaseNames(m_dbid, parameters);
+    const QString chosen = ShowPickList(names, QStringLiteral("Select a database"));
+    if (chosen.isEmpty())
+        return;
+    if (auto* edit = dynamic_cast<QLineEdit*>(ParameterControl(QStringLiteral("DATABASENAME")))) {
+        edit->setText(chosen);
+        if (edit->isVisible() && edit->isEnabled())
+            edit->setFocus();
+    }
+}
+
+void TFrameLoadDatabase::ShowDatabaseSecurity()
+{
+    ShowDatabaseSecurityDialog(m_security);
 }

@@ -17,8 +17,10 @@
 
 class QGroupBox;
 class QLabel;
+class QPushButton;
 class TBRNLabeledComboBox;
 class TTargetDatabases;
+struct TConnectionControlPlan;
 
 class TFrameLoadDatabase : public QWidget {
 public:
@@ -32,6 +34,11 @@ public:
     QWidget* pDatabaseType = nullptr;
     TBRNLabeledComboBox* cbDatabaseType = nullptr;
     QGroupBox* gpConnectionParameters = nullptr;
+    // The info link (a label drawn as a link), "Test connection" and "Security...".
+    QWidget* pTestConnection = nullptr;
+    QLabel* lInfoLink = nullptr;
+    QPushButton* bTestConnection = nullptr;
+    QPushButton* bSecurity = nullptr;
 
     // Set-up by the owner.
     void SetTargetDatabases(TTargetDatabases* targets) { m_targets = targets; }
@@ -41,6 +48,7 @@ public:
     void SetInfoVisible(bool visible);
     bool GetInfoVisible() const;
     void SetDatabaseTypeVisible(bool visible);
+    void SetTestConnectionVisible(bool visible);
     void SetDatabaseTypes(const QStringList& names);
     void SetDatabaseTypeEnabled(bool enabled);
 
@@ -61,6 +69,25 @@ public:
     // The definition's parameter list and info text of the purpose.
     const TBRNSettingsList& GetParameterSet() const;
     QString GetInfoText() const;
+
+    // The group box's height plus the visible type, info and test-connection
+    // panels: what the owner gives the frame.
+    int GetRequiredHeight() const;
+
+    // "Test connection": validates, connects with the visible parameters and
+    // disconnects; "Connected successfully." or the driver's error (raised).
+    void TestConnection();
+    // The database name's button: lists the server's databases and puts the
+    // chosen one into the database name box.
+    void BrowseDatabaseNames();
+    // "Security...": edits the security settings; they change only on OK.
+    void ShowDatabaseSecurity();
+    // The info link: opens the target's page on connecting in the browser.
+    void InfoLinkClick();
+    // The security settings ("SECURITY", "CLIENTKEY", ...).
+    TBRNSettingsList& SecuritySettings() { return m_security; }
+    // The address the info link opens ("" without one).
+    QString InfoLinkURL() const;
 
     // The control of a parameter key; nullptr when none.
     QWidget* ParameterControl(const QString& key) const;
@@ -89,7 +116,11 @@ private:
         QWidget* Control;
     };
     void RebuildParameterControls();
-    void CreateParameterControl(const QString& key);
+    void CreateParameterControl(const TConnectionControlPlan& plan);
+    void LayoutTestConnection();
+    // Runs a button's action; a failure is shown as an error message.
+    template <class Action>
+    void Guarded(Action action);
     void ApplyGroup(const QString& selectorKey, const QString& value);
     void ApplyAllGroups();
     void LayoutParameters();
@@ -103,6 +134,8 @@ private:
     int m_purpose = cpImport;
     int m_captionWidth = 130;
     bool m_infoVisible = true;
+    bool m_testConnectionVisible = true;
+    TBRNSettingsList m_security;
     std::vector<TParameterControl> m_controls;
     TBRNSettingsList m_groups; // selector key -> group text
 };

@@ -58,3 +58,85 @@ TEST(ConnectionParameterGroups, ValidationNamesTheFirstFailure)
     EXPECT_EQ(DefaultExtensionOfFilter(QStringLiteral("SQL scripts (*.sql)|*.sql")), QStringLiteral(".sql"));
     EXPECT_EQ(DefaultExtensionOfFilter(QStringLiteral("All files")), QString());
 }
+
+TEST(ConnectionParameterGroups, DefaultExtensionIsTheFirstPatternOfAnEntry)
+{
+    const struct {
+        const char* filter;
+        const char* extension;
+    } cases[] = {
+        {"SQL scripts (*.sql)|*.sql|All files (*.*)|*.*", ".sql"},
+        {"SQLite databases (*.db;*.sqlite;*.sqlite3)|*.db;*.sqlite;*.sqlite3|All files (*.*)|*.*", ".db"},
+        {"Firebird databases (*.fdb; *.gdb)|*.fdb;*.gdb", ".fdb"},
+        {"Access databases (*.accdb)|*.accdb", ".accdb"},
+        {"All files", ""},
+        {"Broken (*.x", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DefaultExtensionOfFilter(QLatin1String(c.filter)), QLatin1String(c.extension)) << c.filter;
+}
+
+namespace {
+
+// "KEY:kind=default" per control, kinds by letter.
+QString cpgt_Describe(const std::vector<TConnectionControlPlan>& plan)
+{
+    QStringList out;
+    for (const TConnectionControlPlan& p : plan) {
+        const char kinds[] = "EPMFDICB";
+        QString item = p.Key + QLatin1Char(':') + QLatin1Char(kinds[static_cast<int>(p.Kind)]) + QLatin1Char('=')
+                       + p.DefaultValue;
+        if (!p.Choices.isEmpty())
+            item += QLatin1Char('[') + p.Choices.join(QLatin1Char('|')) + QLatin1Char(']');
+        out << item;
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+TEST(ConnectionParameterGroups, APlanHasOneControlPerKnownKeyInOrder)
+{
+    const struct {
+        const char* lines;  // the parameter set, one "NAME=value" per "\n"
+        bool listsDatabases;
+        const char* plan;
+        int problems;
+    } cases[] = {
+        {"SERVERNAME=srv\nPORT=1433\nUSERNAME=\nPASSWORD=", false, "SERVERNAME:E=srv PORT:I=1433 USERNAME:E= PASSWORD:P=", 0},
+        {"HOST=h\nDATABASENAME=db", true, "HOST:E=h DATABASENAME:B=db", 0},
+        {"HOST=h\nDATABASENAME=db", false, "HOST:E=h DATABASENAME:E=db", 0},
+        // Unknown keys (a typo), the SSL switch, a selector outside a group and
+        // repeats get no control.
+        {"SECURITY=1\nCONNECTIONMETHOD=x\nHOSTT=x\nhost=a\nCONNECTIONSTRING=\nDATABASEDIRECTORY=d\nDATABASEFILE=f.db", false,
+         "HOST:E=a CONNECTIONSTRING:M= DATABASEDIRECTORY:D=d DATABASEFILE:F=f.db", 0},
+        {"GRPAUTHENTICATIONMODE=((Windows|SQL Server)(|USERNAME=;PASSWORD=))\nAUTHENTICATIONMODE=Windows\nUSERNAME=\n"
+         "PASSWORD=",
+         false, "AUTHENTICATIONMODE:C=Windows[Windows|SQL Server] USERNAME:E= PASSWORD:P=", 0},
+        // Malformed groups: described, never fatal.
+        {"HOST=h\nGRPX=((a|b)(HOST))", false, "HOST:E=h", 1},
+        {"GRPX=(nothing)\nMODE=\nHOST=", false, "MODE:C= HOST:E=", 1},
+        {"GRPX=((a|b|c)(HOST|PORT))\nMODE=a", false, "MODE:C=a[a|b|c]", 1},
+        {"GRPX=\nMODE=", false, "MODE:C=", 1},
+    };
+    for (const auto& c : cases) {
+        TBRNSettingsList set;
+        for (const QString& line : QString::fromLatin1(c.lines).split(QLatin1Char('\n')))
+            set.SetValue(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1, -1));
+        QStringList problems;
+        EXPECT_EQ(cpgt_Describe(PlanConnectionControls(set, c.listsDatabases, &problems)), QLatin1String(c.plan))
+            << c.lines;
+        EXPECT_EQ(problems.size(), c.problems) << c.lines << " " << problems.join(QLatin1Char('/')).toStdString();
+    }
+}
+
+TEST(ConnectionParameterGroups, TheInfoPageAddressNamesTheDatabaseInLowerCase)
+{
+    const QString url = ConnectionInfoPageURL(QStringLiteral("caption=How to connect;databasename=PostgreSQL"));
+    EXPECT_TRUE(url.startsWith(QLatin1String(ConnectionInfoPagesAddress))) << url.toStdString();
+    EXPECT_TRUE(url.endsWith(QLatin1String("?var1=tarvik&var2=info&var3=how%20to%20connect&var4=postgresql")))
+        << url.toStdString();
+    EXPECT_EQ(ConnectionInfoPageURL(QStringLiteral("caption=Read me")), QString());
+    EXPECT_EQ(ConnectionInfoPageURL(QString()), QString());
+}

@@ -158,7 +158,7 @@ int TFrameLoadDatabase::GetRequiredHeight() const
     if (!pDatabaseType->isHidden())
         height += pDatabaseType->height();
     if (!pInfo->isHidden())
-        height += pInfo->sizeHint().height();
+        height += pInfo->minimumHeight();
     if (!pTestConnection->isHidden())
         height += pTestConnection->height();
     return height;
@@ -483,6 +483,9 @@ void TFrameLoadDatabase::ApplyAllGroups()
 void TFrameLoadDatabase::LayoutParameters()
 {
     const int width = std::max(200, this->width());
+    // The info panel takes the height of its wrapped text, never less.
+    if (!InfoLabel->text().isEmpty())
+        pInfo->setFixedHeight(InfoLabel->heightForWidth(width - 8) + 8);
     const int height = LayoutGroupBox(gpConnectionParameters, width, m_captionWidth);
     gpConnectionParameters->setFixedHeight(height);
     cbDatabaseType->SetCaptionWidth(m_captionWidth);

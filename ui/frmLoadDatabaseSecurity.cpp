@@ -21,6 +21,7 @@ TFormLoadDatabaseSecurity::TFormLoadDatabaseSecurity(QWidget* owner, TBRNSetting
     pInfo->SetAlignment(taLeftJustify);
     pInfo->SetHeaderText(QStringLiteral("Security"));
     pInfo->SetHeaderHeight(30);
+    pInfo->SetHeaderMarginLeft(10);
     pInfo->SetPaddings(10, 8, 10, 8);
     pInfo->SetCaption(QStringLiteral(
         "Here you can specify whether you want to connect to your database with SSL or not. Please note that for a "

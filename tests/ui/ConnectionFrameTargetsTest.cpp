@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -362,6 +363,10 @@ TEST_F(ConnectionFrameTargets, PicturesOfTheFrameAndTheSecurityDialog)
     EXPECT_GE(frame->bTestConnection->width(), frame->bTestConnection->sizeHint().width());
     uitest::Shot(*frame, QStringLiteral("connection-frame-postgresql-import"));
     frame->SetDatabaseId(QStringLiteral("snowflake"));
+    frame->resize(520, frame->GetRequiredHeight() + 20);
+    frame->layout()->activate();
+    // The three lines of the target's info text are not cut.
+    EXPECT_GE(frame->InfoLabel->height(), frame->InfoLabel->heightForWidth(frame->InfoLabel->width()));
     uitest::Shot(*frame, QStringLiteral("connection-frame-snowflake-import"));
     TBRNSettingsList settings;
     settings.SetAsText(QStringLiteral("SECURITY=1;CLIENTKEY=/home/ann/.postgresql/postgresql.key"));

@@ -120,6 +120,7 @@ TEST_F(ConnectionFrameLive, ThePostgreSQLDatabaseNamesAreOfferedToPick)
         TARVIK_LIVE_SKIP() << "TARVIK_PG_HOST is not set";
     auto* name = dynamic_cast<TBRNLabeledButtonEdit*>(frame.ParameterControl(QStringLiteral("DATABASENAME")));
     ASSERT_NE(name, nullptr);
+    name->setText(QString());
     QStringList offered;
     {
         TScopedDialogRunner runner([&offered](QDialog& d) {
@@ -127,7 +128,7 @@ TEST_F(ConnectionFrameLive, ThePostgreSQLDatabaseNamesAreOfferedToPick)
             EXPECT_EQ(pick.windowTitle(), QStringLiteral("Select a database"));
             for (int i = 0; i < pick.ListBox->count(); ++i)
                 offered << pick.ListBox->item(i)->text();
-            pick.ListBox->setCurrentRow(offered.indexOf(QStringLiteral("template1")));
+            pick.ListBox->setCurrentRow(offered.indexOf(QStringLiteral("postgres")));
             pick.done(QDialog::Accepted);
             return pick.result();
         });
@@ -135,7 +136,7 @@ TEST_F(ConnectionFrameLive, ThePostgreSQLDatabaseNamesAreOfferedToPick)
     }
     EXPECT_TRUE(offered.contains(QStringLiteral("postgres"))) << offered.join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(services.errors.isEmpty()) << services.errors.join(QLatin1Char('/')).toStdString();
-    EXPECT_EQ(name->text(), QStringLiteral("template1"));
+    EXPECT_EQ(name->text(), QStringLiteral("postgres"));
 }
 
 TEST_F(ConnectionFrameLive, MariaDBRefusesAWrongPasswordWithoutShowingIt)

@@ -29,6 +29,19 @@ namespace {
 
 QString cfl_Env(const char* name) { return qEnvironmentVariable(name); }
 
+// Notices and progress captions, recorded.
+class cfl_Services : public testsupport::RecordingServices {
+public:
+    QStringList progress;
+    bool shown = false;
+    void ShowProgress(const QString& caption, int) override
+    {
+        progress << caption;
+        shown = true;
+    }
+    void HideProgress() override { shown = false; }
+};
+
 class ConnectionFrameLive : public ::testing::Test {
 protected:
     void SetUp() override
@@ -81,7 +94,7 @@ protected:
         return true;
     }
     uitest::FormsEnvironment env;
-    testsupport::RecordingServices services;
+    cfl_Services services;
     testsupport::TempDir dir;
     std::unique_ptr<TTargetDatabases> targets;
     TFrameLoadDatabase frame;
@@ -92,6 +105,9 @@ TEST_F(ConnectionFrameLive, PostgreSQLConnectsAndSaysWhyNot)
     if (!postgresql())
         TARVIK_LIVE_SKIP() << "TARVIK_PG_HOST is not set";
     EXPECT_EQ(test(), QStringLiteral("Connected successfully."));
+    ASSERT_FALSE(services.progress.isEmpty());
+    EXPECT_TRUE(services.progress.constFirst().startsWith(QLatin1String("Testing connection to ")))
+        << services.progress.constFirst().toStdString();
 
     const QString wrong = QStringLiteral("Wr0ngPassw0rd-7731");
     set(QStringLiteral("PASSWORD"), wrong);
@@ -112,6 +128,11 @@ TEST_F(ConnectionFrameLive, PostgreSQLConnectsAndSaysWhyNot)
     EXPECT_TRUE(message.contains(QString::number(closed)) || message.contains(QLatin1String("refused"), Qt::CaseInsensitive))
         << message.toStdString();
     EXPECT_FALSE(message.contains(wrong)) << message.toStdString();
+    // The progress window came down every time and never showed the password.
+    EXPECT_FALSE(services.shown);
+    for (const QString& caption : std::as_const(services.progress))
+        EXPECT_FALSE(caption.contains(wrong) || caption.contains(cfl_Env("TARVIK_PG_PASSWORD")))
+            << caption.toStdString();
 }
 
 TEST_F(ConnectionFrameLive, ThePostgreSQLDatabaseNamesAreOfferedToPick)

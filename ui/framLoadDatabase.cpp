@@ -228,6 +228,8 @@ void TFrameLoadDatabase::SetDatabaseId(const QString& id)
         m_dbid.clear();
         m_settings.ID.clear();
         cbDatabaseType->setCurrentIndex(-1);
+        InfoLabel->clear();
+        pInfo->hide();
         gpConnectionParameters->show();
         LayoutTestConnection();
         throw;

@@ -445,6 +445,7 @@ TEST_F(ConnectionFrameBadDefinitions, ClearErrorsAndLoggedLinesNeverACrash)
     EXPECT_TRUE(missing.startsWith(QLatin1String("Database definition file \"gone.def\" not found."))) << missing.toStdString();
     EXPECT_TRUE(frame.DatabaseId().isEmpty());
     EXPECT_TRUE(frame.ParameterKeys().isEmpty());
+    EXPECT_TRUE(frame.pInfo->isHidden());
     EXPECT_EQ(cft_Raised([&] { frame.ValidateParameters(); }), QStringLiteral("Database type is required."));
     // An unknown name, as the type box reports it.
     EXPECT_EQ(cft_Raised([&] { frame.DatabaseTypeChosen(QStringLiteral("No such DBMS")); }),

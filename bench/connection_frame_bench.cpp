@@ -32,10 +32,11 @@ int main(int argc, char** argv)
         frame.SetDatabaseTypes(names);
         frame.resize(520, 400);
         frame.show();
-        double worst = 0, total = 0;
+        double worst = 0, total = 0, bestRound = 1e30;
         QString worstId;
         int count = 0;
-        for (int round = 0; round < rounds; ++round)
+        for (int round = 0; round < rounds; ++round) {
+            double roundTotal = 0;
             for (int i = 0; i < targets.Count(); ++i) {
                 const QString id = targets.GetInfo(i).Id;
                 // Away and back, so that every round rebuilds.
@@ -46,16 +47,21 @@ int main(int argc, char** argv)
                 app.processEvents();
                 const double ms = t.nsecsElapsed() / 1e6;
                 total += ms;
+                roundTotal += ms;
                 ++count;
                 if (ms > worst) {
                     worst = ms;
                     worstId = id;
                 }
             }
+            bestRound = std::min(bestRound, roundTotal);
+        }
         std::printf("Rebuild the frame for one target, %-8s worst of %d: %7.2f ms (%s), mean %6.2f ms   (aim %.0f ms)%s\n",
                     purposes[purpose], count, worst, qPrintable(worstId), total / count, aim,
                     worst <= aim ? "" : "  OVER");
-        over = over || worst > aim;
+        std::printf("Rebuild the frame for all %d targets one after another, %-8s best of %d rounds: %7.2f ms   (aim %.0f ms)%s\n",
+                    targets.Count(), purposes[purpose], rounds, bestRound, aim, bestRound <= aim ? "" : "  OVER");
+        over = over || worst > aim || bestRound > aim;
     }
     return over ? 1 : 0;
 }

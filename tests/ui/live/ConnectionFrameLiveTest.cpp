@@ -3,6 +3,7 @@
 // and a clear message for a wrong password, an unreachable server, a missing
 // database file and a file that is no database, never holding the password.
 #include "dbms/ConnectionFactory.h"
+#include "drivers/interbase/InterBaseConnection.h"
 #include "drivers/mysql/MySQLConnection.h"
 #include "drivers/postgresql/PostgreSQLConnection.h"
 #include "drivers/sqlite/SQLiteConnection.h"
@@ -50,6 +51,7 @@ protected:
         RegisterPostgreSQLDriver();
         RegisterMySQLDriver();
         RegisterSQLiteDriver();
+        RegisterInterBaseDrivers();
         targets = std::make_unique<TTargetDatabases>();
         SetUserServices(&services);
         frame.SetTargetDatabases(targets.get());
@@ -205,6 +207,24 @@ TEST_F(ConnectionFrameLive, SQLiteFilesThatAreMissingOrNoDatabase)
     }
     // Testing never creates the missing file.
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("missing.db"))));
+}
+
+// Firebird runs embedded here, with no server to reach over the network.
+TEST_F(ConnectionFrameLive, AFirebirdServerThatIsNotThereIsNamed)
+{
+    if (cfl_Env("TARVIK_FB_DIR").isEmpty())
+        TARVIK_LIVE_SKIP() << "TARVIK_FB_DIR is not set";
+    frame.SetDatabaseId(QStringLiteral("firebird3"));
+    const QString file = dir.file(QStringLiteral("nowhere.fdb"));
+    set(QStringLiteral("SERVERNAME"), QStringLiteral("127.0.0.1"));
+    set(QStringLiteral("DATABASENAME"), file);
+    set(QStringLiteral("USERNAME"), cfl_Env("TARVIK_FB_USER"));
+    set(QStringLiteral("PASSWORD"), cfl_Env("TARVIK_FB_PASSWORD"));
+    const QString message = test();
+    EXPECT_TRUE(services.infos.isEmpty());
+    EXPECT_TRUE(message.contains(QLatin1String("host \"127.0.0.1\""))) << message.toStdString();
+    EXPECT_FALSE(message.contains(cfl_Env("TARVIK_FB_PASSWORD"))) << message.toStdString();
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 } // namespace

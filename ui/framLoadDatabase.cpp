@@ -148,7 +148,6 @@ void TFrameLoadDatabase::SetDatabaseTypeVisible(bool visible) { pDatabaseType->s
 
 void TFrameLoadDatabase::SetTestConnectionVisible(bool visible)
 {
-    m_testConnectionVisible = visible;
     pTestConnection->setVisible(visible);
 }
 

@@ -134,7 +134,6 @@ private:
     int m_purpose = cpImport;
     int m_captionWidth = 130;
     bool m_infoVisible = true;
-    bool m_testConnectionVisible = true;
     TBRNSettingsList m_security;
     std::vector<TParameterControl> m_controls;
     TBRNSettingsList m_groups; // selector key -> group text

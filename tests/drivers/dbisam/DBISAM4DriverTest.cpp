@@ -330,6 +330,7 @@ TEST_F(DBISAM4DriverTest, AlterScriptRedefinesColumnsInPlace)
     phone->DataType->SetLength(QStringLiteral("30"));
     phone->Comment = QStringLiteral("Where we call");
     customer->FindAttributeByName(QStringLiteral("name"))->DataType->SetLength(QStringLiteral("150"));
+    customer->FindAttributeByName(QStringLiteral("name"))->Comment.clear();
     customer->FindAttributeByName(QStringLiteral("email"))->SetName(QStringLiteral("mail"));
     customer->Comment = QStringLiteral("People and firms, o'clock");
     TBRNAttribute* note = order->FindAttributeByName(QStringLiteral("note"));

@@ -23,7 +23,7 @@ ALTER TABLE "customer" REDEFINE COLUMN "email" "mail" VARCHAR(200);
 
 ALTER TABLE "customer" ADD COLUMN "phone" VARCHAR(30) DESCRIPTION 'Where we call';
 
-ALTER TABLE "customer" REDEFINE COLUMN "name" VARCHAR(150) DESCRIPTION 'Customer''s full name' NOT NULL;
+ALTER TABLE "customer" REDEFINE COLUMN "name" VARCHAR(150) NOT NULL;
 
 CREATE UNIQUE INDEX "uq_customer_email" ON "customer" ("mail");
 

@@ -69,8 +69,6 @@ ALTER TABLE "customer" DROP CONSTRAINT "pk_customer" PRIMARY KEY;
 
 DROP INDEX "customer"."uq_customer_email";
 
-ALTER TABLE "customer" REDEFINE COLUMN "name" VARCHAR(100) NOT NULL;
-
 ALTER TABLE "customer" DESCRIPTION '';
 
 DROP TABLE "customer";

@@ -4,6 +4,7 @@
 #include "diagram/core/DiagramOptions.h"
 #include "drivers/access/MSAccessConnection.h"
 #include "drivers/db2/DB2Connection.h"
+#include "drivers/dbisam/DBISAM4Connection.h"
 #include "drivers/interbase/InterBaseConnection.h"
 #include "drivers/mssql/SQLServerConnection.h"
 #include "drivers/mysql/MySQLConnection.h"
@@ -28,5 +29,6 @@ void RegisterProgramClasses()
     RegisterParadoxDriver();
     RegisterOracleDriver();
     RegisterDB2Driver();
+    RegisterDBISAM4Driver();
     RegisterSQLiteImportModel();
 }

@@ -57,7 +57,7 @@ TFormGrid::TFormGrid(QWidget* owner, TBRNDataDictionary& dictionary, int kind, T
     HelpTopic = m_info.HelpTopic;
     if (HelpTopic.isEmpty())
         bHelp->hide();
-    resize(720, 600);
+    resize(800, 620);
     buildGrid();
     buildPages();
     auto* layout = new QVBoxLayout(Panel1);
@@ -500,12 +500,20 @@ void TFormGrid::DeleteRow()
     if (!next)
         next = Grid->RowObject(row - 1);
     Grid->CancelEditNode();
+    commitTexts();
     m_focused = nullptr;
     Grid->selectionModel()->clearCurrentIndex();
     if (Properties)
         Properties->SetObject(nullptr);
     UserProperties->SetObject(nullptr);
-    m_session->Delete(copy);
+    try {
+        m_session->Delete(copy);
+    } catch (...) {
+        LastErrorMessage = CurrentExceptionMessage();
+        ::ShowErrorMessage(LastErrorMessage);
+        Rebuild(copy);
+        return;
+    }
     Rebuild(next);
 }
 

@@ -208,6 +208,11 @@ void TObjectListSession::Delete(TBRNNamedObject* copy)
 {
     if (!copy || !Edited().Contains(copy))
         return;
+    // An object the model still needs (a sequence that numbers columns)
+    // refuses here, as the main window's delete refuses it, rather than on OK.
+    if (!m_labels)
+        if (TBRNNamedObject* real = m_dictionary.FindByID(copy->ID))
+            real->CanDelete();
     if (m_labels) {
         // Children of a deleted label become top labels.
         for (TBRNNamedObject* object : *m_labels)
@@ -423,8 +428,13 @@ bool TObjectListSession::Apply(TBRNUndoList* undo)
             undo->EndAction(info.UndoCaption, true);
         throw;
     }
-    if (ownAction)
-        undo->EndAction(info.UndoCaption, changed);
+    if (ownAction) {
+        // Label names live outside the undo history: an action that
+        // recorded nothing would undo nothing, so it is not kept.
+        const TBRNUndoAction* action = undo->Count() > 0 ? undo->GetAction(0) : nullptr;
+        const bool recorded = action && (!action->ModelEntries.empty() || !action->DiagramEntries.empty());
+        undo->EndAction(info.UndoCaption, changed && recorded);
+    }
     return changed;
 }
 

@@ -78,7 +78,8 @@ public:
     // defined properties and labels it takes the default schema when the
     // target has schemas.
     TBRNNamedObject* Add(const QString& defaultSchema = QString());
-    // Removes the copy (nothing real is touched).
+    // Removes the copy (nothing real is touched); raises, keeping the copy,
+    // when the real object may not be deleted (a sequence numbering columns).
     void Delete(TBRNNamedObject* copy);
 
     // The items of the grid's columns.
@@ -97,7 +98,8 @@ public:
     bool HasUserProperties() const;
 
     // Merges the copies back (see the steps in the source) in one undo action
-    // captioned "edit <kind>"; an OK that changed nothing leaves no action.
+    // captioned "edit <kind>"; an OK that recorded nothing (nothing changed,
+    // or only labels) leaves no action.
     // Answers whether anything changed.
     bool Apply(TBRNUndoList* undo);
 

@@ -11,6 +11,7 @@
 #include "project/ProjectFixture.h"
 
 #include "diagram/core/zDiagram.h"
+#include "foundation/BRNException.h"
 
 namespace {
 
@@ -169,6 +170,18 @@ TEST_F(ObjectListCore, SequenceWordsComeFromTheTargetButTheUndoCaptionDoesNot)
     ASSERT_EQ(undo.Count(), 1);
     EXPECT_EQ(undo.GetAction(0)->Caption, QStringLiteral("edit sequence"));
     EXPECT_NE(p.DataDictionary->FindByID(added->ID), nullptr);
+}
+
+TEST_F(ObjectListCore, ASequenceThatNumbersColumnsIsNotDeletedFromTheList)
+{
+    auto* sequence = static_cast<TBRNSequence*>(p.DataDictionary->AddNew(ClassOf<TBRNSequence>()));
+    static_cast<TBRNAttribute*>(customer->Attributes.GetObject(0))->SequenceID = sequence->ID;
+    TObjectListSession s(*p.DataDictionary, okSequence, &p);
+    ASSERT_EQ(s.Copies().size(), 1);
+    EXPECT_THROW(s.Delete(s.Copies()[0]), EBRNException);
+    EXPECT_EQ(s.Copies().size(), 1);
+    s.Apply(&undo);
+    EXPECT_EQ(p.DataDictionary->FindByID(sequence->ID), sequence);
 }
 
 TEST(ObjectListViewCode, TheQueryFollowsTheFirstWholeWordAsOutsideQuotesAndComments)

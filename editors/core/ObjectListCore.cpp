@@ -122,9 +122,12 @@ TBRNNamedObjectClass objectlist_classOf(int kind)
 }
 
 // Every property of the source; a label's own fields too.
-void objectlist_copyLabel(TBRNNamedObject* target, const TBRNNamedObject* source)
+void objectlist_copy(TBRNNamedObject* target, const TBRNNamedObject* source)
 {
     target->Assign(source);
+    // Assign takes the description through GetDescription, which a database
+    // object answers with its comment: the field itself is kept as it was.
+    target->Description = source->Description;
     auto* t = dynamic_cast<TBRNLabel*>(target);
     auto* s = dynamic_cast<const TBRNLabel*>(source);
     if (t && s) {
@@ -153,7 +156,7 @@ TObjectListSession::TObjectListSession(TBRNDataDictionary& dictionary, int kind,
             for (TBRNNamedObject* label : *project->Labels) {
                 m_real << label;
                 TBRNNamedObject* copy = m_labels->AddNew(ClassOf<TBRNLabel>(), false);
-                objectlist_copyLabel(copy, label);
+                objectlist_copy(copy, label);
             }
         }
         return;
@@ -162,7 +165,8 @@ TObjectListSession::TObjectListSession(TBRNDataDictionary& dictionary, int kind,
         if (object->Kind != kind || (m_class && !m_class->IsInstance(object)))
             continue;
         m_real << object;
-        m_work->AddCopy(object);
+        if (TBRNNamedObject* copy = m_work->AddCopy(object))
+            copy->Description = object->Description;
     }
     // In the order of their position numbers (equal numbers keep their order).
     QList<TBRNNamedObject*> items = m_work->Items();
@@ -352,7 +356,7 @@ bool TObjectListSession::Apply(TBRNUndoList* undo)
                 if (undo)
                     undo->RecordChange(real);
                 // Every property of the copy, those it left empty included.
-                objectlist_copyLabel(real, copy);
+                objectlist_copy(real, copy);
                 real->DoNameChange();
             } else {
                 changed = true;
@@ -386,7 +390,7 @@ bool TObjectListSession::Apply(TBRNUndoList* undo)
                 TBRNNamedObject* added = target->AddNew(m_class, false);
                 if (!added)
                     continue;
-                objectlist_copyLabel(added, copy);
+                objectlist_copy(added, copy);
                 if (added->ID != copy->ID)
                     added->SetID(copy->ID);
                 if (undo)

@@ -47,7 +47,8 @@ protected:
 
 TEST_F(ObjectListCore, CancelKeepsEverythingAndOkIsOneActionThatUndoesWhole)
 {
-    domain("AMOUNT", "0", "");
+    // A comment (the description a database object shows) is no change.
+    domain("AMOUNT", "0", "")->Comment = QStringLiteral("Money");
     domain("CODE", "", "");
     domain("FLAG", "1", "");
     const QString before = ProjectModelText(p);

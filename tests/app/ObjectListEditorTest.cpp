@@ -247,3 +247,24 @@ TEST_F(ObjectListEditor, TheSequenceListUsesTheTargetsWordAndEveryListCommandIsE
     });
     EXPECT_EQ(action("mnuUndoClick")->text(), QStringLiteral("Undo edit sequence"));
 }
+
+TEST_F(ObjectListEditor, NewFromTheBrowserOpensTheListWithANewObjectBeingNamed)
+{
+    const int before = int(ofKind(okProcedure).size());
+    QString name;
+    answer = [&](QDialog& d) {
+        auto& form = dynamic_cast<TFormGrid&>(d);
+        EXPECT_EQ(form.objectName(), QStringLiteral("frmProcedures"));
+        EXPECT_NE(form.Focused(), nullptr);
+        EXPECT_TRUE(form.Grid->IsEditing());
+        name = form.Focused() ? form.Focused()->GetName() : QString();
+        d.accept();
+        return d.result();
+    };
+    window->BrowserCommands->AddObjectOfKind(okProcedure, nullptr, TPoint{0, 0});
+    ASSERT_EQ(int(ofKind(okProcedure).size()), before + 1);
+    EXPECT_EQ(ofKind(okProcedure).last()->GetName(), name);
+    EXPECT_EQ(action("mnuUndoClick")->text(), QStringLiteral("Undo edit procedure"));
+    action("mnuUndoClick")->trigger();
+    EXPECT_EQ(int(ofKind(okProcedure).size()), before);
+}

@@ -84,6 +84,9 @@ TFormGrid::TFormGrid(QWidget* owner, TBRNDataDictionary& dictionary, int kind, T
 TFormGrid::~TFormGrid()
 {
     QObject::disconnect(m_focusConnection);
+    // The pages go after this body: they must not call back into the form.
+    if (Details)
+        Details->disconnect(this);
     if (Grid) {
         Grid->CancelEditNode();
         Grid->OnButtonClick = nullptr;

@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <memory>
 
 namespace {
 
@@ -81,16 +80,16 @@ int main(int argc, char** argv)
                                  300);
 
     const QByteArray apply = QStringLiteral("OK with %1 unchanged copies").arg(count).toLatin1();
-    std::unique_ptr<TObjectListSession> session;
     double best = 1e30;
     for (int i = 0; i < 5; ++i) {
-        session = std::make_unique<TObjectListSession>(*project.DataDictionary, okView, &project);
+        // The dialog's own OK step on the list as it opened.
+        TFormGrid form(nullptr, *project.DataDictionary, okView, &project, &undo);
+        form.show();
+        QApplication::processEvents();
         QElapsedTimer t;
         t.start();
-        const bool changed = session->Apply(&undo);
+        form.ApplyOK();
         best = std::min(best, t.nsecsElapsed() / 1e6);
-        if (changed)
-            std::printf("unchanged copies reported a change\n");
     }
     ok &= objectlistbench_report(apply.constData(), best, 200);
     if (undo.Count() != 0) {

@@ -363,8 +363,7 @@ void TFormGrid::FocusCopy(const TBRNNamedObject* copy)
 void TFormGrid::focusChanged()
 {
     TBRNNamedObject* object = Grid->GetFocusedObject();
-    if (object != m_focused)
-        commitTexts();
+    commitTexts();
     m_focused = object;
     setPagesEmpty(!object);
     if (Properties) {
@@ -387,38 +386,62 @@ void TFormGrid::focusChanged()
     memNote->setPlainText(object->GetPropertyValue(QStringLiteral("Note")));
     if (auto* code = dynamic_cast<TBRNCodeObject*>(object); code && Code)
         Code->SetText(code->Code);
+    // The editors give line breaks back their own way: only a text the user
+    // changed is written back.
+    m_loadedTexts = loadedTexts();
     if (Details->currentIndex() == pgDomainUsage)
         lbDomainUsage->clear(), lbDomainUsage->addItems(m_session->DomainUsage(object));
     if (Details->currentIndex() == pgPreview)
         UpdatePreviewSQL();
 }
 
+QStringList TFormGrid::loadedTexts() const
+{
+    return {memToDo->toPlainText(), memDescription->toPlainText(), memNote->toPlainText(),
+            Code ? Code->GetText() : QString()};
+}
+
+void TFormGrid::commitText(int which)
+{
+    if (!m_focused || which >= m_loadedTexts.size())
+        return;
+    const QString text = loadedTexts()[which];
+    if (text == m_loadedTexts[which])
+        return;
+    m_loadedTexts[which] = text;
+    switch (which) {
+    case 0: m_focused->ToDo = text; break;
+    case 1: m_focused->SetDescription(text); break;
+    case 2:
+        if (dynamic_cast<TBRNDatabaseObject*>(m_focused))
+            m_focused->SetPropertyValue(QStringLiteral("Note"), text);
+        break;
+    case 3:
+        if (auto* code = dynamic_cast<TBRNCodeObject*>(m_focused))
+            code->Code = text;
+        break;
+    default: break;
+    }
+}
+
 void TFormGrid::commitTexts()
 {
-    if (!m_focused)
-        return;
-    m_focused->ToDo = memToDo->toPlainText();
-    m_focused->SetDescription(memDescription->toPlainText());
-    if (dynamic_cast<TBRNDatabaseObject*>(m_focused))
-        m_focused->SetPropertyValue(QStringLiteral("Note"), memNote->toPlainText());
-    if (auto* code = dynamic_cast<TBRNCodeObject*>(m_focused); code && Code)
-        code->Code = Code->GetText();
+    for (int which = 0; which < 4; ++which)
+        commitText(which);
 }
 
 bool TFormGrid::eventFilter(QObject* watched, QEvent* event)
 {
     // The texts are written into the copy when they lose the focus.
     if (event->type() == QEvent::FocusOut && m_focused) {
-        if (watched == m_codeMemo) {
-            if (auto* code = dynamic_cast<TBRNCodeObject*>(m_focused))
-                code->Code = Code->GetText();
-        } else if (watched == memToDo) {
-            m_focused->ToDo = memToDo->toPlainText();
-        } else if (watched == memDescription) {
-            m_focused->SetDescription(memDescription->toPlainText());
-        } else if (watched == memNote && dynamic_cast<TBRNDatabaseObject*>(m_focused)) {
-            m_focused->SetPropertyValue(QStringLiteral("Note"), memNote->toPlainText());
-        }
+        if (watched == memToDo)
+            commitText(0);
+        else if (watched == memDescription)
+            commitText(1);
+        else if (watched == memNote)
+            commitText(2);
+        else if (watched == m_codeMemo)
+            commitText(3);
     }
     if (watched == Grid && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         bOK->setDefault(event->type() == QEvent::FocusOut);

@@ -81,7 +81,11 @@ private:
     void buildProperties();
     void focusChanged();
     void pageChanged();
+    // The to-do text, description, note and code (0..3) into the focused
+    // copy, each only when it differs from what was loaded.
     void commitTexts();
+    void commitText(int which);
+    QStringList loadedTexts() const;
     void syncOrderFromRows();
     void setPagesEmpty(bool empty);
 
@@ -95,6 +99,7 @@ private:
     QWidget* m_pages[pgCount] = {};
     QStackedWidget* m_stacks[pgCount] = {};
     QStringList m_captions;
+    QStringList m_loadedTexts;
     QWidget* m_codeMemo = nullptr;
     bool m_shown = false;
     QMetaObject::Connection m_focusConnection;

@@ -176,6 +176,7 @@ TObjectListSession::TObjectListSession(TBRNDataDictionary& dictionary, int kind,
         const int at = m_work->IndexOf(items[i]);
         if (at != i)
             m_work->Move(at, i);
+        m_openedOrder << items[i]->ID;
     }
 }
 
@@ -377,7 +378,6 @@ bool TObjectListSession::Apply(TBRNUndoList* undo)
         }
         m_real.clear();
         // Added objects, in list order.
-        QSet<QString> known;
         const QList<TBRNNamedObject*> copies = Copies();
         TBRNNamedObjectsList* target = &m_dictionary;
         if (m_kind == okLabel)
@@ -398,8 +398,22 @@ bool TObjectListSession::Apply(TBRNUndoList* undo)
                 added->DoNameChange();
             }
         }
-        // Position numbers follow the list.
-        if (m_kind != okDomain && m_kind != okLabel) {
+        // Position numbers follow the list (domains too: their list has the
+        // up and down buttons, and a move that OK forgot would be lost).
+        // A list in the order it was opened in, with nothing added, keeps
+        // the numbers it has: an unchanged OK changes nothing.
+        const QSet<QString> openedIDs(m_openedOrder.cbegin(), m_openedOrder.cend());
+        QStringList order;
+        for (TBRNNamedObject* copy : copies)
+            if (openedIDs.contains(copy->ID))
+                order << copy->ID;
+        const QSet<QString> kept(order.cbegin(), order.cend());
+        QStringList opened;
+        for (const QString& id : std::as_const(m_openedOrder))
+            if (kept.contains(id))
+                opened << id;
+        const bool reordered = order != opened || order.size() != copies.size();
+        if (m_kind != okLabel && reordered) {
             QHash<QString, int> index;
             for (int i = 0; i < copies.size(); ++i)
                 index.insert(copies[i]->ID.toUpper(), i);

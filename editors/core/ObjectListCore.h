@@ -112,6 +112,8 @@ private:
     std::unique_ptr<TBRNDataDictionary> m_work;
     std::unique_ptr<TBRNLabels> m_labels;
     QList<TBRNNamedObject*> m_real;
+    // The IDs of the copies in the order the list was opened in.
+    QStringList m_openedOrder;
     // Collected by the domain-usage step.
     QList<TBRNNamedObject*> m_usedAttributes;
     QList<TBRNEntity*> m_usedEntities;

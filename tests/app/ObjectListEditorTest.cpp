@@ -268,3 +268,22 @@ TEST_F(ObjectListEditor, NewFromTheBrowserOpensTheListWithANewObjectBeingNamed)
     action("mnuUndoClick")->trigger();
     EXPECT_EQ(int(ofKind(okProcedure).size()), before);
 }
+
+TEST_F(ObjectListEditor, AnUnchangedOkLeavesModelAndUndoAlone)
+{
+    // A view whose code has CR LF line breaks, as stored code has.
+    auto* view = static_cast<TBRNView*>(dd->AddNew(ClassOf<TBRNView>()));
+    view->Code = QStringLiteral("CREATE VIEW V AS\r\nSELECT 1\r\n");
+    view->SetDescription(QStringLiteral("line one\r\nline two"));
+    window->UndoList()->Clear();
+    const QString before = ModelText();
+    run("mnuViewViewsClick", [&](TFormGrid& form) {
+        // Every row focused once: its texts pass through the editors.
+        for (int row = 0; row < form.Grid->RowCount(); ++row)
+            form.FocusCopy(form.Grid->RowObject(row));
+        form.ShowPage(TFormGrid::pgPreview);
+        return true;
+    });
+    EXPECT_TRUE(ModelText() == before);
+    EXPECT_EQ(window->UndoList()->Count(), 0);
+}

@@ -149,6 +149,14 @@ TEST_F(ObjectListCore, APositionPastTheEndMovesTheViewLastAndOkStoresTheOrder)
     // A new session lists them in the stored order.
     TObjectListSession again(*p.DataDictionary, okView, &p);
     EXPECT_EQ(copyNames(again), (QStringList{names[1], names[2], names[0]}));
+
+    // Domains keep a move as well.
+    domain("A", "", "");
+    domain("B", "", "");
+    TObjectListSession domains(*p.DataDictionary, okDomain, &p);
+    domains.Copies()[0]->SetPropertyValue(QStringLiteral("Pos"), QStringLiteral("1"));
+    domains.Apply(&undo);
+    EXPECT_EQ(copyNames(TObjectListSession(*p.DataDictionary, okDomain, &p)), (QStringList{"B", "A"}));
 }
 
 TEST_F(ObjectListCore, SequenceWordsComeFromTheTargetButTheUndoCaptionDoesNot)

@@ -27,6 +27,7 @@
 #include "editors/frmManageDiagramOccurrences.h"
 #include "editors/frmNamingTools.h"
 #include "editors/frmNewRelationship.h"
+#include "editors/frmObjectList.h"
 #include "editors/frmProjectProperties.h"
 #include "editors/frmSchema.h"
 #include "editors/frmSelectLabels.h"
@@ -197,6 +198,21 @@ void RegisterDialogs(TAppDialogs& dialogs)
     dialogs.ManageDataTypes = [](const QString& dbmsId) {
         TBRNDataDictionary* dictionary = GetActiveDataDictionary();
         return ::ManageDataTypes(dbmsId, dictionary ? dictionary->GetDBID() : QString());
+    };
+    // The list editor records its own undo action on OK; afterwards the
+    // browsers show the merged objects and labels.
+    dialogs.ShowObjectListEditor = [](int kind, const QString& objectID, bool addNew) {
+        TBRNProject* project = GetActiveProject();
+        auto* window = dynamic_cast<TFormMain*>(AppMainForm());
+        if (!project || !window)
+            return false;
+        const bool ok = ::ShowObjectListEditor(project->DataDictionary.get(), kind, objectID, addNew, project,
+                                               window->UndoList(), [window](const QString& description) {
+                                                   return window->Commands()->ConfirmDelete(description);
+                                               });
+        if (ok)
+            window->BindPanels();
+        return ok;
     };
     dialogs.ShowNewRelationship = [](TBRNEntity*& parent, TBRNEntity*& child) {
         TBRNProject* project = GetActiveProject();

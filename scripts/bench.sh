@@ -45,6 +45,7 @@ declare -A QUICK=(
   [model_bench]="500"
   [model_tools_bench]="50 100"
   [mysql_sqlite_reverse_engineer]="$BUILD/app 100"
+  [object_list_bench]="200"
   [objectbrowser_bench]="1000"
   [open_generate_bench]="1000 2000"
   [pg_reverse_engineer]="200"

@@ -72,19 +72,16 @@ TFormSelectObjectsToAddToProject::TFormSelectObjectsToAddToProject(QWidget* owne
         auto* tab = new QVBoxLayout(page.Tab);
         tab->setContentsMargins(6, 6, 6, 6);
         auto* filterRow = new QHBoxLayout;
-        auto* filterCaption = new QLabel(QStringLiteral("Filter:"), page.Tab);
         page.Filter = new TBRNLabeledFilterComboBox(page.Tab);
         page.Filter->setObjectName(QStringLiteral("cb") + prefix + QStringLiteral("Filter"));
-        // The caption sits in the row beside the box.
-        page.Filter->BoundLabel()->hide();
-        filterCaption->setBuddy(page.Filter);
         page.FilterButton = selectobjects_Button(page.Tab, QStringLiteral("sb") + prefix + QStringLiteral("Filter"),
                                                  QStringLiteral("Filter"));
         page.SelectAll = selectobjects_Button(page.Tab, QStringLiteral("sb") + prefix + QStringLiteral("SelectAll"),
                                               QStringLiteral("Select all"));
         page.DeselectAll = selectobjects_Button(
             page.Tab, QStringLiteral("sb") + prefix + QStringLiteral("DeselectAll"), QStringLiteral("Deselect all"));
-        filterRow->addWidget(filterCaption);
+        // Room for the box's own caption ("Filter:"), which stands left of it.
+        filterRow->addSpacing(page.Filter->BoundLabel()->sizeHint().width() + page.Filter->LabelSpacing());
         filterRow->addWidget(page.Filter, 1);
         filterRow->addWidget(page.FilterButton);
         filterRow->addSpacing(12);
@@ -98,11 +95,8 @@ TFormSelectObjectsToAddToProject::TFormSelectObjectsToAddToProject(QWidget* owne
         page.SelectedLabel->setObjectName(QStringLiteral("l") + prefix + QStringLiteral("Selected"));
         page.FilterLabel = new QLabel(page.Tab);
         page.FilterLabel->setObjectName(QStringLiteral("l") + prefix + QStringLiteral("Filter"));
-        auto* counts = new QHBoxLayout;
-        counts->addWidget(page.SelectedLabel);
-        counts->addStretch(1);
-        counts->addWidget(page.FilterLabel);
-        tab->addLayout(counts);
+        tab->addWidget(page.SelectedLabel);
+        tab->addWidget(page.FilterLabel);
         page.List->SelectedLabel = page.SelectedLabel;
         page.List->ExcludedLabel = page.FilterLabel;
         page.Filter->FilteredListBox = page.List;

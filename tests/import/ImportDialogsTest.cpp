@@ -352,3 +352,38 @@ TEST_F(ImportDialogsTest, SelectionShowsOnlyTheKindsOfTheTarget)
         },
         [&] { return ShowSelectObjectsToAddToProject(&dd); });
 }
+
+TEST_F(ImportDialogsTest, TablesWhoseNamesDifferOnlyInCaseAreKeptOrLeftOutOneByOne)
+{
+    for (int uncheck : {-1, 0, 1}) {
+        SCOPED_TRACE(uncheck);
+        TBRNDataDictionary dd;
+        dd.SetDBID(QStringLiteral("postgresql15"));
+        dd.AddNewNamed(ClassOf<TBRNEntity>(), QStringLiteral("Orders"));
+        dd.AddNewNamed(ClassOf<TBRNEntity>(), QStringLiteral("orders"));
+        QString uncheckedName;
+        Answer(
+            [&](QDialog& d) {
+                auto& form = dynamic_cast<TFormSelectObjectsToAddToProject&>(d);
+                TBRNFilteredListBox* list = form.Pages[0].List;
+                ASSERT_EQ(list->count(), 2);
+                if (uncheck >= 0) {
+                    uncheckedName = list->item(uncheck)->text();
+                    list->item(uncheck)->setCheckState(Qt::Unchecked);
+                }
+                form.bOK->click();
+            },
+            [&] { return ShowSelectObjectsToAddToProject(&dd); });
+        QStringList kept;
+        QList<TBRNNamedObject*> tables;
+        dd.GetEntities(tables);
+        for (TBRNNamedObject* t : tables)
+            kept << t->GetName();
+        if (uncheck < 0) {
+            EXPECT_EQ(kept.size(), 2);
+        } else {
+            ASSERT_EQ(kept.size(), 1);
+            EXPECT_NE(kept.first(), uncheckedName);
+        }
+    }
+}

@@ -133,6 +133,8 @@ bool bench_Selection(int m, const QString& folder)
         dd.AddNewNamed(ClassOf<TBRNEntity>(), QStringLiteral("table_%1").arg(i, 6, 10, QLatin1Char('0')));
     double fill = 1e9;
     double filter = 1e9;
+    int listed = 0;
+    int shown = 0;
     for (int round = 0; round < 3; ++round) {
         TFormSelectObjectsToAddToProject form(nullptr, &dd);
         form.Store = &store;
@@ -142,17 +144,18 @@ bool bench_Selection(int m, const QString& folder)
         form.PrepareShow();
         fill = std::min(fill, bench_ms(t));
         auto& tables = form.Pages[0];
+        listed = tables.List->count();
         tables.Filter->setEditText(QStringLiteral("*_0012*"));
         t.restart();
         tables.Filter->Click();
         filter = std::min(filter, bench_ms(t));
-        if (tables.List->count() != 100)
-            std::printf("unexpected: %d shown\n", tables.List->count());
+        shown = tables.List->count();
     }
     SetFormsRegistryStore(nullptr);
     const double total = fill + filter;
-    std::printf("selection dialog     %6d objects fill %8.1f ms  filter %8.1f ms  total %8.1f ms  (aim %.0f ms)  %s\n",
-                m, fill, filter, total, kSelectionAimMs, total <= kSelectionAimMs ? "ok" : "OVER");
+    std::printf("selection dialog     %6d objects fill %8.1f ms  filter %8.1f ms  total %8.1f ms  (aim %.0f ms)  "
+                "%d listed, %d shown by the filter  %s\n",
+                m, fill, filter, total, kSelectionAimMs, listed, shown, total <= kSelectionAimMs ? "ok" : "OVER");
     return total <= kSelectionAimMs;
 }
 

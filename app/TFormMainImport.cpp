@@ -74,17 +74,19 @@ private:
     TFormMain& m_window;
 };
 
-void mwimport_AddItems(TFormMain& window, QMenu* menu, const QList<TImportMenuItem>& items)
+// Items of the popup take the prefix "Popup": every action name is the window's only one.
+void mwimport_AddItems(TFormMain& window, QMenu* menu, const QList<TImportMenuItem>& items, const QString& prefix)
 {
     for (const TImportMenuItem& item : items) {
         if (!item.IsCommand()) {
             QMenu* sub = menu->addMenu(item.Caption);
             sub->setObjectName(menu->objectName() + QLatin1Char('_') + item.Caption);
-            mwimport_AddItems(window, sub, item.Items);
+            mwimport_AddItems(window, sub, item.Items, prefix);
             continue;
         }
         QAction* action = menu->addAction(item.Caption);
-        action->setObjectName((item.ImportKind == 0 ? QStringLiteral("ImportFromDatabaseClick_")
+        action->setObjectName(prefix +
+                              (item.ImportKind == 0 ? QStringLiteral("ImportFromDatabaseClick_")
                                                     : QStringLiteral("ImportFromSQLFileClick_")) +
                               item.DBMSId);
         action->setData(item.Tag);
@@ -105,7 +107,8 @@ void TFormMain::BuildImportMenus()
         if (!menu)
             continue;
         FreeMenuSubItemsDeep(menu);
-        mwimport_AddItems(*this, menu, items);
+        mwimport_AddItems(*this, menu, items,
+                          name == QLatin1String("PopupImport") ? QStringLiteral("Popup") : QString());
     }
 }
 

@@ -56,6 +56,7 @@ const std::vector<TDialogCommand>& DialogCommands()
         {"bImportProject", [](const TAppDialogs& d) { return d.ShowImportDatabaseDialog && d.ShowSelectObjectsToAddToProject; }},
         {"ImportFromDatabaseClick_*", [](const TAppDialogs& d) { return d.ShowImportDatabaseDialog && d.ShowSelectObjectsToAddToProject; }},
         {"ImportFromSQLFileClick_*", [](const TAppDialogs& d) { return d.ShowImportDatabaseDialog && d.ShowSelectObjectsToAddToProject; }},
+        {"PopupImportFrom*", [](const TAppDialogs& d) { return d.ShowImportDatabaseDialog && d.ShowSelectObjectsToAddToProject; }},
     };
     return commands;
 }

@@ -164,7 +164,7 @@ TEST_F(MainWindowImportTest, StartPagePopupHasTheMenusItemsAndEndsInTheRun)
     EXPECT_TRUE(window->bImportProject->isEnabled());
     // The popup's item opens the import dialog; Cancel leaves the project the
     // run created empty.
-    QAction* item = mwimport_Find(popup, QStringLiteral("ImportFromDatabaseClick_sqlite"));
+    QAction* item = mwimport_Find(popup, QStringLiteral("PopupImportFromDatabaseClick_sqlite"));
     ASSERT_TRUE(item);
     answer = [](QDialog& d) {
         if (auto* form = dynamic_cast<TFormImportDatabase*>(&d)) {

@@ -107,7 +107,13 @@ public:
         return true;
     }
     void ProjectAfterLoad(TBRNProject*) override { calls << QStringLiteral("after load"); }
-    void ClearBrowsers() override {}
+    // Set: the window fails while the project is being built.
+    bool failToClearBrowsers = false;
+    void ClearBrowsers() override
+    {
+        if (failToClearBrowsers)
+            throw EBRNException(QStringLiteral("the window failed"));
+    }
     void BindBrowsers() override {}
     void ClearMessages() override { logLines.clear(); }
     void AddLogLine(const QString& line) override { logLines << line; }
@@ -309,6 +315,31 @@ TEST_F(ImportRunTest, RefusalsCancelsAndBadScriptsLeaveTheProjectAsItWas)
     EXPECT_EQ(services.log.last(), QStringLiteral("info: ") + QLatin1String(ImportIntoNonEmptyModelText));
     EXPECT_TRUE(host.calls.isEmpty());
     EXPECT_EQ(importrun_test::importrun_Text(*project), before);
+}
+
+TEST_F(ImportRunTest, AFailureWhileTheProjectIsBuiltLeavesItAsItWas)
+{
+    TBRNProject* project = projects.NewProject();
+    project->DataDictionary->SetDBID(QStringLiteral("postgresql15"));
+    project->Diagrams->SetActiveDiagram(project->Diagrams->AddMainDiagram());
+    // Stored parameters of the compare tools stay as they are.
+    project->ProjectSettings->UpdDB_DBParams.SetValue(QStringLiteral("HOST"), QStringLiteral("kept"));
+    host.sqlFile = Write(QStringLiteral("two.sql"), "CREATE TABLE a (id INTEGER PRIMARY KEY);\n"
+                                                    "CREATE TABLE b (id INTEGER PRIMARY KEY, a_id INTEGER REFERENCES a (id));\n");
+    host.parameters = {QStringLiteral("HOST=new")};
+    host.failToClearBrowsers = true;
+    EXPECT_THROW(Run(QStringLiteral("postgresql15"), 1), EBRNException);
+    EXPECT_EQ(project->DataDictionary->Count(), 0);
+    EXPECT_EQ(project->OldVersions->Count(), 0);
+    EXPECT_EQ(project->Diagrams->Count(), 1);
+    std::vector<TDGControl*> controls;
+    project->Diagrams->GetMainDiagram()->GetControls(controls);
+    EXPECT_TRUE(controls.empty());
+    EXPECT_FALSE(services.progressVisible);
+    EXPECT_FALSE(host.calls.contains(QStringLiteral("clear undo")));
+    // The run got as far as the parameters: the empty group took them, the other kept its own.
+    EXPECT_EQ(project->ProjectSettings->UpdModel_DBParams.GetValue(QStringLiteral("HOST")), QStringLiteral("new"));
+    EXPECT_EQ(project->ProjectSettings->UpdDB_DBParams.GetValue(QStringLiteral("HOST")), QStringLiteral("kept"));
 }
 
 TEST_F(ImportRunTest, TwoSchemasGiveOneSubdiagramEach)

@@ -95,12 +95,22 @@ bool TFormImportDatabase::IsOptionShown(const QString& key) const
     return m_settings.ID.isEmpty() || IsImportOptionShown(m_settings, key);
 }
 
+void TFormImportDatabase::LoadTarget()
+{
+    if (DatabaseId.isEmpty() || m_settings.ID == DatabaseId)
+        return;
+    m_settings.ID = DatabaseId;
+    m_settings.LoadDefinition();
+}
+
 void TFormImportDatabase::PrepareShow()
 {
-    // 1.
-    if (!DatabaseId.isEmpty()) {
+    // 1. (An error here would cross the event loop: the opener has read the
+    // definition already.)
+    try {
+        LoadTarget();
+    } catch (const std::exception&) {
         m_settings.ID = DatabaseId;
-        m_settings.LoadDefinition();
     }
     const QString dbmsName = m_settings.dbmsname.isEmpty() ? DatabaseId : m_settings.dbmsname;
     // 2.
@@ -203,6 +213,7 @@ bool ShowImportDatabaseDialog(const QString& dbmsId, int importKind, TBRNSetting
     form.DatabaseId = dbmsId;
     form.ConnectionParameters = &parameters;
     form.ImportOptions = &options;
+    form.LoadTarget();
     const bool ok = RunModal(form, QDialog::Rejected) == QDialog::Accepted;
     // Every close keeps what was typed in, without the password.
     try {

@@ -46,6 +46,9 @@ public:
     QString LastErrorMessage;
 
     bool IsOptionShown(const QString& key) const;
+    // Reads the definition of DatabaseId (raises when it cannot be read); the
+    // opener calls it before the dialog is shown.
+    void LoadTarget();
     // The OK step: raises to keep the dialog open.
     void CollectResults();
     // The close step of a database import: the parameters typed in, without

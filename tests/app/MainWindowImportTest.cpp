@@ -6,6 +6,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/core/ImportRun.h"
+#include "app/frmNewMessagesList.h"
 #include "diagram/DGPanelView.h"
 #include "import/core/ImportEntryPoints.h"
 #include "import/core/ImportOptions.h"
@@ -14,6 +15,7 @@
 #include "import/frmSelectObjectsToAddToProject.h"
 #include "model/zDataDictionary.h"
 #include "project/BRNUndo.h"
+#include "ui/BRNMessagesPanel.h"
 #include "ui/UiTestSupport.h"
 #include "ui/zFilteredListBox.h"
 
@@ -184,4 +186,80 @@ TEST_F(MainWindowImportTest, StartPagePopupHasTheMenusItemsAndEndsInTheRun)
     AppDialogs().ShowImportDatabaseDialog = nullptr;
     window->UpdateCommandState();
     EXPECT_FALSE(importMenu->menuAction()->isEnabled());
+}
+
+TEST_F(MainWindowImportTest, BadScriptsAreReportedAndTwoSchemasGiveTwoSubdiagrams)
+{
+    StartEmpty();
+    QByteArray binary("CREATE TABLE a (id INTEGER);");
+    binary.append('\0');
+    binary.append(QByteArray(200, '\x03'));
+    const QString binaryFile = dir.file(QStringLiteral("binary.sql"));
+    testsupport::writeBytes(binaryFile, binary);
+    const QString noObjects = dir.file(QStringLiteral("none.sql"));
+    testsupport::writeBytes(noObjects, "GRANT SELECT ON a TO b;\n");
+    const QString schemas = dir.file(QStringLiteral("schemas.sql"));
+    testsupport::writeBytes(schemas,
+                            "CREATE TABLE sales.orders (id INTEGER PRIMARY KEY);\n"
+                            "CREATE TABLE sales.\"it's \"\"odd\"\"\" (id INTEGER PRIMARY KEY, order_id INTEGER "
+                            "REFERENCES sales.orders (id));\n"
+                            "CREATE TABLE hr.\"staff;--\" (id INTEGER PRIMARY KEY);\n"
+                            "GRANT SELECT ON hr.\"staff;--\" TO clerk;\n");
+    QString file;
+    answer = [&file](QDialog& d) {
+        if (auto* form = dynamic_cast<TFormImportDatabase*>(&d)) {
+            form->framLoadSQLFile->SetSQLFile(file);
+            form->bOK->click();
+        } else if (auto* select = dynamic_cast<TFormSelectObjectsToAddToProject*>(&d)) {
+            select->bOK->click();
+        }
+        return d.result();
+    };
+    QAction* item = mwimport_Find(window->Menu(QStringLiteral("mnuImportDatabase")),
+                                  QStringLiteral("ImportFromSQLFileClick_postgresql15"));
+    ASSERT_TRUE(item);
+    // A binary file and a script without objects: a message each, nothing imported.
+    for (const QString& bad : {binaryFile, noObjects, QString()}) {
+        SCOPED_TRACE(bad.toStdString());
+        file = bad;
+        services.log.clear();
+        item->trigger();
+        ASSERT_FALSE(services.log.isEmpty());
+        ASSERT_TRUE(GetActiveProject());
+        EXPECT_EQ(GetActiveProject()->DataDictionary->Count(), 0);
+        EXPECT_EQ(GetActiveProject()->OldVersions->Count(), 0);
+    }
+    EXPECT_TRUE(services.log.last().startsWith(QLatin1String("error: No SQL file was chosen")));
+
+    file = schemas;
+    services.log.clear();
+    item->trigger();
+    TBRNProject* p = GetActiveProject();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(services.log.last(), QStringLiteral("info: ") + TImportRun::SuccessText(2));
+    EXPECT_EQ(p->Diagrams->Count(), 3);
+    EXPECT_EQ(p->GetActiveDiagram(), p->Diagrams->GetMainDiagram());
+    EXPECT_TRUE(p->Diagrams->FindByName(QStringLiteral("sales")));
+    EXPECT_TRUE(p->Diagrams->FindByName(QStringLiteral("hr")));
+    // The statement that made nothing is listed in the messages pane.
+    bool listed = false;
+    for (const TBRNMessage& m : window->MessagesList->MessagesPanel()->Messages())
+        listed = listed || m.Text.contains(QLatin1String("GRANT SELECT ON hr."));
+    EXPECT_TRUE(listed);
+    // The hostile names reach the diagram and the saved file.
+    const QString saved = dir.file(QStringLiteral("schemas.tvk"));
+    p->SetFileName(saved);
+    p->Save();
+    TBRNProject reopened;
+    reopened.OpenFile(saved);
+    QStringList names;
+    QList<TBRNNamedObject*> tables;
+    reopened.DataDictionary->GetEntities(tables);
+    for (TBRNNamedObject* t : tables)
+        names << t->GetName();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("it's \"odd\""), QStringLiteral("orders"), QStringLiteral("staff;--")}));
+    std::vector<TDGControl*> controls;
+    reopened.Diagrams->GetMainDiagram()->GetControls(controls);
+    EXPECT_EQ(int(controls.size()), 3);
 }

@@ -156,6 +156,14 @@ TEST_F(ImportEntryPointsTest, DatabaseImportChecksItsResultOnlyWhenAskedWithOne)
         EXPECT_TRUE(g_importentryRecord.Parameters.contains(QLatin1String("HOST=db.example")));
         EXPECT_EQ(g_importentryRecord.Options.contains(QLatin1String("RevEngViews=0")), c.check != nullptr);
     }
+    // The script entry point without a file name reads the database.
+    g_importentryRecord = importentry_Record();
+    TBRNDataDictionary viaScriptEntry;
+    viaScriptEntry.SetDBID(QStringLiteral("postgresql15"));
+    TBRNSettingsList switches;
+    switches.SetValue(QStringLiteral("RevEngTriggers"), QStringLiteral("0"));
+    ImportIntoDictionary(&viaScriptEntry, &switches, QString(), {}, {}, nullptr);
+    EXPECT_TRUE(g_importentryRecord.Options.contains(QLatin1String("RevEngTriggers=0")));
     // Given table names are loaded instead of the database's.
     TBRNDataDictionary dd;
     dd.SetDBID(QStringLiteral("mysql8"));

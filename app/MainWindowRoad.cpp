@@ -249,5 +249,6 @@ void RebuildTargetMenus(TFormMain& window)
 {
     TargetDatabases().LoadDefinitions();
     BuildDataTypesMenu(window);
+    window.BuildImportMenus();
     EnsureTargetFiles(TargetDatabases());
 }

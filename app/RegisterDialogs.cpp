@@ -37,6 +37,8 @@
 #include "editors/frmSubCategory.h"
 #include "editors/frmUpdateKeyIndexes.h"
 #include "diagram/frmGroupBox.h"
+#include "import/frmImportDatabase.h"
+#include "import/frmSelectObjectsToAddToProject.h"
 #include "diagram/frmTextArea.h"
 #include "model/zDataDictionary.h"
 #include "model/zNamedObject.h"
@@ -102,6 +104,8 @@ private:
 void RegisterDialogs(TAppDialogs& dialogs)
 {
     dialogs.ShowGenerateDialog = ::ShowGenerateDialog;
+    dialogs.ShowImportDatabaseDialog = ::ShowImportDatabaseDialog;
+    dialogs.ShowSelectObjectsToAddToProject = ::ShowSelectObjectsToAddToProject;
     // The entity editor records one undo action per table it changed.
     dialogs.EditEntity = [](TBRNEntity* entity, TBRNNamedObject* shown, QList<TBRNEntity*>& changed, int addKind,
                             int page) {

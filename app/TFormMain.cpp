@@ -133,6 +133,7 @@ void TFormMain::init(const TStartSettings& settings)
     wireEditing();
     m_popup = std::make_unique<TMainPopup>(*this);
     BuildDataTypesMenu(*this);
+    BuildImportMenus();
     // An entry whose file is gone is reported (the list itself stays silent).
     connect(m_mru->MenuItem, &QMenu::triggered, this, [this](QAction* entry) {
         const QString fileName = TBRNMRU::EntryFileName(entry);

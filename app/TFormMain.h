@@ -378,6 +378,10 @@ public:
     void mnuEditConversionRulesClick();
     // "Manage data types" of the target with this DBMS id.
     void DataTypesMenuClick(const QString& dbmsId);
+    // The import run for a DBMS id and kind (0 database, 1 SQL file), and the
+    // "&Import database" menu and the import popup built from the targets.
+    void ImportDatabase(const QString& dbmsId, int importKind);
+    void BuildImportMenus();
     void mnuCreateNewDatabaseDefinitionFileClick();
     // Tools
     void mnuOptionsClick();

@@ -39,6 +39,7 @@ declare -A QUICK=(
   [editing_bench]=""
   [editor_pages_bench]="100"
   [import_bench]="500"
+  [import_run_bench]="100 1000"
   [entity_editor_bench]="100 100"
   [input_growth_bench]="2000"
   [layout_bench]="100 500"

@@ -189,15 +189,23 @@ void TBRNFilteredListBox::GetCheckedObjects(QList<TBRNNamedObject*>& objects) co
 
 void TBRNFilteredListBox::GetUncheckedItems(TItems& list) const
 {
-    // Each checked shown item removes the first line with its name.
-    const QHash<QString, int> index = indexByName();
+    // Each checked shown item removes its own line: lines whose names differ
+    // only in case ("Order", "order") pair with the shown items of that name in
+    // their order, as the sorted list keeps them.
+    QHash<QString, QList<int>> lines;
+    lines.reserve(AllItems.size());
+    for (qsizetype i = 0; i < AllItems.size(); ++i)
+        lines[AllItems[i].Name.toCaseFolded()].append(int(i));
+    QHash<QString, int> used;
     QList<bool> removed(AllItems.size(), false);
     for (int i = 0; i < count(); ++i) {
+        const QString name = item(i)->text().toCaseFolded();
+        const int occurrence = used[name]++;
         if (item(i)->checkState() != Qt::Checked)
             continue;
-        const int at = index.value(item(i)->text().toCaseFolded(), -1);
-        if (at >= 0)
-            removed[at] = true;
+        const QList<int> at = lines.value(name);
+        if (occurrence < at.size())
+            removed[at[occurrence]] = true;
     }
     list.clear();
     for (qsizetype i = 0; i < AllItems.size(); ++i)

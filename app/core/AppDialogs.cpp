@@ -50,6 +50,13 @@ const std::vector<TDialogCommand>& DialogCommands()
         {"DataTypesMenuClick_*", [](const TAppDialogs& d) { return bool(d.ManageDataTypes); }},
         {"mnuEditConversionRulesClick", [](const TAppDialogs& d) { return bool(d.ShowConversionRules); }},
         {"mnuQueryBuilderClick", [](const TAppDialogs& d) { return bool(d.ShowQueryBuilder); }},
+        // The import run needs its dialog and the object selection.
+        {"mnuImportDatabase", [](const TAppDialogs& d) { return d.ShowImportDatabaseDialog && d.ShowSelectObjectsToAddToProject; }},
+        {"PopupImport", [](const TAppDialogs& d) { return d.ShowImportDatabaseDialog && d.ShowSelectObjectsToAddToProject; }},
+        {"bImportProject", [](const TAppDialogs& d) { return d.ShowImportDatabaseDialog && d.ShowSelectObjectsToAddToProject; }},
+        {"ImportFromDatabaseClick_*", [](const TAppDialogs& d) { return d.ShowImportDatabaseDialog && d.ShowSelectObjectsToAddToProject; }},
+        {"ImportFromSQLFileClick_*", [](const TAppDialogs& d) { return d.ShowImportDatabaseDialog && d.ShowSelectObjectsToAddToProject; }},
+        {"PopupImportFrom*", [](const TAppDialogs& d) { return d.ShowImportDatabaseDialog && d.ShowSelectObjectsToAddToProject; }},
     };
     return commands;
 }

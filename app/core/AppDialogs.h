@@ -22,6 +22,7 @@ class TBRNNamedObject;
 class TBRNProject;
 class TBRNNamedObjectsList;
 class TBRNRelationship;
+class TBRNSettingsList;
 class TDGObject;
 
 // The smart relationship finder's window: it collects its proposals of new
@@ -118,6 +119,14 @@ struct TAppDialogs {
     // "Manage data types" of a target by its DBMS id; true when saved.
     std::function<bool(const QString& dbmsId)> ManageDataTypes;
     std::function<bool(TBRNProject* project)> ShowQueryBuilder;
+    // The import dialog for a DBMS id and kind (0 database, 1 SQL file): the
+    // connection parameters, the import options and the script file; true on OK.
+    std::function<bool(const QString& dbmsId, int importKind, TBRNSettingsList& parameters, TBRNSettingsList& options,
+                       QString& sqlFileName)>
+        ShowImportDatabaseDialog;
+    // "Select objects to add to your project": deletes what the user left out
+    // of the imported dictionary; true on OK.
+    std::function<bool(TBRNDataDictionary* dictionary)> ShowSelectObjectsToAddToProject;
 };
 
 // The program's one table.

@@ -7,8 +7,7 @@ const QStringList& UnbuiltCommands()
         QStringLiteral("mnuAlignToGridClick"),
         // Model: model validation ("Check model..." is built).
         QStringLiteral("mnuModelValidationClick"),
-        // Database: import, compare and update, data types and conversion rules.
-        QStringLiteral("mnuImportDatabase"), QStringLiteral("PopupImport"), QStringLiteral("bImportProject"),
+        // Database: compare and update.
         QStringLiteral("mnuUpdateModel"), QStringLiteral("mnuUpdateModelFromSQLFileClick"),
         QStringLiteral("mnuUpdateModelFromDatabaseClick"), QStringLiteral("mnuUpdateDatabase"),
         QStringLiteral("mnuUpdateDatabaseFromSQLFileClick"), QStringLiteral("mnuUpdateDatabaseFromDatabaseClick"),

@@ -37,6 +37,7 @@
 #include "ui/UIServices.h"
 #include "ui/frmDialog.h"
 
+#include <QLabel>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>

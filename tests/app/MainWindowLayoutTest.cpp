@@ -2,6 +2,7 @@
 // offscreen, with their dialogs answered through the runner.
 #include "app/TFormMain.h"
 #include "app/core/AppDialogs.h"
+#include "app/core/AppStartup.h"
 #include "diagram/DGPanelView.h"
 #include "diagram/core/zDiagram.h"
 #include "diagram/frmAlign.h"

@@ -64,6 +64,7 @@ TFormImportDatabase::TFormImportDatabase(QWidget* owner, int importKind) : TForm
     framLoadDatabase->SetTargetDatabases(&TargetDatabases());
     framLoadDatabase->SetInfoVisible(false);
     framLoadDatabase->SetDatabaseTypeVisible(false);
+    framLoadDatabase->SetTestConnectionVisible(true);
     framLoadDatabase->SetConnectionPurpose(TFrameLoadDatabase::cpImport);
     general->addWidget(framLoadDatabase, 1);
     PageControl->addTab(tsGeneral, QStringLiteral("General"));
@@ -83,7 +84,7 @@ TFormImportDatabase::TFormImportDatabase(QWidget* owner, int importKind) : TForm
     PageControl->setCurrentWidget(tsGeneral);
 
     connect(bHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("importdatabase")); });
-    resize(560, 480);
+    setFixedSize(560, 480);
 }
 
 TFormImportDatabase::~TFormImportDatabase() = default;
@@ -157,12 +158,9 @@ void TFormImportDatabase::PrepareShow()
     if (ImportKind != 0) {
         client = pInfo->height() + pButtons->height() + 370;
     } else {
-        const int required = framLoadDatabase->gpConnectionParameters
-                                 ? framLoadDatabase->gpConnectionParameters->height() + 16
-                                 : framLoadDatabase->sizeHint().height();
-        client = std::max(required + 32, 300) + pInfo->height() + pButtons->height() + 70;
+        client = std::max(framLoadDatabase->GetRequiredHeight() + 32, 300) + pInfo->height() + pButtons->height() + 70;
     }
-    resize(width(), client);
+    setFixedSize(width(), client);  // not sizeable: the fixed size follows the parameters
 }
 
 void TFormImportDatabase::CollectResults()

@@ -54,7 +54,7 @@ TFormAttributePackage::TFormAttributePackage(QWidget* owner, TBRNPackage& packag
     setObjectName(QStringLiteral("FormAttributePackage"));
     setWindowTitle(QStringLiteral("Edit package : ") + package.GetName());
     HelpTopic = QStringLiteral("SettAttributepackageproperties");
-    resize(820, 480);
+    resize(940, 480);
 
     auto* layout = new QVBoxLayout(Panel1);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -94,7 +94,7 @@ TFormAttributePackage::TFormAttributePackage(QWidget* owner, TBRNPackage& packag
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->setHorizontalHeaderLabels({QStringLiteral("Attribute name"), QStringLiteral("Data type"),
                                      QStringLiteral("Not null"), QStringLiteral("Description")});
-    const int widths[] = {140, 140, 60, 140};
+    const int widths[] = {140, 130, 60, 120};
     for (int c = 0; c < 4; ++c)
         Grid->setColumnWidth(c, widths[c]);
     Grid->verticalHeader()->hide();
@@ -116,21 +116,23 @@ TFormAttributePackage::TFormAttributePackage(QWidget* owner, TBRNPackage& packag
                 object->ValidatePropertyValue(name, value);
         };
     }
+    // One column: the panel beside the grid is narrow.
     peGeneral->AddProperty(1, 1, 0, QStringLiteral("Length"), QStringLiteral("Length"), 1);
     peGeneral->AddProperty(1, 1, 0, QStringLiteral("Precision"), QStringLiteral("Precision"), 1);
     peGeneral->AddProperty(1, 2, 0, QStringLiteral("Items"), QStringLiteral("Items"), 1);
     peGeneral->AddProperty(1, 3, 0, QStringLiteral("Expression"), QStringLiteral("Expression"), 1);
     peGeneral->AddProperty(1, 4, 0, QStringLiteral("Characterset"), QStringLiteral("Characterset"), 1);
-    peGeneral->AddProperty(2, 1, 0, QStringLiteral("Zerofill"), QStringLiteral("Zerofill"), 3, QStringLiteral("Yes,No"));
-    peGeneral->AddProperty(2, 2, 0, QStringLiteral("Unsigned"), QStringLiteral("Unsigned"), 3, QStringLiteral("Yes,No"));
-    peGeneral->AddProperty(2, 3, 0, QStringLiteral("Autoincrement"), QStringLiteral("Autonumber"), 3,
+    peGeneral->AddProperty(1, 5, 0, QStringLiteral("Zerofill"), QStringLiteral("Zerofill"), 3, QStringLiteral("Yes,No"));
+    peGeneral->AddProperty(1, 6, 0, QStringLiteral("Unsigned"), QStringLiteral("Unsigned"), 3, QStringLiteral("Yes,No"));
+    peGeneral->AddProperty(1, 7, 0, QStringLiteral("Autoincrement"), QStringLiteral("Autonumber"), 3,
                            QStringLiteral("Yes,No"));
-    peGeneral->AddProperty(2, 4, 0, QStringLiteral("Seed"), QStringLiteral("Seed"), 1);
-    peGeneral->AddProperty(2, 4, 0, QStringLiteral("Increment"), QStringLiteral("Increment"), 1);
+    peGeneral->AddProperty(1, 8, 0, QStringLiteral("Seed"), QStringLiteral("Seed"), 1);
+    peGeneral->AddProperty(1, 8, 0, QStringLiteral("Increment"), QStringLiteral("Increment"), 1);
     peConstraints->AddProperty(1, 1, 0, QStringLiteral("Check constraint"), QStringLiteral("CheckConstraint"), 1);
     peConstraints->AddProperty(1, 2, 0, QStringLiteral("Default value"), QStringLiteral("DefaultValue"), 1);
     pcProperties->addTab(peGeneral, QStringLiteral("General"));
     pcProperties->addTab(peConstraints, QStringLiteral("Constraints"));
+    pcProperties->setMinimumWidth(330);
     row->addWidget(pcProperties, 2);
     PageControl->addTab(attributes, QStringLiteral("&Attributes"));
 

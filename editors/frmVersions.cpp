@@ -16,6 +16,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 const char* const versions_Properties[] = {"VersionNumber", "VersionLabel", "VersionType", "VersionDate"};
 }
@@ -26,7 +28,7 @@ TFormVersions::TFormVersions(QWidget* owner, TBRNProject& project, std::function
     setObjectName(QStringLiteral("FormVersions"));
     setWindowTitle(QStringLiteral("Manage versions"));
     HelpTopic = QStringLiteral("Manageversions");
-    resize(900, 460);
+    resize(940, 460);
     bOK->setText(QStringLiteral("Save changes"));
     bOK->setMinimumWidth(100);
     ArrangeButtons();
@@ -40,7 +42,7 @@ TFormVersions::TFormVersions(QWidget* owner, TBRNProject& project, std::function
                                      QStringLiteral("Date")});
     const int widths[] = {100, 200, 200, 200};
     for (int c = 0; c < 4; ++c)
-        Grid->setColumnWidth(c, widths[c]);
+        Grid->setColumnWidth(c, std::max(widths[c], Grid->horizontalHeader()->sectionSizeHint(c)));
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->verticalHeader()->hide();

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -90,9 +91,12 @@ void TFormToDoList::EditView()
     const int row = Grid->currentRow();
     if (row < 0 || row >= int(m_items.size()))
         return;
-    QString text;
-    if (!EditTextInMemoDialog(m_items[size_t(row)].ToDo, text))
+    TFormMemoDialog editor(this);
+    editor.setWindowTitle(QStringLiteral("Text editor"));
+    editor.memText->setPlainText(m_items[size_t(row)].ToDo);
+    if (RunModal(editor, QDialog::Rejected) != QDialog::Accepted)
         return;
+    const QString text = editor.memText->toPlainText();
     if (SetToDoText(m_items[size_t(row)], text)) {
         setRow(row);
         return;

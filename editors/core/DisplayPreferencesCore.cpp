@@ -3,6 +3,7 @@
 #include "diagram/core/DGConnector.h"
 #include "diagram/core/DGEntityControl.h"
 #include "diagram/core/DGGroupBoxControl.h"
+#include "diagram/core/DGRelationshipConnector.h"
 #include "diagram/core/DGSmallControls.h"
 #include "diagram/core/zDiagram.h"
 #include "foundation/gfx/GfxTextForms.h"
@@ -161,16 +162,19 @@ void ApplyDisplayPreferenceValues(TBRNProject& project, const QMap<QString, QStr
 {
     TBRNDiagrams& diagrams = *project.Diagrams;
     TBRNDisplayPreferences& preferences = diagrams.DisplayPreferences;
+    // Every table is recomputed: their relations are looked up once.
+    const TDGRelationsScope relations(project.DataDictionary.get());
     const displayprefs_Defaults before = displayprefs_Read({}, preferences);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         preferences.SetValue(it.key(), it.value());
     const displayprefs_Defaults after = displayprefs_Read({}, preferences);
-    diagrams.ApplyDisplayPreferences();
 
+    // The colours first: applying the preferences recomputes the tables and
+    // relationship lines once; the other objects are recomputed after it.
+    std::vector<TDGObject*> others;
     for (TBRNDiagram* diagram : diagrams.Items()) {
         std::vector<TDGObject*> objects;
         diagram->GetAllObjects(objects);
-        diagram->BeginUpdate();
         for (TDGObject* object : objects) {
             if (auto* connector = dynamic_cast<TDGConnector*>(object)) {
                 if (before.ConLine != after.ConLine && int(connector->Pen.Color) == before.ConLine) {
@@ -178,15 +182,18 @@ void ApplyDisplayPreferenceValues(TBRNProject& project, const QMap<QString, QStr
                     pen.Color = TColor(after.ConLine);
                     connector->Pen = pen;
                 }
-                connector->Changed();
+                if (!dynamic_cast<TDGRelationshipConnector*>(connector))
+                    others.push_back(connector);
                 continue;
             }
             auto* control = dynamic_cast<TDGControl*>(object);
             if (!control)
                 continue;
-            if (dynamic_cast<TDGEntityControl*>(control))
+            if (dynamic_cast<TDGEntityControl*>(control)) {
                 displayprefs_Recolour(control, before.EntFill, after.EntFill, before.EntLine, after.EntLine, false);
-            else if (dynamic_cast<TDGTextAreaControl*>(control))
+                continue;
+            }
+            if (dynamic_cast<TDGTextAreaControl*>(control))
                 displayprefs_Recolour(control, before.TextFill, after.TextFill, before.TextLine, after.TextLine, true);
             else if (dynamic_cast<TDGGroupBoxControl*>(control))
                 displayprefs_Recolour(control, before.GroupFill, after.GroupFill, before.GroupLine, after.GroupLine,
@@ -196,8 +203,10 @@ void ApplyDisplayPreferenceValues(TBRNProject& project, const QMap<QString, QStr
                                       false);
             else
                 continue;
-            control->Changed();
+            others.push_back(control);
         }
-        diagram->EndUpdate();
     }
+    diagrams.ApplyDisplayPreferences();
+    for (TDGObject* object : others)
+        object->Changed();
 }

@@ -137,6 +137,11 @@ TEST_F(ToolDialogsWindowTest, VersionsAreArchivedDeletedAndSwitchedTo)
         EXPECT_EQ(form->Grid->rowCount(), keptBefore + 2);
         EXPECT_TRUE(form->memComments->isVisibleTo(form));
         form->memComments->setPlainText(QStringLiteral("before the rename"));
+        // An emptied label is refused and the cell shows the label again.
+        const QString label = form->Grid->item(keptBefore + 1, 1)->text();
+        form->Grid->item(keptBefore + 1, 1)->setText(QString());
+        EXPECT_EQ(form->LastErrorMessage, QStringLiteral("Version label may not be empty."));
+        EXPECT_EQ(form->Grid->item(keptBefore + 1, 1)->text(), label);
         tooldialogs_Shot(*form, "tooldialogs-versions");
         return click(d, form->bOK);
     };
@@ -182,8 +187,8 @@ TEST_F(ToolDialogsWindowTest, VersionsAreArchivedDeletedAndSwitchedTo)
     EXPECT_EQ(project->DataDictionary->FindByClassAndName(ClassOf<TBRNEntity>(), QStringLiteral("RENAMED_AFTER_ARCHIVE")),
               nullptr);
     EXPECT_NE(GetActiveDiagram(), nullptr);
-    // Only the refusal of the first round was an error.
-    EXPECT_EQ(errors().size(), 1) << services.log.join(QLatin1Char('\n')).toStdString();
+    // Only the refusals of the first round were errors.
+    EXPECT_EQ(errors().size(), 2) << services.log.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ToolDialogsWindowTest, PackagesAreAddedRenamedRefusedAndCancelled)
@@ -341,6 +346,21 @@ TEST_F(ToolDialogsWindowTest, DisplayPreferencesRecolourTheTablesWithTheOldDefau
     for (TDGEntityControl* c : controls)
         c->Brush.Color = TColor(oldDefault);
     controls[0]->Brush.Color = TColor(255);
+
+    // A preference that does not convert opens with its default and a warning.
+    project->Diagrams->DisplayPreferences.SetValue(QStringLiteral("DefGroupBoxColor"), QStringLiteral("grey"));
+    answer = [&](QDialog& d) -> int {
+        auto* form = dynamic_cast<TFormDisplayPreferences*>(&d);
+        EXPECT_NE(form, nullptr);
+        if (form)
+            EXPECT_EQ(form->Value(QStringLiteral("DefGroupBoxColor")), QStringLiteral("8421504"));
+        return int(QDialog::Rejected);
+    };
+    trigger("mnuDisplayPreferencesClick");
+    ASSERT_EQ(services.log.size(), 1);
+    EXPECT_TRUE(services.log[0].startsWith(QStringLiteral("info: The display preference DefGroupBoxColor holds \"grey\"")))
+        << services.log[0].toStdString();
+    project->Diagrams->DisplayPreferences.SetValue(QStringLiteral("DefGroupBoxColor"), QStringLiteral("8421504"));
     const QString before = ModelText();
 
     for (const bool ok : {false, true}) {

@@ -25,6 +25,9 @@
 
 namespace {
 
+const QStringList attrpkg_WidthNames{QStringLiteral("ObjectName"), QStringLiteral("DataType"), QStringLiteral("NotNull"),
+                                     QStringLiteral("Comment")};
+
 QStringList attrpkg_TypeNames(const TBRNPackage& package)
 {
     QStringList names;
@@ -97,6 +100,7 @@ TFormAttributePackage::TFormAttributePackage(QWidget* owner, TBRNPackage& packag
     const int widths[] = {140, 130, 60, 120};
     for (int c = 0; c < 4; ++c)
         Grid->setColumnWidth(c, widths[c]);
+    LoadTableColumnWidths(*Grid, QStringLiteral("grids\\packageitems"), attrpkg_WidthNames);
     Grid->verticalHeader()->hide();
     Grid->horizontalHeader()->setStretchLastSection(true);
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -167,6 +171,11 @@ TFormAttributePackage::TFormAttributePackage(QWidget* owner, TBRNPackage& packag
     connect(Grid, &QTableWidget::currentCellChanged, this, [this] { focusChanged(); });
     connect(Grid, &QTableWidget::cellChanged, this, [this](int r, int c) { cellChanged(r, c); });
     fillRows(0);
+}
+
+TFormAttributePackage::~TFormAttributePackage()
+{
+    SaveTableColumnWidths(*Grid, QStringLiteral("grids\\packageitems"), attrpkg_WidthNames);
 }
 
 TBRNPackageItem* TFormAttributePackage::FocusedItem() const

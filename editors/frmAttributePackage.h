@@ -19,6 +19,7 @@ class TPropertiesEditor;
 class TFormAttributePackage : public TFormSTD {
 public:
     TFormAttributePackage(QWidget* owner, TBRNPackage& package);
+    ~TFormAttributePackage() override;
 
     QTabWidget* PageControl = nullptr;
     QLineEdit* eName = nullptr;

@@ -66,6 +66,7 @@ TFormPackages::TFormPackages(QWidget* owner, const QString& dbid)
     Grid->setHorizontalHeaderLabels({QStringLiteral("Package name"), QStringLiteral("Description")});
     Grid->setColumnWidth(0, 140);
     Grid->setColumnWidth(1, 190);
+    LoadTableColumnWidths(*Grid, QStringLiteral("grids\\packages"), {QStringLiteral("NAME"), QStringLiteral("DESCR")});
     Grid->horizontalHeader()->setStretchLastSection(true);
     Grid->verticalHeader()->hide();
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -86,7 +87,10 @@ TFormPackages::TFormPackages(QWidget* owner, const QString& dbid)
     connect(bDelete, &QToolButton::clicked, this, [this] { RunDialogStep(*this, [this] { DeletePackage(); }); });
 }
 
-TFormPackages::~TFormPackages() = default;
+TFormPackages::~TFormPackages()
+{
+    SaveTableColumnWidths(*Grid, QStringLiteral("grids\\packages"), {QStringLiteral("NAME"), QStringLiteral("DESCR")});
+}
 
 void TFormPackages::SetTargetName(const QString& name)
 {

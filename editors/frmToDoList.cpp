@@ -37,6 +37,7 @@ TFormToDoList::TFormToDoList(QWidget* owner, TBRNDataDictionary* dictionary)
     Grid->verticalHeader()->hide();
     Grid->horizontalHeader()->setStretchLastSection(true);
     Grid->setColumnWidth(0, 260);
+    LoadTableColumnWidths(*Grid, QStringLiteral("grids\\todolist"), {QStringLiteral("TODO"), QStringLiteral("OBJECT")});
     layout->addWidget(Grid, 1);
 
     auto* buttons = new QVBoxLayout;
@@ -59,6 +60,11 @@ TFormToDoList::TFormToDoList(QWidget* owner, TBRNDataDictionary* dictionary)
             [this] { RunDialogStep(*this, [this] { DeleteFocused(); }); });
     connect(bSave, &QPushButton::clicked, this, [this] { RunDialogStep(*this, [this] { SaveToFile(); }); });
     Collect();
+}
+
+TFormToDoList::~TFormToDoList()
+{
+    SaveTableColumnWidths(*Grid, QStringLiteral("grids\\todolist"), {QStringLiteral("TODO"), QStringLiteral("OBJECT")});
 }
 
 void TFormToDoList::Collect()

@@ -15,6 +15,7 @@ class TBRNDataDictionary;
 class TFormToDoList : public TFormSTD {
 public:
     TFormToDoList(QWidget* owner, TBRNDataDictionary* dictionary);
+    ~TFormToDoList() override;
 
     QTableWidget* Grid = nullptr;
     QPushButton* bEditView = nullptr;

@@ -20,6 +20,8 @@
 
 namespace {
 const char* const versions_Properties[] = {"VersionNumber", "VersionLabel", "VersionType", "VersionDate"};
+const QStringList versions_WidthNames{QStringLiteral("VersionNumber"), QStringLiteral("VersionLabel"),
+                                      QStringLiteral("VersionType"), QStringLiteral("VersionDate")};
 }
 
 TFormVersions::TFormVersions(QWidget* owner, TBRNProject& project, std::function<void()> compare)
@@ -43,6 +45,7 @@ TFormVersions::TFormVersions(QWidget* owner, TBRNProject& project, std::function
     const int widths[] = {100, 200, 200, 200};
     for (int c = 0; c < 4; ++c)
         Grid->setColumnWidth(c, std::max(widths[c], Grid->horizontalHeader()->sectionSizeHint(c)));
+    LoadTableColumnWidths(*Grid, QStringLiteral("grids\\versions2"), versions_WidthNames);
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->verticalHeader()->hide();
@@ -89,6 +92,11 @@ TFormVersions::TFormVersions(QWidget* owner, TBRNProject& project, std::function
     connect(Grid, &QTableWidget::currentCellChanged, this, [this] { focusChanged(); });
     connect(Grid, &QTableWidget::cellChanged, this, [this](int row, int column) { cellChanged(row, column); });
     fillRows(-1);
+}
+
+TFormVersions::~TFormVersions()
+{
+    SaveTableColumnWidths(*Grid, QStringLiteral("grids\\versions2"), versions_WidthNames);
 }
 
 void TFormVersions::fillRows(int focus)

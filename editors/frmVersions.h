@@ -19,6 +19,7 @@ class TFormVersions : public TFormSTD {
 public:
     // compare: "Compare..." (disabled while empty).
     TFormVersions(QWidget* owner, TBRNProject& project, std::function<void()> compare);
+    ~TFormVersions() override;
 
     QTableWidget* Grid = nullptr;
     QTabWidget* pcComments = nullptr;

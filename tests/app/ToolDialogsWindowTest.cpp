@@ -92,6 +92,7 @@ TEST_F(ToolDialogsWindowTest, ToDoListEditsTheModelAndExportsIt)
             return int(QDialog::Rejected);
         tooldialogs_Shot(*form, "tooldialogs-todo-list");
         rowsShown = form->Grid->rowCount();
+        form->Grid->setColumnWidth(0, 313);
         click(d, form->bSave);
         // Deleting the first row clears the table's to-do text at once.
         form->Grid->setCurrentCell(0, 0);
@@ -110,6 +111,15 @@ TEST_F(ToolDialogsWindowTest, ToDoListEditsTheModelAndExportsIt)
                               + QStringLiteral(" ; Attribute ; two lines\r\n")))
         << text.toStdString();
     EXPECT_TRUE(errors().isEmpty()) << services.log.join(QLatin1Char('\n')).toStdString();
+    // The window opens again with the column widths it closed with.
+    int width = 0;
+    answer = [&](QDialog& d) -> int {
+        if (auto* form = dynamic_cast<TFormToDoList*>(&d))
+            width = form->Grid->columnWidth(0);
+        return int(QDialog::Rejected);
+    };
+    trigger("mnuToDoListClick");
+    EXPECT_EQ(width, 313);
 }
 
 TEST_F(ToolDialogsWindowTest, VersionsAreArchivedDeletedAndSwitchedTo)

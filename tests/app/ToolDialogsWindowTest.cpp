@@ -391,6 +391,8 @@ TEST_F(ToolDialogsWindowTest, DisplayPreferencesRecolourTheTablesWithTheOldDefau
             EXPECT_TRUE(static_cast<QLineEdit*>(form->Control(QStringLiteral("PKIndicator")))->isReadOnly());
             if (ok) {
                 tooldialogs_Shot(*form, "tooldialogs-display-preferences");
+                form->pcEntities->setCurrentIndex(2);
+                tooldialogs_Shot(*form, "tooldialogs-display-preferences-indicators");
                 form->PageControl->setCurrentIndex(1);
                 tooldialogs_Shot(*form, "tooldialogs-display-preferences-others");
             }

@@ -5,6 +5,7 @@
 #include "app/BrowserSupport.h"
 #include "app/TFormMain.h"
 #include "app/core/AppDialogs.h"
+#include "app/core/ArchivedVersions.h"
 #include "app/core/MenuCommands.h"
 #include "app/core/ObjectCommands.h"
 #include "app/frmNewLabelBrowser.h"
@@ -156,7 +157,32 @@ bool mwmenu_Open(const F& opener, A&&... args)
 }
 } // namespace
 
-void TFormMain::mnuVersionsClick() { mwmenu_Open(AppDialogs().ShowVersionsDialog, GetActiveProject()); BindPanels(); }
+void TFormMain::mnuVersionsClick()
+{
+    TBRNProject* project = GetActiveProject();
+    QString switchID;
+    if (!project || !mwmenu_Open(AppDialogs().ShowVersionsDialog, project, switchID))
+        return;
+    if (!switchID.isEmpty()) {
+        // The views and trees show objects that the reload frees.
+        ClearBrowsers();
+        releaseViews();
+        struct HideProgress {
+            ~HideProgress() { UserServices().HideProgress(); }
+        } hide;
+        try {
+            SwitchToArchivedVersion(*project, switchID);
+        } catch (...) {
+            m_undo->Clear();
+            ShowActiveDiagram();
+            BindPanels();
+            throw;
+        }
+        m_undo->Clear();
+        ShowActiveDiagram();
+    }
+    BindPanels();
+}
 void TFormMain::mnuArchiveCurrentVersionClick() { mwmenu_Open(AppDialogs().ShowArchiveVersionDialog, GetActiveProject()); }
 void TFormMain::mnuReportsClick() { mwmenu_Open(AppDialogs().ShowReportDialog, GetActiveProject()); }
 void TFormMain::mnuExportCSVClick() { mwmenu_Open(AppDialogs().ExportToCSV, GetActiveProject()); }
@@ -226,8 +252,13 @@ void TFormMain::mnuSmartrelationshipfinderClick()
 void TFormMain::mnuProjectOptionsClick() { mwmenu_Open(AppDialogs().ShowProjectOptions, GetActiveProject()); }
 void TFormMain::mnuOptionsClick()
 {
-    if (mwmenu_Open(AppDialogs().ShowOptionsDialog))
-        ApplyOptions();
+    if (!mwmenu_Open(AppDialogs().ShowOptionsDialog))
+        return;
+    ApplyOptions();
+    if (TBRNProject* project = GetActiveProject()) {
+        project->RefreshAllDiagrams();
+        BindPanels();
+    }
 }
 void TFormMain::mnuEditConversionRulesClick() { mwmenu_Open(AppDialogs().ShowConversionRules, GetActiveProject()); }
 void TFormMain::mnuQueryBuilderClick() { mwmenu_Open(AppDialogs().ShowQueryBuilder, GetActiveProject()); }

@@ -10,6 +10,7 @@
 #include "app/core/AppOptions.h"
 #include "app/core/ObjectCommands.h"
 #include "diagram/core/DGEntityControl.h"
+#include "editors/DialogSteps.h"
 #include "editors/frmApplyNameTemplates.h"
 #include "editors/frmAttributeColorSettings.h"
 #include "editors/frmCopyAttributes.h"
@@ -36,11 +37,19 @@
 #include "editors/frmStampProperties.h"
 #include "editors/frmSubCategory.h"
 #include "editors/frmUpdateKeyIndexes.h"
+#include "editors/frmAttributePackage.h"
+#include "editors/frmDisplayPreferences.h"
+#include "editors/frmOptions.h"
+#include "editors/frmPackages.h"
+#include "editors/frmToDoList.h"
+#include "editors/frmVersions.h"
 #include "diagram/frmGroupBox.h"
 #include "import/frmImportDatabase.h"
 #include "import/frmSelectObjectsToAddToProject.h"
 #include "diagram/frmTextArea.h"
+#include "model/TargetDatabases.h"
 #include "model/zDataDictionary.h"
+#include "model/zPackages.h"
 #include "model/zNamedObject.h"
 #include "project/BRNProject.h"
 #include "project/BRNUndo.h"
@@ -222,4 +231,107 @@ void RegisterDialogs(TAppDialogs& dialogs)
         TBRNProject* project = GetActiveProject();
         return project && ShowNewRelationship(project->GetActiveDiagram(), parent, child);
     };
+    // Dialogs of the editors ask the main window's delete question.
+    SetEditorConfirmDeleteHandler([](const QString& description) {
+        if (!AppOptions().ConfirmDeletions)
+            return true;
+        return AskYesNo(QStringLiteral("Are you sure that you want to delete %1?").arg(description));
+    });
+    dialogs.ShowToDoList = [](TBRNProject* project) {
+        if (!project)
+            return false;
+        ::ShowToDoList(project->DataDictionary.get());
+        return true;
+    };
+    dialogs.ShowVersionsDialog = [](TBRNProject* project, QString& switchID) {
+        std::function<void()> compare;
+        if (AppDialogs().CompareArchivedVersions)
+            compare = [project] { AppDialogs().CompareArchivedVersions(project); };
+        return ::ShowVersionsDialog(project, switchID, compare);
+    };
+    dialogs.EditPackage = [](TBRNPackage* package, TBRNPackageItem* item) {
+        bool renamed = false;
+        return ::EditPackage(package, item, 0, renamed);
+    };
+    dialogs.ShowAttributePackages = [](TBRNProject* project) {
+        TBRNDataDictionary* dictionary = project ? project->DataDictionary.get() : nullptr;
+        QString dbid = dictionary ? dictionary->GetDBID() : QString();
+        if (dbid.isEmpty() && TargetDatabases().Count() > 0)
+            dbid = TargetDatabases().GetInfo(0).Id;
+        QStringList oldNames;
+        QStringList newNames;
+        if (!ShowPackages(dbid, oldNames, newNames))
+            return false;
+        TBRNPackages* store = dictionary ? dictionary->PackageStore.get() : nullptr;
+        if (!store)
+            return true;
+        // The model's store reads the folder again and its tables follow.
+        store->SetDBID(dictionary->GetDBID());
+        const TBRNPackages::TConfirmEvent saved = store->OnConfirmDelete;
+        store->OnConfirmDelete = [](TBRNPackages*, bool& confirm) {
+            confirm = AskYesNo(QStringLiteral("The project contains attributes linked to non existing packages or non "
+                                              "existing package items. Would you like to delete these attributes?"));
+        };
+        struct Restore {
+            TBRNPackages* s;
+            TBRNPackages::TConfirmEvent e;
+            ~Restore() { s->OnConfirmDelete = e; }
+        } restore{store, saved};
+        store->SynchronizeAttributes(&newNames, &oldNames);
+        return true;
+    };
+    // The options are edited on a copy; OK stores them in the registry at once.
+    dialogs.ShowOptionsDialog = [] {
+        TAppOptions& options = AppOptions();
+        TProgramOptionValues values;
+        values.DisplayGrid = options.DisplayGrid;
+        values.GridSize = options.GridSize;
+        values.SnapToGrid = options.SnapToGrid;
+        values.DisplayPageDividers = options.DisplayPageDividers;
+        values.GridPointColor = options.GridPointColor;
+        values.LinkColor = options.LinkColor;
+        values.EntityHint = options.EntityHint;
+        values.RelationshipHint = options.RelationshipHint;
+        values.AutoSizeEntities = options.AutoSizeEntities;
+        values.DisplayShadows = options.DisplayShadows;
+        values.ConfirmDeletions = options.ConfirmDeletions;
+        values.AutoOpen = options.AutoOpen;
+        values.DisplaySchemaNamesInObjectBrowser = options.DisplaySchemaNamesInObjectBrowser;
+        values.UseAppFont = options.UseAppFont;
+        values.AppFont = options.AppFont;
+        values.DataDirectory = options.DataDirectory;
+        values.PackagesDirectory = options.PackagesDirectory;
+        values.LogFilesDirectory = options.LogFilesDirectory;
+        values.FKColumnNameTemplate = options.FKColumnNameGenerationOption3;
+        values.NameConflictResolution = options.NameConflictResolution;
+        values.FKPropagateOnDelete = options.FKPropagateOnDelete;
+        values.AutoCreateFK = options.AutoCreateFK;
+        if (!ShowOptions(values))
+            return false;
+        options.DisplayGrid = values.DisplayGrid;
+        options.GridSize = values.GridSize;
+        options.SnapToGrid = values.SnapToGrid;
+        options.DisplayPageDividers = values.DisplayPageDividers;
+        options.GridPointColor = values.GridPointColor;
+        options.LinkColor = values.LinkColor;
+        options.EntityHint = values.EntityHint;
+        options.RelationshipHint = values.RelationshipHint;
+        options.AutoSizeEntities = values.AutoSizeEntities;
+        options.DisplayShadows = values.DisplayShadows;
+        options.ConfirmDeletions = values.ConfirmDeletions;
+        options.AutoOpen = values.AutoOpen;
+        options.DisplaySchemaNamesInObjectBrowser = values.DisplaySchemaNamesInObjectBrowser;
+        options.UseAppFont = values.UseAppFont;
+        options.AppFont = values.AppFont;
+        options.DataDirectory = values.DataDirectory;
+        options.PackagesDirectory = values.PackagesDirectory;
+        options.LogFilesDirectory = values.LogFilesDirectory;
+        options.FKColumnNameGenerationOption3 = values.FKColumnNameTemplate;
+        options.NameConflictResolution = values.NameConflictResolution;
+        options.FKPropagateOnDelete = values.FKPropagateOnDelete;
+        options.AutoCreateFK = values.AutoCreateFK;
+        options.WriteOptionsToRegistry();
+        return true;
+    };
+    dialogs.ShowDisplayPreferences = [](TBRNProject* project) { return ::ShowDisplayPreferences(project); };
 }

@@ -3,6 +3,7 @@
 #include "app/TFormMain.h"
 
 #include "app/BrowserCommands.h"
+#include "app/core/AppDialogs.h"
 #include "app/frmNewLabelBrowser.h"
 #include "app/frmNewMessagesList.h"
 #include "app/frmNewObjectBrowser.h"
@@ -47,6 +48,7 @@ void TFormMain::createPanels()
     BrowserCommands = new TBRNBrowserCommands(this);
     BrowserCommands->LabelTree = LabelBrowser->Tree();
     BrowserCommands->PackageTree = PackageBrowser->Tree();
+    BrowserCommands->EditPackage = AppDialogs().EditPackage;
     BrowserCommands->ActiveDiagramChanged = [this](TBRNDiagram*) {
         ShowActiveDiagram();
         PanAndZoom->UpdateFromDiagram();

@@ -500,7 +500,13 @@ TBRNPackage* TBRNPackages::FindPackage(const QString& name) const
 
 bool TBRNPackages::IsValidPackageName(const QString& name)
 {
-    return pkg_IsPlainName(name) && name == name.trimmed();
+    // The name is the file's name: no hidden file, no control characters.
+    if (!pkg_IsPlainName(name) || name != name.trimmed() || name.startsWith(QLatin1Char('.')))
+        return false;
+    for (const QChar c : name)
+        if (c.category() == QChar::Other_Control)
+            return false;
+    return true;
 }
 
 QString TBRNPackages::GetFolder() const

@@ -4,8 +4,8 @@
 // column per item, copied or linked ("inherited"); linked columns record the
 // package name and item position and follow later changes of the package.
 //
-// Package names become file names: a name holding a path separator or ".."
-// is refused, and every file the store reads, writes or deletes lies inside
+// Package names become file names: a name holding a path separator, "..",
+// a control character or a leading "." is refused, and every file the store reads, writes or deletes lies inside
 // its packages folder.
 #pragma once
 

@@ -409,22 +409,6 @@ void TBRNDiagrams::ApplyDisplayPreferences()
     for (TDGObject* o : all)
         o->Ready = false;
     try {
-        for (TBRNDiagram* d : m_items) {
-            d->SetPaperOrientation(
-                p.GetValue(QStringLiteral("PAPERORIENTATION")).compare(QLatin1String("LANDSCAPE"), Qt::CaseInsensitive) == 0
-                    ? 1
-                    : 0);
-            int size = 4;
-            const QString paper = p.GetValue(QStringLiteral("PAPERSIZE"));
-            for (int i = 0; i < 14; ++i)
-                if (paper.compare(QLatin1String(paperNames[i]), Qt::CaseInsensitive) == 0)
-                    size = i;
-            d->SetPaperSize(size);
-            d->CustomPaperWidth = number("CUSTOMPAPERWIDTH", 212);
-            d->CustomPaperHeight = number("CUSTOMPAPERHEIGHT", 279);
-            d->HighlightMode = number("HIGHLIGHTMODE", 0);
-            d->ApplyDisplaySettings();
-        }
         TFont nameFont, pkFont, fkFont, attrFont;
         const bool hasName = p.ReadFont(QStringLiteral("EntNameFont"), nameFont);
         const bool hasPK = p.ReadFont(QStringLiteral("EntPKFont"), pkFont);
@@ -457,6 +441,23 @@ void TBRNDiagrams::ApplyDisplayPreferences()
                 e->IndicatorBitmaps = strict("IndicatorBitmaps");
             if (has("IndicatorPosition"))
                 e->IndicatorPosition = strict("IndicatorPosition");
+        }
+        // The tables are recomputed once, with the fonts and indicators above.
+        for (TBRNDiagram* d : m_items) {
+            d->SetPaperOrientation(
+                p.GetValue(QStringLiteral("PAPERORIENTATION")).compare(QLatin1String("LANDSCAPE"), Qt::CaseInsensitive) == 0
+                    ? 1
+                    : 0);
+            int size = 4;
+            const QString paper = p.GetValue(QStringLiteral("PAPERSIZE"));
+            for (int i = 0; i < 14; ++i)
+                if (paper.compare(QLatin1String(paperNames[i]), Qt::CaseInsensitive) == 0)
+                    size = i;
+            d->SetPaperSize(size);
+            d->CustomPaperWidth = number("CUSTOMPAPERWIDTH", 212);
+            d->CustomPaperHeight = number("CUSTOMPAPERHEIGHT", 279);
+            d->HighlightMode = number("HIGHLIGHTMODE", 0);
+            d->ApplyDisplaySettings();
         }
     } catch (...) {
         for (TDGObject* o : all)

@@ -50,6 +50,7 @@ declare -A QUICK=(
   [objectbrowser_bench]="1000"
   [open_generate_bench]="1000 2000"
   [pg_reverse_engineer]="200"
+  [preferences_bench]="100 20"
   [print_bench]="100"
   [project_bench]="200"
   [project_versions_bench]="200"

@@ -19,6 +19,8 @@ class TBRNDataDictionary;
 class TBRNDiagram;
 class TBRNEntity;
 class TBRNNamedObject;
+class TBRNPackage;
+class TBRNPackageItem;
 class TBRNProject;
 class TBRNNamedObjectsList;
 class TBRNRelationship;
@@ -95,7 +97,11 @@ struct TAppDialogs {
     std::function<bool(TBRNEntity*& parent, TBRNEntity*& child)> ShowNewRelationship;
     // The dialogs that a menu command only opens on the active project; each
     // records its own undo and answers true on OK.
-    std::function<bool(TBRNProject* project)> ShowVersionsDialog;           // "&Versions..."
+    // "&Versions...": true when the changes were saved; switchID then names
+    // the archived version to open ("" for none).
+    std::function<bool(TBRNProject* project, QString& switchID)> ShowVersionsDialog;
+    // "&Compare..." of the versions dialog: two archived models compared.
+    std::function<bool(TBRNProject* project)> CompareArchivedVersions;
     std::function<bool(TBRNProject* project)> ShowArchiveVersionDialog;     // "&Archive current version..."
     std::function<bool(TBRNProject* project)> ShowReportDialog;             // "Repor&ts..."
     std::function<bool(TBRNProject* project)> ExportToCSV;                  // "Export data dictionary to CSV..."
@@ -104,7 +110,12 @@ struct TAppDialogs {
     std::function<bool(TBRNProject* project)> ShowDisplayPreferences;
     std::function<bool(TBRNDiagram* diagram)> ShowHiddenRelationships;      // "Show/hide relationships..."
     std::function<bool(TBRNProject* project)> ShowGloballyHiddenAttributes;
+    // "Attributes packages...": the packages of the project's target (of the
+    // first target without a project); the model follows renames and deletions.
     std::function<bool(TBRNProject* project)> ShowAttributePackages;
+    // The package editor on a package, or on the package of an item with the
+    // item shown; true when saved.
+    std::function<bool(TBRNPackage* package, TBRNPackageItem* item)> EditPackage;
     std::function<bool(TBRNProject* project)> ShowSchemasDialog;            // "Manage schemas/owners..."
     std::function<bool(TBRNProject* project)> ShowSortAttributes;
     std::function<bool(TBRNProject* project)> ShowToDoList;

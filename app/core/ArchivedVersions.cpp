@@ -1,5 +1,6 @@
 #include "app/core/ArchivedVersions.h"
 
+#include "foundation/BRNException.h"
 #include "project/BRNProject.h"
 
 QString ArchiveProjectVersion(TBRNProject& project, int versionType, const QString& label, const QString& comment)
@@ -30,4 +31,13 @@ void RenameArchivedVersion(TBRNProject& project, const QString& versionID, const
 void DeleteArchivedVersion(TBRNProject& project, const QString& versionID)
 {
     project.OldVersions->FlagForDeletion(versionID);
+}
+
+void SwitchToArchivedVersion(TBRNProject& project, const QString& versionID)
+{
+    const TBRNVersionInfo* info = project.OldVersions->FindVersion(versionID);
+    const QString text = info && !info->FlaggedForDeletion ? project.OldVersions->GetVersionText(versionID) : QString();
+    if (text.isEmpty())
+        throw EBRNException(QStringLiteral("The archived version \"%1\" cannot be found.").arg(versionID));
+    project.LoadFromText(text, false);
 }

@@ -21,3 +21,6 @@ QString ArchivedVersionLabel(const TBRNProject& project, const QString& versionI
 void RenameArchivedVersion(TBRNProject& project, const QString& versionID, const QString& label);
 // The version is left out of the next save.
 void DeleteArchivedVersion(TBRNProject& project, const QString& versionID);
+// The project's contents replaced by those of an archived version; raises
+// for a version the project does not hold (the project is unchanged then).
+void SwitchToArchivedVersion(TBRNProject& project, const QString& versionID);

@@ -12,6 +12,7 @@
 #include "drivers/paradox/ParadoxConnection.h"
 #include "drivers/postgresql/PostgreSQLConnection.h"
 #include "drivers/sqlite/SQLiteConnection.h"
+#include "drivers/xbase/XBaseConnection.h"
 #include "import/core/BRNImportModelSQLite.h"
 
 void RegisterProgramClasses()
@@ -26,6 +27,7 @@ void RegisterProgramClasses()
     RegisterMSAccessDriver();
     RegisterSQLServerDriver();
     RegisterParadoxDriver();
+    RegisterXBaseDrivers();
     RegisterOracleDriver();
     RegisterDB2Driver();
     RegisterSQLiteImportModel();

@@ -265,7 +265,7 @@ bool THalcyonRestructure::CreateIndex(TBRNIndex* index)
     const QString tablePath = XBaseFindFile(folder, XBaseCheckedTableName(table->Name) + QStringLiteral(".DBF"));
     if (tablePath.isEmpty())
         return false;
-    const QString indexName = index->Name.isEmpty() ? index->GetTemplatedName() : index->Name;
+    const QString indexName = index->GetName().isEmpty() ? index->Name : index->GetName();
     TXBaseIndexTag tag;
     tag.Name = indexName.left(connection->IndexExtension().compare(QLatin1String(".NTX"), Qt::CaseInsensitive) == 0 ? 11 : 10);
     tag.Descending = index->SortOption.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;

@@ -264,3 +264,36 @@ TEST_F(XBaseDriverTest, DamagedTableIsLoggedAndTheImportGoesOn)
     EXPECT_EQ(back.FindEntity(QStringLiteral("bad")), nullptr);
     EXPECT_EQ(back.FindEntity(QStringLiteral("cut")), nullptr);
 }
+
+TEST_F(XBaseDriverTest, TablesWrittenByThePythonModuleImport)
+{
+    ASSERT_TRUE(xbasecheck::xbasecheck_HavePython());
+    const auto r = xbasecheck::xbasecheck_Python(QStringLiteral(
+        "import sys, os, dbf, datetime\n"
+        "os.chdir(sys.argv[1])\n"
+        "for kind in ('db3', 'clp', 'fp'):\n"
+        "    t = dbf.Table('py_' + kind, 'title C(15); amount N(9,2); ratio F(12,4); day D; done L; body M', dbf_type=kind)\n"
+        "    t.open(dbf.READ_WRITE)\n"
+        "    t.append(('first', 12.25, 0.5, datetime.date(2021, 5, 6), True, 'memo one'))\n"
+        "    t.close()\n"), {dir.path()});
+    ASSERT_EQ(r.Exit, 0) << r.Err.toStdString();
+    auto c = xbdt_Connect(xbdt_Targets[0], dir.path());
+    TBRNDataDictionary back;
+    back.SetDBID(QStringLiteral("dbase4"));
+    c->GetTableNames(c->TablesToLoad, false);
+    EXPECT_EQ(c->TablesToLoad, (QStringList{"py_clp", "py_db3", "py_fp"}));
+    EXPECT_TRUE(c->ReverseEngineer(&back, QString())) << xbdt_Messages(*c).toStdString();
+    EXPECT_EQ(c->ErrorCount, 0) << xbdt_Messages(*c).toStdString();
+    for (const char* name : {"py_clp", "py_db3", "py_fp"}) {
+        auto* t = dynamic_cast<TBRNEntity*>(back.FindEntity(QLatin1String(name)));
+        ASSERT_NE(t, nullptr) << name;
+        QStringList columns;
+        for (int i = 0; i < t->AttributeCount(); ++i) {
+            TBRNAttribute* a = t->GetAttribute(i);
+            columns << a->Name.toUpper() + QLatin1Char(' ') + a->DataType->ListName + QLatin1Char(' ') + a->DataType->Length
+                           + QLatin1Char(',') + QString::number(a->DataType->Precision);
+        }
+        EXPECT_EQ(columns, (QStringList{"TITLE CHARACTER 15,0", "AMOUNT NUMBER 9,2", "RATIO FLOAT 12,4", "DAY DATE 0,0",
+                                        "DONE LOGICAL 0,0", "BODY MEMO 0,0"})) << name;
+    }
+}

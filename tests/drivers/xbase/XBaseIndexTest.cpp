@@ -160,6 +160,44 @@ TEST(XBaseIndexTest, AnEmptyTableGetsAnEmptyTagAndTagsAreNotWrittenTwice)
     }
 }
 
+TEST(XBaseIndexTest, TheTagOfAnNdxFileIsRead)
+{
+    // A one-page NDX file as dBase III writes it: header block, then a leaf
+    // block with two keys of ten characters.
+    QByteArray ndx(1024, '\0');
+    const auto put32 = [&](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            ndx[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    put32(0, 1);            // root block
+    put32(4, 2);            // blocks
+    ndx[12] = 10;           // key length
+    ndx[14] = 25;           // keys a block
+    ndx[18] = 20;           // entry length
+    ndx[23] = 1;            // unique
+    ndx.replace(24, 9, "upper(title)");
+    put32(512, 2);
+    put32(512 + 4 + 4, 2);
+    ndx.replace(512 + 4 + 8, 10, "ALPHA     ");
+    put32(512 + 24 + 4, 1);
+    ndx.replace(512 + 24 + 8, 10, "BETA      ");
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("Titles.NDX"));
+    testsupport::writeBytes(path, ndx);
+    const QList<TXBaseIndexTag> tags = XBaseIndexes::ReadTags(path);
+    ASSERT_EQ(tags.size(), 1);
+    EXPECT_EQ(tags[0].Name, "Titles");
+    EXPECT_EQ(tags[0].Expression, "upper(title)");
+    EXPECT_TRUE(tags[0].Unique);
+    const auto keys = XBaseIndexes::ReadKeys(path, QStringLiteral("Titles"));
+    ASSERT_EQ(keys.size(), 2);
+    EXPECT_EQ(keys[0], (QPair<QByteArray, quint32>("ALPHA     ", 2)));
+    EXPECT_EQ(keys[1], (QPair<QByteArray, quint32>("BETA      ", 1)));
+    QString error;
+    EXPECT_EQ(xbasecheck::xbasecheck_IndexDump(path, QStringLiteral("x"), &error), (QStringList{"ALPHA      2", "BETA       1"}))
+        << error.toStdString();
+}
+
 TEST(XBaseIndexTest, KeyExpressionsKeepTheColumnsInsideFunctions)
 {
     const QStringList fields{"LASTNAME", "ID", "BORN", "NAME"};
@@ -226,4 +264,68 @@ TEST(XBaseIndexTest, DamagedIndexFilesGiveAnErrorNamingTheFile)
             }
         }
     }
+}
+
+TEST(XBaseIndexTest, MutatedFilesGiveRowsOrAnErrorNeverACrash)
+{
+    // Every reader over thousands of damaged copies of good files: bytes
+    // changed, counts and pointers made large, files cut short. Out-of-range
+    // reads trip the byte arrays' own checks in this build.
+    testsupport::TempDir dir;
+    const xbit_Table table = xbit_MakeTable(dir.path(), TXBaseFlavour::FoxPro, 600);
+    XBaseFiles::CreateTable(dir.file(QStringLiteral("memo.dbf")), TXBaseFlavour::FoxPro,
+                            {{QStringLiteral("A"), 'C', 4, 0, 0}, {QStringLiteral("M"), 'M', 10, 0, 0}},
+                            {{QStringLiteral("x"), QStringLiteral("first memo")}, {QStringLiteral("y"), QString(300, QLatin1Char('m'))}});
+    struct TInput {
+        QString Name;
+        QByteArray Data;
+    };
+    QList<TInput> inputs;
+    for (const char* extension : {".MDX", ".CDX", ".NTX"}) {
+        const QString index = dir.file(QStringLiteral("m") + QLatin1String(extension));
+        XBaseIndexes::CreateTag(table.Path, index, {QStringLiteral("BYNAME"), QString(), QString(), false, false}, {QStringLiteral("NAME")});
+        if (QLatin1String(extension) != QLatin1String(".NTX"))
+            XBaseIndexes::CreateTag(table.Path, index, {QStringLiteral("BYCITY"), QString(), QString(), true, true},
+                                    {QStringLiteral("CITY"), QStringLiteral("DAY")});
+        inputs.append({QStringLiteral("m") + QLatin1String(extension), testsupport::readBytes(index)});
+    }
+    inputs.append({QStringLiteral("people.dbf"), testsupport::readBytes(table.Path)});
+    const QByteArray memoTable = testsupport::readBytes(dir.file(QStringLiteral("memo.dbf")));
+    const QByteArray memo = testsupport::readBytes(dir.file(QStringLiteral("memo.FPT")));
+    QRandomGenerator random(7);
+    int errors = 0;
+    int runs = 0;
+    for (const TInput& input : std::as_const(inputs)) {
+        for (int round = 0; round < 600; ++round) {
+            QByteArray data = input.Data;
+            QByteArray memoData = memo;
+            QByteArray& target = input.Name.endsWith(QLatin1String(".dbf")) && round % 3 == 2 ? memoData : data;
+            const int changes = 1 + int(random.bounded(4));
+            for (int k = 0; k < changes; ++k) {
+                // Headers and first pages most of the time, anywhere else now and then.
+                const qsizetype span = round % 4 ? std::min<qsizetype>(target.size(), 2048) : target.size();
+                const qsizetype at = qsizetype(random.bounded(quint32(span)));
+                target[at] = char(round % 5 == 0 ? 0xFF : random.bounded(256));
+            }
+            if (round % 7 == 0)
+                target.truncate(qsizetype(random.bounded(quint32(target.size()))));
+            ++runs;
+            try {
+                if (input.Name.endsWith(QLatin1String(".dbf"))) {
+                    XBaseFiles::ParseRows(data, {}, input.Name, QString());
+                    XBaseFiles::ParseRows(memoTable, memoData, QStringLiteral("memo.dbf"), QStringLiteral("memo.FPT"));
+                } else {
+                    for (const TXBaseIndexTag& tag : XBaseIndexes::ParseTags(data, input.Name))
+                        XBaseIndexes::ParseKeys(data, input.Name, tag.Name);
+                }
+            } catch (const EDBError& e) {
+                ++errors;
+                EXPECT_TRUE(e.Message().contains(QStringLiteral(".dbf")) || e.Message().contains(input.Name)
+                            || e.Message().contains(QStringLiteral("memo.FPT"))) << e.Message().toStdString();
+            }
+        }
+    }
+    // Damage in keys and values leaves a readable file; damage in the
+    // structure is found.
+    EXPECT_GT(errors, runs / 10);
 }

@@ -43,26 +43,50 @@ QList<TXBaseRow> xbb_Rows(int rows)
 const TXBaseFlavour xbb_Flavours[] = {TXBaseFlavour::dBaseIV, TXBaseFlavour::FoxPro, TXBaseFlavour::Clipper};
 const char* const xbb_Extensions[] = {".MDX", ".CDX", ".NTX"};
 
+// Seconds spent in each step over a run.
+struct TXbbSteps {
+    double Write = 0, Index = 0, Read = 0, Keys = 0;
+};
+
 // Writes and reads back the tables; seconds, or -1 when a check failed.
-double xbb_Run(const QString& folder, int tables, int rows)
+double xbb_Run(const QString& folder, int tables, int rows, TXbbSteps* steps = nullptr)
 {
     const QList<TXBaseRow> data = xbb_Rows(rows);
     QElapsedTimer timer;
     timer.start();
+    TXbbSteps local;
+    QElapsedTimer step;
+    const auto lap = [&](double& into) {
+        into += step.nsecsElapsed() / 1e9;
+        step.restart();
+    };
     for (int n = 0; n < tables; ++n) {
+        step.start();
         const QString path = QDir(folder).filePath(QStringLiteral("t%1.DBF").arg(n));
         XBaseFiles::CreateTable(path, xbb_Flavours[n % 3], xbb_Fields(), data);
+        lap(local.Write);
         const QString index = QDir(folder).filePath(QStringLiteral("t%1").arg(n) + QLatin1String(xbb_Extensions[n % 3]));
         XBaseIndexes::CreateTag(path, index, {QStringLiteral("BYNAME"), QString(), QString(), false, false},
                                 {QStringLiteral("NAME")});
+        lap(local.Index);
         const QList<TXBaseRow> back = XBaseFiles::ReadRows(path);
+        lap(local.Read);
         const auto keys = XBaseIndexes::ReadKeys(index, QStringLiteral("BYNAME"));
+        lap(local.Keys);
         if (back.size() != rows || keys.size() != rows || back.last() != data.last()) {
             std::printf("check failed on table %d\n", n);
             return -1;
         }
     }
+    if (steps)
+        *steps = local;
     return timer.nsecsElapsed() / 1e9;
+}
+
+void xbb_PrintSteps(const TXbbSteps& s, int tables)
+{
+    std::printf("  a table: write %.2f ms, index %.2f ms, read rows %.2f ms, read keys %.2f ms\n",
+                s.Write * 1000 / tables, s.Index * 1000 / tables, s.Read * 1000 / tables, s.Keys * 1000 / tables);
 }
 
 const char* const xbb_PythonScript = R"(
@@ -154,19 +178,24 @@ int main(int argc, char** argv)
     const int rows = args.size() > 2 ? args[2].toInt() : 10000;
     const int sample = args.size() > 3 ? args[3].toInt() : 3;
     QTemporaryDir folder;
-    const double ours = xbb_Run(folder.path(), tables, rows);
+    TXbbSteps steps;
+    const double ours = xbb_Run(folder.path(), tables, rows, &steps);
     if (ours < 0)
         return 2;
     int over = 0;
     const double perTable = ours / tables;
     std::printf("xbase: %d tables of %d rows, written with an index tag and read back: %.3f s (%.2f ms a table)\n",
                 tables, rows, ours, perTable * 1000);
+    xbb_PrintSteps(steps, tables);
 
     QTemporaryDir bigFolder;
     const int bigTables = std::max(1, std::min(tables, 6));
-    const double big = xbb_Run(bigFolder.path(), bigTables, rows * 4);
+    TXbbSteps bigSteps;
+    const double big = xbb_Run(bigFolder.path(), bigTables, rows * 4, &bigSteps);
     if (big < 0)
         return 2;
+    std::printf("%d tables of %d rows:\n", bigTables, rows * 4);
+    xbb_PrintSteps(bigSteps, bigTables);
     const double growth = (big / (bigTables * rows * 4.0)) / (ours / (tables * double(rows)));
     std::printf("growth: time per row at %d rows / at %d rows = %.2f (aim <= 1.50)\n", rows * 4, rows, growth);
     if (growth > 1.5)

@@ -436,8 +436,16 @@ QList<TXBaseRow> ParseRows(const QByteArray& table, const QByteArray& memo, cons
             case 'C':
                 row << XBaseTrimRight(raw);
                 break;
-            default:
-                row << QString::fromLatin1(raw).trimmed();
+            default: {
+                // Trimmed on the bytes: one string made a value.
+                const char* from = raw.constData();
+                const char* to = from + raw.size();
+                while (from < to && (*from == ' ' || *from == '\0'))
+                    ++from;
+                while (to > from && (to[-1] == ' ' || to[-1] == '\0'))
+                    --to;
+                row << (from == to ? QString() : QString::fromLatin1(from, to - from));
+            }
             }
         }
         rows << row;
@@ -561,11 +569,26 @@ void BuildTable(TXBaseFlavour flavour, const QList<TXBaseField>& fieldsIn, const
                 break;
             }
             case 'D': {
-                QString digits = value;
-                digits.remove(QLatin1Char('-'));
-                if (digits.size() != 8 || !QDate::fromString(digits, QStringLiteral("yyyyMMdd")).isValid())
+                char digits[8];
+                int n = 0;
+                for (const QChar c : value) {
+                    if (c == QLatin1Char('-'))
+                        continue;
+                    if (n == 8 || c < QLatin1Char('0') || c > QLatin1Char('9')) {
+                        n = -1;
+                        break;
+                    }
+                    digits[n++] = char(c.unicode());
+                }
+                const auto number = [&](int from, int count) {
+                    int v = 0;
+                    for (int k = from; k < from + count; ++k)
+                        v = v * 10 + (digits[k] - '0');
+                    return v;
+                };
+                if (n != 8 || !QDate(number(0, 4), number(4, 2), number(6, 2)).isValid())
                     bad(QStringLiteral("\"%1\" is not a date.").arg(value));
-                std::memcpy(out, digits.toLatin1().constData(), 8);
+                std::memcpy(out, digits, 8);
                 break;
             }
             case 'L': {

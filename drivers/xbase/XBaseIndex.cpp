@@ -15,6 +15,14 @@ namespace {
 
 using TXBIxKeys = QList<QPair<QByteArray, quint32>>;
 
+// A key of a tag being written: its bytes (the tag's key length) in one
+// buffer kept by the writer, and its record number.
+struct TXBIxKeyRef {
+    const char* Key;
+    quint32 Recno;
+};
+using TXBIxKeyRefs = std::vector<TXBIxKeyRef>;
+
 [[noreturn]] void XBIxFail(const QString& path, const QString& what)
 {
     throw EDBError(QStringLiteral("\"%1\": %2").arg(QDir::toNativeSeparators(path), what));
@@ -181,14 +189,14 @@ TXBIxKeys XBIxCdxDirectory(const QByteArray& d, const QString& path)
 
 // Writes compact leaves and index pages for sorted keys at the end of data;
 // the offset of the root page.
-quint32 XBIxCdxWriteTree(QByteArray& data, const TXBIxKeys& keys, int keyLength)
+quint32 XBIxCdxWriteTree(QByteArray& data, const TXBIxKeyRefs& keys, int keyLength)
 {
     int countBits = 1;
     while ((1 << countBits) <= keyLength)
         ++countBits;
     quint32 maxRecno = 1;
     for (const auto& k : keys)
-        maxRecno = std::max(maxRecno, k.second);
+        maxRecno = std::max(maxRecno, k.Recno);
     int recnoBits = 1;
     while (recnoBits < 32 && (quint64(1) << recnoBits) <= maxRecno)
         ++recnoBits;
@@ -204,26 +212,27 @@ quint32 XBIxCdxWriteTree(QByteArray& data, const TXBIxKeys& keys, int keyLength)
     QList<TNode> level;
     QList<QByteArray> pages;
     // Leaves.
+    const qsizetype total = qsizetype(keys.size());
     qsizetype i = 0;
     do {
         QByteArray page(XBIxCdxPage, '\0');
         int count = 0;
         qint64 keyEnd = XBIxCdxPage;
-        QByteArray previous;
-        while (i < keys.size()) {
-            const QByteArray& key = keys[i].first;
+        const char* previous = nullptr;
+        while (i < total) {
+            const char* key = keys[size_t(i)].Key;
             int trail = 0;
             while (trail < keyLength && key[keyLength - 1 - trail] == ' ')
                 ++trail;
             int dup = 0;
-            while (dup < previous.size() && dup < keyLength - trail && previous[dup] == key[dup])
+            while (previous && dup < keyLength - trail && previous[dup] == key[dup])
                 ++dup;
             const int stored = keyLength - dup - trail;
             if (24 + (count + 1) * bytes > keyEnd - stored)
                 break;
             keyEnd -= stored;
-            std::memcpy(page.data() + keyEnd, key.constData() + dup, size_t(stored));
-            const quint64 item = quint64(keys[i].second) | (quint64(dup) << recnoBits)
+            std::memcpy(page.data() + keyEnd, key + dup, size_t(stored));
+            const quint64 item = quint64(keys[size_t(i)].Recno) | (quint64(dup) << recnoBits)
                                  | (quint64(trail) << (recnoBits + countBits));
             for (int b = 0; b < bytes; ++b)
                 page[24 + count * bytes + b] = char((item >> (8 * b)) & 0xFF);
@@ -242,9 +251,10 @@ quint32 XBIxCdxWriteTree(QByteArray& data, const TXBIxKeys& keys, int keyLength)
         page[22] = char(countBits);
         page[23] = char(bytes);
         const qint64 at = data.size() + qint64(pages.size()) * XBIxCdxPage;
-        level.append({at, count ? keys[i - 1].first : QByteArray(keyLength, ' '), count ? keys[i - 1].second : 0});
+        level.append({at, count ? QByteArray(keys[size_t(i - 1)].Key, keyLength) : QByteArray(keyLength, ' '),
+                      count ? keys[size_t(i - 1)].Recno : 0});
         pages << page;
-    } while (i < keys.size());
+    } while (i < total);
     const auto link = [&](qsizetype first, qsizetype count) {
         for (qsizetype n = 0; n < count; ++n) {
             QByteArray& page = pages[first + n];
@@ -367,7 +377,7 @@ QList<TXBIxMdxTag> XBIxMdxTags(const QByteArray& d, const QString& path)
 }
 
 // Bulk-loads sorted keys into 1024-byte pages appended to data; the root's block.
-quint32 XBIxMdxWriteTree(QByteArray& data, const TXBIxKeys& keys, int keyLength, int recordLength)
+quint32 XBIxMdxWriteTree(QByteArray& data, const TXBIxKeyRefs& keys, int keyLength, int recordLength)
 {
     const int perPage = (XBIxMdxPage - 12) / recordLength;
     struct TNode {
@@ -375,20 +385,21 @@ quint32 XBIxMdxWriteTree(QByteArray& data, const TXBIxKeys& keys, int keyLength,
         QByteArray LastKey;
     };
     QList<TNode> level;
+    const qsizetype total = qsizetype(keys.size());
     qsizetype i = 0;
     do {
         QByteArray page(XBIxMdxPage, '\0');
-        const qsizetype count = std::min<qsizetype>(perPage, keys.size() - i);
+        const qsizetype count = std::min<qsizetype>(perPage, total - i);
         XBIxPut32(page, 0, quint32(count));
         for (qsizetype k = 0; k < count; ++k) {
             const qint64 e = 8 + k * recordLength;
-            XBIxPut32(page, e, keys[i + k].second);
-            std::memcpy(page.data() + e + 4, keys[i + k].first.constData(), size_t(keyLength));
+            XBIxPut32(page, e, keys[size_t(i + k)].Recno);
+            std::memcpy(page.data() + e + 4, keys[size_t(i + k)].Key, size_t(keyLength));
         }
         i += count;
-        level.append({quint32(data.size() / 512), count ? keys[i - 1].first : QByteArray()});
+        level.append({quint32(data.size() / 512), count ? QByteArray(keys[size_t(i - 1)].Key, keyLength) : QByteArray()});
         data += page;
-    } while (i < keys.size());
+    } while (i < total);
     while (level.size() > 1) {
         QList<TNode> upper;
         // A branch page holds count keys and count + 1 pointers.
@@ -439,7 +450,7 @@ void XBIxNtxWalk(const QByteArray& d, quint32 offset, int keyLength, int maxItem
 
 // Bulk-loads sorted keys into a classic B-tree (keys in the inner pages too)
 // appended to data; the root's offset.
-quint32 XBIxNtxWriteTree(QByteArray& data, const TXBIxKeys& keys, int keyLength, int maxItem)
+quint32 XBIxNtxWriteTree(QByteArray& data, const TXBIxKeyRefs& keys, int keyLength, int maxItem)
 {
     const int itemSize = keyLength + 8;
     const int itemsAt = 2 + 2 * (maxItem + 1);
@@ -460,8 +471,8 @@ quint32 XBIxNtxWriteTree(QByteArray& data, const TXBIxKeys& keys, int keyLength,
             const int e = itemsAt + slot * itemSize;
             XBIxPut32(page, e, child);
             if (key >= 0) {
-                XBIxPut32(page, e + 4, keys[key].second);
-                std::memcpy(page.data() + e + 8, keys[key].first.constData(), size_t(keyLength));
+                XBIxPut32(page, e + 4, keys[size_t(key)].Recno);
+                std::memcpy(page.data() + e + 8, keys[size_t(key)].Key, size_t(keyLength));
             } else {
                 std::memset(page.data() + e + 8, ' ', size_t(keyLength));
             }
@@ -490,7 +501,7 @@ quint32 XBIxNtxWriteTree(QByteArray& data, const TXBIxKeys& keys, int keyLength,
         data += page;
         return offset;
     };
-    return build(0, keys.size());
+    return build(0, qsizetype(keys.size()));
 }
 
 int XBIxNtxMaxItem(int keyLength)
@@ -729,27 +740,36 @@ void CreateTag(const QString& tablePath, const QString& indexPath, const TXBaseI
         throw EDBError(QStringLiteral("The index name \"%1\" does not fit the %2 characters of a tag name.")
                            .arg(tag.Name).arg(maxName));
 
-    TXBIxKeys keys;
-    keys.reserve(qsizetype(info.RecordCount));
+    // Every key in one buffer; the sort moves only references to them.
+    QByteArray keyBytes(qsizetype(info.RecordCount) * keyLength, '\0');
+    TXBIxKeyRefs keys;
+    keys.reserve(info.RecordCount);
     for (quint32 r = 0; r < info.RecordCount; ++r) {
         const char* rec = table.constData() + info.HeaderLength + qint64(r) * info.RecordLength;
-        QByteArray key;
-        key.reserve(keyLength);
-        for (int p : std::as_const(parts))
-            key.append(rec + info.Fields[p].Offset, info.Fields[p].Length);
-        keys.append({key, r + 1});
+        char* key = keyBytes.data() + qint64(r) * keyLength;
+        int at = 0;
+        for (int p : std::as_const(parts)) {
+            std::memcpy(key + at, rec + info.Fields[p].Offset, size_t(info.Fields[p].Length));
+            at += info.Fields[p].Length;
+        }
+        keys.push_back({key, r + 1});
     }
-    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const size_t length = size_t(keyLength);
+    std::stable_sort(keys.begin(), keys.end(), [length](const TXBIxKeyRef& a, const TXBIxKeyRef& b) {
+        return std::memcmp(a.Key, b.Key, length) < 0;
+    });
     if (tag.Unique) {
-        TXBIxKeys kept;
-        for (const auto& k : std::as_const(keys))
-            if (kept.isEmpty() || kept.last().first != k.first)
-                kept << k;
-        keys = kept;
+        // The first record of each key stays.
+        const auto end = std::unique(keys.begin(), keys.end(), [length](const TXBIxKeyRef& a, const TXBIxKeyRef& b) {
+            return std::memcmp(a.Key, b.Key, length) == 0;
+        });
+        keys.erase(end, keys.end());
     }
     if (tag.Descending) {
         // Keys from high to low; equal keys keep their record order.
-        std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::stable_sort(keys.begin(), keys.end(), [length](const TXBIxKeyRef& a, const TXBIxKeyRef& b) {
+            return std::memcmp(a.Key, b.Key, length) > 0;
+        });
     }
 
     const QString existing = XBaseFindFile(QFileInfo(indexPath).absolutePath(), QFileInfo(indexPath).fileName());
@@ -845,9 +865,14 @@ void CreateTag(const QString& tablePath, const QString& indexPath, const TXBaseI
         data += XBIxCdxHeader(0, keyLength, 0x60 | (tag.Unique ? 0x01 : 0), tag.Descending, expression, QString());
         const quint32 root = XBIxCdxWriteTree(data, keys, keyLength);
         XBIxPut32(data, headerAt, root);
-        directory.append({name.toLatin1().leftJustified(10, ' '), headerAt});
+        directory.append({name.toLatin1(), headerAt});
+        for (auto& entry : directory)
+            entry.first = entry.first.leftJustified(10, ' ', true);
         std::sort(directory.begin(), directory.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        const quint32 directoryRoot = XBIxCdxWriteTree(data, directory, 10);
+        TXBIxKeyRefs directoryRefs;
+        for (const auto& entry : std::as_const(directory))
+            directoryRefs.push_back({entry.first.constData(), entry.second});
+        const quint32 directoryRoot = XBIxCdxWriteTree(data, directoryRefs, 10);
         XBIxPut32(data, 0, directoryRoot);
     } else {
         throw EDBError(QStringLiteral("Index tags are written into .MDX, .CDX and .NTX files, not \"%1\".")

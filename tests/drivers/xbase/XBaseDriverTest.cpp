@@ -101,6 +101,22 @@ TEST_F(XBaseDriverTest, FixtureModelCreatedAsFilesImportsBackToTheSameModel)
         for (const char* table : {"customer", "product", "order", "order_line"})
             EXPECT_TRUE(QFile::exists(folder.file(QString::fromLatin1(table) + QStringLiteral(".DBF")))) << table;
         EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("product") + QLatin1String(target.IndexExtension))));
+        // The independent readers read every table and tag the driver wrote,
+        // the production index flag of the table included.
+        for (const char* table : {"customer", "product", "order", "order_line"}) {
+            QString error;
+            xbasecheck::xbasecheck_DbfDump(folder.file(QString::fromLatin1(table) + QStringLiteral(".DBF")), &error);
+            EXPECT_TRUE(error.isEmpty()) << table << error.toStdString();
+            const auto py = xbasecheck::xbasecheck_Python(
+                QStringLiteral("import sys, dbf\nt = dbf.Table(sys.argv[1]); t.open(); print(len(t), len(t.field_names))\n"),
+                {folder.file(QString::fromLatin1(table) + QStringLiteral(".DBF"))});
+            EXPECT_EQ(py.Exit, 0) << table << py.Err.toStdString();
+        }
+        QString indexError;
+        xbasecheck::xbasecheck_IndexDump(folder.file(QStringLiteral("product") + QLatin1String(target.IndexExtension)),
+                                         QStringLiteral("IX_PRODUCT_PRICE").left(QLatin1String(target.IndexExtension) == QLatin1String(".NTX") ? 11 : 10),
+                                         &indexError);
+        EXPECT_TRUE(indexError.isEmpty()) << indexError.toStdString();
 
         TBRNDataDictionary back;
         back.SetDBID(QString::fromLatin1(target.DBID));

@@ -669,8 +669,10 @@ void SetProductionIndexFlag(const QString& path, bool on)
     QFile f(path);
     if (!f.open(QIODevice::ReadWrite))
         XBaseFileFail(path, QStringLiteral("cannot be opened for writing (%1).").arg(f.errorString()));
-    const TXBaseTableInfo info = ParseHeader(f.read(qMax<qint64>(32, f.size())), path);
-    Q_UNUSED(info);
+    // Only a table file is changed: its header is checked first.
+    const QByteArray start = f.read(32);
+    const int headerLength = start.size() == 32 ? int(XBaseGet16(start.constData() + 8)) : 0;
+    ParseHeader(start + f.read(qMax(0, headerLength - 32)), path);
     f.seek(28);
     const char flag = on ? 0x01 : 0x00;
     if (f.write(&flag, 1) != 1)

@@ -188,16 +188,32 @@ int main(int argc, char** argv)
                 tables, rows, ours, perTable * 1000);
     xbb_PrintSteps(steps, tables);
 
-    QTemporaryDir bigFolder;
-    const int bigTables = std::max(1, std::min(tables, 6));
+    // Growth: the same number of tables at the rows and at four times the
+    // rows, each the best of two runs (the machine may be shared).
+    const int growthTables = std::max(1, std::min(tables, 6));
+    double small = 0;
+    double big = 0;
     TXbbSteps bigSteps;
-    const double big = xbb_Run(bigFolder.path(), bigTables, rows * 4, &bigSteps);
-    if (big < 0)
-        return 2;
-    std::printf("%d tables of %d rows:\n", bigTables, rows * 4);
-    xbb_PrintSteps(bigSteps, bigTables);
-    const double growth = (big / (bigTables * rows * 4.0)) / (ours / (tables * double(rows)));
-    std::printf("growth: time per row at %d rows / at %d rows = %.2f (aim <= 1.50)\n", rows * 4, rows, growth);
+    for (int round = 0; round < 2; ++round) {
+        QTemporaryDir smallFolder;
+        QTemporaryDir bigFolder;
+        const double s = xbb_Run(smallFolder.path(), growthTables, rows);
+        TXbbSteps steps4;
+        const double b = xbb_Run(bigFolder.path(), growthTables, rows * 4, &steps4);
+        if (s < 0 || b < 0)
+            return 2;
+        if (round == 0 || s < small)
+            small = s;
+        if (round == 0 || b < big) {
+            big = b;
+            bigSteps = steps4;
+        }
+    }
+    std::printf("%d tables of %d rows:\n", growthTables, rows * 4);
+    xbb_PrintSteps(bigSteps, growthTables);
+    const double growth = (big / (rows * 4.0)) / (small / double(rows));
+    std::printf("growth: time per row at %d rows / at %d rows, %d tables each = %.2f (aim <= 1.50)\n", rows * 4, rows,
+                growthTables, growth);
     if (growth > 1.5)
         ++over;
 

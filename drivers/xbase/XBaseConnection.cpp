@@ -258,13 +258,9 @@ bool THalcyonRestructure::CreateTable(TBRNEntity* table)
 bool THalcyonRestructure::CreateIndex(TBRNIndex* index)
 {
     TBRNEntity* table = index ? index->GetEntity() : nullptr;
-    if (!table || ScriptMode)
+    if (!table)
         return false;
     auto* connection = static_cast<THalcyonConnection*>(Connection);
-    const QString folder = connection->Folder();
-    const QString tablePath = XBaseFindFile(folder, XBaseCheckedTableName(table->Name) + QStringLiteral(".DBF"));
-    if (tablePath.isEmpty())
-        return false;
     const QString indexName = index->GetName().isEmpty() ? index->Name : index->GetName();
     TXBaseIndexTag tag;
     tag.Name = indexName.left(connection->IndexExtension().compare(QLatin1String(".NTX"), Qt::CaseInsensitive) == 0 ? 11 : 10);
@@ -279,6 +275,24 @@ bool THalcyonRestructure::CreateIndex(TBRNIndex* index)
                                            "written.").arg(indexName));
         fields << attribute->Name.left(10);
     }
+    const QString tableName = XBaseCheckedTableName(table->Name);
+    if (ScriptMode) {
+        // As with tables, the script only tells what would be made.
+        TXBaseTableInfo info;
+        for (const TXBaseField& f : TableFields(table))
+            info.Fields << XBaseFiles::CheckedField(f);
+        Script.append(QString());
+        Script.append(QStringLiteral("-- Index tag %1 in %2%3: %4%5%6")
+                          .arg(tag.Name.toUpper(), tableName, connection->IndexExtension(),
+                               XBaseIndexes::KeyExpression(info, fields),
+                               tag.Unique ? QStringLiteral(", unique") : QString(),
+                               tag.Descending ? QStringLiteral(", descending") : QString()));
+        return false;
+    }
+    const QString folder = connection->Folder();
+    const QString tablePath = XBaseFindFile(folder, tableName + QStringLiteral(".DBF"));
+    if (tablePath.isEmpty())
+        return false;
     const QString indexPath = XBaseFilePath(folder, QFileInfo(tablePath).completeBaseName(), connection->IndexExtension());
     try {
         XBaseIndexes::CreateTag(tablePath, indexPath, tag, fields);

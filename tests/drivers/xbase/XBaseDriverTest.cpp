@@ -313,3 +313,26 @@ TEST_F(XBaseDriverTest, TablesWrittenByThePythonModuleImport)
                                         "DONE LOGICAL 0,0", "BODY MEMO 0,0"})) << name;
     }
 }
+
+TEST_F(XBaseDriverTest, AScriptRunTouchesNoFileAndTellsWhatWouldBeMade)
+{
+    auto c = xbdt_Connect(xbdt_Targets[0], dir.path());
+    TBRNDataDictionary model;
+    model.SetDBID(QStringLiteral("dbase4"));
+    TBRNEntity* t = livefix::livefix_AddTable(model, QStringLiteral("orders"));
+    TBRNAttribute* id = livefix::livefix_AddColumn(t, QStringLiteral("id"), QStringLiteral("NUMBER"), QStringLiteral("8"));
+    TBRNAttribute* placed = livefix::livefix_AddColumn(t, QStringLiteral("placed"), QStringLiteral("DATE"));
+    TBRNIndex* index = t->AddIndex();
+    index->SetName(QStringLiteral("byplaced"));
+    index->SortOption = QStringLiteral("DESC");
+    index->AddColumn(placed);
+    index->AddColumn(id);
+    TDBRestructure* rs = c->Restructure.get();
+    rs->GenerateCreateScript(&model, true);
+    const QString script = rs->Script.join(QLatin1Char('\n'));
+    EXPECT_TRUE(script.contains(QStringLiteral("-- Table file orders.DBF"))) << script.toStdString();
+    EXPECT_TRUE(script.contains(QStringLiteral("--   ID N(8,0)"))) << script.toStdString();
+    EXPECT_TRUE(script.contains(QStringLiteral("-- Index tag BYPLACED in orders.MDX: DTOS(PLACED)+STR(ID,8), descending")))
+        << script.toStdString();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}

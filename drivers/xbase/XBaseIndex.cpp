@@ -298,7 +298,7 @@ QByteArray XBIxCdxHeader(quint32 root, int keyLength, int options, bool descendi
 {
     QByteArray h(1024, '\0');
     XBIxPut32(h, 0, root);
-    XBIxPut32(h, 4, 0);
+    XBIxPut32(h, 4, 0xFFFFFFFFu);   // no free list
     XBIxPut16(h, 12, quint32(keyLength));
     h[14] = char(options);
     h[15] = 1;
@@ -862,7 +862,7 @@ void CreateTag(const QString& tablePath, const QString& indexPath, const TXBaseI
             if (QString::fromLatin1(entry.first).trimmed().compare(name, Qt::CaseInsensitive) == 0)
                 throw EDBError(QStringLiteral("\"%1\" already holds a tag \"%2\".").arg(QDir::toNativeSeparators(target), name));
         const quint32 headerAt = quint32(data.size());
-        data += XBIxCdxHeader(0, keyLength, 0x60 | (tag.Unique ? 0x01 : 0), tag.Descending, expression, QString());
+        data += XBIxCdxHeader(0, keyLength, 0x20 | (tag.Unique ? 0x01 : 0), tag.Descending, expression, QString());
         const quint32 root = XBIxCdxWriteTree(data, keys, keyLength);
         XBIxPut32(data, headerAt, root);
         directory.append({name.toLatin1(), headerAt});

@@ -17,6 +17,8 @@ BUILD_PKGS=(
   mdbtools mdbtools-dev
   fonts-dejavu-core fonts-liberation2
   poppler-utils pxlib-dev
+  # Independent DBF, memo and index readers the xBase driver's tests check against.
+  libdbd-xbase-perl python3-dbf
 )
 # Servers for the live tests (started on loopback by scripts/live-servers.sh).
 LIVE_PKGS=(

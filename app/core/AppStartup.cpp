@@ -13,6 +13,7 @@
 #include "drivers/paradox/ParadoxConnection.h"
 #include "drivers/postgresql/PostgreSQLConnection.h"
 #include "drivers/sqlite/SQLiteConnection.h"
+#include "drivers/xbase/XBaseConnection.h"
 #include "import/core/BRNImportModelSQLite.h"
 
 void RegisterProgramClasses()
@@ -27,6 +28,7 @@ void RegisterProgramClasses()
     RegisterMSAccessDriver();
     RegisterSQLServerDriver();
     RegisterParadoxDriver();
+    RegisterXBaseDrivers();
     RegisterOracleDriver();
     RegisterDB2Driver();
     RegisterDBISAM4Driver();

@@ -1,0 +1,141 @@
+// The xBase targets in the main window: listed by the target selection of a
+// new project, their tables and index tags written as files by "Generate
+// database", and those files read back by the target's driver.
+#include "app/core/ShopProject.h"
+
+#include "app/TFormMain.h"
+#include "app/core/AppOptions.h"
+#include "dbms/ConnectionFactory.h"
+#include "dbms/DBConnection.h"
+#include "drivers/xbase/XBaseIndex.h"
+#include "editors/frmSelectTarget.h"
+#include "foundation/RegistryStore.h"
+#include "model/TargetDatabases.h"
+#include "model/zAttribute.h"
+#include "model/zDataType.h"
+#include "model/zEntity.h"
+#include "model/zIndex.h"
+#include "ui/DialogRunner.h"
+#include "ui/UiTestSupport.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+class MainWindowXBaseTarget : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetAppFolder(testsupport::sourceDir());
+        TargetDatabases().LoadDefinitions();
+        RegisterProgramClasses();
+        RegistryStore::instance().deleteValue(TFormSelectTarget::RegistryKey(), QStringLiteral("DBID"));
+        savedLogFolder = AppOptions().LogFilesDirectory;
+        AppOptions().LogFilesDirectory = dir.file(QStringLiteral("logs"));
+        QDir().mkpath(AppOptions().LogFilesDirectory);
+    }
+    void TearDown() override
+    {
+        AppOptions().LogFilesDirectory = savedLogFolder;
+        SetAppFolder(QString());
+    }
+    testsupport::TempDir dir;
+    QString savedLogFolder;
+};
+
+TEST_F(MainWindowXBaseTarget, NewFoxProProjectGeneratesTableFilesThatImportBack)
+{
+    const QStringList keys = RegisteredDBConnectionKeys();
+    for (const char* key : {"dbase", "foxpro", "clipper"})
+        EXPECT_TRUE(keys.contains(QLatin1String(key))) << key;
+
+    TFormMain::TStartSettings quiet;
+    quiet.ShowSplash = false;
+    quiet.AutoStart = false;
+    TFormMain w(quiet);
+    QStringList listed;
+    {
+        TScopedDialogRunner runner([&](QDialog& d) -> int {
+            auto& form = static_cast<TFormSelectTarget&>(d);
+            for (int i = 0; i < form.lbTargets->count(); ++i)
+                listed << form.lbTargets->item(i)->text();
+            form.rbTarget->setChecked(true);
+            const auto items = form.lbTargets->findItems(QStringLiteral("FoxPro"), Qt::MatchExactly);
+            EXPECT_EQ(items.size(), 1);
+            form.lbTargets->setCurrentItem(items.value(0));
+            form.lbTargets->scrollToItem(items.value(0));
+            uitest::Shot(form, QStringLiteral("select-target-foxpro"));
+            QTest::mouseClick(form.bOK, Qt::LeftButton);
+            return form.result();
+        });
+        w.Action(QStringLiteral("mnuNewProjectClick"))->trigger();
+    }
+    for (const char* name : {"dBase IV", "FoxPro", "Clipper"})
+        EXPECT_TRUE(listed.contains(QLatin1String(name))) << name;
+    TBRNProject* project = GetActiveProject();
+    ASSERT_NE(project, nullptr);
+    TBRNDataDictionary* dictionary = GetActiveDataDictionary();
+    ASSERT_EQ(dictionary->GetDBID(), QStringLiteral("foxpro"));
+
+    auto* table = static_cast<TBRNEntity*>(dictionary->AddNewNamed(ClassOf<TBRNEntity>(), QStringLiteral("Supplier")));
+    TBRNAttribute* id = table->AddAttribute(false);
+    id->SetName(QStringLiteral("SupplierNumber"));
+    id->DataType->SetDataType(QStringLiteral("NUMBER"));
+    id->DataType->SetLength(QStringLiteral("8"));
+    TBRNAttribute* name = table->AddAttribute(false);
+    name->SetName(QStringLiteral("Name"));
+    name->DataType->SetDataType(QStringLiteral("CHARACTER"));
+    name->DataType->SetLength(QStringLiteral("60"));
+    TBRNAttribute* since = table->AddAttribute(false);
+    since->SetName(QStringLiteral("Since"));
+    since->DataType->SetDataType(QStringLiteral("DATE"));
+    TBRNIndex* byName = table->AddIndex();
+    byName->SetName(QStringLiteral("ByName"));
+    byName->AddColumn(name);
+    byName->AddColumn(since);
+
+    const QString folder = dir.file(QStringLiteral("tables"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    project->ProjectSettings->GenDB_DBParams.SetValue(QStringLiteral("DATABASEDIRECTORY"), folder);
+    QStringList shown;
+    TScopedDialogRunner runner([&](QDialog& dialog) {
+        shown << dialog.objectName();
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(w.Action(QStringLiteral("mnuGenerateDatabaseClick"))->isEnabled());
+    w.Action(QStringLiteral("mnuGenerateDatabaseClick"))->trigger();
+    QString logs;
+    const QDir logFolder(AppOptions().LogFilesDirectory);
+    for (const QString& log : logFolder.entryList(QDir::Files))
+        logs += QString::fromUtf8(testsupport::readBytes(logFolder.filePath(log)));
+    // The target keeps its names in upper case; files are found ignoring case.
+    const QString tableName = table->GetName();
+    ASSERT_FALSE(XBaseFindFile(folder, tableName + QStringLiteral(".dbf")).isEmpty()) << logs.toStdString();
+    const QList<TXBaseIndexTag> tags = XBaseIndexes::ReadTags(XBaseFindFile(folder, tableName + QStringLiteral(".cdx")));
+    ASSERT_EQ(tags.size(), 1);
+    EXPECT_EQ(tags[0].Name, byName->GetName().left(10).toUpper());
+    EXPECT_EQ(tags[0].Expression, "NAME+DTOS(SINCE)");
+
+    // The connection the target's driver makes reads the folder back.
+    const TTargetDatabaseInfo info = TargetDatabases().GetInfoById(QStringLiteral("foxpro"));
+    std::unique_ptr<TDBConnection> connection = CreateDBConnection(info.DriverName);
+    ASSERT_NE(connection, nullptr);
+    connection->SetDBID(QStringLiteral("foxpro"));
+    connection->ConnectionParameters.SetValue(QStringLiteral("DatabaseDirectory"), folder);
+    EXPECT_TRUE(connection->IsConnected());
+    connection->GetTableNames(connection->TablesToLoad, false);
+    TBRNDataDictionary back;
+    back.SetDBID(QStringLiteral("foxpro"));
+    EXPECT_TRUE(connection->ReverseEngineer(&back, QString()));
+    auto* read = dynamic_cast<TBRNEntity*>(back.FindEntity(tableName));
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->AttributeCount(), 3);
+    EXPECT_EQ(read->GetAttribute(0)->Name, "SUPPLIERNU");
+    EXPECT_EQ(read->GetAttribute(0)->DataType->ListName, "NUMBER");
+    EXPECT_EQ(read->GetAttribute(1)->DataType->Length, "60");
+    EXPECT_EQ(read->GetAttribute(2)->DataType->ListName, "DATE");
+    ASSERT_EQ(read->Indexes.Count(), 1);
+    EXPECT_EQ(read->GetIndex(0)->ColumnCount(), 2);
+}

@@ -29,22 +29,47 @@
 
 #include <QHash>
 #include <QSet>
-#include <QSqlQuery>
-#include <QSqlRecord>
+
+#include <sqlite3.h>
 
 namespace {
 
-// One result row with its columns found by name once per query.
+// The result columns of one query by name; a name given as a literal is
+// looked up once, then found by its address.
+class TImportLoadColumns {
+public:
+    void Add(const QString& name, int index) { m_byName.insert(name.toLower(), index); }
+    int IndexOf(const char* name) const
+    {
+        const auto it = m_byLiteral.constFind(name);
+        if (it != m_byLiteral.constEnd())
+            return *it;
+        const int index = m_byName.value(QString::fromLatin1(name), -1);
+        m_byLiteral.insert(name, index);
+        return index;
+    }
+
+private:
+    QHash<QString, int> m_byName;
+    mutable QHash<const char*, int> m_byLiteral;
+};
+
+// One result row.
 class TImportLoadRow {
 public:
-    TImportLoadRow(const QSqlQuery& query, const QHash<QString, int>& columns) : m_query(query), m_columns(columns) {}
+    TImportLoadRow(sqlite3_stmt* statement, const TImportLoadColumns& columns)
+        : m_statement(statement), m_columns(columns)
+    {
+    }
     // "" when the result has no such column or it is NULL.
     QString Text(const char* name) const
     {
-        const int index = m_columns.value(QString::fromLatin1(name), -1);
-        if (index < 0 || m_query.isNull(index))
+        const int index = m_columns.IndexOf(name);
+        if (index < 0 || sqlite3_column_type(m_statement, index) == SQLITE_NULL)
             return QString();
-        return m_query.value(index).toString();
+        const void* text = sqlite3_column_text16(m_statement, index);
+        const int bytes = sqlite3_column_bytes16(m_statement, index);
+        return text ? QString(static_cast<const QChar*>(text), bytes / 2) : QString();
     }
     // The row's text, or the current value when that is empty.
     QString Def(const QString& current, const char* name) const
@@ -60,8 +85,8 @@ public:
     }
 
 private:
-    const QSqlQuery& m_query;
-    const QHash<QString, int>& m_columns;
+    sqlite3_stmt* m_statement;
+    const TImportLoadColumns& m_columns;
 };
 
 QString importload_Key(const QString& schema, const QString& name)
@@ -210,15 +235,14 @@ private:
 void TImportLoader::Each(const QString& sql, const std::function<void(const TImportLoadRow&)>& fn)
 {
     bool first = true;
-    QHash<QString, int> columns;
-    m_model.ForEachRow(sql, [&](const QSqlQuery& query) {
+    TImportLoadColumns columns;
+    m_model.ForEachStatementRow(sql, [&](sqlite3_stmt* statement) {
         if (first) {
-            const QSqlRecord record = query.record();
-            for (int i = 0; i < record.count(); ++i)
-                columns.insert(record.fieldName(i).toLower(), i);
+            for (int i = 0; i < sqlite3_column_count(statement); ++i)
+                columns.Add(QString::fromUtf8(sqlite3_column_name(statement, i)), i);
             first = false;
         }
-        fn(TImportLoadRow(query, columns));
+        fn(TImportLoadRow(statement, columns));
     });
 }
 
@@ -805,8 +829,7 @@ void TImportLoader::PlaceholderNames()
     m_dd->GetAllObjects(list);
     const QString prefix = QStringLiteral("generateduniquename");
     for (TBRNNamedObject* o : list) {
-        if (o->Name.left(19).compare(prefix, Qt::CaseInsensitive) == 0 ||
-            o->NameTemplate.left(19).compare(prefix, Qt::CaseInsensitive) == 0) {
+        if (o->Name.startsWith(prefix, Qt::CaseInsensitive) || o->NameTemplate.startsWith(prefix, Qt::CaseInsensitive)) {
             o->SetName(QString());
             o->SetNameTemplate(QString());
         }

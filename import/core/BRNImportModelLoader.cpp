@@ -193,6 +193,7 @@ private:
     void ApplyDataTypeFromRow(TBRNNamedObject* object, const TImportLoadRow& row);
     void ApplyDataType(TBRNNamedObject* object, const TImportDataTypeValues& v, const QString& sqlType);
     void ApplySQLDataType(TBRNNamedObject* object, const QString& text);
+    QString PlainNationalType(const QString& typeName) const;
 
     void Scripts();
     void Statements();
@@ -291,6 +292,13 @@ void TImportLoader::ApplyDataType(TBRNNamedObject* object, const TImportDataType
     TBRNDataType* dataType = importload_DataTypeOf(object);
     if (!dataType)
         return;
+    QString characterSet = v.Values[8];
+    QString typeName = v.Values[1];
+    if (const QString plain = PlainNationalType(typeName); !plain.isEmpty()) {
+        typeName = plain;
+        if (characterSet.isEmpty())
+            characterSet = QStringLiteral("utf8mb3");
+    }
     if (auto* attribute = dynamic_cast<TBRNAttribute*>(object)) {
         TBRNDomain* domain = nullptr;
         if (!v.Values[0].isEmpty())
@@ -300,9 +308,9 @@ void TImportLoader::ApplyDataType(TBRNNamedObject* object, const TImportDataType
         if (domain)
             attribute->SetDomainID(domain->ID);
         else
-            dataType->SetDataType(v.Values[1]);
+            dataType->SetDataType(typeName);
     } else {
-        dataType->SetDataType(v.Values[1]);
+        dataType->SetDataType(typeName);
     }
     dataType->SetLength(v.Values[2]);
     bool ok = false;
@@ -316,11 +324,35 @@ void TImportLoader::ApplyDataType(TBRNNamedObject* object, const TImportDataType
         dataType->SetAutoNumber(true);
     }
     dataType->SetExpression(v.Values[7]);
-    dataType->SetCharacterSet(v.Values[8]);
+    dataType->SetCharacterSet(characterSet);
     dataType->SetItems(v.Values[9]);
     dataType->SetZeroFill(IsOneOrYes(v.Values[10]));
     dataType->SetUnsigned(IsOneOrYes(v.Values[11]));
     dataType->MatchPhysicalText();
+}
+
+// MySQL has no national character types of its own: NCHAR and NVARCHAR are
+// CHAR and VARCHAR in its national character set (utf8mb3). The plain type
+// of such a name where the target's list does not know it; "" otherwise.
+QString TImportLoader::PlainNationalType(const QString& typeName) const
+{
+    if (typeName.isEmpty() || m_dialect.compare(QLatin1String("mysql"), Qt::CaseInsensitive) != 0)
+        return QString();
+    const QString upper = typeName.simplified().toUpper();
+    QString plain;
+    if (upper == QLatin1String("NCHAR") || upper == QLatin1String("NATIONAL CHAR") ||
+        upper == QLatin1String("NATIONAL CHARACTER"))
+        plain = QStringLiteral("CHAR");
+    else if (upper == QLatin1String("NVARCHAR") || upper == QLatin1String("NCHAR VARYING") ||
+             upper == QLatin1String("NATIONAL CHAR VARYING") || upper == QLatin1String("NATIONAL CHARACTER VARYING") ||
+             upper == QLatin1String("NATIONAL VARCHAR"))
+        plain = QStringLiteral("VARCHAR");
+    else
+        return QString();
+    const TSLDatatypes* types = m_dd->DataTypes.get();
+    if (types && types->IndexOfNameOrSynonym(upper) >= 0)
+        return QString();
+    return plain;
 }
 
 void TImportLoader::ApplySQLDataType(TBRNNamedObject* object, const QString& text)

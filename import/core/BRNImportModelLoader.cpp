@@ -168,7 +168,16 @@ private:
         return importload_NameKey(static_cast<const TBRNDatabaseObject*>(o)->GetQualifiedName());
     }
     void Each(const QString& sql, const std::function<void(const TImportLoadRow&)>& fn);
-    void Status(const QString& format, const QString& name) { m_model.Progress(&m_model, format.arg(name)); }
+    // Rows of one object mostly follow each other: the same message is
+    // reported once.
+    void Status(const QString& format, const QString& name)
+    {
+        if (name == m_statusName && format == m_statusFormat)
+            return;
+        m_statusName = name;
+        m_statusFormat = format;
+        m_model.Progress(&m_model, format.arg(name));
+    }
     void Skip(const QString& table, const QString& what, const QString& reason);
 
     TBRNEntity* Entity(const TImportLoadRow& row) const
@@ -231,6 +240,8 @@ private:
     // Comments that COMMENT ON TABLE gave to a view.
     QHash<QString, QString> m_viewComments;
     int m_skipped = 0;
+    QString m_statusFormat;
+    QString m_statusName;
 };
 
 void TImportLoader::Each(const QString& sql, const std::function<void(const TImportLoadRow&)>& fn)
@@ -303,7 +314,7 @@ void TImportLoader::ApplyDataType(TBRNNamedObject* object, const TImportDataType
         TBRNDomain* domain = nullptr;
         if (!v.Values[0].isEmpty())
             domain = Domain(QString(), v.Values[0]);
-        else if (!v.Values[1].isEmpty())
+        else if (!v.Values[1].isEmpty() && !m_domainsByName.isEmpty())
             domain = m_domainsByName.value(importload_NameKey(v.Values[1]));
         if (domain)
             attribute->SetDomainID(domain->ID);

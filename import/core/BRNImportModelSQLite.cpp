@@ -319,12 +319,13 @@ void TBRNSQLiteImportModel::AddRow(const QString &tableName,
 void TBRNSQLiteImportModel::Insert(TInsert &insert, const QString &tableName,
                                    const QStringList &texts) {
   sqlite3_stmt *statement = insert.Statement;
-  // A null text is NULL, an empty one ''; the texts live until the step.
+  // A null text is NULL, an empty one ''; the texts live until the step
+  // (the length is given, so no terminating zero is needed).
   int rc = SQLITE_OK;
   for (int i = 0; i < texts.size() && rc == SQLITE_OK; ++i) {
     const QString &text = texts.at(i);
     rc = text.isNull() ? sqlite3_bind_null(statement, i + 1)
-                       : sqlite3_bind_text16(statement, i + 1, text.utf16(),
+                       : sqlite3_bind_text16(statement, i + 1, text.constData(),
                                              int(text.size() * 2),
                                              SQLITE_STATIC);
   }
@@ -333,8 +334,8 @@ void TBRNSQLiteImportModel::Insert(TInsert &insert, const QString &tableName,
   const bool written = rc == SQLITE_DONE;
   const QString error =
       written ? QString() : QString::fromUtf8(sqlite3_errmsg(m_handle));
+  // Every value is bound again before the next step.
   sqlite3_reset(statement);
-  sqlite3_clear_bindings(statement);
   if (!written)
     throw EBRNException(
         QStringLiteral("Cannot write to the import model table \"%1\": %2")

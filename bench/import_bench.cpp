@@ -17,7 +17,9 @@
 //   peak of 1 GiB at 5,000 tables, <= 12x growth per 10x, >= 200,000
 //   import-model rows a second.
 //
-//   import_bench [tables, default 5000]
+//   import_bench [tables, default 5000] [--whole]
+//
+// With --whole only the whole SQL-file import is measured (for profiling).
 #include "dbms/DBConnection.h"
 #include "dbms/DbmsStartup.h"
 #include "dbms/SplitSQLScript.h"
@@ -277,15 +279,14 @@ double importbench_PeakMiB()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-int main(int argc, char** argv)
+// The parse figures: the script split and parsed, its growth, Chinook's data.
+bool importbench_ParseFigures(int tables, int small)
 {
-    QCoreApplication app(argc, argv);
-    const int tables = argc > 1 ? std::max(10, std::atoi(argv[1])) : 5000;
     bool over = false;
+    const bool fullSize = tables == 5000;
 
     const QString script = importbench_Script(tables);
     const importbench_Run run = importbench_Import(script, QStringLiteral("postgresql"));
-    const bool fullSize = tables == 5000;
     std::printf("%d tables, %.2f MB: %lld statements, %lld rows in %.3f s%s\n", tables,
                 double(script.toUtf8().size()) / 1e6, qlonglong(run.Statements), qlonglong(run.Rows), run.Seconds,
                 fullSize ? (run.Seconds <= 1.5 ? "  (aim <= 1.5 s) ok" : "  (aim <= 1.5 s) OVER") : "");
@@ -293,7 +294,6 @@ int main(int argc, char** argv)
     importbench_Others(script, fullSize);
 
     // Growth: n/10, n, 10 n tables.
-    const int small = std::max(10, tables / 10);
     double seconds[3] = {0, 0, 0};
     double splitSeconds[3] = {0, 0, 0};
     const int sizes[3] = {small, small * 10, small * 100};
@@ -328,6 +328,19 @@ int main(int argc, char** argv)
         over = over || c.Seconds > 1;
         importbench_Others(text, fullSize);
     }
+    return over;
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int tables = argc > 1 ? std::max(10, std::atoi(argv[1])) : 5000;
+    const bool wholeOnly = argc > 2 && QByteArray(argv[2]) == "--whole";
+    bool over = false;
+    const bool fullSize = tables == 5000;
+    const int small = std::max(10, tables / 10);
+    if (!wholeOnly)
+        over = importbench_ParseFigures(tables, small);
 
     // The whole import through the connection: n/10 and n tables, then 10 n
     // below 5000 tables only (the quick run).

@@ -35,15 +35,35 @@ QList<TBRNEntity*> revpost_Entities(TBRNDataDictionary* dictionary)
 
 // The value of one whole single-quoted literal ('it''s' gives it's); false for
 // any other text, such as 'a' || 'b', which starts and ends with a quote too.
-bool revpost_LiteralValue(const QString& text, QString& value)
+// Where backslashes escape (MySQL), 'back\\slash' gives back\slash and \'
+// is a quote inside the literal; \% and \_ keep their backslash.
+bool revpost_LiteralValue(const QString& text, QString& value, bool backslashes)
 {
     if (text.size() < 2 || !text.startsWith(QLatin1Char('\'')) || !text.endsWith(QLatin1Char('\'')))
         return false;
     value.clear();
-    for (qsizetype i = 1; i < text.size() - 1; ++i) {
+    const qsizetype last = text.size() - 1;
+    for (qsizetype i = 1; i < last; ++i) {
         const QChar c = text.at(i);
+        if (backslashes && c == u'\\') {
+            if (i + 1 >= last)
+                return false; // the closing quote is escaped
+            const QChar n = text.at(++i);
+            switch (n.unicode()) {
+            case u'n': value.append(u'\n'); break;
+            case u'r': value.append(u'\r'); break;
+            case u't': value.append(u'\t'); break;
+            case u'b': value.append(u'\b'); break;
+            case u'0': value.append(QChar(0)); break;
+            case u'Z': value.append(QChar(26)); break;
+            case u'%':
+            case u'_': value.append(u'\\'); value.append(n); break;
+            default: value.append(n); break;
+            }
+            continue;
+        }
         if (c == u'\'') {
-            if (i + 1 >= text.size() - 1 || text.at(i + 1) != u'\'')
+            if (i + 1 >= last || text.at(i + 1) != u'\'')
                 return false;
             ++i;
         }
@@ -56,14 +76,14 @@ bool revpost_LiteralValue(const QString& text, QString& value)
 // literal it is (doubled quotes inside become one), and is kept as written
 // when it is more than one literal or when its value starts with a quote of
 // its own, which the script would otherwise take for the literal's quote.
-QString revpost_Unquote(const QString& value)
+QString revpost_Unquote(const QString& value, bool backslashes = false)
 {
     if (value.isEmpty() || value == QLatin1String("''") || value.size() < 2)
         return value;
     if (value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
         return value.mid(1, value.size() - 2);
     QString literal;
-    if (!revpost_LiteralValue(value, literal))
+    if (!revpost_LiteralValue(value, literal, backslashes))
         return value;
     if (literal.startsWith(QLatin1Char('\'')) || literal.startsWith(QLatin1Char('"')))
         return value;
@@ -204,12 +224,15 @@ void PostProcessImportedCode(TBRNDataDictionary* dictionary, const TBRNSettingsL
         domain->SetDefault(revpost_Unquote(domain->GetDefault()));
     }
     const QString quote = settings ? settings->QUOTE : QStringLiteral("'");
+    // A literal whose backslashes escape is decoded; the check below keeps
+    // it as read unless the script writes the decoded value back the same.
+    const bool backslashes = settings && settings->BACKSLASHESCAPES;
     for (TBRNEntity* entity : revpost_Entities(dictionary)) {
         for (int i = 0; i < entity->AttributeCount(); ++i) {
             TBRNAttribute* attribute = entity->GetAttribute(i);
             revpost_NormaliseType(attribute->DataType.get(), attribute->GetDataTypes());
             const QString read = attribute->GetDefaultValue();
-            QString value = revpost_Unquote(read);
+            QString value = revpost_Unquote(read, backslashes);
             if (value != read && !revpost_BareWord(value) && attribute->DefaultConIfMade()) {
                 // A value that is no number or word keeps its quotes unless the
                 // script writes them again (a JSON text default on a JSONB

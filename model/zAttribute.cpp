@@ -331,17 +331,27 @@ void attr_ForEachPair(const TBRNAttribute* attribute, bool asChild,
         return;
     QString parentID;
     QString childID;
-    for (TBRNNamedObject* object : *dictionary) {
+    auto visitObject = [&](TBRNNamedObject* object) {
         if (object->Kind != okRelationship || !object->GetConnectionEnds(parentID, childID))
-            continue;
+            return;
         if ((asChild ? childID : parentID) != entity->ID)
-            continue;
+            return;
         const auto* keys = dynamic_cast<const IBRNRelationshipKeys*>(object);
         if (!keys)
-            continue;
+            return;
         for (int i = 0; i < keys->GetKeyPairCount(); ++i)
             visit(object, keys, i);
+    };
+    // While the whole dictionary is deleted, its index of connections by end
+    // stands in for a look through every object.
+    QList<TBRNNamedObject*> connections;
+    if (dictionary->ConnectionsOfDuringDeleteAll(entity->ID, connections)) {
+        for (TBRNNamedObject* object : std::as_const(connections))
+            visitObject(object);
+        return;
     }
+    for (TBRNNamedObject* object : *dictionary)
+        visitObject(object);
 }
 
 } // namespace

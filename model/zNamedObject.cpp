@@ -761,6 +761,16 @@ void TBRNNamedObjectsList::DeleteAll()
     m_deleteAll = nullptr;
 }
 
+bool TBRNNamedObjectsList::ConnectionsOfDuringDeleteAll(const QString& id,
+                                                        QList<TBRNNamedObject*>& connections) const
+{
+    const TDeleteAllIndex* index = ActiveDeleteAllIndex();
+    if (!index)
+        return false;
+    connections = index->ConnectionsByEnd.value(id);
+    return true;
+}
+
 TBRNNamedObject* TBRNNamedObjectsList::FindConnectionOf(const TBRNNamedObject* object) const
 {
     if (const TDeleteAllIndex* index = ActiveDeleteAllIndex()) {

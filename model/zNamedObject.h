@@ -300,6 +300,10 @@ public:
     // for connections and attached objects answered from an index built once
     // (each Delete alone scans the whole list).
     void DeleteAll();
+    // While DeleteAll runs: the connections still in the list that have the
+    // object `id` as an end, in list order, and true. False at any other time
+    // (the caller looks through the list itself).
+    bool ConnectionsOfDuringDeleteAll(const QString& id, QList<TBRNNamedObject*>& connections) const;
     virtual bool IsNameUnique(const QString& name, const TBRNNamedObject* except = nullptr) const;
     // The first object whose ID equals `id` ignoring case.
     virtual TBRNNamedObject* FindByID(const QString& id) const;

@@ -29,22 +29,47 @@
 
 #include <QHash>
 #include <QSet>
-#include <QSqlQuery>
-#include <QSqlRecord>
+
+#include <sqlite3.h>
 
 namespace {
 
-// One result row with its columns found by name once per query.
+// The result columns of one query by name; a name given as a literal is
+// looked up once, then found by its address.
+class TImportLoadColumns {
+public:
+    void Add(const QString& name, int index) { m_byName.insert(name.toLower(), index); }
+    int IndexOf(const char* name) const
+    {
+        const auto it = m_byLiteral.constFind(name);
+        if (it != m_byLiteral.constEnd())
+            return *it;
+        const int index = m_byName.value(QString::fromLatin1(name), -1);
+        m_byLiteral.insert(name, index);
+        return index;
+    }
+
+private:
+    QHash<QString, int> m_byName;
+    mutable QHash<const char*, int> m_byLiteral;
+};
+
+// One result row.
 class TImportLoadRow {
 public:
-    TImportLoadRow(const QSqlQuery& query, const QHash<QString, int>& columns) : m_query(query), m_columns(columns) {}
+    TImportLoadRow(sqlite3_stmt* statement, const TImportLoadColumns& columns)
+        : m_statement(statement), m_columns(columns)
+    {
+    }
     // "" when the result has no such column or it is NULL.
     QString Text(const char* name) const
     {
-        const int index = m_columns.value(QString::fromLatin1(name), -1);
-        if (index < 0 || m_query.isNull(index))
+        const int index = m_columns.IndexOf(name);
+        if (index < 0 || sqlite3_column_type(m_statement, index) == SQLITE_NULL)
             return QString();
-        return m_query.value(index).toString();
+        const void* text = sqlite3_column_text16(m_statement, index);
+        const int bytes = sqlite3_column_bytes16(m_statement, index);
+        return text ? QString(static_cast<const QChar*>(text), bytes / 2) : QString();
     }
     // The row's text, or the current value when that is empty.
     QString Def(const QString& current, const char* name) const
@@ -60,8 +85,8 @@ public:
     }
 
 private:
-    const QSqlQuery& m_query;
-    const QHash<QString, int>& m_columns;
+    sqlite3_stmt* m_statement;
+    const TImportLoadColumns& m_columns;
 };
 
 QString importload_Key(const QString& schema, const QString& name)
@@ -143,7 +168,16 @@ private:
         return importload_NameKey(static_cast<const TBRNDatabaseObject*>(o)->GetQualifiedName());
     }
     void Each(const QString& sql, const std::function<void(const TImportLoadRow&)>& fn);
-    void Status(const QString& format, const QString& name) { m_model.Progress(&m_model, format.arg(name)); }
+    // Rows of one object mostly follow each other: the same message is
+    // reported once.
+    void Status(const QString& format, const QString& name)
+    {
+        if (name == m_statusName && format == m_statusFormat)
+            return;
+        m_statusName = name;
+        m_statusFormat = format;
+        m_model.Progress(&m_model, format.arg(name));
+    }
     void Skip(const QString& table, const QString& what, const QString& reason);
 
     TBRNEntity* Entity(const TImportLoadRow& row) const
@@ -168,6 +202,7 @@ private:
     void ApplyDataTypeFromRow(TBRNNamedObject* object, const TImportLoadRow& row);
     void ApplyDataType(TBRNNamedObject* object, const TImportDataTypeValues& v, const QString& sqlType);
     void ApplySQLDataType(TBRNNamedObject* object, const QString& text);
+    QString PlainNationalType(const QString& typeName) const;
 
     void Scripts();
     void Statements();
@@ -205,20 +240,21 @@ private:
     // Comments that COMMENT ON TABLE gave to a view.
     QHash<QString, QString> m_viewComments;
     int m_skipped = 0;
+    QString m_statusFormat;
+    QString m_statusName;
 };
 
 void TImportLoader::Each(const QString& sql, const std::function<void(const TImportLoadRow&)>& fn)
 {
     bool first = true;
-    QHash<QString, int> columns;
-    m_model.ForEachRow(sql, [&](const QSqlQuery& query) {
+    TImportLoadColumns columns;
+    m_model.ForEachStatementRow(sql, [&](sqlite3_stmt* statement) {
         if (first) {
-            const QSqlRecord record = query.record();
-            for (int i = 0; i < record.count(); ++i)
-                columns.insert(record.fieldName(i).toLower(), i);
+            for (int i = 0; i < sqlite3_column_count(statement); ++i)
+                columns.Add(QString::fromUtf8(sqlite3_column_name(statement, i)), i);
             first = false;
         }
-        fn(TImportLoadRow(query, columns));
+        fn(TImportLoadRow(statement, columns));
     });
 }
 
@@ -267,18 +303,25 @@ void TImportLoader::ApplyDataType(TBRNNamedObject* object, const TImportDataType
     TBRNDataType* dataType = importload_DataTypeOf(object);
     if (!dataType)
         return;
+    QString characterSet = v.Values[8];
+    QString typeName = v.Values[1];
+    if (const QString plain = PlainNationalType(typeName); !plain.isEmpty()) {
+        typeName = plain;
+        if (characterSet.isEmpty())
+            characterSet = QStringLiteral("utf8mb3");
+    }
     if (auto* attribute = dynamic_cast<TBRNAttribute*>(object)) {
         TBRNDomain* domain = nullptr;
         if (!v.Values[0].isEmpty())
             domain = Domain(QString(), v.Values[0]);
-        else if (!v.Values[1].isEmpty())
+        else if (!v.Values[1].isEmpty() && !m_domainsByName.isEmpty())
             domain = m_domainsByName.value(importload_NameKey(v.Values[1]));
         if (domain)
             attribute->SetDomainID(domain->ID);
         else
-            dataType->SetDataType(v.Values[1]);
+            dataType->SetDataType(typeName);
     } else {
-        dataType->SetDataType(v.Values[1]);
+        dataType->SetDataType(typeName);
     }
     dataType->SetLength(v.Values[2]);
     bool ok = false;
@@ -292,11 +335,35 @@ void TImportLoader::ApplyDataType(TBRNNamedObject* object, const TImportDataType
         dataType->SetAutoNumber(true);
     }
     dataType->SetExpression(v.Values[7]);
-    dataType->SetCharacterSet(v.Values[8]);
+    dataType->SetCharacterSet(characterSet);
     dataType->SetItems(v.Values[9]);
     dataType->SetZeroFill(IsOneOrYes(v.Values[10]));
     dataType->SetUnsigned(IsOneOrYes(v.Values[11]));
     dataType->MatchPhysicalText();
+}
+
+// MySQL has no national character types of its own: NCHAR and NVARCHAR are
+// CHAR and VARCHAR in its national character set (utf8mb3). The plain type
+// of such a name where the target's list does not know it; "" otherwise.
+QString TImportLoader::PlainNationalType(const QString& typeName) const
+{
+    if (typeName.isEmpty() || m_dialect.compare(QLatin1String("mysql"), Qt::CaseInsensitive) != 0)
+        return QString();
+    const QString upper = typeName.simplified().toUpper();
+    QString plain;
+    if (upper == QLatin1String("NCHAR") || upper == QLatin1String("NATIONAL CHAR") ||
+        upper == QLatin1String("NATIONAL CHARACTER"))
+        plain = QStringLiteral("CHAR");
+    else if (upper == QLatin1String("NVARCHAR") || upper == QLatin1String("NCHAR VARYING") ||
+             upper == QLatin1String("NATIONAL CHAR VARYING") || upper == QLatin1String("NATIONAL CHARACTER VARYING") ||
+             upper == QLatin1String("NATIONAL VARCHAR"))
+        plain = QStringLiteral("VARCHAR");
+    else
+        return QString();
+    const TSLDatatypes* types = m_dd->DataTypes.get();
+    if (types && types->IndexOfNameOrSynonym(upper) >= 0)
+        return QString();
+    return plain;
 }
 
 void TImportLoader::ApplySQLDataType(TBRNNamedObject* object, const QString& text)
@@ -805,8 +872,7 @@ void TImportLoader::PlaceholderNames()
     m_dd->GetAllObjects(list);
     const QString prefix = QStringLiteral("generateduniquename");
     for (TBRNNamedObject* o : list) {
-        if (o->Name.left(19).compare(prefix, Qt::CaseInsensitive) == 0 ||
-            o->NameTemplate.left(19).compare(prefix, Qt::CaseInsensitive) == 0) {
+        if (o->Name.startsWith(prefix, Qt::CaseInsensitive) || o->NameTemplate.startsWith(prefix, Qt::CaseInsensitive)) {
             o->SetName(QString());
             o->SetNameTemplate(QString());
         }

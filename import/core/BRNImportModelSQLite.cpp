@@ -9,9 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -61,10 +64,23 @@ QStringList importdb_ScriptStatements(const QString &text) {
 
 } // namespace
 
+// A prepared insert, on the SQLite handle of the Qt connection itself: rows
+// are bound straight to the statement, without the Qt layer's per-value work.
 struct TBRNSQLiteImportModel::TInsert {
-  explicit TInsert(const QSqlDatabase &db) : Query(db) {}
-  QSqlQuery Query;
+  sqlite3_stmt *Statement = nullptr;
+  ~TInsert() { sqlite3_finalize(Statement); }
 };
+
+namespace {
+
+sqlite3 *importdb_Handle(const QSqlDatabase &db) {
+  const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+    return nullptr;
+  return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+} // namespace
 
 TBRNSQLiteImportModel::TBRNSQLiteImportModel(const QString &dataFolder,
                                              const QString &scriptFile)
@@ -85,8 +101,10 @@ TBRNSQLiteImportModel::~TBRNSQLiteImportModel() {
 }
 
 void TBRNSQLiteImportModel::Close() {
+  // The statements go before the connection that holds them.
   m_shapes.clear();
   m_inserts.clear();
+  m_handle = nullptr;
   if (m_connection) {
     if (m_connection->InTransaction())
       m_connection->Rollback();
@@ -216,6 +234,11 @@ void TBRNSQLiteImportModel::Open() {
       pragma.exec(QStringLiteral("pragma synchronous = off"));
     }
   }
+  m_handle = importdb_Handle(m_connection->Database());
+  if (!m_handle)
+    throw EBRNException(
+        QStringLiteral("The import model \"%1\" is not an SQLite database.")
+            .arg(m_workingFile));
   m_connection->StartTransaction();
 }
 
@@ -246,14 +269,7 @@ void TBRNSQLiteImportModel::AddRow(const QString &tableName,
     }
   }
   if (known) {
-    QSqlQuery &query = known->Query;
-    for (int i = 0; i < names.size(); ++i)
-      query.bindValue(i, texts.at(i));
-    if (!query.exec())
-      throw EBRNException(
-          QStringLiteral("Cannot write to the import model table \"%1\": %2")
-              .arg(m_tableNames.value(tableName.toLower()),
-                   query.lastError().text()));
+    Insert(*known, tableName, texts);
     return;
   }
   const QString table = m_tableNames.value(tableName.toLower());
@@ -277,7 +293,7 @@ void TBRNSQLiteImportModel::AddRow(const QString &tableName,
       }
       quoted.append(QLatin1Char('"') + name.toLower() + QLatin1Char('"'));
     }
-    auto made = std::make_shared<TInsert>(m_connection->Database());
+    auto made = std::make_shared<TInsert>();
     QString sql = QStringLiteral("insert into \"%1\"").arg(table);
     if (names.isEmpty())
       sql += QStringLiteral(" default values");
@@ -286,23 +302,44 @@ void TBRNSQLiteImportModel::AddRow(const QString &tableName,
                  .arg(quoted.join(QLatin1Char(',')),
                       QStringList(names.size(), QStringLiteral("?"))
                           .join(QLatin1Char(',')));
-    if (!made->Query.prepare(sql)) {
+    if (sqlite3_prepare16_v2(m_handle, sql.utf16(), int(sql.size() * 2),
+                             &made->Statement, nullptr) != SQLITE_OK) {
       m_inserts.remove(key);
       throw EBRNException(
           QStringLiteral("Cannot write to the import model table \"%1\": %2")
-              .arg(table, made->Query.lastError().text()));
+              .arg(table, QString::fromUtf8(sqlite3_errmsg(m_handle))));
     }
     insert = made;
   }
   if (m_shapes.size() < 64)
     m_shapes.append({tableName, names, insert});
-  QSqlQuery &query = insert->Query;
-  for (int i = 0; i < names.size(); ++i)
-    query.bindValue(i, texts.at(i));
-  if (!query.exec())
+  Insert(*insert, tableName, texts);
+}
+
+void TBRNSQLiteImportModel::Insert(TInsert &insert, const QString &tableName,
+                                   const QStringList &texts) {
+  sqlite3_stmt *statement = insert.Statement;
+  // A null text is NULL, an empty one ''; the texts live until the step
+  // (the length is given, so no terminating zero is needed).
+  int rc = SQLITE_OK;
+  for (int i = 0; i < texts.size() && rc == SQLITE_OK; ++i) {
+    const QString &text = texts.at(i);
+    rc = text.isNull() ? sqlite3_bind_null(statement, i + 1)
+                       : sqlite3_bind_text16(statement, i + 1, text.constData(),
+                                             int(text.size() * 2),
+                                             SQLITE_STATIC);
+  }
+  if (rc == SQLITE_OK)
+    rc = sqlite3_step(statement);
+  const bool written = rc == SQLITE_DONE;
+  const QString error =
+      written ? QString() : QString::fromUtf8(sqlite3_errmsg(m_handle));
+  // Every value is bound again before the next step.
+  sqlite3_reset(statement);
+  if (!written)
     throw EBRNException(
         QStringLiteral("Cannot write to the import model table \"%1\": %2")
-            .arg(table, query.lastError().text()));
+            .arg(m_tableNames.value(tableName.toLower(), tableName), error));
 }
 
 void TBRNSQLiteImportModel::Commit() {
@@ -321,6 +358,32 @@ void TBRNSQLiteImportModel::ForEachRow(
                             .arg(query.lastError().text()));
   while (query.next())
     row(query);
+}
+
+void TBRNSQLiteImportModel::ForEachStatementRow(
+    const QString &sql, const std::function<void(sqlite3_stmt *)> &row) {
+  if (!m_connection || !m_handle)
+    throw EBRNException(QStringLiteral("The import model is not open."));
+  sqlite3_stmt *statement = nullptr;
+  if (sqlite3_prepare16_v2(m_handle, sql.utf16(), int(sql.size() * 2),
+                           &statement, nullptr) != SQLITE_OK) {
+    const QString error = QString::fromUtf8(sqlite3_errmsg(m_handle));
+    sqlite3_finalize(statement);
+    throw EBRNException(
+        QStringLiteral("Cannot read the import model: %1").arg(error));
+  }
+  // Finalized however the loop ends, also when row throws.
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(
+      statement, sqlite3_finalize);
+  for (;;) {
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_DONE)
+      break;
+    if (rc != SQLITE_ROW)
+      throw EBRNException(QStringLiteral("Cannot read the import model: %1")
+                              .arg(QString::fromUtf8(sqlite3_errmsg(m_handle))));
+    row(statement);
+  }
 }
 
 QList<QHash<QString, QString>>

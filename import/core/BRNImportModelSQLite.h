@@ -18,6 +18,8 @@
 #include <memory>
 
 class QSqlQuery;
+struct sqlite3;
+struct sqlite3_stmt;
 class TQtPackConnection;
 class TBRNDataDictionary;
 
@@ -53,6 +55,9 @@ public:
     QList<QHash<QString, QString>> Select(const QString& sql);
     // Runs one query and calls row for every result row.
     void ForEachRow(const QString& sql, const std::function<void(const QSqlQuery&)>& row);
+    // The same straight on the SQLite handle: row gets the statement on each
+    // result row (the loader reads its rows so).
+    void ForEachStatementRow(const QString& sql, const std::function<void(sqlite3_stmt*)>& row);
     // The text of a result column of the current row; "" when the result has
     // no such column or it is NULL.
     static QString GetFieldText(const QString& column, const QSqlQuery& row);
@@ -61,6 +66,8 @@ private:
     void EnsureTemplate();
     void Commit();
     void Close();
+    struct TInsert;
+    void Insert(TInsert& insert, const QString& tableName, const QStringList& texts);
 
     QString m_dataFolder;
     QString m_scriptFile;
@@ -68,7 +75,7 @@ private:
     std::unique_ptr<TQtPackConnection> m_connection;
     QHash<QString, QSet<QString>> m_columns; // by lower-case table name
     QHash<QString, QString> m_tableNames;     // lower case -> name
-    struct TInsert;
+    sqlite3* m_handle = nullptr; // the connection's own
     QHash<QString, std::shared_ptr<TInsert>> m_inserts;
     // The statements by the table and column names exactly as the rows give
     // them, looked up without building the lower-case key of m_inserts.

@@ -125,6 +125,37 @@ TEST_F(RevEngPostProcessingDictionaryTest, LengthsPrecisionsAndDefaultsTakeTheTa
     EXPECT_EQ(json->GetDefaultValue(), QStringLiteral("'{\"k\": 1}'"));
 }
 
+// Where backslashes escape in literals (MySQL), a text default loses its
+// quotes with its escapes decoded; one the script would not write back the
+// same stays as read.
+TEST_F(RevEngPostProcessingDictionaryTest, BackslashEscapedDefaultsAreDecoded)
+{
+    dictionary.SetDBID(QStringLiteral("mysql8"));
+    const struct {
+        const char* stored;
+        const char* expected;
+    } literals[] = {
+        {R"('back\\slash\\')", R"(back\slash\)"},
+        {R"('tab\tx')", R"('tab\tx')"},
+        {R"('plain text')", "plain text"},
+        {R"('a''b;c')", "a'b;c"},
+        {R"('50\%')", R"('50\%')"},
+        {R"('x\')", R"('x\')"},
+        {R"('a' 'b')", R"('a' 'b')"},
+    };
+    for (const auto& l : literals) {
+        TBRNAttribute* text = column("t", "VARCHAR", "40", 0, l.stored);
+        PostProcessImportedCode(&dictionary, options);
+        EXPECT_EQ(text->GetDefaultValue().toStdString(), l.expected) << l.stored;
+        table->Attributes.Delete(text);
+    }
+    // Elsewhere a backslash is an ordinary character.
+    dictionary.SetDBID(QStringLiteral("postgresql15"));
+    TBRNAttribute* text = column("t", "VARCHAR", "40", 0, R"('back\\slash')");
+    PostProcessImportedCode(&dictionary, options);
+    EXPECT_EQ(text->GetDefaultValue().toStdString(), R"(back\\slash)");
+}
+
 TEST_F(RevEngPostProcessingDictionaryTest, KeyIndexesGoOnlyWhenAskedAndKeysFollowColumnOrder)
 {
     TBRNAttribute* a = column("a", "INTEGER", "0", 0, "");

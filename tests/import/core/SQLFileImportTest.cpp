@@ -188,6 +188,45 @@ TEST_F(SQLFileImportTest, ChinookGivesTheSameTablesInEveryDialect)
     }
 }
 
+// National character types come back under the name the target's type list
+// gives them, not as the plain character types; where the list has none
+// (MySQL), in the national character set.
+TEST_F(SQLFileImportTest, NationalCharacterTypesKeepTheirNames)
+{
+    const struct {
+        const char* dbid;
+        const char* columns;
+        const char* expected; // the columns' types as "column TYPE(length)[ charset]", in order
+    } cases[] = {
+        {"sqlite", "a NVARCHAR(40), b NCHAR(3), c VARCHAR(7)", "a NVARCHAR(40) b NCHAR(3) c VARCHAR(7)"},
+        {"mssqlserver2022", "a NVARCHAR(40), b NCHAR(3), c VARCHAR(7)", "a NVARCHAR(40) b NCHAR(3) c VARCHAR(7)"},
+        {"sql", "a NATIONAL CHARACTER VARYING(40), b NCHAR(3), c NATIONAL CHARACTER(2)",
+         "a NVARCHAR(40) b NCHAR(3) c NCHAR(2)"},
+        {"oracle12", "a NVARCHAR2(40), b NCHAR(3), c VARCHAR2(7)", "a NVARCHAR2(40) b NCHAR(3) c VARCHAR2(7)"},
+        {"db2v11", "a NVARCHAR(40), b NCHAR(3)", "a VARGRAPHIC(40) b GRAPHIC(3)"},
+        // MySQL's are its plain types in the national character set.
+        {"mysql8", "a NVARCHAR(40), b NCHAR(3), c VARCHAR(7), d NATIONAL CHARACTER(2)",
+         "a VARCHAR(40) utf8mb3 b CHAR(3) utf8mb3 c VARCHAR(7) d CHAR(2) utf8mb3"},
+    };
+    for (const auto& c : cases) {
+        TBRNDataDictionary dd;
+        const QString file = Write(QStringLiteral("n.sql"), QByteArray("CREATE TABLE t (") + c.columns + ");\n");
+        ASSERT_TRUE(Import(QString::fromLatin1(c.dbid), file, dd)) << c.dbid;
+        auto* entity = dynamic_cast<TBRNEntity*>(dd.FindEntity(QStringLiteral("t")));
+        ASSERT_TRUE(entity) << c.dbid;
+        QStringList types;
+        for (int i = 0; i < entity->AttributeCount(); ++i) {
+            const TBRNAttribute* a = entity->GetAttribute(i);
+            QString type = a->Name + QLatin1Char(' ') + a->DataType->ListName + QLatin1Char('(') +
+                           a->DataType->Length + QLatin1Char(')');
+            if (!a->DataType->CharacterSet().isEmpty())
+                type += QLatin1Char(' ') + a->DataType->CharacterSet();
+            types << type;
+        }
+        EXPECT_EQ(types.join(QLatin1Char(' ')).toStdString(), c.expected) << c.dbid;
+    }
+}
+
 // The connection's import options reach the loading of the rows.
 TEST_F(SQLFileImportTest, ImportOptionsTurnStepsOff)
 {

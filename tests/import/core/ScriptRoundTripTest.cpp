@@ -49,9 +49,6 @@ struct TScriptRtLosses {
     bool Comments = false;  // the script holds no comments
     bool Indexes = false;   // the target has no indexes
     bool Rules = false;     // foreign keys without referential actions
-    // A text default with a backslash comes back as the script writes it
-    // (quoted, its backslashes escaped): MySQL.
-    bool BackslashDefaults = false;
 };
 
 TScriptRtLosses scriptrt_Losses(const QString& dbid)
@@ -61,7 +58,6 @@ TScriptRtLosses scriptrt_Losses(const QString& dbid)
                       dbid.startsWith(QLatin1String("msaccess")) || dbid == QLatin1String("googlebigquery");
     losses.Indexes = dbid == QLatin1String("snowflake") || dbid == QLatin1String("googlebigquery");
     losses.Rules = dbid == QLatin1String("googlebigquery");
-    losses.BackslashDefaults = dbid == QLatin1String("mysql8");
     return losses;
 }
 
@@ -79,9 +75,7 @@ QStringList scriptrt_Lines(const TBRNDataDictionary& dd, const TScriptRtLosses& 
             lines << QStringLiteral("column %1.%2 %3 %4 default=%5 comment=%6")
                          .arg(t, scriptrt_Key(a->GetName()), a->DataType->GetPhysicalText().toUpper(),
                               a->IsNotNull() ? QStringLiteral("not-null") : QStringLiteral("null"),
-                              losses.BackslashDefaults && a->GetDefaultValue().contains(u'\\')
-                                  ? QStringLiteral("<backslash>")
-                                  : a->GetDefaultValue(),
+                              a->GetDefaultValue(),
                               losses.Comments ? QString() : a->Comment);
         }
         QStringList key;

@@ -154,10 +154,12 @@ TEST_P(ChinookLiveServerTest, ScriptEqualsTheDatabaseReadBack)
     QStringList b = chinookfix::chinook_Lines(fromServer);
     if (!postgres) {
         // What MariaDB makes of the script's types: NUMERIC is stored as
-        // DECIMAL, and NVARCHAR reads back as VARCHAR with the national
-        // character set, which the file import leaves out.
+        // DECIMAL, and NVARCHAR reads back as VARCHAR in the national
+        // character set with that set's default collation, which the script
+        // does not name.
         a.replaceInStrings(QStringLiteral(" NUMERIC("), QStringLiteral(" DECIMAL("));
-        b.replaceInStrings(QStringLiteral(" CHARACTER SET UTF8MB3 COLLATE UTF8MB3_GENERAL_CI"), QString());
+        b.replaceInStrings(QStringLiteral(" CHARACTER SET UTF8MB3 COLLATE UTF8MB3_GENERAL_CI"),
+                           QStringLiteral(" CHARACTER SET UTF8MB3"));
     }
     EXPECT_EQ(a.filter(QStringLiteral("table ")).size(), 11);
     EXPECT_EQ(a.filter(QStringLiteral("relationship ")).size(), 11);

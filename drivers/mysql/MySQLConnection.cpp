@@ -802,7 +802,12 @@ bool TMySQLRestructure::ModifyColumnWithoutKey(TBRNAttribute* column)
 
 bool TMySQLRestructure::AfterAddPrimaryKey(TBRNEntity* table)
 {
+    // The numbering column may have left the key (another index holds it
+    // now): the table has one at most.
     TBRNAttribute* column = FirstAutoNumberKeyColumn(table);
+    for (int i = 0; !column && table && i < table->AttributeCount(); ++i)
+        if (TBRNAttribute* candidate = table->GetAttribute(i); candidate->DataType && candidate->DataType->AutoNumber)
+            column = candidate;
     if (!column)
         return false;
     ModifyColumn(column);

@@ -84,8 +84,8 @@ const mycorpus_Case mycorpus_Cases[] = {
      " n int DEFAULT (1 + 2), PRIMARY KEY (id));"},
     {"IndexPrefixLength",
      "CREATE TABLE t (id int NOT NULL, name varchar(100), note text, PRIMARY KEY (id),"
-     " KEY ix_name (name(10)), KEY ix_note (note(20), id));", nullptr, nullptr, nullptr, nullptr, false,
-     "index prefix lengths"},
+     " KEY ix_name (name(10)), KEY ix_note (note(20), id), UNIQUE KEY uq_name (name(30)),"
+     " FULLTEXT KEY ft_note (note));"},
     {"CompositePrimaryKeyInKeyOrder",
      "CREATE TABLE t (a int NOT NULL, b int NOT NULL, c int, PRIMARY KEY (b, a));", nullptr, nullptr, nullptr, nullptr,
      false, "the model keeps a primary key in the order of the table's columns"},

@@ -772,9 +772,6 @@ bool TDBRestructure::AlterTable(TBRNEntity* oldTable)
             AddObject(counterpart);
     }
 
-    if (keyDropped)
-        AfterAddPrimaryKey(newTable);
-
     for (TBRNIndex* index : alter_Indexes(newTable))
         if (!oldTable->Indexes.FindCounterpart(index))
             AddObject(index);
@@ -784,6 +781,10 @@ bool TDBRestructure::AlterTable(TBRNEntity* oldTable)
         if (TBRNNamedObject* counterpart = newTable->Indexes.FindCounterpart(index))
             AddObject(counterpart);
     }
+    // After the indexes: the key may no longer hold the column the hook
+    // changed for the key's drop, an index may.
+    if (keyDropped)
+        AfterAddPrimaryKey(newTable);
 
     ModifyObjectComments(newTable);
     for (TBRNAttribute* column : alter_Columns(newTable))

@@ -158,8 +158,9 @@ public:
     virtual bool CopiesColumnData(const TBRNAttribute* column) const;
     virtual bool BeforeInsertData(TBRNEntity* table);
     virtual bool AfterInsertData(TBRNEntity* table);
-    // Hooks around a primary key that is dropped and added again; the base
-    // changes nothing and answers false.
+    // Hooks around a primary key that is dropped and added again (the last
+    // one runs once the table's indexes are added too); the base changes
+    // nothing and answers false.
     virtual bool BeforeDropPrimaryKey(TBRNEntity* table);
     virtual bool ModifyColumnWithoutKey(TBRNAttribute* column);
     virtual bool AfterAddPrimaryKey(TBRNEntity* table);

@@ -270,7 +270,7 @@ void TMySQLConnection::LoadTables(TBRNDataDictionary* dictionary)
             " COLLATION_NAME, COLUMN_COMMENT FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()"
             " ORDER BY TABLE_NAME, ORDINAL_POSITION"));
         const auto indexes = byTable(QStringLiteral(
-            "SELECT TABLE_NAME, NON_UNIQUE, INDEX_NAME, SEQ_IN_INDEX, COLUMN_NAME, COLLATION, INDEX_TYPE"
+            "SELECT TABLE_NAME, NON_UNIQUE, INDEX_NAME, SEQ_IN_INDEX, COLUMN_NAME, COLLATION, INDEX_TYPE, SUB_PART"
             " FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()"));
         QHash<QString, QList<QStringList>> checks;
         try {
@@ -388,11 +388,20 @@ void TMySQLConnection::LoadTables(TBRNDataDictionary* dictionary)
                         index->IndexType = type;
                     if (rows.first().value(4) == QLatin1String("D"))
                         index->SortOption = QStringLiteral("DESC");
+                    const bool prefixes = index->IndexType != QLatin1String("FULLTEXT")
+                                          && index->IndexType != QLatin1String("SPATIAL");
                     for (const QStringList& row : std::as_const(rows)) {
                         TBRNAttribute* attribute = mysql_Column(entity, row.value(3));
                         if (!attribute)
                             continue;
-                        TBRNIndexColumn* column = index->AddColumn(attribute);
+                        // A part of the column's first characters (name(10),
+                        // the only way to index a TEXT column) is kept as
+                        // an expression: the column alone would index more.
+                        const QString prefix = prefixes ? row.value(6) : QString();
+                        TBRNIndexColumn* column =
+                            prefix.isEmpty() ? index->AddColumn(attribute)
+                                             : index->AddColumn(nullptr, TMySQLConnection::QuoteName(attribute->Name)
+                                                                             + QLatin1Char('(') + prefix + QLatin1Char(')'));
                         if (row.value(4) == QLatin1String("D"))
                             column->SortOption = QStringLiteral("DESC");
                     }
@@ -802,7 +811,12 @@ bool TMySQLRestructure::ModifyColumnWithoutKey(TBRNAttribute* column)
 
 bool TMySQLRestructure::AfterAddPrimaryKey(TBRNEntity* table)
 {
+    // The numbering column may have left the key (another index holds it
+    // now): the table has one at most.
     TBRNAttribute* column = FirstAutoNumberKeyColumn(table);
+    for (int i = 0; !column && table && i < table->AttributeCount(); ++i)
+        if (TBRNAttribute* candidate = table->GetAttribute(i); candidate->DataType && candidate->DataType->AutoNumber)
+            column = candidate;
     if (!column)
         return false;
     ModifyColumn(column);

@@ -102,8 +102,9 @@ public:
     bool BeforeDropPrimaryKey(TBRNEntity* table) override;
     // A changed column while the key is dropped: without AUTO_INCREMENT.
     bool ModifyColumnWithoutKey(TBRNAttribute* column) override;
-    // After the key is back: AUTO_INCREMENT again on its first autonumber
-    // column, counting on from where the counter stood before.
+    // After the key and the table's indexes are back: AUTO_INCREMENT again on
+    // the table's autonumber column (the key's first one, if any), counting on
+    // from where the counter stood before.
     bool AfterAddPrimaryKey(TBRNEntity* table) override;
     // A body holds ";" of its own: a script cuts it there unless the statement
     // stands between DELIMITER lines, as the mysql client reads it. A run on

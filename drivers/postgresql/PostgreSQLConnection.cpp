@@ -819,6 +819,26 @@ QList<TPostgreSQLConnection::TCatalogueRow> TPostgreSQLConnection::TableRows(con
     return rows;
 }
 
+// The number of key columns of an index, from the servers that have INCLUDE
+// columns (11 on): those follow the key columns in its column list.
+QString TPostgreSQLConnection::KeyColumnCountField()
+{
+    return PostgreSQLVersion() >= 110 ? QStringLiteral(", i.indnkeyatts AS nkeys") : QStringLiteral(", NULL AS nkeys");
+}
+
+// The numbers of an index row's key columns, without its INCLUDE columns:
+// the model has no place for those, and as key columns they would change
+// what a unique index or a primary key holds.
+QStringList TPostgreSQLConnection::KeyColumns(const TCatalogueRow& row)
+{
+    QStringList numbers = row.value(QStringLiteral("indkey")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    bool ok = false;
+    const int keys = row.value(QStringLiteral("nkeys")).toInt(&ok);
+    if (ok && keys >= 0 && keys < numbers.size())
+        numbers = numbers.mid(0, keys);
+    return numbers;
+}
+
 void TPostgreSQLConnection::LoadPrimaryKey(TBRNEntity* entity)
 {
     entity->PrimaryKey->SetNameTemplate(QString());
@@ -826,8 +846,9 @@ void TPostgreSQLConnection::LoadPrimaryKey(TBRNEntity* entity)
         const QList<TCatalogueRow> rows = TableRows(
             QStringLiteral("pk"),
             QStringLiteral("SELECT n.nspname AS schemaname, c.relname AS tablename, ic.relname AS index_name,"
-                           " array_to_string(i.indkey, ' ') AS indkey"
-                           " FROM pg_index i INNER JOIN pg_class c ON i.indrelid = c.oid"
+                           " array_to_string(i.indkey, ' ') AS indkey")
+                + KeyColumnCountField()
+                + QStringLiteral(" FROM pg_index i INNER JOIN pg_class c ON i.indrelid = c.oid"
                            " INNER JOIN pg_class ic ON i.indexrelid = ic.oid"
                            " INNER JOIN pg_namespace n ON c.relnamespace = n.oid WHERE indisprimary = true"),
             QStringLiteral("index_name"), entity);
@@ -836,7 +857,7 @@ void TPostgreSQLConnection::LoadPrimaryKey(TBRNEntity* entity)
             entity->PrimaryKey->SetNameTemplate(EscapeNameTemplate(name));
             Log(TBRNLogger::Info, nullptr,
                 QStringLiteral("Adding primary key constraint \"%1.%2\".").arg(entity->Name, name));
-            for (const QString& number : row.value(QStringLiteral("indkey")).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            for (const QString& number : KeyColumns(row))
                 if (TBRNAttribute* attribute = FindAttributeByNumber(entity, number))
                     entity->PrimaryKey->GetAttributeIDs().AddAttribute(attribute);
         }
@@ -853,7 +874,8 @@ void TPostgreSQLConnection::LoadIndexes(TBRNEntity* entity)
             QStringLiteral("indexes"),
             QStringLiteral("select n.nspname AS schemaname, c.relname AS tablename, ic.relname as constraint_name,"
                            " ds.description, i.indisunique, array_to_string(i.indkey, ' ') AS indkey,"
-                           " array_to_string(i.indoption::int2[], ' ') AS indoption,")
+                           " array_to_string(i.indoption::int2[], ' ') AS indoption")
+                + KeyColumnCountField() + QStringLiteral(",")
                 + (readExpressions ? QStringLiteral(" pg_get_expr(i.indexprs, i.indrelid) AS exprs,"
                                                     " pg_get_expr(i.indpred, i.indrelid) AS pred,"
                                                     // Every key column as CREATE INDEX writes it: an
@@ -890,8 +912,7 @@ void TPostgreSQLConnection::LoadIndexes(TBRNEntity* entity)
                 // The server gives the expressions of an index as one text;
                 // it becomes one expression column.
                 bool expressionAdded = false;
-                const QStringList numbers =
-                    row.value(QStringLiteral("indkey")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                const QStringList numbers = KeyColumns(row);
                 // Per key column: bit 1 of its option stands for a descending column.
                 const QStringList options =
                     row.value(QStringLiteral("indoption")).split(QLatin1Char(' '), Qt::SkipEmptyParts);

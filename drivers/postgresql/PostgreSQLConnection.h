@@ -126,6 +126,10 @@ private:
     QList<TCatalogueRow> TableRows(const QString& cacheName, const QString& select, const QString& order,
                                    TBRNEntity* entity);
     QHash<QString, QHash<QString, QList<TCatalogueRow>>> m_tableRows;
+    // The select field "nkeys" of an index row (NULL before INCLUDE columns).
+    QString KeyColumnCountField();
+    // The index row's key column numbers ("indkey" without INCLUDE columns).
+    static QStringList KeyColumns(const TCatalogueRow& row);
     // Empties the catalogue caches of a load; loading: whether a load runs.
     void ResetLoadCaches(bool loading);
     // Column names by number of the tables of the running load ("schema\ntable").

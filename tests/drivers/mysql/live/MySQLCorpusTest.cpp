@@ -52,6 +52,10 @@ struct mycorpus_Case {
     const char* Waits = nullptr;
     // A round trip whose create script is also run by the mariadb client.
     bool ThroughTheClient = false;
+    // What the model has no place for: the schema must read back without
+    // error, and its create script must run and read back to the same
+    // script, but the database made differs from the original in it.
+    const char* LeftOut = nullptr;
 };
 
 namespace {
@@ -71,8 +75,7 @@ const mycorpus_Case mycorpus_Cases[] = {
      " DEFAULT CHARSET=latin1 COLLATE=latin1_general_ci;"},
     {"ColumnCheckStaysAColumnCheck",
      "CREATE TABLE t (id int NOT NULL, qty int CHECK (qty > 0), PRIMARY KEY (id),"
-     " CONSTRAINT ck_t CHECK (id < 1000));", nullptr, nullptr, nullptr,
-     "waits: MariaDB refuses a named check inside a column's definition, so column checks are written as table checks"},
+     " CONSTRAINT ck_t CHECK (id < 1000));"},
     {"OnUpdateCurrentTimestamp",
      "CREATE TABLE t (id int NOT NULL, changed timestamp NOT NULL DEFAULT current_timestamp() ON UPDATE current_timestamp(),"
      " seen datetime DEFAULT NULL ON UPDATE current_timestamp(), PRIMARY KEY (id));"},
@@ -81,7 +84,11 @@ const mycorpus_Case mycorpus_Cases[] = {
      " n int DEFAULT (1 + 2), PRIMARY KEY (id));"},
     {"IndexPrefixLength",
      "CREATE TABLE t (id int NOT NULL, name varchar(100), note text, PRIMARY KEY (id),"
-     " KEY ix_name (name(10)), KEY ix_note (note(20), id));", nullptr, nullptr, nullptr, "waits: index prefix lengths"},
+     " KEY ix_name (name(10)), KEY ix_note (note(20), id), UNIQUE KEY uq_name (name(30)),"
+     " FULLTEXT KEY ft_note (note));"},
+    {"CompositePrimaryKeyInKeyOrder",
+     "CREATE TABLE t (a int NOT NULL, b int NOT NULL, c int, PRIMARY KEY (b, a));", nullptr, nullptr, nullptr, nullptr,
+     false, "the model keeps a primary key in the order of the table's columns"},
     {"TriggerAndProcedureBodiesThroughTheClient",
      "CREATE TABLE t (id int NOT NULL, qty int, PRIMARY KEY (id));\n"
      "DELIMITER //\n"
@@ -122,6 +129,24 @@ const mycorpus_Case mycorpus_Cases[] = {
     {"AlterMovesTheAutoIncrementKey",
      "CREATE TABLE t (id int NOT NULL AUTO_INCREMENT, code int NOT NULL, PRIMARY KEY (id), UNIQUE KEY uq_code (code));",
      "CREATE TABLE t (id int NOT NULL AUTO_INCREMENT, code int NOT NULL, PRIMARY KEY (id, code), UNIQUE KEY uq_code (code));",
+     "INSERT INTO t (code) VALUES (1), (2);"},
+    {"AlterAddsChangesAndDropsColumnChecks",
+     "CREATE TABLE t (id int NOT NULL, a int, b int CHECK (b > 0), c int CHECK (c < 10), PRIMARY KEY (id));",
+     "CREATE TABLE t (id int NOT NULL, a int CHECK (a >= 0), b int CHECK (b > 1), c int, d int CHECK (d <> 5),"
+     " PRIMARY KEY (id));",
+     "INSERT INTO t VALUES (1, 2, 3, 4);"},
+    {"AlterKeepsAColumnCheckWhileTheColumnChanges",
+     "CREATE TABLE t (id int NOT NULL, qty int CHECK (qty > 0), note varchar(10), PRIMARY KEY (id));",
+     "CREATE TABLE t (id int NOT NULL, note varchar(20), qty bigint NOT NULL DEFAULT 1 COMMENT 'amount' CHECK (qty > 0),"
+     " PRIMARY KEY (id));",
+     "INSERT INTO t VALUES (1, 2, 'x');"},
+    {"AlterMovesThePrimaryKeyOffAnAutoIncrement",
+     "CREATE TABLE t (id int NOT NULL AUTO_INCREMENT, code int NOT NULL, PRIMARY KEY (id));",
+     "CREATE TABLE t (id int NOT NULL AUTO_INCREMENT, code int NOT NULL, PRIMARY KEY (code), UNIQUE KEY uq_id (id));",
+     "INSERT INTO t (code) VALUES (1), (2);"},
+    {"AlterPutsAColumnBeforeAnAutoIncrementInItsKey",
+     "CREATE TABLE t (code int NOT NULL, id int NOT NULL AUTO_INCREMENT, PRIMARY KEY (id));",
+     "CREATE TABLE t (code int NOT NULL, id int NOT NULL AUTO_INCREMENT, PRIMARY KEY (code, id), KEY ix_id (id));",
      "INSERT INTO t (code) VALUES (1), (2);"},
     {"AlterChangesTheColumnsOfAnIndexAlone",
      "CREATE TABLE t (id int NOT NULL, a int, b int, PRIMARY KEY (id), KEY ix_ab (a, b));",
@@ -383,6 +408,24 @@ TEST_P(MySQLCorpusTest, RunsThroughTheDatabase)
         const auto loose = [](QString text) {
             return text.remove(QLatin1Char('`')).remove(QLatin1Char('\r')).simplified().toStdString();
         };
+        if (c.LeftOut) {
+            // What was left out stays out: the database made reads back to
+            // the model it was made from.
+            TBRNDataDictionary again;
+            {
+                TMySQLConnection rereader;
+                ReadBack(rereader, b, again);
+            }
+            const auto script = [](TBRNDataDictionary& dictionary) {
+                TMySQLConnection scripter;
+                scripter.SetDBID(QStringLiteral("mysql8"));
+                scripter.Restructure->WriteHeader = false;
+                scripter.Restructure->GenerateCreateScript(&dictionary, true);
+                return scripter.Restructure->Script.join(QLatin1Char('\n')).toStdString();
+            };
+            EXPECT_EQ(script(again), script(model)) << "left out: " << c.LeftOut;
+            return;
+        }
         if (c.ThroughTheClient)
             EXPECT_EQ(loose(mycorpus_Dump(b)), loose(mycorpus_Dump(a)));
         else

@@ -358,7 +358,8 @@ void TParadoxQuery::ExecSQL()
     if (s.Kind == TParadoxStatement::DropTable) {
         if (!QFile::exists(path))
             ParadoxFail(QStringLiteral("Table \"%1\" does not exist.").arg(s.TableFile));
-        for (const QString& file : {TParadoxFileStore::ValPath(path), TParadoxFileStore::IndexPath(path), path})
+        for (const QString& file : {TParadoxFileStore::ValPath(path), TParadoxFileStore::IndexPath(path),
+                                    TParadoxFileStore::BlobPath(path), path})
             if (QFile::exists(file) && !QFile::remove(file))
                 ParadoxFail(QStringLiteral("\"%1\" could not be removed.").arg(file));
         return;

@@ -50,6 +50,11 @@ bool ParadoxNeedsLength(TdBasePxFieldType t)
     return t == pxAlpha || t == pxBytes;
 }
 
+bool ParadoxIsBlob(TdBasePxFieldType t)
+{
+    return t == pxMemo || t == pxFormattedMemo || t == pxBinary || t == pxOLE || t == pxGraphic;
+}
+
 }  // namespace
 
 TdBasePxFieldType ParadoxTypeOfName(const QString& name)
@@ -284,7 +289,10 @@ void TParadoxConnection::LoadTable(TBRNDataDictionary* dictionary, const QString
             // A BCD field keeps only its decimals.
             type->SetPrecision(restructure.Field.Length);
         } else {
-            if (ParadoxNeedsLength(restructure.Field.FieldType) || restructure.Field.Length > 0)
+            // A memo or binary field's length is the part kept in the record,
+            // which may be 0.
+            if (ParadoxNeedsLength(restructure.Field.FieldType) || ParadoxIsBlob(restructure.Field.FieldType)
+                || restructure.Field.Length > 0)
                 type->SetLength(QString::number(restructure.Field.Length));
             if (restructure.Field.Precision > 0)
                 type->SetPrecision(restructure.Field.Precision);

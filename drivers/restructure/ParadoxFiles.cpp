@@ -172,11 +172,9 @@ QString PxText(const QVariant& v)
     }
 }
 
-// Puts one value into its place in the record; throws on a value that does
-// not convert to the field's type or does not fit it.
 // Memo and binary values: the bytes as stored. A memo's text is kept in
 // Latin-1 like an alpha field's, so every byte read comes back unchanged.
-QByteArray PxBlobBytes(const QVariant& value, TdBasePxFieldType type, bool* ok)
+QByteArray PxBlobBytes(const QVariant& value, bool* ok)
 {
     *ok = true;
     if (value.typeId() == QMetaType::QByteArray)
@@ -185,7 +183,6 @@ QByteArray PxBlobBytes(const QVariant& value, TdBasePxFieldType type, bool* ok)
     const QByteArray bytes = text.toLatin1();
     if (QString::fromLatin1(bytes) != text)
         *ok = false;
-    Q_UNUSED(type);
     return bytes;
 }
 
@@ -194,6 +191,8 @@ QByteArray PxBlobBytes(const QVariant& value, TdBasePxFieldType type, bool* ok)
 constexpr qint64 PxMaxBlobValue = 65535LL * 4096 - 9;
 constexpr qint64 PxMaxBlobFile = 0x7FFFF000LL;
 
+// Puts one value into its place in the record; throws on a value that does
+// not convert to the field's type or does not fit it.
 void PxPutValue(TPxDoc& px, char* data, int length, TdBasePxFieldType type, int decimals,
                 const QVariant& value, const TRSFieldRecord& field)
 {
@@ -302,7 +301,7 @@ void PxPutValue(TPxDoc& px, char* data, int length, TdBasePxFieldType type, int 
     case pxOLE:
     case pxGraphic: {
         bool latin1 = true;
-        QByteArray bytes = PxBlobBytes(value, type, &latin1);
+        QByteArray bytes = PxBlobBytes(value, &latin1);
         if (!latin1)
             refuse(QStringLiteral("has characters the table cannot store"));
         if (bytes.isEmpty())

@@ -50,6 +50,11 @@ bool ParadoxNeedsLength(TdBasePxFieldType t)
     return t == pxAlpha || t == pxBytes;
 }
 
+bool ParadoxIsBlob(TdBasePxFieldType t)
+{
+    return t == pxMemo || t == pxFormattedMemo || t == pxBinary || t == pxOLE || t == pxGraphic;
+}
+
 }  // namespace
 
 TdBasePxFieldType ParadoxTypeOfName(const QString& name)
@@ -284,7 +289,10 @@ void TParadoxConnection::LoadTable(TBRNDataDictionary* dictionary, const QString
             // A BCD field keeps only its decimals.
             type->SetPrecision(restructure.Field.Length);
         } else {
-            if (ParadoxNeedsLength(restructure.Field.FieldType) || restructure.Field.Length > 0)
+            // A memo or binary field's length is the part kept in the record,
+            // which may be 0.
+            if (ParadoxNeedsLength(restructure.Field.FieldType) || ParadoxIsBlob(restructure.Field.FieldType)
+                || restructure.Field.Length > 0)
                 type->SetLength(QString::number(restructure.Field.Length));
             if (restructure.Field.Precision > 0)
                 type->SetPrecision(restructure.Field.Precision);
@@ -358,7 +366,8 @@ void TParadoxQuery::ExecSQL()
     if (s.Kind == TParadoxStatement::DropTable) {
         if (!QFile::exists(path))
             ParadoxFail(QStringLiteral("Table \"%1\" does not exist.").arg(s.TableFile));
-        for (const QString& file : {TParadoxFileStore::ValPath(path), TParadoxFileStore::IndexPath(path), path})
+        for (const QString& file : {TParadoxFileStore::ValPath(path), TParadoxFileStore::IndexPath(path),
+                                    TParadoxFileStore::BlobPath(path), path})
             if (QFile::exists(file) && !QFile::remove(file))
                 ParadoxFail(QStringLiteral("\"%1\" could not be removed.").arg(file));
         return;

@@ -172,15 +172,39 @@ QString PxText(const QVariant& v)
     }
 }
 
+// Memo and binary values: the bytes as stored. A memo's text is kept in
+// Latin-1 like an alpha field's, so every byte read comes back unchanged.
+QByteArray PxBlobBytes(const QVariant& value, bool* ok)
+{
+    *ok = true;
+    if (value.typeId() == QMetaType::QByteArray)
+        return value.toByteArray();
+    const QString text = value.typeId() == QMetaType::QString ? value.toString() : PxText(value);
+    const QByteArray bytes = text.toLatin1();
+    if (QString::fromLatin1(bytes) != text)
+        *ok = false;
+    return bytes;
+}
+
+// The largest value pxlib writes into one chain of 4 KB blocks, and the
+// largest blob file whose offsets fit the record's pointer.
+constexpr qint64 PxMaxBlobValue = 65535LL * 4096 - 9;
+constexpr qint64 PxMaxBlobFile = 0x7FFFF000LL;
+
 // Puts one value into its place in the record; throws on a value that does
 // not convert to the field's type or does not fit it.
-void PxPutValue(pxdoc_t* doc, char* data, int length, TdBasePxFieldType type, int decimals,
+void PxPutValue(TPxDoc& px, char* data, int length, TdBasePxFieldType type, int decimals,
                 const QVariant& value, const TRSFieldRecord& field)
 {
+    pxdoc_t* doc = px.Doc;
     if (!value.isValid() || value.isNull())
         return;   // the zeroed bytes are NULL
     const auto refuse = [&](const QString& why) {
-        PxFail(QStringLiteral("Value \"%1\" of field %2 %3.").arg(PxText(value), PxFieldText(field), why));
+        QString shown = value.typeId() == QMetaType::QByteArray ? QStringLiteral("(%1 bytes)").arg(value.toByteArray().size())
+                                                                 : PxText(value);
+        if (shown.size() > 60)
+            shown = shown.left(57) + QStringLiteral("...");
+        PxFail(QStringLiteral("Value \"%1\" of field %2 %3.").arg(shown, PxFieldText(field), why));
     };
     const QString text = PxText(value).trimmed();
     bool ok = true;
@@ -271,13 +295,141 @@ void PxPutValue(pxdoc_t* doc, char* data, int length, TdBasePxFieldType type, in
         PX_put_data_bytes(doc, data, length, padded.data());
         return;
     }
+    case pxMemo:
+    case pxFormattedMemo:
+    case pxBinary:
+    case pxOLE:
+    case pxGraphic: {
+        bool latin1 = true;
+        QByteArray bytes = PxBlobBytes(value, &latin1);
+        if (!latin1)
+            refuse(QStringLiteral("has characters the table cannot store"));
+        if (bytes.isEmpty())
+            return;   // an empty memo is NULL
+        if (bytes.size() > PxMaxBlobValue)
+            refuse(QStringLiteral("is larger than %1 bytes").arg(PxMaxBlobValue));
+        const pxblob_t* blob = doc->px_blob;
+        const qint64 used = blob ? qint64(blob->used_datablocks) + 1 : 1;
+        if ((used + bytes.size() / 4096 + 2) * 4096 > PxMaxBlobFile)
+            refuse(QStringLiteral("does not fit: the memo and binary data of a table stay below 2 GB"));
+        if (PX_put_data_blob(doc, data, length, bytes.data(), int(bytes.size())) < 0)
+            PxFail(px.Message(QStringLiteral("Value of field %1 could not be written to the memo and binary data file.")
+                                  .arg(PxFieldText(field))));
+        return;
+    }
     default:
-        refuse(QStringLiteral("cannot be written into a memo or binary field"));
+        refuse(QStringLiteral("has a type that Paradox tables do not hold"));
     }
 }
 
+// The memo and binary data file of a table being read: its path and size;
+// Size stays -1 when the table has none.
+class TPxBlobReader;
+struct TPxBlobFile {
+    QString Path;
+    qint64 Size = -1;
+    TPxBlobReader* Reader = nullptr;
+};
+
+// Checks where a memo or binary value lies before pxlib follows the pointer:
+// a value longer than the part kept in the record must point at a block of
+// the blob file and fit inside it.
+void PxCheckBlobPointer(const char* data, int length, const TPxBlobFile& blob, const QString& tablePath)
+{
+    const int leader = length - 10;
+    const qint64 size = qFromLittleEndian<qint32>(data + leader + 4);
+    if (size < 0)
+        PxFail(QStringLiteral("The file \"%1\" is damaged: a memo or binary value has a negative size.").arg(tablePath));
+    if (size <= leader)
+        return;   // the whole value is in the record
+    if (blob.Size < 0)
+        PxFail(QStringLiteral("The memo and binary data file \"%1\" of table \"%2\" is missing.").arg(blob.Path, tablePath));
+    const quint32 pointer = qFromLittleEndian<quint32>(data + leader);
+    const qint64 offset = pointer & 0xFFFFFF00u;
+    const int index = int(pointer & 0xFFu);
+    const bool single = index == 0xFF;
+    if (offset < 4096 || offset % 4096 != 0 || offset >= blob.Size
+        || (single ? size > blob.Size - offset - 9 : index >= 64 || size > 4096))
+        PxFail(QStringLiteral("The file \"%1\" is damaged: a value points outside it.").arg(blob.Path));
+}
+
+// A blob file opened for pxlib's reading of memo and binary values.
+// pxlib's own opening (PX_set_blob_file) overruns a stack buffer while it
+// lists the file's blocks, so the file is handed to pxlib here with read
+// functions of our own; they also note a read that ends early, which pxlib
+// does not see.
+class TPxBlobReader {
+public:
+    TPxBlobReader(TPxDoc& px, const QString& path)
+        : m_doc(px.Doc)
+    {
+        m_file = std::fopen(QFile::encodeName(path).constData(), "rb");
+        if (!m_file)
+            PxFail(QStringLiteral("The file \"%1\" could not be opened.").arg(path));
+        m_blob = PX_new_blob(m_doc);
+        if (!m_blob) {
+            std::fclose(m_file);
+            PxFail(QStringLiteral("The file \"%1\" could not be opened.").arg(path));
+        }
+        m_stream.Stream.type = pxfIOFile;
+        m_stream.Stream.mode = pxfFileRead;
+        m_stream.Stream.close = 0;
+        m_stream.Stream.s.fp = m_file;
+        m_blob->mb_stream = &m_stream.Stream;
+        m_blob->read = &TPxBlobReader::Read;
+        m_blob->seek = &TPxBlobReader::Seek;
+        m_blob->tell = &TPxBlobReader::Tell;
+        m_blob->write = &TPxBlobReader::Write;
+    }
+    ~TPxBlobReader()
+    {
+        if (m_doc->px_blob == m_blob) {
+            m_blob->mb_stream = nullptr;
+            PX_delete_blob(m_blob);
+            m_doc->px_blob = nullptr;
+        }
+        std::fclose(m_file);
+    }
+    TPxBlobReader(const TPxBlobReader&) = delete;
+    TPxBlobReader& operator=(const TPxBlobReader&) = delete;
+
+    // Whether a read since the last call ended before its bytes.
+    bool TakeShortRead()
+    {
+        const bool was = m_stream.ShortRead;
+        m_stream.ShortRead = false;
+        return was;
+    }
+
+private:
+    struct TStream {
+        pxstream_t Stream{};   // first: pxlib hands back its address
+        bool ShortRead = false;
+    };
+    static size_t Read(pxblob_t*, pxstream_t* stream, size_t count, void* buffer)
+    {
+        const size_t got = std::fread(buffer, 1, count, stream->s.fp);
+        if (got != count) {
+            reinterpret_cast<TStream*>(stream)->ShortRead = true;
+            std::memset(static_cast<char*>(buffer) + got, 0, count - got);
+        }
+        return got;
+    }
+    static int Seek(pxblob_t*, pxstream_t* stream, long offset, int whence)
+    {
+        return std::fseek(stream->s.fp, offset, whence);
+    }
+    static long Tell(pxblob_t*, pxstream_t* stream) { return std::ftell(stream->s.fp); }
+    static size_t Write(pxblob_t*, pxstream_t*, size_t, void*) { return 0; }
+
+    pxdoc_t* m_doc;
+    FILE* m_file = nullptr;
+    pxblob_t* m_blob = nullptr;
+    TStream m_stream;
+};
+
 QVariant PxGetValue(TPxDoc& px, char* data, int length, TdBasePxFieldType type, int decimals,
-                    bool* blobData)
+                    const TPxBlobFile& blob, const QString& tablePath)
 {
     pxdoc_t* doc = px.Doc;
     // A field of zero bytes is blank (NULL) in every type but bytes.
@@ -342,11 +494,35 @@ QVariant PxGetValue(TPxDoc& px, char* data, int length, TdBasePxFieldType type, 
     }
     case pxBytes:
         return QByteArray(data, length);
+    case pxMemo:
+    case pxFormattedMemo:
+    case pxBinary:
+    case pxOLE:
+    case pxGraphic: {
+        // The bytes as stored, a graphic's leading bytes included: read with
+        // the memo reading, every kind comes back whole and unchanged.
+        PxCheckBlobPointer(data, length, blob, tablePath);
+        int modification = 0;
+        int size = 0;
+        char* value = nullptr;
+        const int got = PX_get_data_blob(doc, data, length, &modification, &size, &value);
+        const bool shortRead = blob.Reader && blob.Reader->TakeShortRead();
+        if (got > 0 && value && shortRead) {
+            doc->free(doc, value);
+            value = nullptr;
+        }
+        if (got < 0 || (got > 0 && (!value || size < 0)))
+            PxFail(px.Message(QStringLiteral("The file \"%1\" is damaged: a memo or binary value cannot be read.")
+                                  .arg(blob.Size < 0 ? tablePath : blob.Path)));
+        if (got == 0 || !value)
+            return {};
+        const QByteArray bytes(value, size);
+        doc->free(doc, value);
+        if (type == pxMemo || type == pxFormattedMemo)
+            return QString::fromLatin1(bytes);
+        return bytes;
+    }
     default:
-        // Memo and binary fields keep their data in the ".MB" file; what
-        // counts here is whether the record points there.
-        if (std::any_of(data, data + length, [](char c) { return c != 0; }))
-            *blobData = true;
         return {};
     }
 }
@@ -400,10 +576,38 @@ void PxReplace(const QString& from, const QString& to)
         PxFail(QStringLiteral("\"%1\" could not be replaced: %2").arg(to, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
-// Writes a table file (and its primary index when the description has a key)
-// under the given names.
-void PxWriteTable(const QString& path, const QString& indexPath, const TRSTableDescription& d,
-                  QList<QList<QVariant>> rows)
+// pxlib writes tables of version 7 and 5 (a header of version 4 or older
+// it cannot write): a table keeps level 7 or 5, older ones become level 5.
+int PxFileVersionOfLevel(int level)
+{
+    return level >= 7 ? 70 : 50;
+}
+
+bool PxHasBlobFields(const TRSTableDescription& d)
+{
+    return std::any_of(d.Fields.Records.cbegin(), d.Fields.Records.cend(), [](const TRSFieldRecord& f) {
+        return PxIsBlob(TRestructure::FieldTypeOfCode(f.PhysType));
+    });
+}
+
+// pxlib ends a blob file after the last value; the file is made up of whole
+// 4 KB blocks, so the last one is filled up.
+void PxPadBlobFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        PxFail(QStringLiteral("The file \"%1\" could not be written.").arg(path));
+    const qint64 rest = file.size() % 4096;
+    if (rest != 0 && (!file.seek(file.size()) || file.write(QByteArray(int(4096 - rest), '\0')) != 4096 - rest))
+        PxFail(QStringLiteral("The file \"%1\" could not be written.").arg(path));
+    if (!file.flush())
+        PxFail(QStringLiteral("The file \"%1\" could not be written.").arg(path));
+}
+
+// Writes a table file (and its primary index when the description has a key,
+// its blob file when it has memo or binary fields) under the given names.
+void PxWriteTable(const QString& path, const QString& indexPath, const QString& blobPath,
+                  const TRSTableDescription& d, QList<QList<QVariant>> rows)
 {
     const TPxLayout layout = PxLayoutOf(d);
     const int n = d.Fields.Count();
@@ -431,8 +635,16 @@ void PxWriteTable(const QString& path, const QString& indexPath, const TRSTableD
     if (PX_create_file(px.Doc, fields, n, name.constData(), keyCount > 0 ? pxfFileTypIndexDB : pxfFileTypNonIndexDB) < 0)
         PxFail(px.Message(QStringLiteral("Table file \"%1\" could not be created.").arg(path)));
     px.Open = true;
-    const QByteArray tableName = QFileInfo(path).completeBaseName().toLatin1();
+    const int version = PxFileVersionOfLevel(d.Props.Level);
+    px.Doc->px_head->px_fileversion = version;
+    // The header keeps 79 bytes for the name in version 5, 261 in version 7.
+    const QByteArray tableName = QFileInfo(path).completeBaseName().toLatin1().left(version >= 70 ? 260 : 78);
     PX_set_parameter(px.Doc, "tablename", tableName.constData());
+    if (PxHasBlobFields(d)) {
+        const QByteArray blobName = QFile::encodeName(blobPath);
+        if (PX_set_blob_file(px.Doc, blobName.constData()) < 0)
+            PxFail(px.Message(QStringLiteral("The file \"%1\" could not be created.").arg(blobPath)));
+    }
     if (keyCount > 0) {
         PX_set_value(px.Doc, "numprimkeys", float(keyCount));
         // A keyed table holds its records in key order, each key once.
@@ -456,7 +668,7 @@ void PxWriteTable(const QString& path, const QString& indexPath, const TRSTableD
     for (const auto& row : rows) {
         std::fill(record.begin(), record.end(), 0);
         for (int i = 0; i < n; ++i)
-            PxPutValue(px.Doc, record.data() + layout.Offsets[i], layout.Lengths[i], layout.Types[i],
+            PxPutValue(px, record.data() + layout.Offsets[i], layout.Lengths[i], layout.Types[i],
                        layout.Decimals[i], row.value(i), d.Fields.Records[i]);
         if (PX_put_record(px.Doc, record.data()) < 0)
             PxFail(px.Message(QStringLiteral("A record could not be written to \"%1\".").arg(path)));
@@ -478,8 +690,14 @@ void PxWriteTable(const QString& path, const QString& indexPath, const TRSTableD
         if (PX_create_file(index.Doc, keyFields, keyCount + 3, indexName.constData(), pxfFileTypPrimIndex) < 0)
             PxFail(index.Message(QStringLiteral("Index file \"%1\" could not be created.").arg(indexPath)));
         index.Open = true;
+        index.Doc->px_head->px_fileversion = version;
         if (PX_write_primary_index(px.Doc, index.Doc) < 0)
             PxFail(index.Message(QStringLiteral("Index file \"%1\" could not be written.").arg(indexPath)));
+    }
+    if (PxHasBlobFields(d)) {
+        PX_close(px.Doc);
+        px.Open = false;
+        PxPadBlobFile(blobPath);
     }
 }
 
@@ -495,6 +713,16 @@ QString TParadoxFileStore::IndexPath(const QString& tablePath)
 {
     const QFileInfo info(tablePath);
     return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".PX");
+}
+
+QString TParadoxFileStore::BlobPath(const QString& tablePath)
+{
+    const QFileInfo info(tablePath);
+    const QString base = info.path() + QLatin1Char('/') + info.completeBaseName();
+    // Tables copied from elsewhere may name it in lower case.
+    if (!QFile::exists(base + QStringLiteral(".MB")) && QFile::exists(base + QStringLiteral(".mb")))
+        return base + QStringLiteral(".mb");
+    return base + QStringLiteral(".MB");
 }
 
 void TParadoxFileStore::CheckHeader(const QByteArray& head, qint64 fileSize, const QString& fileName)
@@ -676,10 +904,25 @@ QList<QList<QVariant>> TParadoxFileStore::ReadRows(const QString& path)
     const int expected = layout.Offsets.isEmpty() ? 0 : layout.Offsets.last() + layout.Lengths.last();
     if (recordSize != expected)
         PxFail(QStringLiteral("The file \"%1\" is damaged: record size %2.").arg(path).arg(recordSize));
+    TPxBlobFile blob;
+    blob.Path = BlobPath(path);
+    std::unique_ptr<TPxBlobReader> blobReader;   // gone before the table is closed
+    if (std::any_of(layout.Types.cbegin(), layout.Types.cend(), PxIsBlob) && QFile::exists(blob.Path)) {
+        QFile file(blob.Path);
+        if (!file.open(QIODevice::ReadOnly))
+            PxFail(QStringLiteral("The file \"%1\" could not be opened.").arg(blob.Path));
+        blob.Size = file.size();
+        // The first 4 KB block is the file's header block (type 0).
+        const QByteArray head = file.read(4096);
+        if (blob.Size < 4096 || head.size() < 4096 || head[0] != 0)
+            PxFail(QStringLiteral("The file \"%1\" is damaged or not a memo and binary data file.").arg(blob.Path));
+        file.close();
+        blobReader = std::make_unique<TPxBlobReader>(px, blob.Path);
+        blob.Reader = blobReader.get();
+    }
     std::vector<char> record(static_cast<size_t>(recordSize), 0);
     QList<QList<QVariant>> rows;
     const int count = PX_get_num_records(px.Doc);
-    bool blobData = false;
     for (int r = 0; r < count; ++r) {
         int deleted = 0;
         pxdatablockinfo_t info{};
@@ -688,11 +931,9 @@ QList<QList<QVariant>> TParadoxFileStore::ReadRows(const QString& path)
         QList<QVariant> row;
         for (int i = 0; i < layout.Types.size(); ++i)
             row << PxGetValue(px, record.data() + layout.Offsets[i], layout.Lengths[i], layout.Types[i],
-                              layout.Decimals[i], &blobData);
+                              layout.Decimals[i], blob, path);
         rows << row;
     }
-    if (blobData)
-        PxFail(QStringLiteral("The table \"%1\" holds memo or binary data, which cannot be copied yet.").arg(path));
     return rows;
 }
 
@@ -705,8 +946,9 @@ void TParadoxFileStore::CreateTable(const QString& path, const TRSTableDescripti
     const QString tmp = path + QStringLiteral(".new");
     const QString tmpIndex = IndexPath(path) + QStringLiteral(".new");
     const QString tmpVal = ValPath(path) + QStringLiteral(".new");
+    const QString tmpBlob = BlobPath(path) + QStringLiteral(".new");
     try {
-        PxWriteTable(tmp, tmpIndex, d, rows);
+        PxWriteTable(tmp, tmpIndex, tmpBlob, d, rows);
         const bool hasVal = d.ValChecks.Count() > 0 || d.RefInts.Count() > 0;
         if (hasVal) {
             QFile val(tmpVal);
@@ -717,11 +959,14 @@ void TParadoxFileStore::CreateTable(const QString& path, const TRSTableDescripti
         }
         if (QFile::exists(tmpIndex))
             PxReplace(tmpIndex, IndexPath(path));
+        if (QFile::exists(tmpBlob))
+            PxReplace(tmpBlob, BlobPath(path));
         PxReplace(tmp, path);
     } catch (...) {
         PxRemoveQuietly(tmp);
         PxRemoveQuietly(tmpIndex);
         PxRemoveQuietly(tmpVal);
+        PxRemoveQuietly(tmpBlob);
         throw;
     }
 }
@@ -740,11 +985,14 @@ void TParadoxFileStore::Apply(const QString& folder, const QString& tableName,
     const QString tmp = path + QStringLiteral(".new");
     const QString tmpIndex = IndexPath(path) + QStringLiteral(".new");
     const QString tmpVal = ValPath(path) + QStringLiteral(".new");
+    const QString blobPath = BlobPath(path);
+    const QString tmpBlob = blobPath + QStringLiteral(".new");
     PxRemoveQuietly(tmp);
     PxRemoveQuietly(tmpIndex);
     PxRemoveQuietly(tmpVal);
+    PxRemoveQuietly(tmpBlob);
     try {
-        PxWriteTable(tmp, tmpIndex, d, rows);
+        PxWriteTable(tmp, tmpIndex, tmpBlob, d, rows);
         const bool hasVal = d.ValChecks.Count() > 0 || d.RefInts.Count() > 0;
         if (hasVal) {
             QFile val(tmpVal);
@@ -760,11 +1008,16 @@ void TParadoxFileStore::Apply(const QString& folder, const QString& tableName,
             PxReplace(tmpIndex, IndexPath(path));
         else
             PxRemoveQuietly(IndexPath(path));
+        if (QFile::exists(tmpBlob))
+            PxReplace(tmpBlob, blobPath);
+        else
+            PxRemoveQuietly(blobPath);
         PxReplace(tmp, path);
     } catch (...) {
         PxRemoveQuietly(tmp);
         PxRemoveQuietly(tmpIndex);
         PxRemoveQuietly(tmpVal);
+        PxRemoveQuietly(tmpBlob);
         throw;
     }
 }

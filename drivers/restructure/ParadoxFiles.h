@@ -1,8 +1,10 @@
-// Paradox table files (".db") and their primary indexes (".PX") through
-// pxlib, and the validity checks and referential-integrity rules of a table
-// in its ".VAL" file, which this program writes and reads itself.
+// Paradox table files (".db"), their primary indexes (".PX") and their memo
+// and binary data (".MB") through pxlib, and the validity checks and
+// referential-integrity rules of a table in its ".VAL" file, which this
+// program writes and reads itself.
 //
-// A restructure writes the new table, index and checks under temporary names
+// A restructure writes the new table, index, blob file and checks under
+// temporary names
 // in the table's folder and renames them over the old files only when all of
 // them were written; a failure removes the temporary files and leaves the
 // table as it was. Every file is checked before pxlib reads it, so a damaged
@@ -30,6 +32,9 @@ public:
                             const QList<QList<QVariant>>& rows = {});
     // The rows of a table, each value as QString, qint64, double, bool,
     // QDate, QTime, QDateTime or QByteArray; NULL as an invalid QVariant.
+    // Memo and formatted memo values come as QString (Latin-1, byte for
+    // byte), binary, OLE and graphic values as the bytes stored; both are
+    // read from the table's blob file where they do not fit the record.
     static QList<QList<QVariant>> ReadRows(const QString& path);
     // Checks the header of a table or index file without pxlib; throws
     // EDBError naming the file when it is damaged.
@@ -42,4 +47,6 @@ public:
                             const QString& fileName);
     static QString ValPath(const QString& tablePath);
     static QString IndexPath(const QString& tablePath);
+    // The memo and binary data file (".MB") beside the table.
+    static QString BlobPath(const QString& tablePath);
 };

@@ -187,7 +187,7 @@ public:
     TValCheckDesc ValCheck;
     TRefIntDesc RefInt;
     int PrimaryIndexFieldCount = 0;
-    bool PackTable = false;
+    bool PackTable = true;   // the Paradox files are always written packed
     std::function<void(TRestructure*, const TFieldDesc&)> OnFieldInappropriate;
 
     static quint16 SetPhysicalFieldType(TRSFieldRecord& record, TdBasePxFieldType type);

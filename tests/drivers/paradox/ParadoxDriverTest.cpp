@@ -60,12 +60,15 @@ TEST_F(ParadoxDriverTest, StatementsOfTheDriverOnly)
 TEST_F(ParadoxDriverTest, FolderWithoutTablesIsNotConnected)
 {
     EXPECT_FALSE(connection.IsConnected());
-    connection.ExecuteSQL(QStringLiteral("CREATE TABLE \"t.db\" (a LONG)"));
+    connection.ExecuteSQL(QStringLiteral("CREATE TABLE \"t.db\" (a LONG, m MEMO(20))"));
     EXPECT_TRUE(connection.IsConnected());
+    // A table with a memo field has its blob file from the start.
+    EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("t.MB"))));
     EXPECT_THROW(connection.ExecuteSQL(QStringLiteral("CREATE TABLE \"t.db\" (a LONG)")), EDBError);
     EXPECT_THROW(connection.ExecuteSQL(QStringLiteral("UPDATE t SET a = 1")), EDBError);
     connection.ExecuteSQL(QStringLiteral("DROP TABLE \"t.db\""));
     EXPECT_FALSE(connection.IsConnected());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
     RegisterParadoxDriver();
     std::unique_ptr<TDBConnection> made = CreateDBConnection(QStringLiteral("paradox"));
     EXPECT_NE(dynamic_cast<TParadoxConnection*>(made.get()), nullptr);
@@ -176,6 +179,13 @@ TEST_F(ParadoxDriverTest, FixtureModelGeneratedIntoTheFolderReadsBack)
     TBRNDataDictionary model;
     model.SetDBID(QStringLiteral("paradox7"));
     livefix::livefix_Build(model);
+    // Memo and binary columns: the product table gets its blob file.
+    auto* productTable = dynamic_cast<TBRNEntity*>(model.FindEntity(QStringLiteral("product")));
+    ASSERT_NE(productTable, nullptr);
+    livefix::livefix_AddColumn(productTable, QStringLiteral("description"), QStringLiteral("MEMO"), QStringLiteral("40"))
+        ->SetNotNull(true);
+    livefix::livefix_AddColumn(productTable, QStringLiteral("picture"), QStringLiteral("GRAPHIC"));
+    livefix::livefix_AddColumn(productTable, QStringLiteral("datasheet"), QStringLiteral("BINARY"), QStringLiteral("0"));
     TDBRestructure* rs = connection.Restructure.get();
     rs->GenerateCreateScript(&model, false);
     const QString log = rs->Messages.join(QLatin1Char('\n'));
@@ -220,4 +230,14 @@ TEST_F(ParadoxDriverTest, FixtureModelGeneratedIntoTheFolderReadsBack)
     auto* product = dynamic_cast<TBRNEntity*>(back.FindEntity(QStringLiteral("product")));
     // A BCD field is read as a floating-point number.
     EXPECT_EQ(product->FindAttributeByName(QStringLiteral("price"))->DataType->ListName, "NUMBER");
+    EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("product.MB"))));
+    struct TBlobCase { const char* name; const char* type; const char* length; };
+    const TBlobCase blobColumns[] = {{"description", "MEMO", "40"}, {"picture", "GRAPHIC", "10"}, {"datasheet", "BINARY", "0"}};
+    for (const auto& c : blobColumns) {
+        TBRNAttribute* a = product->FindAttributeByName(QString::fromLatin1(c.name));
+        ASSERT_NE(a, nullptr) << c.name;
+        EXPECT_EQ(a->DataType->ListName, c.type) << c.name;
+        EXPECT_EQ(a->DataType->Length, c.length) << c.name;
+    }
+    EXPECT_TRUE(product->FindAttributeByName(QStringLiteral("description"))->IsNotNull());
 }

@@ -1,10 +1,20 @@
 #include "drivers/restructure/ParadoxFiles.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QtEndian>
+
 #include <gtest/gtest.h>
+
+extern "C" {
+#include <paradox.h>
+}
+
+#include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -253,4 +263,294 @@ TEST(ParadoxFilesTest, EveryFieldTypeKeepsItsValues)
     }
     TParadoxFileStore store;
     EXPECT_EQ(store.Load(folder.Dir.path(), QStringLiteral("all.db")).Fields.Records[5].Units2, 2);
+}
+
+namespace {
+
+// BLOBS: ID long integer (key), NOTE memo with 10 bytes in the record, FMT
+// formatted memo, BIN binary, PIC graphic, OBJ OLE with 5 bytes in the record.
+TRSTableDescription PxBlobsDescription(int level = 7)
+{
+    TRSTableDescription d;
+    d.Props.Level = level;
+    d.Fields.Append(PxTestField("ID", pxLongInteger), 0);
+    d.Fields.Append(PxTestField("NOTE", pxMemo, 10), 0);
+    d.Fields.Append(PxTestField("FMT", pxFormattedMemo, 0), 0);
+    d.Fields.Append(PxTestField("BIN", pxBinary, 0), 0);
+    d.Fields.Append(PxTestField("PIC", pxGraphic, 0), 0);
+    d.Fields.Append(PxTestField("OBJ", pxOLE, 5), 0);
+    TRSIndexRecord pk;
+    pk.Primary = pk.Unique = pk.Maintained = true;
+    pk.KeyFieldCount = 1;
+    pk.KeyFields[0] = 1;
+    d.Indexes.Append(pk, 0);
+    return d;
+}
+
+QByteArray PxEveryByte(int times)
+{
+    QByteArray b;
+    for (int i = 0; i < 256 * times; ++i)
+        b.append(char(i % 256));
+    return b;
+}
+
+// Values that land in the record itself, in shared 4 KB blocks of the blob
+// file and in blocks of their own; enough small memos to fill more than one
+// shared block (64 values each).
+QList<QList<QVariant>> PxBlobsRows()
+{
+    QByteArray picture = QByteArray::fromHex("0000000000000000") + PxEveryByte(12);
+    QList<QList<QVariant>> rows = {
+        {qint64(1), QStringLiteral("short"), QStringLiteral("f"), QByteArray("\x01\x00\x02", 3), QVariant(), QByteArray("ole")},
+        {qint64(2), QString(QChar(0xE9)).repeated(300), QString(QChar('x')).repeated(2000), PxEveryByte(20), picture,
+         QByteArray(50, '\x7F')},
+        {qint64(3), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+    };
+    for (int i = 4; i < 150; ++i)
+        rows.append({qint64(i), QStringLiteral("row %1 ").arg(i).repeated(i % 40 + 1), QVariant(), QVariant(), QVariant(),
+                     QVariant()});
+    return rows;
+}
+
+size_t PxTestBlobRead(pxblob_t*, pxstream_t* s, size_t n, void* buffer)
+{
+    return std::fread(buffer, 1, n, s->s.fp);
+}
+int PxTestBlobSeek(pxblob_t*, pxstream_t* s, long offset, int whence)
+{
+    return std::fseek(s->s.fp, offset, whence);
+}
+long PxTestBlobTell(pxblob_t*, pxstream_t* s)
+{
+    return std::ftell(s->s.fp);
+}
+
+// pxlib's own record reader, apart from the store's: each blob field as the
+// bytes pxlib gives back (a graphic without its leading 8 bytes), NULL as
+// an invalid QVariant. (pxlib's PX_set_blob_file overruns a stack buffer
+// when it opens a blob file for reading, so the file is attached by hand.)
+QList<QList<QVariant>> PxLibBlobColumns(const QString& table, const QString& blob)
+{
+    QList<QList<QVariant>> rows;
+    pxdoc_t* doc = PX_new();
+    const QByteArray tableName = QFile::encodeName(table);
+    FILE* file = std::fopen(QFile::encodeName(blob).constData(), "rb");
+    if (PX_open_file(doc, tableName.constData()) < 0 || !file) {
+        if (file)
+            std::fclose(file);
+        PX_delete(doc);
+        return rows;
+    }
+    pxstream_t stream{};
+    stream.type = pxfIOFile;
+    stream.mode = pxfFileRead;
+    stream.s.fp = file;
+    pxblob_t* attached = PX_new_blob(doc);
+    attached->mb_stream = &stream;
+    attached->read = PxTestBlobRead;
+    attached->seek = PxTestBlobSeek;
+    attached->tell = PxTestBlobTell;
+    const int fields = PX_get_num_fields(doc);
+    for (int r = 0; r < PX_get_num_records(doc); ++r) {
+        pxval_t** values = PX_retrieve_record(doc, r);
+        if (!values)
+            break;
+        QList<QVariant> row;
+        for (int i = 0; i < fields; ++i) {
+            pxval_t* v = values[i];
+            if (i == 0)
+                row << (v->isnull ? QVariant() : QVariant(qint64(v->value.lval)));
+            else if (v->isnull || !v->value.str.val)
+                row << QVariant();
+            else
+                row << QByteArray(v->value.str.val, v->value.str.len);
+            if (i > 0 && v->value.str.val)
+                doc->free(doc, v->value.str.val);
+            FREE_PXVAL(doc, v);
+        }
+        doc->free(doc, values);
+        rows << row;
+    }
+    attached->mb_stream = nullptr;
+    PX_delete_blob(attached);
+    doc->px_blob = nullptr;
+    std::fclose(file);
+    PX_close(doc);
+    PX_delete(doc);
+    return rows;
+}
+
+QVariant PxAsBytes(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QString ? QVariant(v.toString().toLatin1()) : v;
+}
+
+}  // namespace
+
+TEST(ParadoxFilesTest, MemoAndBinaryValuesKeptThroughTheBlobFile)
+{
+    TPxFolder folder;
+    const QList<QList<QVariant>> rows = PxBlobsRows();
+    TParadoxFileStore::CreateTable(folder.Path("blobs.db"), PxBlobsDescription(), rows);
+    ASSERT_TRUE(QFile::exists(folder.Path("blobs.MB")));
+    EXPECT_EQ(folder.Bytes("blobs.MB").size() % 4096, 0);
+    EXPECT_EQ(TParadoxFileStore::ReadRows(folder.Path("blobs.db")), rows);
+
+    // pxlib reads the same values through its own record reader.
+    // (PIC is the fifth field before and after the restructure below.)
+    const auto check = [&](const QList<QList<QVariant>>& expected) {
+        const auto read = PxLibBlobColumns(folder.Path("blobs.db"), folder.Path("blobs.MB"));
+        ASSERT_EQ(read.size(), expected.size());
+        for (int r = 0; r < read.size(); ++r)
+            for (int c = 0; c < read[r].size(); ++c) {
+                QVariant want = PxAsBytes(expected[r][c]);
+                if (c == 4 && want.isValid())
+                    want = want.toByteArray().mid(8);   // pxlib's graphic reading skips them
+                EXPECT_EQ(read[r][c], want) << "row " << r << " column " << c << " read "
+                                            << read[r][c].toByteArray().left(20).toHex().toStdString() << " want "
+                                            << want.toByteArray().left(20).toHex().toStdString();
+            }
+    };
+    check(rows);
+
+    // A restructure copies every value into the new blob file: a field goes
+    // in front, the memo keeps more in the record, the OLE field goes.
+    auto store = std::make_shared<TParadoxFileStore>();
+    TRestructure r(store);
+    r.SetDatabaseName(folder.Dir.path());
+    r.SetTableName(QStringLiteral("blobs.db"));
+    r.Field = {QStringLiteral("TAG"), pxAlpha, 5, 0};
+    r.InsertField(2, false);
+    r.Field = {QStringLiteral("NOTE"), pxMemo, 100, 0};
+    r.ChangeField(3, false);
+    r.MoveField(4, 6);   // FMT after PIC
+    r.DeleteField(7);    // OBJ
+    r.Execute();
+    QList<QList<QVariant>> moved;
+    for (const auto& row : rows)
+        moved.append({row[0], QVariant(), row[1], row[3], row[4], row[2]});
+    EXPECT_EQ(TParadoxFileStore::ReadRows(folder.Path("blobs.db")), moved);
+    EXPECT_EQ(folder.Bytes("blobs.MB").size() % 4096, 0);
+    check(moved);
+    EXPECT_EQ(QDir(folder.Dir.path()).entryList(QDir::Files).size(), 3);   // .db, .PX, .MB
+
+    // Without memo or binary fields the table has no blob file.
+    TRestructure drop(store);
+    drop.SetDatabaseName(folder.Dir.path());
+    drop.SetTableName(QStringLiteral("blobs.db"));
+    for (int i = 0; i < 4; ++i)
+        drop.DeleteField(3);
+    drop.Execute();
+    EXPECT_FALSE(QFile::exists(folder.Path("blobs.MB")));
+    EXPECT_EQ(TParadoxFileStore::ReadRows(folder.Path("blobs.db")).size(), rows.size());
+}
+
+TEST(ParadoxFilesTest, FailedExecuteOfABlobTableLeavesEveryFile)
+{
+    TPxFolder folder;
+    TParadoxFileStore::CreateTable(folder.Path("blobs.db"), PxBlobsDescription(), PxBlobsRows());
+    const QStringList files = QDir(folder.Dir.path()).entryList(QDir::Files);
+    EXPECT_EQ(files.size(), 3);
+    EXPECT_TRUE(files.contains(QStringLiteral("blobs.MB")));
+    QList<QByteArray> before;
+    for (const QString& f : files)
+        before << folder.Bytes(f.toLatin1().constData());
+    auto store = std::make_shared<TParadoxFileStore>();
+    TRestructure r(store);
+    r.SetDatabaseName(folder.Dir.path());
+    struct TCase { const char* what; std::function<void()> change; };
+    const TCase cases[] = {
+        // The long memos do not fit 20 characters: refused, not cut.
+        {"memo to short alpha", [&] { r.Field = {QStringLiteral("NOTE"), pxAlpha, 20, 0}; r.ChangeField(2, false); }},
+        // Bytes that are no text of the table's character set.
+        {"binary to number", [&] { r.Field = {QStringLiteral("BIN"), pxNumber, 0, 0}; r.ChangeField(4, false); }},
+        {"record part too long", [&] { r.Field = {QStringLiteral("OBJ"), pxOLE, 241, 0}; r.ChangeField(6, false); }},
+    };
+    for (const auto& c : cases) {
+        r.SetTableName(QStringLiteral("blobs.db"));
+        c.change();
+        EXPECT_THROW(r.Execute(), EDBError) << c.what;
+        EXPECT_EQ(QDir(folder.Dir.path()).entryList(QDir::Files), files) << c.what;
+        for (int i = 0; i < files.size(); ++i)
+            EXPECT_EQ(folder.Bytes(files[i].toLatin1().constData()), before[i]) << c.what << " " << files[i].toStdString();
+    }
+}
+
+TEST(ParadoxFilesTest, DamagedBlobFileNamesTheFile)
+{
+    TPxFolder folder;
+    TParadoxFileStore::CreateTable(folder.Path("blobs.db"), PxBlobsDescription(), PxBlobsRows());
+    const QByteArray goodTable = folder.Bytes("blobs.db");
+    const QByteArray goodBlob = folder.Bytes("blobs.MB");
+    // Where the memo of the second record keeps its size: after the header
+    // and the block's 6 bytes, one record of 4 + 20 + 10 + 10 + 10 + 15
+    // bytes, then ID and the memo's 10 bytes and pointer.
+    const int headerSize = qFromLittleEndian<quint16>(goodTable.constData() + 2);
+    const int memoSize = headerSize + 6 + 69 + 4 + 10 + 4;
+    ASSERT_EQ(qFromLittleEndian<qint32>(goodTable.constData() + memoSize), 300);
+    struct TCase { const char* what; const char* file; QByteArray table; QByteArray blob; bool removeBlob; };
+    const auto patched = [](QByteArray b, int at, QByteArray bytes) { b.replace(at, bytes.size(), bytes); return b; };
+    const TCase cases[] = {
+        {"missing", "blobs.MB", goodTable, goodBlob, true},
+        {"empty", "blobs.MB", goodTable, QByteArray(), false},
+        {"header only", "blobs.MB", goodTable, goodBlob.left(4096), false},
+        {"not a blob file", "blobs.MB", goodTable, QByteArray(goodBlob.size(), 'x'), false},
+        {"blocks freed", "blobs.MB", goodTable,
+         [&] { QByteArray b = goodBlob; for (int at = 4096; at < b.size(); at += 4096) b[at] = 4; return b; }(), false},
+        {"size beyond the file", "blobs.MB", patched(goodTable, memoSize, QByteArray("\xFF\xFF\xFF\x7F", 4)), goodBlob, false},
+        {"negative size", "blobs.db", patched(goodTable, memoSize, QByteArray("\x00\x00\x00\x80", 4)), goodBlob, false},
+        {"pointer into the header", "blobs.MB", patched(goodTable, memoSize - 4, QByteArray("\x00\x00\x00\x00", 4)), goodBlob, false},
+    };
+    for (const auto& c : cases) {
+        testsupport::writeBytes(folder.Path("blobs.db"), c.table);
+        QFile::remove(folder.Path("blobs.MB"));
+        if (!c.removeBlob)
+            testsupport::writeBytes(folder.Path("blobs.MB"), c.blob);
+        try {
+            TParadoxFileStore::ReadRows(folder.Path("blobs.db"));
+            ADD_FAILURE() << c.what;
+        } catch (const EDBError& e) {
+            EXPECT_TRUE(e.Message().contains(folder.Path(c.file))) << c.what << ": " << e.Message().toStdString();
+        }
+    }
+}
+
+TEST(ParadoxFilesTest, TableLevelKeptAsFarAsPxlibWrites)
+{
+    TPxFolder folder;
+    // Level 7 and 5 stay; a level-4 table is written as level 5, the lowest
+    // pxlib writes. The header byte 0x39 holds the version (12 for 7, 11
+    // for 5, 9 for 4).
+    struct TCase { int level; int versionByte; int levelAfter; int versionAfter; };
+    const TCase cases[] = {{7, 12, 7, 12}, {5, 11, 5, 11}, {4, 9, 5, 11}};
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("level%1.db").arg(c.level);
+        const QString path = folder.Dir.filePath(name);
+        TParadoxFileStore::CreateTable(path, PxBlobsDescription(std::max(c.level, 5)), PxBlobsRows());
+        if (c.level == 4) {
+            // pxlib writes no level-4 header: made by hand from a level-5
+            // one, which differs in the version byte only.
+            QByteArray b = folder.Bytes(name.toLatin1().constData());
+            b[0x39] = char(9);
+            testsupport::writeBytes(path, b);
+        }
+        auto store = std::make_shared<TParadoxFileStore>();
+        TRestructure r(store);
+        r.SetDatabaseName(folder.Dir.path());
+        r.SetTableName(name);
+        EXPECT_EQ(r.Description().Props.Level, c.level);
+        EXPECT_EQ(uchar(folder.Bytes(name.toLatin1().constData())[0x39]), c.versionByte);
+        r.Field = {QStringLiteral("EXTRA"), pxShort, 0, 0};
+        r.AddField(false);
+        r.Execute();
+        EXPECT_EQ(r.Description().Props.Level, c.levelAfter) << c.level;
+        const QByteArray table = folder.Bytes(name.toLatin1().constData());
+        EXPECT_EQ(uchar(table[0x39]), c.versionAfter) << c.level;
+        const QByteArray index = folder.Bytes(QStringLiteral("level%1.PX").arg(c.level).toLatin1().constData());
+        EXPECT_EQ(uchar(index[0x39]), c.versionAfter) << c.level;
+        const auto rows = TParadoxFileStore::ReadRows(path);
+        ASSERT_EQ(rows.size(), PxBlobsRows().size());
+        EXPECT_EQ(rows[1][1], PxBlobsRows()[1][1]);
+    }
 }

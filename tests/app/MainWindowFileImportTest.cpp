@@ -25,8 +25,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -113,8 +115,12 @@ protected:
             if (auto* form = dynamic_cast<TFormImportDatabase*>(&d)) {
                 for (const auto& [key, value] : parameters)
                     mwfileimport_Set(*form->framLoadDatabase, key, value);
-                if (!shot.isEmpty())
+                if (!shot.isEmpty()) {
                     uitest::Shot(*form, shot);
+                    form->PageControl->setCurrentWidget(form->tsOptions);
+                    uitest::Shot(*form, shot + QStringLiteral("_options"));
+                    form->PageControl->setCurrentWidget(form->tsGeneral);
+                }
                 form->bOK->click();
             } else if (auto* select = dynamic_cast<TFormSelectObjectsToAddToProject*>(&d)) {
                 TBRNFilteredListBox* tables = select->Pages[0].List;
@@ -148,12 +154,17 @@ TEST_F(MainWindowFileImportTest, FileDatabasesLandOnTheMainDiagramWithoutTheTabl
         ASSERT_EQ(connection.Restructure->ErrorCount, 0)
             << connection.Restructure->Messages.join(QLatin1Char('\n')).toStdString();
     }
+    // Access files of two formats (Jet 4 and ACE); the second holds only the
+    // relationships of the program's own system tables.
     const QString access = dir.file(QStringLiteral("index test.mdb"));
+    const QString ace = dir.file(QStringLiteral("linkee.accdb"));
     const QString fixture = mwfileimport_AccessFixture(QStringLiteral("indexTestV2000.mdb"));
-    if (!fixture.isEmpty()) {
-        ASSERT_TRUE(QFile::copy(fixture, access));
-        QFile::setPermissions(access, QFile::ReadOwner | QFile::WriteOwner);
-    }
+    const QString aceFixture = mwfileimport_AccessFixture(QStringLiteral("linkeeTest.accdb"));
+    for (const auto& [from, to] : {std::pair{fixture, access}, std::pair{aceFixture, ace}})
+        if (!from.isEmpty()) {
+            ASSERT_TRUE(QFile::copy(from, to));
+            QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+        }
 
     const struct {
         const char* DBID;
@@ -165,11 +176,12 @@ TEST_F(MainWindowFileImportTest, FileDatabasesLandOnTheMainDiagramWithoutTheTabl
     } cases[] = {
         {"paradox7", "DATABASEDIRECTORY", paradox, "product", {"customer", "order", "order_line"}, 1},
         {"msaccess2000", "DATABASEFILE", access, "Table3", {"Table1", "Table2"}, 1},
+        {"msaccess2007", "DATABASEFILE", ace, "Table2", {"Table1"}, 0},
     };
     for (const auto& c : cases) {
         const QString dbid = QLatin1String(c.DBID);
         SCOPED_TRACE(dbid.toStdString());
-        if (dbid.startsWith(QLatin1String("msaccess")) && fixture.isEmpty()) {
+        if (dbid.startsWith(QLatin1String("msaccess")) && (fixture.isEmpty() || aceFixture.isEmpty())) {
             ADD_FAILURE() << "the shared Access fixtures are not at hand";
             continue;
         }

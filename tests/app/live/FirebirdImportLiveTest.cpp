@@ -186,6 +186,7 @@ TEST_F(FirebirdImportLiveTest, EmbeddedFileThroughTheWindowKeepsTheChosenTables)
                     fbimportlive::Set(frame, "DATABASEFILE", database);
                     fbimportlive::Set(frame, "USERNAME", user());
                     fbimportlive::Set(frame, "PASSWORD", password());
+                    frame.bTestConnection->click();
                     form->bOK->click();
                 } else if (auto* select = dynamic_cast<TFormSelectObjectsToAddToProject*>(&d)) {
                     TBRNFilteredListBox* tables = select->Pages[0].List;
@@ -225,6 +226,7 @@ TEST_F(FirebirdImportLiveTest, EmbeddedFileThroughTheWindowKeepsTheChosenTables)
         EXPECT_EQ(window->UndoList()->Count(), 0);
         ASSERT_FALSE(services.log.isEmpty());
         EXPECT_EQ(services.log.last(), QStringLiteral("info: ") + TImportRun::SuccessText(0));
+        EXPECT_EQ(services.log.first(), QStringLiteral("info: Connected successfully."));
         // The compare tools start from the same file, without the password.
         EXPECT_EQ(p->ProjectSettings->UpdModel_DBParams.GetValue(QStringLiteral("CONNECTIONTYPE")),
                   QLatin1String(target.Local));

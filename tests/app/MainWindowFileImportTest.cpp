@@ -223,7 +223,8 @@ TEST_F(MainWindowFileImportTest, FileDatabasesLandOnTheMainDiagramWithoutTheTabl
                                    reopened.Diagrams.get(), reopened.Labels.get()),
                   ModelText());
         // The file or folder comes back the next time.
-        EXPECT_EQ(store.readString(StoredImportParametersKey(dbid), QLatin1String(c.Key)).isEmpty(), false);
+        const QString stored = store.readString(StoredImportParametersKey(dbid), QLatin1String(c.Key));
+        EXPECT_TRUE(stored == c.Value || stored == c.Value + QLatin1Char('/')) << stored.toStdString();
     }
 }
 

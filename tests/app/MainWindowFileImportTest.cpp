@@ -1,7 +1,7 @@
 // "Import database" of the real main window, offscreen, for the targets whose
 // databases are files on this machine: an Access file (a copy of a shared
-// fixture) and a folder of Paradox tables made through the driver. One table
-// is left out in the selection; the others and their relationships land on
+// fixture) and a folder of Paradox tables made through the driver. The
+// connection is tested from the dialog, one table is left out in the selection; the others and their relationships land on
 // the main diagram. The targets that cannot be reached here (no client or no
 // server) end in a clear message and leave the project empty.
 #include "MainWindowFixture.h"
@@ -102,7 +102,7 @@ protected:
     // empty window: the parameters typed into the import dialog, OK, and in
     // the selection every table but `leftOut` taken.
     void Import(const QString& dbmsId, const QList<QPair<QString, QString>>& parameters, const QString& leftOut,
-                const QString& shot = QString())
+                const QString& shot = QString(), bool testFirst = false)
     {
         StartEmpty();
         dialogs.clear();
@@ -115,6 +115,8 @@ protected:
             if (auto* form = dynamic_cast<TFormImportDatabase*>(&d)) {
                 for (const auto& [key, value] : parameters)
                     mwfileimport_Set(*form->framLoadDatabase, key, value);
+                if (testFirst)
+                    form->framLoadDatabase->bTestConnection->click();
                 if (!shot.isEmpty()) {
                     uitest::Shot(*form, shot);
                     form->PageControl->setCurrentWidget(form->tsOptions);
@@ -186,7 +188,9 @@ TEST_F(MainWindowFileImportTest, FileDatabasesLandOnTheMainDiagramWithoutTheTabl
             continue;
         }
         Import(dbid, {{QLatin1String(c.Key), c.Value}}, QLatin1String(c.LeftOut),
-               QStringLiteral("import_database_") + dbid);
+               QStringLiteral("import_database_") + dbid, true);
+        // "Test connection" first.
+        EXPECT_EQ(services.log.value(0), QStringLiteral("info: Connected successfully."));
         EXPECT_EQ(dialogs, (QStringList{QStringLiteral("FormImportDatabase"),
                                         QStringLiteral("FormSelectObjectsToAddToProject")}))
             << services.log.join(QLatin1Char('\n')).toStdString();

@@ -1,15 +1,17 @@
 // "Import database" of the real main window, offscreen, for the targets whose
-// databases are files on this machine: an Access file (a copy of a shared
-// fixture) and a folder of Paradox tables made through the driver. The
-// connection is tested from the dialog, one table is left out in the selection; the others and their relationships land on
-// the main diagram. The targets that cannot be reached here (no client or no
+// databases are files on this machine: Access files (copies of shared
+// fixtures) and a folder of Paradox tables made through the driver. The
+// connection is tested from the dialog, one table is left out in the
+// selection, and the others and their relationships land on the main
+// diagram. The Firebird and InterBase dialogs choose between a server and a
+// local file. The targets that cannot be reached here (no client or no
 // server) end in a clear message and leave the project empty.
 #include "MainWindowFixture.h"
 
 #include "app/core/ImportRun.h"
 #include "dbms/DBRestructure.h"
-#include "import/core/ImportEntryPoints.h"
 #include "drivers/paradox/ParadoxConnection.h"
+#include "import/core/ImportEntryPoints.h"
 #include "import/frmImportDatabase.h"
 #include "import/frmSelectObjectsToAddToProject.h"
 #include "live/LiveFixtureModel.h"

@@ -224,16 +224,33 @@ TInterBaseFamilyConnection::~TInterBaseFamilyConnection()
     Restructure.reset();
 }
 
+bool TInterBaseFamilyConnection::OpensLocalFile() const
+{
+    const QString type = ConnectionParameters.GetValue(QStringLiteral("ConnectionType")).trimmed();
+    return !type.isEmpty() && type.compare(QLatin1String("Server"), Qt::CaseInsensitive) != 0;
+}
+
+QString TInterBaseFamilyConnection::DatabaseToOpen() const
+{
+    if (OpensLocalFile()) {
+        const QString file = ConnectionParameters.GetValue(QStringLiteral("DatabaseFile")).trimmed();
+        if (!file.isEmpty())
+            return file;
+    }
+    return ConnectionParameters.GetValue(QStringLiteral("DatabaseName"));
+}
+
 QString TInterBaseFamilyConnection::GetConnectionDisplayText()
 {
-    return ConnectionParameters.GetValue(QStringLiteral("DatabaseName"));
+    return DatabaseToOpen();
 }
 
 void TInterBaseFamilyConnection::Connect()
 {
     AccessConnection.Close();
-    AccessConnection.HostName = ConnectionParameters.GetValue(QStringLiteral("ServerName"));
-    AccessConnection.DatabaseName = ConnectionParameters.GetValue(QStringLiteral("DatabaseName"));
+    // A server name typed earlier and hidden by the local connection type is not used.
+    AccessConnection.HostName = OpensLocalFile() ? QString() : ConnectionParameters.GetValue(QStringLiteral("ServerName"));
+    AccessConnection.DatabaseName = DatabaseToOpen();
     AccessConnection.UserName = ConnectionParameters.GetValue(QStringLiteral("UserName"));
     AccessConnection.Password = ConnectionParameters.GetValue(QStringLiteral("Password"));
     if (AccessConnection.DatabaseName.isEmpty())

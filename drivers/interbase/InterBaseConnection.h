@@ -45,10 +45,15 @@ public:
     void LoadTriggers(TBRNDataDictionary* dictionary) override;
     void LoadProcedures(TBRNDataDictionary* dictionary) override;
     void LoadViews(TBRNDataDictionary* dictionary) override;
-    // Opens the database named by "DatabaseName" (on "ServerName" when one
-    // is given) as "UserName" with "Password". The pack's error reaches the
-    // caller without the password.
+    // Opens the database as "UserName" with "Password". "ConnectionType"
+    // "Server" (or none) opens "DatabaseName" on "ServerName" (on this
+    // computer when that is empty); any other type ("Embedded", "Local")
+    // opens "DatabaseFile" (else "DatabaseName") here, whatever server name
+    // the list still holds. The pack's error reaches the caller without the
+    // password.
     void Connect() override;
+    bool OpensLocalFile() const;
+    QString DatabaseToOpen() const;
     // The user tables that are not views, in name order.
     void GetTableNames(QStringList& list, bool leaveOutSchema) override;
     // Whether the named trigger is inactive; false when there is none.

@@ -20,6 +20,7 @@
 #include "support/TestSupport.h"
 #include "ui/DialogRunner.h"
 #include "ui/UIServices.h"
+#include "ui/frmSimple.h"
 
 #include <QAction>
 #include <QCoreApplication>

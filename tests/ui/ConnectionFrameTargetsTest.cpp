@@ -111,7 +111,10 @@ TEST_F(ConnectionFrameTargets, EveryShippedTargetAndPurposeGivesItsControls)
     const QString files = QStringLiteral("SQLCREATEFILE:F= SQLDROPFILE:F=");
     const QString modify = QStringLiteral("SQLMODIFYFILE:F=");
     const QString access = QStringLiteral("DATABASEFILE:F=");
-    const QString ib = QStringLiteral("SERVERNAME:E= DATABASENAME:E= USERNAME:E= PASSWORD:P=");
+    // Firebird and InterBase: on a server, or a file opened on this computer.
+    const QString ib = QStringLiteral(
+        "CONNECTIONTYPE:C=Server SERVERNAME:E= DATABASENAME:E= DATABASEFILE:F=! USERNAME:E= PASSWORD:P=");
+    const QString ibModify = QStringLiteral("SERVERNAME:E= DATABASENAME:E= USERNAME:E= PASSWORD:P= SQLMODIFYFILE:F=");
     const QString oracle =
         QStringLiteral("HOST:E=localhost PORT:I=1521 DATABASENAME:E= USERNAME:E= PASSWORD:P= SCHEMANAME:E=");
     const QString pg = QStringLiteral(
@@ -126,12 +129,12 @@ TEST_F(ConnectionFrameTargets, EveryShippedTargetAndPurposeGivesItsControls)
         {"db2v11", QStringLiteral("DATABASENAME:E= USERNAME:E= PASSWORD:P= SCHEMANAME:E="), files, modify},
         {"dbindependent", QString(), QString(), QString()},
         {"evalrepository", repo, repo, repo},
-        {"firebird3", ib, files, ib + QLatin1Char(' ') + modify},
+        {"firebird3", ib, files, ibModify},
         {"googlebigquery",
          QStringLiteral("CONNECTIONMETHOD:C=Connection parameters GOOGLESERVICEACCOUNTEMAIL:E= KEYFILEPATH:F= "
                         "PROJECTID:E= DATASETID:E= CONNECTIONSTRING:M=! USERNAME:E=! PASSWORD:P=!"),
          files, modify},
-        {"interbase", ib, files, ib + QLatin1Char(' ') + modify},
+        {"interbase", ib, files, ibModify},
         {"msaccess2000", access, files, access + QLatin1Char(' ') + modify},
         {"msaccess2003", access, files, access + QLatin1Char(' ') + modify},
         {"msaccess2007", access, files, access + QLatin1Char(' ') + modify},

@@ -40,6 +40,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <memory>
 
 struct importlive_Server {
@@ -341,3 +343,70 @@ INSTANTIATE_TEST_SUITE_P(Sources, ImportLiveTest,
                                            importlive_Server{"MariaDB", "mysql8", "mysql", "TARVIK_MYSQL_"},
                                            importlive_Server{"SQLite", "sqlite", "sqlite", ""}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// A database with tables in two schemas, imported with an empty schema name:
+// one subdiagram per schema beside the main diagram.
+TEST_P(ImportLiveTest, TwoSchemasGiveOneSubdiagramEach)
+{
+    const importlive_Server& s = GetParam();
+    if (QByteArray(s.Driver) != "postgresql")
+        GTEST_SKIP() << "the target has no schemas";
+    if (importlive::Env(s, "HOST").isEmpty())
+        TARVIK_LIVE_SKIP() << s.Prefix << "HOST is not set";
+    const QString database = QStringLiteral("imp_s%1").arg(QCoreApplication::applicationPid());
+    Connect(s, QStringLiteral("postgres"))->ExecuteSQL(QStringLiteral("CREATE DATABASE ") + database);
+    struct TDrop {
+        std::function<void()> Run;
+        ~TDrop() { Run(); }
+    } drop{[&] {
+        try {
+            Connect(s, QStringLiteral("postgres"))->ExecuteSQL(QStringLiteral("DROP DATABASE ") + database);
+        } catch (...) {
+        }
+    }};
+    {
+        std::unique_ptr<TDBConnection> c = Connect(s, database);
+        for (const char* sql : {"CREATE SCHEMA sales", "CREATE SCHEMA hr",
+                                "CREATE TABLE sales.orders (id INTEGER NOT NULL PRIMARY KEY)",
+                                "CREATE TABLE sales.lines (id INTEGER NOT NULL PRIMARY KEY, order_id INTEGER "
+                                "REFERENCES sales.orders (id))",
+                                "CREATE TABLE hr.staff (id INTEGER NOT NULL PRIMARY KEY)"})
+            c->ExecuteSQL(QLatin1String(sql));
+        c->Disconnect();
+    }
+    StartEmpty();
+    QAction* item = importlive::Find(window->Menu(QStringLiteral("mnuImportDatabase")),
+                                     QStringLiteral("ImportFromDatabaseClick_") + QLatin1String(s.DBID));
+    ASSERT_TRUE(item);
+    {
+        TScopedDialogRunner runner([&](QDialog& d) {
+            if (auto* form = dynamic_cast<TFormImportDatabase*>(&d)) {
+                Fill(*form->framLoadDatabase, s, database, importlive::Env(s, "PASSWORD"));
+                importlive::SetParameter(*form->framLoadDatabase, "SCHEMANAME", QString());
+                form->bOK->click();
+            } else if (auto* select = dynamic_cast<TFormSelectObjectsToAddToProject*>(&d)) {
+                select->bOK->click();
+            }
+            return d.result();
+        });
+        item->trigger();
+    }
+    TBRNProject* p = GetActiveProject();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(services.log.last(), QStringLiteral("info: ") + TImportRun::SuccessText(2))
+        << services.log.join(QLatin1Char('\n')).toStdString();
+    QList<TBRNNamedObject*> all;
+    p->DataDictionary->GetEntities(all);
+    EXPECT_EQ(all.size(), 3);
+    EXPECT_EQ(p->Diagrams->Count(), 3);
+    EXPECT_EQ(p->GetActiveDiagram(), p->Diagrams->GetMainDiagram());
+    for (const auto& [schema, tables] : {std::pair{"sales", 2}, std::pair{"hr", 1}}) {
+        TBRNDiagram* sub = p->Diagrams->FindByName(QLatin1String(schema));
+        ASSERT_TRUE(sub) << schema;
+        std::vector<TDGControl*> controls;
+        sub->GetControls(controls);
+        EXPECT_EQ(int(controls.size()), tables) << schema;
+    }
+    EXPECT_EQ(p->OldVersions->Count(), 1);
+    EXPECT_EQ(window->UndoList()->Count(), 0);
+}

@@ -13,6 +13,7 @@
 #include "drivers/postgresql/PostgreSQLConnection.h"
 #include "drivers/sqlite/SQLiteConnection.h"
 #include "import/core/BRNImportModelSQLite.h"
+#include "import/core/BRNSQLParser.h"
 
 void RegisterProgramClasses()
 {
@@ -29,4 +30,5 @@ void RegisterProgramClasses()
     RegisterOracleDriver();
     RegisterDB2Driver();
     RegisterSQLiteImportModel();
+    RegisterSQLParser();
 }

@@ -17,6 +17,8 @@
 //   peak of 1 GiB at 5,000 tables, <= 12x growth per 10x, >= 200,000
 //   import-model rows a second.
 //
+// - the CREATE TABLE parser: see import/SQLParserBench.cpp.
+//
 //   import_bench [tables, default 5000]
 #include "dbms/DBConnection.h"
 #include "dbms/DbmsStartup.h"
@@ -43,6 +45,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+
+// The CREATE TABLE parser's cases (import/SQLParserBench.cpp); true when an
+// aim is missed.
+bool importbench_SQLParserCases(double scale);
 
 namespace {
 
@@ -351,5 +357,6 @@ int main(int argc, char** argv)
     std::printf("    growth %d/%d tables: %.3f / %.3f s  x%.1f per 10x  (aim <= 12) %s\n", wholeSizes[0], wholeSizes[1],
                 whole[0].Seconds, main.Seconds, wg, wg <= 12 ? "ok" : "OVER");
     over = over || main.Tables != wholeSizes[1] || (fullSize && (main.Seconds > 6 || peak > 1024 || wg > 12 || rate < 200000));
+    over = importbench_SQLParserCases(double(tables) / 5000) || over;
     return over ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 #include "model/BRNDatabaseSettings.h"
 #include "model/DataDictionaryHelpers.h"
 #include "model/NameTemplates.h"
+#include "model/ObjectKinds.h"
 #include "model/SLDatatypes.h"
 #include "model/zAttribute.h"
 #include "model/zConstraint.h"
@@ -345,9 +346,40 @@ TBRNEntity* TBRNSQLParser::FindTable(const QString& token) const
     if (!DataDictionary)
         return nullptr;
     const QStringList parts = NameParts(token);
+    // The tables of this parser first, without a search through the whole
+    // dictionary.
+    if (TBRNEntity* own = m_tables.value(UpperAZ(parts.join(QLatin1Char('.')))))
+        return own;
+    if (TBRNEntity* own = m_tables.value(UpperAZ(parts.last())))
+        return own;
     if (TBRNNamedObject* found = DataDictionary->FindEntity(parts.join(QLatin1Char('.'))))
         return dynamic_cast<TBRNEntity*>(found);
     return dynamic_cast<TBRNEntity*>(DataDictionary->FindByName(parts.last()));
+}
+
+TBRNRelationship* TBRNSQLParser::AddRelationship(const QString& name)
+{
+    if (!name.isEmpty()) {
+        if (m_namesRead)
+            m_names.insert(UpperAZ(name));
+        return static_cast<TBRNRelationship*>(DataDictionary->AddNewNamed(ClassOf<TBRNRelationship>(), name));
+    }
+    // The dictionary's own numbering searches the whole list for every
+    // number it tries; the names are read once here instead.
+    if (!m_namesRead) {
+        for (const TBRNNamedObject* object : DataDictionary->Items())
+            m_names.insert(UpperAZ(object->GetName()));
+        m_namesRead = true;
+    }
+    const QString base = ObjectKindDisplayName(okRelationship);
+    QString drawn;
+    do
+        drawn = base + QString::number(++m_relationshipNumber);
+    while (m_names.contains(UpperAZ(drawn)));
+    m_names.insert(UpperAZ(drawn));
+    auto* relationship =
+        static_cast<TBRNRelationship*>(DataDictionary->AddNewNamed(ClassOf<TBRNRelationship>(), drawn));
+    return relationship;
 }
 
 // --- Messages -----------------------------------------------------------------
@@ -415,7 +447,7 @@ TBRNEntity* TBRNSQLParser::ParseCreateTableText(const QString& text)
     return nullptr;
 }
 
-void TBRNSQLParser::ParseColumnDefinitionText(TBRNNamedObject* object, const QString& text)
+void TBRNSQLParser::ParseColumnDefinitionText(TBRNNamedObject* object, const QString& text, TBRNSQLTypeCache* cache)
 {
     auto* attribute = dynamic_cast<TBRNAttribute*>(object);
     auto* domain = attribute ? nullptr : dynamic_cast<TBRNDomain*>(object);
@@ -425,13 +457,31 @@ void TBRNSQLParser::ParseColumnDefinitionText(TBRNNamedObject* object, const QSt
         DataDictionary = attribute ? attribute->GetDataDictionary()
                                    : dynamic_cast<TBRNDataDictionary*>(GetOwningDataDictionary(object));
     m_dialect = sqlp_Dialect(DataDictionary);
-    QStringList tokens;
-    PrepareTokens(text, tokens);
-    const int start = FirstTokenIndex(tokens);
-    if (start < 0)
-        return;
     try {
-        ParseColumnDefinition(start, attribute, tokens, domain);
+        if (cache) {
+            const TSLDatatypes* types = DataTypesOf(object);
+            if (!types || cache->Dialect != m_dialect || !cache->Lines.isSharedWith(*types)
+                || cache->Lines.size() != types->size() || cache->Parts.size() > 4096) {
+                cache->Parts.clear();
+                cache->Lines = types ? QStringList(*types) : QStringList();
+                cache->Dialect = m_dialect;
+            }
+            if (const auto known = cache->Parts.constFind(text); known != cache->Parts.constEnd()) {
+                ApplyTypeParts(*known, attribute, domain);
+                return;
+            }
+        }
+        QStringList tokens;
+        PrepareTokens(text, tokens);
+        TBRNSQLTypeParts parts;
+        const qsizetype logged = Messages.size();
+        if (!ReadTypeParts(FirstTokenIndex(tokens), object, tokens, parts))
+            return;
+        // A text that logged something is read again each time, so that
+        // each read logs it.
+        if (cache && Messages.size() == logged)
+            cache->Parts.insert(text, parts);
+        ApplyTypeParts(parts, attribute, domain);
     } catch (const std::exception& e) {
         Log(TBRNLogger::Error, QString::fromUtf8(e.what()), object);
     }
@@ -457,6 +507,11 @@ TBRNEntity* TBRNSQLParser::ParseCreateTable(const QStringList& tokens)
     auto* entity = static_cast<TBRNEntity*>(name.isEmpty() ? DataDictionary->AddNew(ClassOf<TBRNEntity>())
                                                            : DataDictionary->AddNewNamed(ClassOf<TBRNEntity>(), name));
     entity->SchemaName = parts.size() >= 2 ? parts.at(parts.size() - 2) : QString();
+    m_tables.insert(UpperAZ(entity->Name), entity);
+    if (!entity->SchemaName.isEmpty())
+        m_tables.insert(UpperAZ(entity->SchemaName + QLatin1Char('.') + entity->Name), entity);
+    if (m_namesRead)
+        m_names.insert(UpperAZ(entity->Name));
     Log(TBRNLogger::Info, QStringLiteral("Adding table \"%1\".").arg(entity->Name), entity);
     DoObjectAdded(entity);
 
@@ -571,13 +626,19 @@ bool TBRNSQLParser::ParseColumn(TBRNEntity* entity, const QStringList& element)
 void TBRNSQLParser::ParseColumnDefinition(int start, TBRNAttribute* attribute, QStringList& tokens,
                                           TBRNDomain* domain)
 {
+    TBRNSQLTypeParts parts;
+    if (ReadTypeParts(start, attribute ? static_cast<TBRNNamedObject*>(attribute) : domain, tokens, parts))
+        ApplyTypeParts(parts, attribute, domain);
+}
+
+bool TBRNSQLParser::ReadTypeParts(int start, TBRNNamedObject* object, QStringList& tokens, TBRNSQLTypeParts& parts)
+{
     if (start < 0 || start >= tokens.size() || IsBlankToken(tokens.at(start)))
-        return;
-    TBRNNamedObject* object = attribute ? static_cast<TBRNNamedObject*>(attribute) : domain;
+        return false;
     const TSLDatatypes* types = DataTypesOf(object);
 
     // 1. The type word and the array dimensions.
-    QString array;
+    QString& array = parts.Array;
     QString firstWord = Cleaned(tokens.at(start));
     const int next = NextTokenIndex(tokens, start);
     auto holdsBrackets = [&](int index) {
@@ -595,8 +656,8 @@ void TBRNSQLParser::ParseColumnDefinition(int start, TBRNAttribute* attribute, Q
     } else if (next >= 0 && holdsBrackets(next)) {
         takeArray(next);
     }
-    const QString firstStripped = Stripped(firstWord);
-    QString typeWord = firstStripped.toUpper();
+    parts.TypeName = Stripped(firstWord);
+    QString typeWord = parts.TypeName.toUpper();
     int typeEnd = start;
 
     // Up to four words the target knows are one type, also with the length
@@ -626,6 +687,7 @@ void TBRNSQLParser::ParseColumnDefinition(int start, TBRNAttribute* attribute, Q
             }
         }
     }
+    parts.Known = multiWord || (types && types->IndexOfNameOrSynonym(typeWord) >= 0);
     int lengthOpen = -1;
     if (!multiWord)
         lengthOpen = firstOpen;
@@ -639,13 +701,10 @@ void TBRNSQLParser::ParseColumnDefinition(int start, TBRNAttribute* attribute, Q
         if (after >= 0 && holdsBrackets(after))
             takeArray(after);
     }
+    parts.TypeWord = typeWord;
 
     // 2. Length, precision, items and expression.
-    QString length = QStringLiteral("0");
-    int precision = 0;
-    QString items;
-    QString expression;
-    const bool isAs = typeWord == QLatin1String("AS");
+    parts.Computed = typeWord == QLatin1String("AS");
     if (lengthOpen >= 0) {
         int close = sqlp_MatchingClose(tokens, lengthOpen);
         if (close < 0)
@@ -655,21 +714,21 @@ void TBRNSQLParser::ParseColumnDefinition(int start, TBRNAttribute* attribute, Q
             for (int i = lengthOpen + 1; i < close && tokens.at(i) != QLatin1String(")"); ++i)
                 if (!IsBlankToken(tokens.at(i)) && tokens.at(i) != QLatin1String(","))
                     list.append(Cleaned(tokens.at(i)));
-            items = list.join(QLatin1Char(','));
+            parts.Items = list.join(QLatin1Char(','));
         } else if (typeWord == QLatin1String("XML")) {
-            expression = Cleaned(sqlp_Join(tokens, lengthOpen + 1, close - 1)).trimmed();
-        } else if (isAs) {
-            expression = Cleaned(sqlp_Join(tokens, lengthOpen, qMin(close, int(tokens.size()) - 1))).trimmed();
+            parts.Expression = Cleaned(sqlp_Join(tokens, lengthOpen + 1, close - 1)).trimmed();
+        } else if (parts.Computed) {
+            parts.Expression = Cleaned(sqlp_Join(tokens, lengthOpen, qMin(close, int(tokens.size()) - 1))).trimmed();
         } else {
             const int lengthIndex = NextTokenIndex(tokens, lengthOpen);
             if (lengthIndex >= 0 && lengthIndex < close && !sqlp_IsSeparator(tokens.at(lengthIndex))) {
-                length = Restored(tokens.at(lengthIndex));
+                parts.Length = Restored(tokens.at(lengthIndex));
                 const int comma = NextTokenIndex(tokens, lengthIndex);
                 if (sqlp_Is(tokens, comma, ",")) {
                     bool ok = false;
                     const int value = Restored(GetNextToken(tokens, comma)).toInt(&ok);
                     if (ok)
-                        precision = value;
+                        parts.Precision = value;
                     else
                         Log(TBRNLogger::Error,
                             QStringLiteral("Precision expected but no valid value found for data type \"%1\".")
@@ -681,48 +740,48 @@ void TBRNSQLParser::ParseColumnDefinition(int start, TBRNAttribute* attribute, Q
     }
 
     // 3. Autonumber.
-    bool autoNumber = false;
-    int seed = 0;
-    int increment = 1;
     if (sqlp_Present(tokens, "AUTO_INCREMENT", start) || sqlp_Present(tokens, "AUTOINCREMENT", start)) {
-        autoNumber = true;
+        parts.AutoNumber = true;
     } else if (const int identity = IndexOfToken(tokens, QStringLiteral("IDENTITY"), start); identity >= 0) {
-        autoNumber = true;
+        parts.AutoNumber = true;
         const int open = NextTokenIndex(tokens, identity);
         if (sqlp_Is(tokens, open, "(")) {
             const int seedIndex = NextTokenIndex(tokens, open);
             bool ok = false;
             if (const int value = Restored(sqlp_Token(tokens, seedIndex)).toInt(&ok); ok)
-                seed = value;
+                parts.Seed = value;
             const int comma = NextTokenIndex(tokens, seedIndex);
             if (sqlp_Is(tokens, comma, ","))
                 if (const int value = Restored(GetNextToken(tokens, comma)).toInt(&ok); ok)
-                    increment = value;
+                    parts.Increment = value;
         }
     }
 
     // 4. Character set, zero-fill, unsigned.
-    QString characterSet;
     if (const int character = IndexOfTokenPair(tokens, QStringLiteral("CHARACTER"), QStringLiteral("SET"));
         character >= 0)
-        characterSet = Cleaned(GetNextToken(tokens, NextTokenIndex(tokens, character)));
-    const bool zeroFill = sqlp_Present(tokens, "ZEROFILL", start);
-    const bool isUnsigned = sqlp_Present(tokens, "UNSIGNED", start);
+        parts.CharacterSet = Cleaned(GetNextToken(tokens, NextTokenIndex(tokens, character)));
+    parts.ZeroFill = sqlp_Present(tokens, "ZEROFILL", start);
+    parts.Unsigned = sqlp_Present(tokens, "UNSIGNED", start);
+    return true;
+}
 
+void TBRNSQLParser::ApplyTypeParts(const TBRNSQLTypeParts& parts, TBRNAttribute* attribute, TBRNDomain* domain)
+{
     // 5. and 6. Into the attribute or the domain. A type the target knows is
     // never a domain; any other name is looked up among the domains first.
     TBRNDataType* dataType = nullptr;
     if (attribute) {
-        if (DataDictionary && !(types && types->IndexOfNameOrSynonym(typeWord) >= 0)) {
-            const qsizetype dot = firstStripped.lastIndexOf(QLatin1Char('.'));
-            if (TBRNNamedObject* found = DataDictionary->FindDomainByName(firstStripped.mid(dot + 1))) {
+        if (!parts.Known && DataDictionary) {
+            const qsizetype dot = parts.TypeName.lastIndexOf(QLatin1Char('.'));
+            if (TBRNNamedObject* found = DataDictionary->FindDomainByName(parts.TypeName.mid(dot + 1))) {
                 attribute->SetDomainID(found->ID);
                 return;
             }
         }
         dataType = attribute->DataType.get();
-        if (!array.isEmpty())
-            dataType->SetArrayOptions(array);
+        if (!parts.Array.isEmpty())
+            dataType->SetArrayOptions(parts.Array);
     } else if (domain) {
         dataType = domain->DataType.get();
     }
@@ -730,25 +789,25 @@ void TBRNSQLParser::ParseColumnDefinition(int start, TBRNAttribute* attribute, Q
         return;
     // The values go before the type, so that the type's physical name is
     // filled once.
-    dataType->SetLength(length);
-    dataType->SetPrecision(precision);
-    if (autoNumber)
+    dataType->SetLength(parts.Length);
+    dataType->SetPrecision(parts.Precision);
+    if (parts.AutoNumber)
         dataType->SetAutoNumber(true);
-    if (zeroFill)
+    if (parts.ZeroFill)
         dataType->SetZeroFill(true);
-    if (isUnsigned)
+    if (parts.Unsigned)
         dataType->SetUnsigned(true);
-    if (!characterSet.isEmpty())
-        dataType->SetCharacterSet(characterSet);
-    if (!items.isEmpty())
-        dataType->SetItems(items);
-    if (attribute && !expression.isEmpty())
-        dataType->SetExpression(expression);
-    if (autoNumber) {
-        dataType->SetSeed(seed);
-        dataType->SetIncrement(increment);
+    if (!parts.CharacterSet.isEmpty())
+        dataType->SetCharacterSet(parts.CharacterSet);
+    if (!parts.Items.isEmpty())
+        dataType->SetItems(parts.Items);
+    if (attribute && !parts.Expression.isEmpty())
+        dataType->SetExpression(parts.Expression);
+    if (parts.AutoNumber) {
+        dataType->SetSeed(parts.Seed);
+        dataType->SetIncrement(parts.Increment);
     }
-    dataType->SetDataType(attribute && isAs ? QStringLiteral("COMPUTEDFIELD") : typeWord);
+    dataType->SetDataType(attribute && parts.Computed ? QStringLiteral("COMPUTEDFIELD") : parts.TypeWord);
 }
 
 // --- Column constraints -------------------------------------------------------
@@ -968,9 +1027,7 @@ void TBRNSQLParser::ParseForeignKey(TBRNEntity* entity, TBRNAttribute* attribute
         updateRule = sqlp_ReferentialAction(element, update, updateRule);
     if (const int del = IndexAfterToken(element, QStringLiteral("DELETE"), references); del >= 0)
         deleteRule = sqlp_ReferentialAction(element, del, deleteRule);
-    auto* relationship = static_cast<TBRNRelationship*>(
-        name.isEmpty() ? DataDictionary->AddNew(ClassOf<TBRNRelationship>())
-                       : DataDictionary->AddNewNamed(ClassOf<TBRNRelationship>(), name));
+    TBRNRelationship* relationship = AddRelationship(name);
     relationship->SetConnectionEnds(parent->ID, entity->ID);
     relationship->UpdateRule = quint8(updateRule);
     relationship->DeleteRule = quint8(deleteRule);
@@ -1081,7 +1138,8 @@ void TBRNSQLParser::ParseIndex(TBRNEntity* entity, const QStringList& element)
 void RegisterSQLParser()
 {
     SetColumnDefinitionParser([](TBRNNamedObject* object, const QString& text) {
+        thread_local TBRNSQLTypeCache cache;
         TBRNSQLParser parser;
-        parser.ParseColumnDefinitionText(object, text);
+        parser.ParseColumnDefinitionText(object, text, &cache);
     });
 }

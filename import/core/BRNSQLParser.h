@@ -14,7 +14,9 @@
 
 #include "foundation/zSettingsList.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -25,7 +27,35 @@ class TBRNDataDictionary;
 class TBRNDomain;
 class TBRNEntity;
 class TBRNNamedObject;
+class TBRNRelationship;
 class TSLDatatypes;
+
+// What a data type text says, before it is put into an attribute or domain.
+struct TBRNSQLTypeParts {
+    QString TypeWord;  // upper case, one blank between words
+    QString TypeName;  // the first word as written, unquoted (a domain's name)
+    bool Known = false;  // the target's type list has the type word
+    QString Array;
+    QString Length = QStringLiteral("0");
+    int Precision = 0;
+    QString Items;
+    QString Expression;
+    bool Computed = false;
+    bool AutoNumber = false;
+    int Seed = 0;
+    int Increment = 1;
+    QString CharacterSet;
+    bool ZeroFill = false;
+    bool Unsigned = false;
+};
+
+// What type texts said, kept between parsers for one type list: catalogue
+// texts repeat ("integer", "character varying(40)").
+struct TBRNSQLTypeCache {
+    QStringList Lines;  // shares the type list the entries were read for
+    QString Dialect;
+    QHash<QString, TBRNSQLTypeParts> Parts;
+};
 
 class TBRNSQLParser {
 public:
@@ -65,7 +95,8 @@ public:
     TBRNEntity* ParseCreateTableText(const QString& text);
     // Reads a data type text ("numeric(10,2)", "timestamp(3) with time zone")
     // into an attribute or a domain; the dictionary is the object's own.
-    void ParseColumnDefinitionText(TBRNNamedObject* object, const QString& text);
+    // With a cache, a text read before for the same type list is not read again.
+    void ParseColumnDefinitionText(TBRNNamedObject* object, const QString& text, TBRNSQLTypeCache* cache = nullptr);
     // The tokens of a text with its quoted texts protected and its comments
     // removed (Literals holds the quoted texts).
     void PrepareTokens(const QString& text, QStringList& tokens);
@@ -73,6 +104,10 @@ public:
     // --- Token entry points --------------------------------------------------
     TBRNEntity* ParseCreateTable(const QStringList& tokens);
     void ParseColumnDefinition(int start, TBRNAttribute* attribute, QStringList& tokens, TBRNDomain* domain);
+    // The two halves of ParseColumnDefinition: reading the type from the
+    // tokens (false when there is none), and setting it.
+    bool ReadTypeParts(int start, TBRNNamedObject* object, QStringList& tokens, TBRNSQLTypeParts& parts);
+    void ApplyTypeParts(const TBRNSQLTypeParts& parts, TBRNAttribute* attribute, TBRNDomain* domain);
     // Reads the set-aside foreign key clauses again now that more tables are
     // known; a clause whose parent is still missing is logged. Returns the
     // relationships made.
@@ -108,8 +143,18 @@ private:
     // ")", without "," and blanks.
     QStringList ColumnNames(const QStringList& tokens, int open) const;
     TBRNEntity* FindTable(const QString& name) const;
+    // A new relationship, named as the dictionary names one when the clause
+    // gives no name.
+    TBRNRelationship* AddRelationship(const QString& name);
 
     QString m_dialect;
+    // The tables read by this parser, by upper-case qualified and plain name.
+    QHash<QString, TBRNEntity*> m_tables;
+    // The upper-case names in the dictionary, made at the first unnamed
+    // relationship.
+    QSet<QString> m_names;
+    bool m_namesRead = false;
+    int m_relationshipNumber = 0;
 };
 
 // Removes every quote of the kind that encloses the text ("", '', ``, then

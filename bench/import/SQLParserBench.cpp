@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <memory>
 
@@ -45,8 +46,17 @@ QString sqlpbench_Table(int i)
         .arg(parent);
 }
 
+// The processor time of this thread: the machine may be busy with others.
+double sqlpbench_CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 struct sqlpbench_Tables {
     double Seconds = 0;
+    double CpuSeconds = 0;
     int Tables = 0;
     int Relationships = 0;
 };
@@ -61,6 +71,7 @@ sqlpbench_Tables sqlpbench_CreateTables(int count)
     dd.SetDBID(QStringLiteral("sqlite"));
     QElapsedTimer timer;
     timer.start();
+    const double cpu = sqlpbench_CpuSeconds();
     TBRNSQLParser parser;
     parser.DataDictionary = &dd;
     for (const QString& text : std::as_const(texts))
@@ -68,6 +79,7 @@ sqlpbench_Tables sqlpbench_CreateTables(int count)
     parser.ResolvePendingRelationships();
     sqlpbench_Tables result;
     result.Seconds = double(timer.nsecsElapsed()) / 1e9;
+    result.CpuSeconds = sqlpbench_CpuSeconds() - cpu;
     QList<TBRNNamedObject*> list;
     dd.GetEntities(list);
     result.Tables = int(list.size());
@@ -121,8 +133,8 @@ bool importbench_SQLParserCases(double scale)
     const bool full = scale >= 1;
     const int tables = std::max(10, int(10000 * scale));
     const sqlpbench_Tables t = sqlpbench_CreateTables(tables);
-    std::printf("CREATE TABLE parser, %d SQLite-style texts: %d tables, %d relationships in %.3f s%s\n", tables,
-                t.Tables, t.Relationships, t.Seconds,
+    std::printf("CREATE TABLE parser, %d SQLite-style texts: %d tables, %d relationships in %.3f s (processor %.3f s)%s\n",
+                tables, t.Tables, t.Relationships, t.Seconds, t.CpuSeconds,
                 full ? (t.Seconds <= 1 ? "  (aim <= 1 s) ok" : "  (aim <= 1 s) OVER") : "");
     over = over || t.Tables != tables || t.Relationships != tables || (full && t.Seconds > 1);
 

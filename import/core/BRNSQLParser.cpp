@@ -18,6 +18,7 @@
 #include "model/zIndex.h"
 #include "model/zRelationship.h"
 
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -28,14 +29,61 @@ const QString& sqlp_Token(const QStringList& tokens, int index)
     return index >= 0 && index < tokens.size() ? tokens.at(index) : none;
 }
 
+// A token of one character.
+inline bool sqlp_IsChar(const QString& token, char16_t c)
+{
+    return token.size() == 1 && token.at(0).unicode() == c;
+}
+
+// The token equals the word (upper-case ASCII), a-z compared without regard
+// to case; no text is made for the word.
+bool sqlp_Same(const QString& token, const char* word)
+{
+    const qsizetype n = token.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t c = token.at(i).unicode();
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - 32);
+        if (word[i] == 0 || c != char16_t(uchar(word[i])))
+            return false;
+    }
+    return word[n] == 0;
+}
+
 bool sqlp_Is(const QStringList& tokens, int index, const char* word)
 {
-    return index >= 0 && index < tokens.size() && SameTextAZ(tokens.at(index), QLatin1String(word));
+    return index >= 0 && index < tokens.size() && sqlp_Same(tokens.at(index), word);
+}
+
+// The first token equal to the word from start on; -1 when none.
+int sqlp_Index(const QStringList& tokens, const char* word, int start = 0)
+{
+    const qsizetype length = qsizetype(std::strlen(word));
+    for (qsizetype i = qMax(start, 0); i < tokens.size(); ++i)
+        if (tokens.at(i).size() == length && sqlp_Same(tokens.at(i), word))
+            return int(i);
+    return -1;
+}
+
+// The first non-blank token after the first one equal to the word.
+int sqlp_After(const QStringList& tokens, const char* word, int start = 0)
+{
+    const int k = sqlp_Index(tokens, word, start);
+    return k >= 0 ? NextTokenIndex(tokens, k) : -1;
+}
+
+// The first of two words that follow each other (across blanks).
+int sqlp_Pair(const QStringList& tokens, const char* first, const char* second, int start = 0)
+{
+    for (int k = sqlp_Index(tokens, first, start); k >= 0; k = sqlp_Index(tokens, first, k + 1))
+        if (sqlp_Is(tokens, NextTokenIndex(tokens, k), second))
+            return k;
+    return -1;
 }
 
 bool sqlp_Present(const QStringList& tokens, const char* word, int start = 0)
 {
-    return IndexOfToken(tokens, QLatin1String(word), start) >= 0;
+    return sqlp_Index(tokens, word, start) >= 0;
 }
 
 // The ")" that closes the "(" at open; -1 when the list is not closed.
@@ -44,9 +92,9 @@ int sqlp_MatchingClose(const QStringList& tokens, int open)
     int depth = 0;
     for (int i = qMax(open, 0); i < tokens.size(); ++i) {
         const QString& t = tokens.at(i);
-        if (t == QLatin1String("("))
+        if (sqlp_IsChar(t, u'('))
             ++depth;
-        else if (t == QLatin1String(")") && --depth == 0)
+        else if (sqlp_IsChar(t, u')') && --depth == 0)
             return i;
     }
     return -1;
@@ -59,12 +107,12 @@ int sqlp_TopLevel(const QStringList& tokens, const char* word, int start)
     int depth = 0;
     for (int i = qMax(start, 0); i < tokens.size(); ++i) {
         const QString& t = tokens.at(i);
-        if (t == QLatin1String("("))
+        if (sqlp_IsChar(t, u'('))
             ++depth;
-        else if (t == QLatin1String(")")) {
+        else if (sqlp_IsChar(t, u')')) {
             if (--depth < 0)
                 return -1;
-        } else if (depth == 0 && SameTextAZ(t, QLatin1String(word)))
+        } else if (depth == 0 && sqlp_Same(t, word))
             return i;
     }
     return -1;
@@ -117,7 +165,7 @@ void sqlp_DropEnclosingParens(const QStringList& tokens, int& first, int& last)
         return;
     while (last > first && IsBlankToken(tokens.at(last)))
         --last;
-    if (tokens.at(first) == QLatin1String("(") && sqlp_MatchingClose(tokens, first) == last) {
+    if (sqlp_IsChar(tokens.at(first), u'(') && sqlp_MatchingClose(tokens, first) == last) {
         ++first;
         --last;
     }
@@ -189,6 +237,7 @@ void TBRNSQLParser::PrepareTokens(const QString& text, QStringList& tokens)
 {
     Literals.clear();
     tokens.clear();
+    tokens.reserve(text.size() / 2 + 4);
     if (!sqlp_NeedsProtection(text)) {
         TokenizeSQL(text, tokens);
         return;
@@ -217,6 +266,15 @@ void TBRNSQLParser::PrepareTokens(const QString& text, QStringList& tokens)
             placeholder(i, i + 2);
             i += 2;
             plain = i;
+            continue;
+        }
+        // Only these characters can open a quoted text or a comment.
+        switch (c.unicode()) {
+        case u'\'': case u'"': case u'`': case u'[': case u'-': case u'/': case u'{': case u'#': case u'R':
+        case u'$':
+            break;
+        default:
+            ++i;
             continue;
         }
         const TSQLSpan span = SQLSpanAt(text, i, rules);
@@ -278,7 +336,10 @@ QString TBRNSQLParser::Stripped(const QString& token) const
     const QChar close = open == u'[' ? QChar(u']') : open;
     if ((open != u'"' && open != u'\'' && open != u'`' && open != u'[') || s.back() != close)
         return s;
-    return s.mid(1, s.size() - 2).replace(QString(2, close), QString(close));
+    QString inner = s.mid(1, s.size() - 2);
+    if (inner.contains(close))
+        inner.replace(QString(2, close), QString(close));
+    return inner;
 }
 
 QStringList TBRNSQLParser::NameParts(const QString& token) const
@@ -292,7 +353,7 @@ QStringList TBRNSQLParser::NameParts(const QString& token) const
 
 bool TBRNSQLParser::SwitchedOff(const char* name) const
 {
-    return Options.GetValue(QLatin1String(name)) == QLatin1String("0");
+    return Options.GetCount() > 0 && Options.GetValue(QLatin1String(name)) == QLatin1String("0");
 }
 
 bool TBRNSQLParser::IsMySQL() const
@@ -327,11 +388,11 @@ QStringList TBRNSQLParser::ColumnNames(const QStringList& tokens, int open) cons
     int depth = 0;
     for (int i = open + 1; i < close; ++i) {
         const QString& t = tokens.at(i);
-        if (t == QLatin1String("("))
+        if (sqlp_IsChar(t, u'('))
             ++depth;
-        else if (t == QLatin1String(")"))
+        else if (sqlp_IsChar(t, u')'))
             --depth;
-        else if (depth == 0 && t == QLatin1String(","))
+        else if (depth == 0 && sqlp_IsChar(t, u','))
             partStarted = false;
         else if (depth == 0 && !partStarted && !IsBlankToken(t)) {
             names.append(Stripped(t));
@@ -433,8 +494,8 @@ TBRNEntity* TBRNSQLParser::ParseCreateTableText(const QString& text)
     PrepareTokens(text, tokens);
     // CREATE [TEMPORARY ...] TABLE, the TABLE before any list.
     const int first = FirstTokenIndex(tokens);
-    const int table = IndexOfToken(tokens, QStringLiteral("TABLE"));
-    const int open = IndexOfToken(tokens, QStringLiteral("("));
+    const int table = sqlp_Index(tokens, "TABLE");
+    const int open = sqlp_Index(tokens, "(");
     if (!sqlp_Is(tokens, first, "CREATE") || table < 0 || (open >= 0 && open < table)) {
         Log(TBRNLogger::Error, QStringLiteral("The text is no CREATE TABLE statement."));
         return nullptr;
@@ -495,9 +556,9 @@ TBRNEntity* TBRNSQLParser::ParseCreateTable(const QStringList& tokens)
         Log(TBRNLogger::Error, QStringLiteral("No data dictionary to read the table into."));
         return nullptr;
     }
-    int nameIndex = IndexAfterToken(tokens, QStringLiteral("TABLE"));
+    int nameIndex = sqlp_After(tokens, "TABLE");
     if (sqlp_Is(tokens, nameIndex, "IF"))
-        nameIndex = IndexAfterToken(tokens, QStringLiteral("EXISTS"), nameIndex);
+        nameIndex = sqlp_After(tokens, "EXISTS", nameIndex);
     if (nameIndex < 0 || sqlp_IsSeparator(tokens.at(nameIndex))) {
         Log(TBRNLogger::Error, QStringLiteral("Table name not found in CREATE TABLE statement."));
         return nullptr;
@@ -515,7 +576,7 @@ TBRNEntity* TBRNSQLParser::ParseCreateTable(const QStringList& tokens)
     Log(TBRNLogger::Info, QStringLiteral("Adding table \"%1\".").arg(entity->Name), entity);
     DoObjectAdded(entity);
 
-    const int open = IndexOfToken(tokens, QStringLiteral("("), nameIndex);
+    const int open = sqlp_Index(tokens, "(", nameIndex);
     if (open < 0)
         return entity;
     int close = sqlp_MatchingClose(tokens, open);
@@ -524,13 +585,25 @@ TBRNEntity* TBRNSQLParser::ParseCreateTable(const QStringList& tokens)
             entity);
         close = int(tokens.size());
     }
-    QList<QStringList> elements;
-    SplitTokensAtTopLevel(QStringLiteral(","), tokens.mid(open + 1, close - open - 1), elements);
-    for (const QStringList& element : std::as_const(elements))
-        ParseTableElement(entity, element);
+    // The parts of the list at its top-level commas, one at a time.
+    QStringList element;
+    int depth = 0;
+    for (int i = open + 1; i <= close; ++i) {
+        if (i == close || (depth == 0 && sqlp_IsChar(tokens.at(i), u','))) {
+            ParseTableElement(entity, element);
+            element.clear();
+            continue;
+        }
+        const QString& t = tokens.at(i);
+        element.append(t);
+        if (sqlp_IsChar(t, u'('))
+            ++depth;
+        else if (sqlp_IsChar(t, u')'))
+            --depth;
+    }
 
     // The comment and the options after the list.
-    const int comment = IndexOfToken(tokens, QStringLiteral("COMMENT"), close + 1);
+    const int comment = sqlp_Index(tokens, "COMMENT", close + 1);
     if (comment >= 0) {
         int value = NextTokenIndex(tokens, comment);
         if (sqlp_Is(tokens, value, "="))
@@ -580,8 +653,6 @@ bool TBRNSQLParser::ParseColumn(TBRNEntity* entity, const QStringList& element)
         if (sqlp_Is(element, first, word))
             return false;
     try {
-        TBRNAttribute* attribute = entity->AddAttribute(false);
-        attribute->SetName(Stripped(element.at(first)));
         QStringList tokens = element;
         // A column may have no type (SQLite): its definition starts with a
         // constraint.
@@ -591,8 +662,19 @@ bool TBRNSQLParser::ParseColumn(TBRNEntity* entity, const QStringList& element)
                                  "COLLATE", "GENERATED"})
             if (sqlp_Is(tokens, typeStart, word))
                 typed = false;
+        TBRNSQLTypeParts parts;
+        typed = typed && ReadTypeParts(typeStart, entity, tokens, parts);
+        TBRNAttribute* attribute = nullptr;
+        if (typed) {
+            // The type read sets every value its definition's defaults would.
+            const TBRNDataTypeReadScope bare;
+            attribute = entity->AddAttribute(false);
+        } else {
+            attribute = entity->AddAttribute(false);
+        }
+        attribute->SetName(Stripped(element.at(first)));
         if (typed)
-            ParseColumnDefinition(typeStart, attribute, tokens, nullptr);
+            ApplyTypeParts(parts, attribute, nullptr);
 
         const int notNull = sqlp_NotNull(tokens, first + 1);
         attribute->SetNotNull(notNull >= 0);
@@ -608,8 +690,8 @@ bool TBRNSQLParser::ParseColumn(TBRNEntity* entity, const QStringList& element)
         const int defaultIndex = sqlp_TopLevel(tokens, "DEFAULT", first + 1);
         if (defaultIndex >= 0)
             ParseDefault(defaultIndex, attribute, tokens, nullptr);
-        const int onUpdate = IndexAfterTokenPair(tokens, QStringLiteral("ON"), QStringLiteral("UPDATE"), first + 1);
-        if (onUpdate >= 0 && sqlp_Is(tokens, onUpdate, "CURRENT_TIMESTAMP"))
+        const int onUpdate = sqlp_Pair(tokens, "ON", "UPDATE", first + 1);
+        if (onUpdate >= 0 && sqlp_Is(tokens, NextTokenIndex(tokens, NextTokenIndex(tokens, onUpdate)), "CURRENT_TIMESTAMP"))
             attribute->Options = QStringLiteral("ON UPDATE CURRENT_TIMESTAMP");
         ParsePrimaryKey(entity, attribute, tokens);
         ParseUnique(entity, attribute, tokens);
@@ -635,7 +717,8 @@ bool TBRNSQLParser::ReadTypeParts(int start, TBRNNamedObject* object, QStringLis
 {
     if (start < 0 || start >= tokens.size() || IsBlankToken(tokens.at(start)))
         return false;
-    const TSLDatatypes* types = DataTypesOf(object);
+    const TSLDatatypes* types =
+        DataDictionary && DataDictionary->DataTypes ? DataDictionary->DataTypes.get() : DataTypesOf(object);
 
     // 1. The type word and the array dimensions.
     QString& array = parts.Array;
@@ -670,7 +753,15 @@ bool TBRNSQLParser::ReadTypeParts(int start, TBRNNamedObject* object, QStringLis
         p = close >= 0 ? NextTokenIndex(tokens, close) : -1;
     }
     QList<int> words;
-    while (words.size() < 3 && p >= 0 && sqlp_IsTypeWord(tokens.at(p))) {
+    // A column clause ends the words of a type.
+    auto clause = [&](int index) {
+        for (const char* word : {"NOT", "NULL", "PRIMARY", "DEFAULT", "CONSTRAINT", "UNIQUE", "CHECK", "REFERENCES",
+                                 "COLLATE", "GENERATED", "AUTOINCREMENT", "AUTO_INCREMENT", "IDENTITY", "COMMENT"})
+            if (sqlp_Is(tokens, index, word))
+                return true;
+        return false;
+    };
+    while (words.size() < 3 && p >= 0 && sqlp_IsTypeWord(tokens.at(p)) && !clause(p)) {
         words.append(p);
         p = NextTokenIndex(tokens, p);
     }
@@ -711,8 +802,8 @@ bool TBRNSQLParser::ReadTypeParts(int start, TBRNNamedObject* object, QStringLis
             close = int(tokens.size());
         if (typeWord == QLatin1String("ENUM") || typeWord == QLatin1String("SET")) {
             QStringList list;
-            for (int i = lengthOpen + 1; i < close && tokens.at(i) != QLatin1String(")"); ++i)
-                if (!IsBlankToken(tokens.at(i)) && tokens.at(i) != QLatin1String(","))
+            for (int i = lengthOpen + 1; i < close && !sqlp_IsChar(tokens.at(i), u')'); ++i)
+                if (!IsBlankToken(tokens.at(i)) && !sqlp_IsChar(tokens.at(i), u','))
                     list.append(Cleaned(tokens.at(i)));
             parts.Items = list.join(QLatin1Char(','));
         } else if (typeWord == QLatin1String("XML")) {
@@ -742,7 +833,7 @@ bool TBRNSQLParser::ReadTypeParts(int start, TBRNNamedObject* object, QStringLis
     // 3. Autonumber.
     if (sqlp_Present(tokens, "AUTO_INCREMENT", start) || sqlp_Present(tokens, "AUTOINCREMENT", start)) {
         parts.AutoNumber = true;
-    } else if (const int identity = IndexOfToken(tokens, QStringLiteral("IDENTITY"), start); identity >= 0) {
+    } else if (const int identity = sqlp_Index(tokens, "IDENTITY", start); identity >= 0) {
         parts.AutoNumber = true;
         const int open = NextTokenIndex(tokens, identity);
         if (sqlp_Is(tokens, open, "(")) {
@@ -758,7 +849,7 @@ bool TBRNSQLParser::ReadTypeParts(int start, TBRNNamedObject* object, QStringLis
     }
 
     // 4. Character set, zero-fill, unsigned.
-    if (const int character = IndexOfTokenPair(tokens, QStringLiteral("CHARACTER"), QStringLiteral("SET"));
+    if (const int character = sqlp_Pair(tokens, "CHARACTER", "SET");
         character >= 0)
         parts.CharacterSet = Cleaned(GetNextToken(tokens, NextTokenIndex(tokens, character)));
     parts.ZeroFill = sqlp_Present(tokens, "ZEROFILL", start);
@@ -814,13 +905,13 @@ void TBRNSQLParser::ApplyTypeParts(const TBRNSQLTypeParts& parts, TBRNAttribute*
 
 void TBRNSQLParser::ParseDefault(int index, TBRNAttribute* attribute, const QStringList& tokens, TBRNDomain* domain)
 {
-    const int keyword = IndexOfToken(tokens, QStringLiteral("DEFAULT"), index);
+    const int keyword = sqlp_Index(tokens, "DEFAULT", index);
     if (keyword < 0)
         return;
     const int nameIndex = sqlp_ConstraintNameBefore(tokens, keyword);
     const QString name = nameIndex >= 0 ? Stripped(tokens.at(nameIndex)) : QString();
     const int first = NextTokenIndex(tokens, keyword);
-    if (const int nextval = IndexOfToken(tokens, QStringLiteral("NEXTVAL"), keyword); nextval >= 0) {
+    if (const int nextval = sqlp_Index(tokens, "NEXTVAL", keyword); nextval >= 0) {
         const int one = NextTokenIndex(tokens, nextval);
         if (one < 0 || NextTokenIndex(tokens, one) < 0 || !attribute)
             return;
@@ -831,11 +922,11 @@ void TBRNSQLParser::ParseDefault(int index, TBRNAttribute* attribute, const QStr
         int depth = 0;
         for (int i = first; i < tokens.size(); ++i) {
             const QString& t = tokens.at(i);
-            if (t == QLatin1String("(")) {
+            if (sqlp_IsChar(t, u'(')) {
                 ++depth;
                 continue;
             }
-            if (t == QLatin1String(")")) {
+            if (sqlp_IsChar(t, u')')) {
                 if (--depth < 0) {
                     last = i - 1;
                     break;
@@ -847,11 +938,10 @@ void TBRNSQLParser::ParseDefault(int index, TBRNAttribute* attribute, const QStr
             bool stop = false;
             for (const char* word : {"CONSTRAINT", "COLLATE", "CHARACTER", "COMMENT", "NULL", "PRIMARY", "UNIQUE",
                                      "CHECK", "REFERENCES", "GENERATED", "AUTO_INCREMENT", "IDENTITY"})
-                stop = stop || SameTextAZ(t, QLatin1String(word));
-            const int after = NextTokenIndex(tokens, i);
-            if (SameTextAZ(t, QLatin1String("NOT")) && sqlp_Is(tokens, after, "NULL"))
+                stop = stop || sqlp_Same(t, word);
+            if (sqlp_Same(t, "NOT") && sqlp_Is(tokens, NextTokenIndex(tokens, i), "NULL"))
                 stop = true;
-            if (SameTextAZ(t, QLatin1String("ON")) && sqlp_Is(tokens, after, "UPDATE"))
+            if (sqlp_Same(t, "ON") && sqlp_Is(tokens, NextTokenIndex(tokens, i), "UPDATE"))
                 stop = true;
             if (stop) {
                 last = i - 1;
@@ -879,7 +969,7 @@ void TBRNSQLParser::ParseDefault(int index, TBRNAttribute* attribute, const QStr
 
 void TBRNSQLParser::ParsePrimaryKey(TBRNEntity* entity, TBRNAttribute* attribute, const QStringList& element)
 {
-    const int primary = IndexOfToken(element, QStringLiteral("PRIMARY"));
+    const int primary = sqlp_Index(element, "PRIMARY");
     const int key = NextTokenIndex(element, primary);
     if (primary < 0 || !sqlp_Is(element, key, "KEY"))
         return;
@@ -894,7 +984,7 @@ void TBRNSQLParser::ParsePrimaryKey(TBRNEntity* entity, TBRNAttribute* attribute
         attribute->SetPrimaryKey(true);
         return;
     }
-    const QStringList columns = ColumnNames(element, IndexOfToken(element, QStringLiteral("("), key));
+    const QStringList columns = ColumnNames(element, sqlp_Index(element, "(", key));
     if (columns.isEmpty()) {
         Log(TBRNLogger::Error,
             QStringLiteral("Primary Key columns not found for Primary Key constraint \"%1\".").arg(name), entity);
@@ -911,7 +1001,7 @@ void TBRNSQLParser::ParseUnique(TBRNEntity* entity, TBRNAttribute* attribute, co
 {
     if (SwitchedOff("RevEngUniqueConstraints"))
         return;
-    const int unique = IndexOfToken(element, QStringLiteral("UNIQUE"));
+    const int unique = sqlp_Index(element, "UNIQUE");
     if (unique < 0 || sqlp_Present(element, "INDEX", unique) || sqlp_Present(element, "KEY", unique))
         return;
     const int nameIndex = sqlp_ConstraintNameBefore(element, unique);
@@ -922,7 +1012,7 @@ void TBRNSQLParser::ParseUnique(TBRNEntity* entity, TBRNAttribute* attribute, co
         constraint->GetAttributeIDs().AddAttribute(attribute);
         return;
     }
-    const int open = IndexOfToken(element, QStringLiteral("("), unique);
+    const int open = sqlp_Index(element, "(", unique);
     if (NextTokenIndex(element, unique) < 0 || open < 0) {
         Log(TBRNLogger::Error,
             QStringLiteral("Invalid UNIQUE table constraint (\"%1\"). Constraint contains no columns.").arg(name),
@@ -944,16 +1034,16 @@ void TBRNSQLParser::ParseCheck(TBRNEntity* entity, TBRNAttribute* attribute, con
 {
     if (SwitchedOff("RevEngCheckConstraints"))
         return;
-    int check = IndexOfToken(element, QStringLiteral("CHECK"));
-    const int with = IndexOfToken(element, QStringLiteral("WITH"));
+    int check = sqlp_Index(element, "CHECK");
+    const int with = sqlp_Index(element, "WITH");
     if (check >= 0 && with > FirstTokenIndex(element) && with < check)
-        check = IndexOfToken(element, QStringLiteral("CHECK"), check + 1);
+        check = sqlp_Index(element, "CHECK", check + 1);
     const int open = NextTokenIndex(element, check);
     if (check < 0 || open < 0)
         return;
     const int nameIndex = sqlp_ConstraintNameBefore(element, check);
     const QString name = nameIndex >= 0 ? Stripped(element.at(nameIndex)) : QString();
-    if (element.at(open) != QLatin1String("("))
+    if (!sqlp_IsChar(element.at(open), u'('))
         return;
     int last = sqlp_MatchingClose(element, open);
     if (last < 0) {
@@ -982,11 +1072,11 @@ void TBRNSQLParser::ParseForeignKey(TBRNEntity* entity, TBRNAttribute* attribute
 {
     if (SwitchedOff("RevEngRelationships") || !DataDictionary)
         return;
-    const int references = IndexOfToken(element, QStringLiteral("REFERENCES"));
+    const int references = sqlp_Index(element, "REFERENCES");
     const int parentIndex = NextTokenIndex(element, references);
     if (references < 0 || parentIndex < 0)
         return;
-    const int foreign = IndexOfTokenPair(element, QStringLiteral("FOREIGN"), QStringLiteral("KEY"));
+    const int foreign = sqlp_Pair(element, "FOREIGN", "KEY");
     int nameIndex = sqlp_ConstraintNameBefore(element, foreign >= 0 ? foreign : references);
     const QString name = nameIndex >= 0 ? Stripped(element.at(nameIndex)) : QString();
     const QString parentText = Stripped(element.at(parentIndex));
@@ -1012,7 +1102,7 @@ void TBRNSQLParser::ParseForeignKey(TBRNEntity* entity, TBRNAttribute* attribute
     if (attribute)
         childColumns.append(attribute->Name);
     else if (foreign >= 0)
-        childColumns = ColumnNames(element, IndexOfToken(element, QStringLiteral("("), foreign));
+        childColumns = ColumnNames(element, sqlp_Index(element, "(", foreign));
     if (parentColumns.size() != childColumns.size()) {
         Log(TBRNLogger::Error,
             QStringLiteral("Invalid relationship \"%1\" between \"%2\" and \"%3\". Number of parent columns and child "
@@ -1023,9 +1113,9 @@ void TBRNSQLParser::ParseForeignKey(TBRNEntity* entity, TBRNAttribute* attribute
     }
     int updateRule = IsMySQL() ? raRestrict : raNone;
     int deleteRule = updateRule;
-    if (const int update = IndexAfterToken(element, QStringLiteral("UPDATE"), references); update >= 0)
+    if (const int update = sqlp_After(element, "UPDATE", references); update >= 0)
         updateRule = sqlp_ReferentialAction(element, update, updateRule);
-    if (const int del = IndexAfterToken(element, QStringLiteral("DELETE"), references); del >= 0)
+    if (const int del = sqlp_After(element, "DELETE", references); del >= 0)
         deleteRule = sqlp_ReferentialAction(element, del, deleteRule);
     TBRNRelationship* relationship = AddRelationship(name);
     relationship->SetConnectionEnds(parent->ID, entity->ID);
@@ -1068,20 +1158,20 @@ void TBRNSQLParser::ParseIndex(TBRNEntity* entity, const QStringList& element)
 {
     if (SwitchedOff("RevEngIndexes") || sqlp_Present(element, "PRIMARY") || sqlp_Present(element, "FOREIGN"))
         return;
-    int nameIndex = IndexAfterToken(element, QStringLiteral("INDEX"));
+    int nameIndex = sqlp_After(element, "INDEX");
     if (nameIndex < 0)
-        nameIndex = IndexAfterToken(element, QStringLiteral("KEY"));
+        nameIndex = sqlp_After(element, "KEY");
     if (nameIndex < 0)
-        nameIndex = IndexAfterToken(element, QStringLiteral("FULLTEXT"));
+        nameIndex = sqlp_After(element, "FULLTEXT");
     if (nameIndex < 0)
         return;
     if (sqlp_Is(element, nameIndex, "IF"))
-        nameIndex = IndexAfterToken(element, QStringLiteral("EXISTS"), nameIndex);
+        nameIndex = sqlp_After(element, "EXISTS", nameIndex);
     if (nameIndex < 0)
         return;
-    const QString name = element.at(nameIndex) == QLatin1String("(") ? QString() : Stripped(element.at(nameIndex));
+    const QString name = sqlp_IsChar(element.at(nameIndex), u'(') ? QString() : Stripped(element.at(nameIndex));
     if (!entity) {
-        const int on = IndexAfterToken(element, QStringLiteral("ON"));
+        const int on = sqlp_After(element, "ON");
         if (on < 0) {
             Log(TBRNLogger::Error, QStringLiteral("Table in index \"%1\" not defined.").arg(name));
             return;
@@ -1106,7 +1196,7 @@ void TBRNSQLParser::ParseIndex(TBRNEntity* entity, const QStringList& element)
         sortOption = QStringLiteral("DESC");
     if (sqlp_Present(element, "ASC"))
         sortOption = QStringLiteral("ASC");
-    const int open = IndexOfToken(element, QStringLiteral("("), nameIndex);
+    const int open = sqlp_Index(element, "(", nameIndex);
     const QStringList columns = ColumnNames(element, open);
     if (columns.isEmpty()) {
         Log(TBRNLogger::Error, QStringLiteral("Index columns for index \"%1\" not found.").arg(name), entity);

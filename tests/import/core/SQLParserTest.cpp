@@ -300,7 +300,7 @@ TEST_F(SQLParserTest, LogLines)
     // clang-format off
     const Case cases[] = {
         {"postgresql15", "CREATE TABLE t (a decimal(10,x))",
-         "Error : a : Precision expected but no valid value found for data type \"DECIMAL\"."},
+         "Error : t : Precision expected but no valid value found for data type \"DECIMAL\"."},
         {"postgresql15", "CREATE TABLE t (a int, CONSTRAINT pk PRIMARY KEY)",
          "Error : t : Primary Key columns not found for Primary Key constraint \"pk\"."},
         {"postgresql15", "CREATE TABLE t (a int, CONSTRAINT u1 UNIQUE)",
@@ -498,6 +498,27 @@ TEST_F(SQLParserTest, ConnectionHook)
         SetColumnDefinitionParser({});
         EXPECT_EQ(parsed->DataType->WriteElement(), own->DataType->WriteElement());
     }
+    // A text read again for the same type list gives the same type; one that
+    // logs is read anew each time.
+    TBRNDataDictionary pg;
+    pg.SetDBID(QStringLiteral("postgresql15"));
+    auto* table = static_cast<TBRNEntity*>(pg.AddNewNamed(ClassOf<TBRNEntity>(), QStringLiteral("t")));
+    TBRNSQLTypeCache cache;
+    QStringList elements;
+    for (const char* text : {"numeric(10,2)", "numeric(10,2)", "timestamp(3) with time zone",
+                             "timestamp(3) with time zone", "numeric(10,x)", "numeric(10,x)"}) {
+        TBRNAttribute* column = table->AddAttribute(true);
+        TBRNSQLParser reader;
+        reader.ParseColumnDefinitionText(column, QString::fromLatin1(text), &cache);
+        elements << column->DataType->WriteElement();
+        EXPECT_EQ(reader.Messages.size(), QByteArray(text).contains('x') ? 1 : 0) << text;
+    }
+    EXPECT_EQ(cache.Parts.size(), 2);
+    EXPECT_EQ(elements.at(0), elements.at(1));
+    EXPECT_EQ(elements.at(2), elements.at(3));
+    EXPECT_EQ(elements.at(4), elements.at(5));
+    EXPECT_NE(elements.at(0), elements.at(2));
+
     // Registered, a text the connection's reader cannot take reads as SQL.
     TBRNDataDictionary dictionary;
     dictionary.SetDBID(QStringLiteral("mysql8"));

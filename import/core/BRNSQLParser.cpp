@@ -477,10 +477,10 @@ QString sqlp_Dialect(const TBRNDataDictionary* dictionary)
 {
     if (!dictionary)
         return QString();
-    const QString id = UpperAZ(dictionary->GetDBID());
-    if (id.contains(QLatin1String("MYSQL")))
+    const QString id = dictionary->GetDBID();
+    if (id.contains(QLatin1String("mysql"), Qt::CaseInsensitive))
         return QStringLiteral("mysql");
-    if (id.contains(QLatin1String("POSTGRE")))
+    if (id.contains(QLatin1String("postgre"), Qt::CaseInsensitive))
         return QStringLiteral("postgresql");
     return QString();
 }
@@ -520,7 +520,8 @@ void TBRNSQLParser::ParseColumnDefinitionText(TBRNNamedObject* object, const QSt
     m_dialect = sqlp_Dialect(DataDictionary);
     try {
         if (cache) {
-            const TSLDatatypes* types = DataTypesOf(object);
+            const TSLDatatypes* types =
+                DataDictionary && DataDictionary->DataTypes ? DataDictionary->DataTypes.get() : DataTypesOf(object);
             if (!types || cache->Dialect != m_dialect || !cache->Lines.isSharedWith(*types)
                 || cache->Lines.size() != types->size() || cache->Parts.size() > 4096) {
                 cache->Parts.clear();

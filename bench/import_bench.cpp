@@ -17,9 +17,6 @@
 //   peak of 1 GiB at 5,000 tables, <= 12x growth per 10x, >= 200,000
 //   import-model rows a second.
 //
-// - the CREATE TABLE parser: see import/SQLParserBench.cpp (alone with
-//   TARVIK_BENCH_SQLPARSER_ONLY=1).
-//
 //   import_bench [tables, default 5000]
 #include "dbms/DBConnection.h"
 #include "dbms/DbmsStartup.h"
@@ -289,12 +286,6 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int tables = argc > 1 ? std::max(10, std::atoi(argv[1])) : 5000;
     bool over = false;
-    // TARVIK_BENCH_SQLPARSER_ONLY=1: the CREATE TABLE parser's cases alone.
-    if (qEnvironmentVariableIntValue("TARVIK_BENCH_SQLPARSER_ONLY") == 1) {
-        SetAppFolder(QStringLiteral(TARVIK_SOURCE_DIR));
-        InitializeDbms();
-        return importbench_SQLParserCases(double(tables) / 5000) ? 1 : 0;
-    }
 
     const QString script = importbench_Script(tables);
     const importbench_Run run = importbench_Import(script, QStringLiteral("postgresql"));

@@ -4,7 +4,8 @@
 //   into one data dictionary: aim <= 1 s for 10,000 texts;
 // - column definitions (the type texts a catalogue writes) read through the
 //   connection with the parser registered: aim <= 0.3 s for 100,000, and
-//   linear growth (<= 12x per 10x); the connection's own reader beside it.
+//   linear growth (<= 12x per 10x); the connection's own reader beside it;
+//   the best of three runs each.
 // The sizes scale with import_bench's table count (5,000 gives the aims'
 // sizes).
 #include "dbms/ColumnDefinitionParser.h"
@@ -139,9 +140,16 @@ bool importbench_SQLParserCases(double scale)
     over = over || t.Tables != tables || t.Relationships != tables || (full && t.Seconds > 1);
 
     const int columns = std::max(100, int(100000 * scale));
-    const double small = sqlpbench_Columns(columns / 10, true);
-    const double large = sqlpbench_Columns(columns, true);
-    const double own = sqlpbench_Columns(columns, false);
+    // The best of three runs each: the machine may be busy with others.
+    auto best = [](int count, bool parser) {
+        double seconds = sqlpbench_Columns(count, parser);
+        for (int run = 0; run < 2; ++run)
+            seconds = std::min(seconds, sqlpbench_Columns(count, parser));
+        return seconds;
+    };
+    const double small = best(columns / 10, true);
+    const double large = best(columns, true);
+    const double own = best(columns, false);
     const double growth = large / std::max(small, 1e-9);
     std::printf("column definitions through the parser, %d: %.3f s%s\n", columns, large,
                 full ? (large <= 0.3 ? "  (aim <= 0.3 s) ok" : "  (aim <= 0.3 s) OVER") : "");

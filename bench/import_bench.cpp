@@ -46,6 +46,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+// The CREATE TABLE parser's cases (import/SQLParserBench.cpp); true when an
+// aim is missed.
+bool importbench_SQLParserCases(double scale);
+
 namespace {
 
 QString importbench_Script(int tables)
@@ -364,5 +368,6 @@ int main(int argc, char** argv)
     std::printf("    growth %d/%d tables: %.3f / %.3f s  x%.1f per 10x  (aim <= 12) %s\n", wholeSizes[0], wholeSizes[1],
                 whole[0].Seconds, main.Seconds, wg, wg <= 12 ? "ok" : "OVER");
     over = over || main.Tables != wholeSizes[1] || (fullSize && (main.Seconds > 6 || peak > 1024 || wg > 12 || rate < 200000));
+    over = importbench_SQLParserCases(double(tables) / 5000) || over;
     return over ? 1 : 0;
 }

@@ -3,7 +3,9 @@
 // timed beside "pg_dump --schema-only" of the same database in the same run.
 // The reverse-engineering figure is the whole run with the connection:
 // connecting, listing the tables, reading them into a data dictionary and
-// disconnecting. pg_dump is timed as its whole process. Both sides are the
+// disconnecting, type texts read by the SQL parser as in the program; the same
+// with the connection's own reader of type texts is printed beside it (the
+// parser must be no slower). pg_dump is timed as its whole process. Both sides are the
 // median of three runs, after one untimed pg_dump has read the new database's
 // catalogue once, so neither pays the server's first read of it alone.
 //
@@ -22,8 +24,10 @@
 // run ("tarvik_bench_keep_<tables>") and a later run reads the kept one
 // instead of creating it again; what is timed stays the same.
 #include "dbms/DBQuery.h"
+#include "dbms/ColumnDefinitionParser.h"
 #include "drivers/postgresql/PostgreSQLConnection.h"
 #include "foundation/FileUtils.h"
+#include "import/core/BRNSQLParser.h"
 #include "model/zDataDictionary.h"
 
 #include <QCoreApplication>
@@ -136,8 +140,11 @@ struct bench_Figures {
     long long read = 0;
     int errors = 0;
     double reverseSeconds = -1;
+    // The same with the connection's own reader of type texts.
+    double ownReaderSeconds = -1;
     double dumpSeconds = -1;
     double Ratio() const { return dumpSeconds > 0 ? reverseSeconds / dumpSeconds : -1; }
+    double OwnRatio() const { return dumpSeconds > 0 ? ownReaderSeconds / dumpSeconds : -1; }
 };
 
 bench_Figures bench_RunSize(TDBConnection& admin, int tableCount, const QString& pgDump)
@@ -164,8 +171,17 @@ bench_Figures bench_RunSize(TDBConnection& admin, int tableCount, const QString&
         }
         if (!pgDump.isEmpty())
             bench_DumpOnce(pgDump, database);
+        // Three runs each with the connection's own reader of type texts
+        // (before the switch) and with the SQL parser registered as the
+        // program registers it (after), in turns.
         QList<double> reverseRuns;
-        for (int run = 0; run < 3; ++run) {
+        QList<double> ownRuns;
+        for (int run = 0; run < 6; ++run) {
+            const bool parser = run % 2 == 1;
+            if (parser)
+                RegisterSQLParser();
+            else
+                SetColumnDefinitionParser({});
             TBRNDataDictionary dictionary;
             dictionary.SetDBID(QStringLiteral("postgresql15"));
             QElapsedTimer timer;
@@ -182,13 +198,15 @@ bench_Figures bench_RunSize(TDBConnection& admin, int tableCount, const QString&
                 figures.errors = std::max(figures.errors, connection.ErrorCount);
                 connection.Disconnect();
             }
-            reverseRuns.append(timer.nsecsElapsed() / 1e9);
+            (parser ? reverseRuns : ownRuns).append(timer.nsecsElapsed() / 1e9);
             QList<TBRNNamedObject*> entities;
             dictionary.GetEntities(entities);
             figures.read = entities.size();
         }
         std::sort(reverseRuns.begin(), reverseRuns.end());
+        std::sort(ownRuns.begin(), ownRuns.end());
         figures.reverseSeconds = reverseRuns.at(1);
+        figures.ownReaderSeconds = ownRuns.at(1);
         figures.dumpSeconds = bench_DumpMedian(pgDump, database);
     } catch (...) {
         if (!reuse)
@@ -230,14 +248,15 @@ int main(int argc, char** argv)
     QList<bench_Figures> runs;
     try {
         admin.Connect();
-        std::printf("%8s %8s %7s %14s %14s %7s\n", "tables", "read", "errors", "reverse eng. s", "pg_dump s",
-                    "ratio");
+        std::printf("%8s %8s %7s %14s %14s %7s %14s %7s\n", "tables", "read", "errors", "reverse eng. s", "pg_dump s",
+                    "ratio", "own reader s", "ratio");
         std::fflush(stdout);
         for (int size : sizes) {
             const bench_Figures f = bench_RunSize(admin, size, pgDump);
             runs.append(f);
-            std::printf("%8d %8lld %7d %14.3f %14.3f %7.2f\n", f.tables, f.read, f.errors, f.reverseSeconds,
-                        f.dumpSeconds, f.Ratio());
+            std::printf("%8d %8lld %7d %14.3f %14.3f %7.2f %14.3f %7.2f  (SQL parser / own reader: %.3f, aim <= 1)\n",
+                        f.tables, f.read, f.errors, f.reverseSeconds, f.dumpSeconds, f.Ratio(), f.ownReaderSeconds,
+                        f.OwnRatio(), f.reverseSeconds / std::max(f.ownReaderSeconds, 1e-9));
             std::fflush(stdout);
             if (f.read != f.tables || f.errors != 0)
                 result = 1;

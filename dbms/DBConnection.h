@@ -175,7 +175,12 @@ public:
     virtual void ApplyDataType(TBRNNamedObject* object, const QString& typeText, const QString& lengthText,
                                int precision, const QString& scaleText, bool autoNumber, int seed,
                                int increment);
+    // Reads a type text the catalogue writes whole through the registered
+    // column definition parser (ColumnDefinitionParser.h), else through
+    // ReadColumnDefinition.
     virtual void ParseColumnDefinition(TBRNNamedObject* object, const QString& definitionText);
+    // The connection's own reader of a type text as a catalogue writes it.
+    void ReadColumnDefinition(TBRNNamedObject* object, const QString& definitionText);
     virtual void LoadRelationships(TBRNDataDictionary* dictionary);
     virtual void LoadDomains(TBRNDataDictionary* dictionary);
     virtual void LoadSequences(TBRNDataDictionary* dictionary);

@@ -9,6 +9,7 @@
 #include "model/NameTemplates.h"
 
 #include "dbms/BRNImportModel.h"
+#include "dbms/ColumnDefinitionParser.h"
 #include "dbms/BRNTemplateText.h"
 #include "dbms/DBQuery.h"
 #include "dbms/SQLTextUtils.h"
@@ -385,6 +386,15 @@ void TDBConnection::ApplyDataType(TBRNNamedObject* object, const QString& typeTe
 }
 
 void TDBConnection::ParseColumnDefinition(TBRNNamedObject* object, const QString& definitionText)
+{
+    if (const TColumnDefinitionParser& parser = ColumnDefinitionParser()) {
+        parser(object, definitionText);
+        return;
+    }
+    ReadColumnDefinition(object, definitionText);
+}
+
+void TDBConnection::ReadColumnDefinition(TBRNNamedObject* object, const QString& definitionText)
 {
     // Without the import library's SQL parser the type text is read as a
     // catalogue writes it: "numeric(10,2)", "character varying(40)",

@@ -15,6 +15,7 @@
 #include "drivers/sqlite/SQLiteConnection.h"
 #include "drivers/xbase/XBaseConnection.h"
 #include "import/core/BRNImportModelSQLite.h"
+#include "import/core/BRNSQLParser.h"
 
 void RegisterProgramClasses()
 {
@@ -33,4 +34,5 @@ void RegisterProgramClasses()
     RegisterDB2Driver();
     RegisterDBISAM4Driver();
     RegisterSQLiteImportModel();
+    RegisterSQLParser();
 }

@@ -3,11 +3,14 @@
 // read again), a table of n columns, and a view whose code holds n
 // placeholders and braces. Each case runs at sizes s, 10 s and 100 s; the
 // growth should stay near 10x and 100x (aims: <= 12x and <= 120x).
-// The default base keeps even the smallest texts above the allocator's
-// threshold for mapped blocks (about 128 kB): below it a text is copied
-// without page faults and the growth from there looks worse than it is.
+// Beneath each case, what the memory itself adds at the largest size: a
+// 100x text no longer fits the processor's caches (a plain copy of the same
+// output costs several times more per MB), and blocks above the allocator's
+// limit for reusing freed blocks (about 32 MB) come in fresh pages, a page
+// fault each, every time; the fill's time less the cost of its page faults
+// shows the filler's own growth.
 //
-//   templatefill_bench [base size, default 12000]
+//   templatefill_bench [base size, default 12000] [part of a case's name: that case only]
 #include "dbms/BRNTemplateFiller.h"
 #include "foundation/FileUtils.h"
 #include "model/BRNDatabaseSettings.h"
@@ -21,42 +24,115 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <sys/mman.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 
 namespace {
 
-// Best of three runs, in microseconds.
-double bench_Time(const std::function<void()>& run)
+// The best of three runs: its time in microseconds and its page faults.
+struct bench_Figure {
+    double us = 1e300;
+    long faults = 0;
+};
+
+long bench_PageFaults()
 {
-    double best = 1e300;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+bench_Figure bench_Time(const std::function<void()>& run)
+{
+    bench_Figure best;
     for (int i = 0; i < 3; ++i) {
+        const long faults = bench_PageFaults();
         QElapsedTimer timer;
         timer.start();
         run();
-        best = std::min(best, double(timer.nsecsElapsed()) / 1000.0);
+        const double us = double(timer.nsecsElapsed()) / 1000.0;
+        if (us < best.us)
+            best = bench_Figure{us, bench_PageFaults() - faults};
     }
     return best;
 }
 
-// Fills size 0 (1x), 1 (10x) and 2 (100x) and prints the growth.
-void bench_Report(const char* name, const std::function<void(int)>& fill)
+volatile qsizetype bench_sink = 0;
+
+// The time of one page fault in microseconds: fresh pages of the system,
+// each written once (the best of three).
+double bench_PageFaultCost()
 {
-    const double t1 = bench_Time([&] { fill(0); });
-    const double t10 = bench_Time([&] { fill(1); });
-    const double t100 = bench_Time([&] { fill(2); });
-    const double g10 = t10 / std::max(t1, 1.0);
-    const double g100 = t100 / std::max(t1, 1.0);
-    std::printf("%-36s %10.0f us %10.0f us %12.0f us   x10: %6.1f (aim <= 12)  x100: %7.1f (aim <= 120)  %s\n", name,
-                t1, t10, t100, g10, g100, g10 <= 12 && g100 <= 120 ? "ok" : "OVER");
+    const size_t size = size_t(64) << 20;
+    double best = 1e300;
+    for (int k = 0; k < 3; ++k) {
+        void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED)
+            return 0.0;
+        const long faults = bench_PageFaults();
+        QElapsedTimer timer;
+        timer.start();
+        for (size_t i = 0; i < size; i += 4096)
+            static_cast<volatile char*>(block)[i] = 1;
+        const double us = double(timer.nsecsElapsed()) / 1000.0;
+        const long count = bench_PageFaults() - faults;
+        munmap(block, size);
+        if (count > 0)
+            best = std::min(best, us / double(count));
+    }
+    return best < 1e300 ? best : 0.0;
 }
+
+// Fills size 0 (1x), 1 (10x) and 2 (100x) and prints the growth; beneath
+// it a plain copy of each output (its time per MB), the page faults of each
+// fill and the fill's time less their cost.
+void bench_Report(const char* name, const std::function<QString(int)>& fill)
+{
+    // Smallest first: a larger size run before would leave the allocator
+    // reusing freed blocks for the smaller ones.
+    QString outputs[3];
+    bench_Figure t[3];
+    bench_Figure c[3];
+    for (int i = 0; i < 3; ++i) {
+        t[i] = bench_Time([&] { outputs[i] = fill(i); });
+        c[i] = bench_Time([&] {
+            const QString copy(outputs[i].constData(), outputs[i].size());
+            bench_sink = bench_sink + copy.size();
+        });
+    }
+    auto growth = [](const bench_Figure* f, int i) { return f[i].us / std::max(f[0].us, 1.0); };
+    std::printf("%-36s %10.0f us %10.0f us %12.0f us   x10: %6.1f (aim <= 12)  x100: %7.1f (aim <= 120)  %s\n", name,
+                t[0].us, t[1].us, t[2].us, growth(t, 1), growth(t, 2),
+                growth(t, 1) <= 12 && growth(t, 2) <= 120 ? "ok" : "OVER");
+    double mb[3];
+    for (int i = 0; i < 3; ++i)
+        mb[i] = std::max(outputs[i].size() * 2.0 / 1e6, 1e-6);
+    std::printf("%-36s %10.0f us %10.0f us %12.0f us   per MB: %.0f, %.0f, %.0f us\n", "  plain copy of the output",
+                c[0].us, c[1].us, c[2].us, c[0].us / mb[0], c[1].us / mb[1], c[2].us / mb[2]);
+    static const double perFault = bench_PageFaultCost();
+    std::printf("%-36s %13ld %13ld %15ld   (one page fault: %.2f us)\n", "  page faults of the fill", t[0].faults,
+                t[1].faults, t[2].faults, perFault);
+    bench_Figure net[3];
+    for (int i = 0; i < 3; ++i)
+        net[i].us = std::max(t[i].us - perFault * double(t[i].faults), 1.0);
+    std::printf("%-36s %10.0f us %10.0f us %12.0f us   x10: %6.1f (aim <= 12)  x100: %7.1f (aim <= 120)  %s\n",
+                "  fill less its page faults", net[0].us, net[1].us, net[2].us, growth(net, 1), growth(net, 2),
+                growth(net, 1) <= 12 && growth(net, 2) <= 120 ? "ok" : "OVER");
+}
+
+const char* bench_only = nullptr;
 
 // One object per size, built outside the timing; only the fill counts.
 template <typename T>
 void bench_Case(const char* name, int base, const std::function<T*(TBRNDataDictionary&, int)>& make,
-                const std::function<void(TBRNTemplateFiller&, T*)>& fill)
+                const std::function<QString(TBRNTemplateFiller&, T*)>& fill)
 {
+    if (bench_only && !QByteArray(name).contains(bench_only))
+        return;
     TBRNDataDictionary dictionaries[3];
     T* objects[3];
     for (int i = 0; i < 3; ++i) {
@@ -66,7 +142,7 @@ void bench_Case(const char* name, int base, const std::function<T*(TBRNDataDicti
     bench_Report(name, [&](int which) {
         TBRNTemplateFiller filler;
         filler.DatabaseSettings = dictionaries[which].DatabaseSettings.get();
-        fill(filler, objects[which]);
+        return fill(filler, objects[which]);
     });
 }
 
@@ -76,6 +152,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int base = argc > 1 ? std::max(1, atoi(argv[1])) : 12000;
+    bench_only = argc > 2 ? argv[2] : nullptr;
     SetAppFolder(QStringLiteral(TARVIK_SOURCE_DIR));
     RegisterTableModelClasses();
     RegisterDictionaryObjectClasses();
@@ -92,7 +169,7 @@ int main(int argc, char** argv)
             return table;
         },
         [](TBRNTemplateFiller& filler, TBRNEntity* table) {
-            filler.FillTableTemplate(table, filler.DatabaseSettings->SQLAddTableComment);
+            return filler.FillTableTemplate(table, filler.DatabaseSettings->SQLAddTableComment);
         });
     bench_Case<TBRNEntity>(
         "create table of n/10 columns", base / 10,
@@ -107,7 +184,7 @@ int main(int argc, char** argv)
             return table;
         },
         [](TBRNTemplateFiller& filler, TBRNEntity* table) {
-            filler.FillTableTemplate(table, filler.DatabaseSettings->SQLCreateTable);
+            return filler.FillTableTemplate(table, filler.DatabaseSettings->SQLCreateTable);
         });
     bench_Case<TBRNView>(
         "view code of n placeholders, braces", base,
@@ -118,7 +195,7 @@ int main(int argc, char** argv)
             return view;
         },
         [](TBRNTemplateFiller& filler, TBRNView* view) {
-            filler.FillViewTemplate(view, filler.DatabaseSettings->SQLCreateView);
+            return filler.FillViewTemplate(view, filler.DatabaseSettings->SQLCreateView);
         });
     SetAppFolder(QString());
     return 0;

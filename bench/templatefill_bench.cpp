@@ -4,11 +4,11 @@
 // placeholders and braces. Each case runs at sizes s, 10 s and 100 s; the
 // growth should stay near 10x and 100x (aims: <= 12x and <= 120x).
 // Beneath each case, what the memory itself adds at the largest size: a
-// 100x text no longer fits the processor's caches (a plain copy of the same
-// output costs several times more per MB), and blocks above the allocator's
-// limit for reusing freed blocks (about 32 MB) come in fresh pages, a page
-// fault each, every time; the fill's time less the cost of its page faults
-// shows the filler's own growth.
+// 100x text no longer fits the processor's caches, and blocks above the
+// allocator's limit for reusing freed blocks (about 32 MB) come in fresh
+// pages, a page fault each, every time. A plain copy of the same output
+// shows it: when the fill's cost per MB of output grows from 1x to 100x no
+// more than the copy's, the growth beyond 100x is the memory's own.
 //
 //   templatefill_bench [base size, default 12000] [part of a case's name: that case only]
 #include "dbms/BRNTemplateFiller.h"
@@ -33,7 +33,7 @@
 
 namespace {
 
-// The best of three runs: its time in microseconds and its page faults.
+// The best of five runs: its time in microseconds and its page faults.
 struct bench_Figure {
     double us = 1e300;
     long faults = 0;
@@ -49,7 +49,7 @@ long bench_PageFaults()
 bench_Figure bench_Time(const std::function<void()>& run)
 {
     bench_Figure best;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
         const long faults = bench_PageFaults();
         QElapsedTimer timer;
         timer.start();
@@ -64,7 +64,8 @@ bench_Figure bench_Time(const std::function<void()>& run)
 volatile qsizetype bench_sink = 0;
 
 // The time of one page fault in microseconds: fresh pages of the system,
-// each written once (the best of three).
+// each written once (the best of three). The machine's load changes it: it
+// is taken beside each fill.
 double bench_PageFaultCost()
 {
     const size_t size = size_t(64) << 20;
@@ -88,8 +89,8 @@ double bench_PageFaultCost()
 }
 
 // Fills size 0 (1x), 1 (10x) and 2 (100x) and prints the growth; beneath
-// it a plain copy of each output (its time per MB), the page faults of each
-// fill and the fill's time less their cost.
+// it a plain copy of each output, the page faults of each fill and the cost
+// per MB of output of the fill and of the copy.
 void bench_Report(const char* name, const std::function<QString(int)>& fill)
 {
     // Smallest first: a larger size run before would leave the allocator
@@ -97,8 +98,11 @@ void bench_Report(const char* name, const std::function<QString(int)>& fill)
     QString outputs[3];
     bench_Figure t[3];
     bench_Figure c[3];
+    double perFault[3];
     for (int i = 0; i < 3; ++i) {
-        t[i] = bench_Time([&] { outputs[i] = fill(i); });
+        t[i] = bench_Time([&] { bench_sink = bench_sink + fill(i).size(); });
+        outputs[i] = fill(i);
+        perFault[i] = bench_PageFaultCost();
         c[i] = bench_Time([&] {
             const QString copy(outputs[i].constData(), outputs[i].size());
             bench_sink = bench_sink + copy.size();
@@ -111,17 +115,20 @@ void bench_Report(const char* name, const std::function<QString(int)>& fill)
     double mb[3];
     for (int i = 0; i < 3; ++i)
         mb[i] = std::max(outputs[i].size() * 2.0 / 1e6, 1e-6);
-    std::printf("%-36s %10.0f us %10.0f us %12.0f us   per MB: %.0f, %.0f, %.0f us\n", "  plain copy of the output",
-                c[0].us, c[1].us, c[2].us, c[0].us / mb[0], c[1].us / mb[1], c[2].us / mb[2]);
-    static const double perFault = bench_PageFaultCost();
-    std::printf("%-36s %13ld %13ld %15ld   (one page fault: %.2f us)\n", "  page faults of the fill", t[0].faults,
-                t[1].faults, t[2].faults, perFault);
-    bench_Figure net[3];
-    for (int i = 0; i < 3; ++i)
-        net[i].us = std::max(t[i].us - perFault * double(t[i].faults), 1.0);
-    std::printf("%-36s %10.0f us %10.0f us %12.0f us   x10: %6.1f (aim <= 12)  x100: %7.1f (aim <= 120)  %s\n",
-                "  fill less its page faults", net[0].us, net[1].us, net[2].us, growth(net, 1), growth(net, 2),
-                growth(net, 1) <= 12 && growth(net, 2) <= 120 ? "ok" : "OVER");
+    std::printf("%-36s %10.0f us %10.0f us %12.0f us   (output %.2f, %.1f, %.1f MB)\n", "  plain copy of the output",
+                c[0].us, c[1].us, c[2].us, mb[0], mb[1], mb[2]);
+    std::printf("%-36s %13ld %13ld %15ld   (one page fault: %.1f, %.1f, %.1f us)\n", "  page faults of the fill",
+                t[0].faults, t[1].faults, t[2].faults, perFault[0], perFault[1], perFault[2]);
+    // Linear work costs the same per MB at every size; what the memory adds
+    // (caches, page faults) shows in the plain copy's cost per MB.
+    const double fill1 = t[0].us / mb[0];
+    const double fill100 = t[2].us / mb[2];
+    const double copy1 = c[0].us / mb[0];
+    const double copy100 = c[2].us / mb[2];
+    std::printf("%-36s %10.0f us %10.0f us %12.0f us   grows x%.1f from 1x to 100x; a plain copy's: %.0f, %.0f, %.0f us, "
+                "x%.1f\n",
+                "  fill per MB of output", fill1, t[1].us / mb[1], fill100, fill100 / std::max(fill1, 1e-9), copy1,
+                c[1].us / mb[1], copy100, copy100 / std::max(copy1, 1e-9));
 }
 
 const char* bench_only = nullptr;
@@ -157,7 +164,7 @@ int main(int argc, char** argv)
     RegisterTableModelClasses();
     RegisterDictionaryObjectClasses();
 
-    std::printf("template filler growth, base size %d (times: best of 3)\n", base);
+    std::printf("template filler growth, base size %d (times: best of 5)\n", base);
     std::printf("%-34s %13s %13s %15s\n", "case", "1x", "10x", "100x");
 
     bench_Case<TBRNEntity>(

@@ -418,7 +418,7 @@ QString TBRNTemplateFiller::FillViewTemplate(TBRNView* view, const QString& temp
     }
     // The code may name its view through a placeholder; braces in it (ODBC
     // escapes, array literals) are plain text.
-    t.Splice(QStringLiteral("%viewcode%"), TBRNTemplateText::FromCode(view->GetCode(), CodeQuoting()));
+    t.SpliceCode(QStringLiteral("%viewcode%"), view->GetCode(), CodeQuoting());
     FillNameForms(t, QStringLiteral("view"), view);
     return Finish(t);
 }
@@ -442,7 +442,7 @@ QString TBRNTemplateFiller::FillProcedureTemplate(TBRNProcedure* procedure, cons
         const QString params = close > open ? code.mid(open + 1, close - open - 1) : QString();
         t.Fill(QStringLiteral("%procparams%"), params);
     }
-    t.Splice(QStringLiteral("%proccode%"), TBRNTemplateText::FromCode(code, CodeQuoting()));
+    t.SpliceCode(QStringLiteral("%proccode%"), code, CodeQuoting());
     FillNameForms(t, QStringLiteral("proc"), procedure);
     FillTerminator(t);
 
@@ -479,7 +479,7 @@ QString TBRNTemplateFiller::FillTriggerTemplate(TBRNTrigger* trigger, const QStr
         return Finish(t);
     const TBRNObjectWithConnections* table = trigger->GetEntity();
     // The code names its trigger and table through placeholders.
-    t.Splice(QStringLiteral("%triggercode%"), TBRNTemplateText::FromCode(trigger->GetCode(), CodeQuoting()));
+    t.SpliceCode(QStringLiteral("%triggercode%"), trigger->GetCode(), CodeQuoting());
     t.Fill(QStringLiteral("%quotedqualifiedtriggername%"), trigger->GetQuotedQualifiedName());
     t.Fill(QStringLiteral("%nonquotedqualifiedtriggername%"), trigger->GetUnquotedQualifiedName());
     t.Fill(QStringLiteral("%quotedsimpletriggername%"), trigger->GetQuotedName());
@@ -954,7 +954,7 @@ void TBRNTemplateFiller::DoFillIndex(TBRNIndex* index, TBRNTemplateText& t)
            index->HasExpressionColumn() ? QStringLiteral("COMPUTED BY") : QString());
     t.Fill(QStringLiteral("%indexcolumns%"), BuildIndexColumns(index));
     if (t.HasAnyCase(u"%indexoptions%"))
-        t.Splice(QStringLiteral("%indexoptions%"), TBRNTemplateText::FromCode(index->IndexOptions, CodeQuoting()));
+        t.SpliceCode(QStringLiteral("%indexoptions%"), index->IndexOptions, CodeQuoting());
     // Options may bring "%indexcolumns%" in again: they get the plain list.
     const QString begin = SubTemplate(&TBRNDatabaseSettings::DELIMITERDDLBEGIN);
     const QString end = SubTemplate(&TBRNDatabaseSettings::DELIMITERDDLEND);

@@ -159,16 +159,15 @@ qsizetype ttext_NameEnd(const QString& text, qsizetype i)
 
 } // namespace
 
-void TBRNTemplateText::FlushLiteral(Compiled& c, QString& literal)
+void TBRNTemplateText::FlushLiteral(Compiled& c, const QString& literal)
 {
     if (!literal.isEmpty()) {
-        Piece piece{pkLiteral, QChar(), false, literal.contains(u'#'), literal};
+        Piece piece{.kind = pkLiteral, .hasHash = literal.contains(u'#'), .text = literal};
         if (piece.hasHash) {
             piece.decodedAt = qint32(c.decoded.size());
             c.decoded.append(ttext_Decode(literal));
         }
         c.pieces.append(std::move(piece));
-        literal.clear();
     }
 }
 
@@ -176,14 +175,17 @@ std::shared_ptr<TBRNTemplateText::Compiled> TBRNTemplateText::Parse(const QStrin
 {
     auto c = std::make_shared<Compiled>();
     QString literal;
-    auto flush = [&] { FlushLiteral(*c, literal); };
+    auto flush = [&] {
+        FlushLiteral(*c, literal);
+        literal.clear();
+    };
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
         const QChar ch = text.at(i);
         if (ch == u'{' || ch == u'}') {
             flush();
-            c->pieces.append(Piece{ch == u'{' ? pkOpen : pkClose, QChar(), false, false, QString()});
+            c->pieces.append(Piece{.kind = ch == u'{' ? pkOpen : pkClose});
             ++i;
             continue;
         }
@@ -196,7 +198,7 @@ std::shared_ptr<TBRNTemplateText::Compiled> TBRNTemplateText::Parse(const QStrin
                     ++k;
                 if (k < n && text.at(k) == u'%') {
                     flush();
-                    c->pieces.append(Piece{pkPlaceholder, quote, false, false, text.mid(i, j - i) + u'%'});
+                    c->pieces.append(Piece{.kind = pkPlaceholder, .quote = quote, .text = text.mid(i, j - i) + u'%'});
                     i = k + 1;
                     continue;
                 }
@@ -307,37 +309,59 @@ std::shared_ptr<TBRNTemplateText::Compiled> TBRNTemplateText::ParseCode(const QS
     auto c = std::make_shared<Compiled>();
     // About one piece before and after each placeholder.
     c->pieces.reserve(text.count(u'%') + 1);
-    QString literal;
-    auto flush = [&] { FlushLiteral(*c, literal); };
+    ParseCodeInto(*c, text, q);
+    Index(*c);
+    return c;
+}
+
+void TBRNTemplateText::ParseCodeInto(Compiled& target, const QString& text, const TBRNCodeQuoting& q)
+{
+    Compiled* c = &target;
+    // Code may be long and hold a great many placeholders: its pieces point
+    // into the code instead of copying their characters one by one; the
+    // pieces keep the code alive. A text that does not own its characters
+    // is copied once first.
+    const QString source = text.data_ptr().isMutable() ? text : QString(text.constData(), text.size());
+    c->sources.push_back(source);
+    const QChar* chars = source.constData();
+    auto slice = [chars](qsizetype from, qsizetype to) { return QString::fromRawData(chars + from, to - from); };
+    // The literal text runs from `start` to the current position.
+    qsizetype start = 0;
+    auto flushTo = [&](qsizetype end) {
+        if (end > start)
+            FlushLiteral(*c, slice(start, end));
+    };
     ttext_CodeScan scan(q);
-    const qsizetype n = text.size();
+    const qsizetype n = source.size();
     qsizetype i = 0;
     while (i < n) {
-        if (text.at(i) == u'%') {
-            const qsizetype j = ttext_NameEnd(text, i);
-            if (j > i + 1 && j < n && text.at(j) == u'%') {
-                flush();
-                Piece piece{pkPlaceholder, QChar(), false, false, text.mid(i, j - i + 1)};
+        if (chars[i] == u'%') {
+            const qsizetype j = ttext_NameEnd(source, i);
+            if (j > i + 1 && j < n && chars[j] == u'%') {
+                flushTo(i);
+                Piece piece{.kind = pkPlaceholder, .text = slice(i, j + 1)};
                 if (scan.state() == ttext_CodeScan::inLiteral || scan.state() == ttext_CodeScan::inName) {
                     piece.quote = scan.close();
                     piece.backslashes = scan.backslashes();
                 }
-                c->pieces.append(piece);
+                c->pieces.append(std::move(piece));
                 i = j + 1;
+                start = i;
                 continue;
             }
-            literal += u'%';
-            // "%%" is one literal "%".
-            i += j == i + 1 && j < n && text.at(j) == u'%' ? 2 : 1;
+            // "%%" is one literal "%": the literal ends after the first.
+            if (j == i + 1 && j < n && chars[j] == u'%') {
+                flushTo(i + 1);
+                i += 2;
+                start = i;
+                continue;
+            }
+            ++i;
             continue;
         }
-        const qsizetype step = scan.step(text, i);
-        literal += QStringView(text).mid(i, step);
-        i += step;
+        i += scan.step(source, i);
     }
-    flush();
-    Index(*c);
-    return c;
+    flushTo(n);
 }
 
 TBRNCodeQuoting CodeQuotingOf(const QString& driverName, const QString& nameBegin, const QString& nameEnd,
@@ -417,6 +441,18 @@ char16_t ttext_Unit(Char ch)
         return char16_t(static_cast<unsigned char>(ch));
 }
 
+// Whether the text folded to upper case (a-z) is `upper`.
+bool ttext_SameUpper(QStringView text, const QString& upper)
+{
+    if (text.size() != upper.size())
+        return false;
+    const QChar* chars = upper.constData();
+    for (qsizetype k = 0; k < text.size(); ++k)
+        if (ttext_UpperAZ(text[k].unicode()) != chars[k].unicode())
+            return false;
+    return true;
+}
+
 } // namespace
 
 void TBRNTemplateText::Index(Compiled& c)
@@ -425,6 +461,9 @@ void TBRNTemplateText::Index(Compiled& c)
     c.braces.clear();
     c.sizes = 0;
     c.firstOfSize.fill(-1);
+    // Code repeats the same few names: the name last met is tried first,
+    // without making an upper-case copy.
+    qsizetype last = -1;
     for (qsizetype i = 0; i < c.pieces.size(); ++i) {
         const Piece& piece = c.pieces.at(i);
         if (piece.kind == pkOpen || piece.kind == pkClose) {
@@ -433,12 +472,16 @@ void TBRNTemplateText::Index(Compiled& c)
         }
         if (piece.kind != pkPlaceholder)
             continue;
-        const QString upper = UpperAZ(piece.text);
-        auto name = std::find_if(c.names.begin(), c.names.end(), [&](const Name& n) { return n.upper == upper; });
-        if (name == c.names.end())
-            name = c.names.insert(c.names.end(), Name{upper, {}});
-        name->at.push_back(i);
-        c.sizes |= quint64(1) << std::min<qsizetype>(upper.size(), 63);
+        if (last < 0 || !ttext_SameUpper(piece.text, c.names[size_t(last)].upper)) {
+            const QString upper = UpperAZ(piece.text);
+            auto name =
+                std::find_if(c.names.begin(), c.names.end(), [&](const Name& n) { return n.upper == upper; });
+            if (name == c.names.end())
+                name = c.names.insert(c.names.end(), Name{upper, {}});
+            last = name - c.names.begin();
+            c.sizes |= quint64(1) << std::min<qsizetype>(upper.size(), 63);
+        }
+        c.names[size_t(last)].at.push_back(i);
     }
     for (qsizetype n = qsizetype(c.names.size()) - 1; n >= 0; --n) {
         qint32& first = c.firstOfSize[size_t(std::min<qsizetype>(c.names[size_t(n)].upper.size(), 63))];
@@ -503,6 +546,7 @@ void TBRNTemplateText::TakeOccurrences(QAnyStringView placeholder, Occurrences& 
     const qsizetype n = FindName(placeholder);
     if (n < 0 || m_taken[n])
         return;
+    result.reserve(qsizetype(m_c->names[size_t(n)].at.size()));
     for (qsizetype at : m_c->names[size_t(n)].at)
         if (m_state[at].alive && !m_state[at].filled)
             result.append(at);
@@ -613,10 +657,12 @@ void TBRNTemplateText::AppendPiece(Compiled& c, Piece piece, const Compiled& fro
     c.pieces.append(std::move(piece));
 }
 
-void TBRNTemplateText::Rebuild(const Occurrences& occurrences, const TBRNTemplateText* splice)
+void TBRNTemplateText::Rebuild(const Occurrences& occurrences, const std::function<void(Compiled&)>& spliceInto,
+                               qsizetype spliced)
 {
     auto c = std::make_shared<Compiled>();
-    c->pieces.reserve(m_c->pieces.size() + (splice ? occurrences.size() * splice->m_c->pieces.size() : 0));
+    c->pieces.reserve(m_c->pieces.size() + occurrences.size() * spliced);
+    c->sources = m_c->sources;
     // A piece as it stands: a filled placeholder is its value.
     auto current = [](const TBRNTemplateText& from, qsizetype i) {
         Piece piece = from.m_c->pieces.at(i);
@@ -639,38 +685,68 @@ void TBRNTemplateText::Rebuild(const Occurrences& occurrences, const TBRNTemplat
             AppendPiece(*c, current(*this, i), *m_c);
             continue;
         }
-        for (qsizetype k = 0; k < splice->m_c->pieces.size(); ++k) {
-            if (!splice->m_state[k].alive)
-                continue;
-            const Kind kind = splice->m_c->pieces.at(k).kind;
-            if (kind == pkOpen || kind == pkClose)
-                c->pieces.append(Piece{pkLiteral, QChar(), false, false,
-                                       kind == pkOpen ? QStringLiteral("{") : QStringLiteral("}")});
-            else
-                AppendPiece(*c, current(*splice, k), *splice->m_c);
-        }
+        spliceInto(*c);
     }
     Index(*c);
     Reset(std::move(c));
 }
 
-void TBRNTemplateText::Splice(QAnyStringView placeholder, const TBRNTemplateText& content)
+bool TBRNTemplateText::TakeForSplice(QAnyStringView placeholder, bool emptyContent, Occurrences& occurrences)
 {
-    Occurrences occurrences;
     TakeOccurrences(placeholder, occurrences);
     if (occurrences.isEmpty())
-        return;
+        return false;
     for (qsizetype at : occurrences) {
         m_state[at].filled = true;
         m_state[at].value = -1;
     }
-    ResolveGroup(occurrences.first(), content.IsEmpty());
-    Rebuild(occurrences, &content);
+    ResolveGroup(occurrences.first(), emptyContent);
+    return true;
+}
+
+void TBRNTemplateText::Splice(QAnyStringView placeholder, const TBRNTemplateText& content)
+{
+    Occurrences occurrences;
+    if (!TakeForSplice(placeholder, content.IsEmpty(), occurrences))
+        return;
+    // A piece as it stands: a filled placeholder is its value.
+    auto current = [&content](qsizetype i) {
+        Piece piece = content.m_c->pieces.at(i);
+        const State& state = content.m_state[i];
+        if (state.filled) {
+            piece.kind = pkValue;
+            piece.text = content.ValueOf(state);
+            piece.decodedAt = -1;
+        }
+        return piece;
+    };
+    Rebuild(occurrences, [&](Compiled& c) {
+        const Compiled& from = *content.m_c;
+        c.sources.insert(c.sources.end(), from.sources.cbegin(), from.sources.cend());
+        for (qsizetype k = 0; k < from.pieces.size(); ++k) {
+            if (!content.m_state[k].alive)
+                continue;
+            const Kind kind = from.pieces.at(k).kind;
+            if (kind == pkOpen || kind == pkClose)
+                c.pieces.append(
+                    Piece{.kind = pkLiteral, .text = kind == pkOpen ? QStringLiteral("{") : QStringLiteral("}")});
+            else
+                AppendPiece(c, current(k), from);
+        }
+    }, content.m_c->pieces.size());
+}
+
+void TBRNTemplateText::SpliceCode(QAnyStringView placeholder, const QString& code, const TBRNCodeQuoting& quoting)
+{
+    Occurrences occurrences;
+    if (!MayHold(placeholder) || !TakeForSplice(placeholder, code.isEmpty(), occurrences))
+        return;
+    Rebuild(occurrences, [&](Compiled& c) { ParseCodeInto(c, code, quoting); }, code.count(u'%') + 1);
 }
 
 void TBRNTemplateText::ReplaceInLiterals(const QString& from, const QString& to)
 {
-    Rebuild(Occurrences(), nullptr);
+    Rebuild(Occurrences(), {});
     auto c = std::make_shared<Compiled>(*m_c);
     for (Piece& piece : c->pieces)
         if (piece.kind == pkLiteral) {

@@ -21,6 +21,7 @@
 #include <QVarLengthArray>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -110,6 +111,9 @@ public:
     // remaining braces become plain text and its unfilled placeholders stay
     // open for the fills that follow.
     void Splice(QAnyStringView placeholder, const TBRNTemplateText& content);
+    // As Splice with FromCode(code, quoting), the code read straight into
+    // its place (a long code is not read into pieces of its own first).
+    void SpliceCode(QAnyStringView placeholder, const QString& code, const TBRNCodeQuoting& quoting);
     // Replaces a word in the literal text only (never in a value), letters
     // compared without regard to case.
     void ReplaceInLiterals(const QString& from, const QString& to);
@@ -123,13 +127,14 @@ public:
 
 private:
     enum Kind : unsigned char { pkLiteral, pkPlaceholder, pkOpen, pkClose, pkValue };
+    // Long code makes millions of pieces: they are kept small.
     struct Piece {
         Kind kind = pkLiteral;
-        QChar quote; // a placeholder between quotes of this kind in the template
-        bool backslashes = false; // between quotes where a backslash escapes
-        bool hasHash = false;     // literal text holding "#" (an escape to decode)
-        QString text;             // literal text, placeholder as written (without mark), or value
-        qint32 decodedAt = -1;    // literal text holding "#": its decoded form in Compiled::decoded
+        bool backslashes : 1 = false; // between quotes where a backslash escapes
+        bool hasHash : 1 = false;     // literal text holding "#" (an escape to decode)
+        QChar quote;                  // a placeholder between quotes of this kind in the template
+        qint32 decodedAt = -1;        // literal text holding "#": its decoded form in Compiled::decoded
+        QString text;                 // literal text, placeholder as written (without mark), or value
     };
     // A placeholder name folded to upper case (a-z), with the pieces where it stands.
     struct Name {
@@ -150,6 +155,9 @@ private:
         std::array<qint32, 64> firstOfSize;
         // Decoded literal texts (Piece::decodedAt).
         QStringList decoded;
+        // The texts that pieces read from code point into (pieces of a long
+        // code hold no characters of their own): kept alive with the pieces.
+        std::vector<QString> sources;
     };
     // What one fill changed of a piece.
     struct State {
@@ -170,8 +178,10 @@ private:
     static std::shared_ptr<const Compiled> Parsed(const QString& text);
     static std::shared_ptr<Compiled> Parse(const QString& text);
     static std::shared_ptr<Compiled> ParseCode(const QString& code, const TBRNCodeQuoting& quoting);
-    // Appends the gathered literal text as a piece and empties it.
-    static void FlushLiteral(Compiled& c, QString& literal);
+    // Appends the pieces of the code (not indexed).
+    static void ParseCodeInto(Compiled& c, const QString& code, const TBRNCodeQuoting& quoting);
+    // Appends the literal text as a piece.
+    static void FlushLiteral(Compiled& c, const QString& literal);
     // Appends a piece, its decoded text (when it has one) taken from `from`.
     static void AppendPiece(Compiled& c, Piece piece, const Compiled& from);
     const QString& ValueOf(const State& state) const;
@@ -179,8 +189,14 @@ private:
     static void Index(Compiled& c);
     void Reset(std::shared_ptr<const Compiled> compiled);
     // The pieces as they stand now (values as pieces, removed pieces left
-    // out), with `splice` pieces in place of the occurrences; read afresh.
-    void Rebuild(const Occurrences& occurrences, const TBRNTemplateText* splice);
+    // out), with the pieces `spliceInto` appends in place of each of the
+    // occurrences; read afresh.
+    // `spliced` is about how many pieces it appends each time.
+    void Rebuild(const Occurrences& occurrences, const std::function<void(Compiled&)>& spliceInto,
+                 qsizetype spliced = 0);
+    // Takes the occurrences and resolves the group of the first as for a
+    // content that is empty or not; false when there is none.
+    bool TakeForSplice(QAnyStringView placeholder, bool emptyContent, Occurrences& occurrences);
     // Most fills ask for a placeholder the template does not hold: the sizes
     // of its names turn nearly all of them away before any look-up.
     bool MayHold(QAnyStringView placeholder) const

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 struct FillCase {
@@ -244,6 +247,40 @@ TEST(TemplateText, SpliceAndLiteralReplacementKeepTheFilledValues)
     t.ReplaceInLiterals(QStringLiteral("drop procedure"), QStringLiteral("DROP FUNCTION"));
     EXPECT_EQ(t.Render(), QStringLiteral("DROP FUNCTION drop procedure p BEGIN {x} q 1 END\r\n;"));
     EXPECT_FALSE(t.IsEmpty());
+}
+
+// Code spliced in keeps its text whatever becomes of the string it came from:
+// changed, freed, or characters the string never owned overwritten.
+TEST(TemplateText, SplicedCodeKeepsItsTextWhateverBecomesOfItsString)
+{
+    const QString expected = QStringLiteral("A BEGIN {x} 100% v 'v' %y% END; B BEGIN {x} 100% v 'v' %y% END;");
+    char16_t raw[] = u"BEGIN {x} 100%% %name% '%name%' %%y%% END";
+    TBRNTemplateText t(QStringLiteral("A %code%; B %code%;"));
+    {
+        QString owned = QString::fromRawData(reinterpret_cast<const QChar*>(raw), qsizetype(std::size(raw)) - 1);
+        t.SpliceCode(u"%code%", owned, TBRNCodeQuoting());
+    }
+    std::fill(std::begin(raw), std::end(raw), u'#');
+    EXPECT_TRUE(t.Has(u"%name%"));
+    t.Fill(u"%name%", QStringLiteral("v"));
+    EXPECT_EQ(t.Render(), expected);
+
+    TBRNTemplateText u(QStringLiteral("A %code%; B %code%;"));
+    {
+        QString code = QStringLiteral("BEGIN {x} 100%% %name% '%name%' %%y%% END");
+        code.detach();
+        u.SpliceCode(u"%code%", code, TBRNCodeQuoting());
+        code[0] = u'X';
+        code.clear();
+    }
+    u.Fill(u"%name%", QStringLiteral("v"));
+    u.ReplaceInLiterals(QStringLiteral("begin"), QStringLiteral("BEGIN"));
+    EXPECT_EQ(u.Render(), expected);
+    // Reading the code apart and splicing it gives the same.
+    TBRNTemplateText w(QStringLiteral("A %code%; B %code%;"));
+    w.Splice(u"%code%", TBRNTemplateText::FromCode(QStringLiteral("BEGIN {x} 100%% %name% '%name%' %%y%% END")));
+    w.Fill(u"%name%", QStringLiteral("v"));
+    EXPECT_EQ(w.Render(), expected);
 }
 
 // A template changed after a fill is read afresh, whoever holds its characters.

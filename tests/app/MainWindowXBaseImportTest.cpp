@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 
 namespace {
 
@@ -233,6 +234,8 @@ TEST_F(MainWindowXBaseImportTest, FolderOfTablesImportsThroughTheMenuAndSavesThe
                     }
                 EXPECT_TRUE(unchecked);
                 uitest::Shot(*form, QStringLiteral("import_database_") + dbid);
+                form->PageControl->setCurrentWidget(form->tsOptions);
+                uitest::Shot(*form, QStringLiteral("import_database_options_") + dbid);
                 form->bOK->click();
             } else if (auto* select = dynamic_cast<TFormSelectObjectsToAddToProject*>(&d)) {
                 TBRNFilteredListBox* tables = select->Pages[0].List;

@@ -5,11 +5,14 @@
 // window with the folder typed into the import dialog and the selection
 // kept (indexes on alternate keys not ignored, so the unique tag stays).
 // The tables, their columns and index tags with their names land on the
-// main diagram, and the project saved and opened again is the same.
+// main diagram, and the project saved and opened again is the same. A
+// missing folder, a folder without tables and damaged files are reported.
 #include "MainWindowFixture.h"
 
 #include "app/core/ImportMenus.h"
 #include "app/core/ImportRun.h"
+#include "app/frmNewMessagesList.h"
+#include "ui/BRNMessagesPanel.h"
 #include "dbms/ConnectionFactory.h"
 #include "dbms/DBConnection.h"
 #include "dbms/DBRestructure.h"
@@ -32,9 +35,12 @@
 #include "ui/zFilteredListBox.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <utility>
 
 namespace {
 
@@ -291,4 +297,75 @@ TEST_F(MainWindowXBaseImportTest, FolderOfTablesImportsThroughTheMenuAndSavesThe
         reopened.Diagrams->GetMainDiagram()->GetControls(reopenedControls);
         EXPECT_EQ(int(reopenedControls.size()), 3);
     }
+}
+
+TEST_F(MainWindowXBaseImportTest, DamagedFilesAreReportedAndMissingFoldersImportNothing)
+{
+    const mwxbi_Target& foxpro = mwxbi_Targets[1];
+    StartEmpty();
+    const QString folder = dir.file(QStringLiteral("damaged"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    mwxbi_WriteTables(foxpro, folder);
+    if (HasFatalFailure())
+        return;
+    // A table file cut in its header and an index file of garbage.
+    testsupport::writeBytes(QDir(folder).filePath(QStringLiteral("BROKEN.DBF")), QByteArray("\x30\x7a\x0c", 3));
+    testsupport::writeBytes(QDir(folder).filePath(QStringLiteral("CUSTOMER.CDX")), QByteArray(1500, '\x7f'));
+    const QString missing = dir.file(QStringLiteral("no such folder"));
+    const QString empty = dir.file(QStringLiteral("empty"));
+    ASSERT_TRUE(QDir().mkpath(empty));
+
+    QAction* item = mwxbi_Find(window->Menu(QStringLiteral("mnuImportDatabase")),
+                               QStringLiteral("ImportFromDatabaseClick_foxpro"));
+    ASSERT_TRUE(item);
+    QString chosen;
+    answer = [&chosen](QDialog& d) {
+        if (auto* form = dynamic_cast<TFormImportDatabase*>(&d)) {
+            if (auto* picker = dynamic_cast<TBRNLabeledDirectoryPicker*>(
+                    form->framLoadDatabase->ParameterControl(QStringLiteral("DATABASEDIRECTORY"))))
+                picker->setText(chosen);
+            form->bOK->click();
+        } else if (auto* select = dynamic_cast<TFormSelectObjectsToAddToProject*>(&d)) {
+            select->bOK->click();
+        }
+        return d.result();
+    };
+    // No folder, or one without tables: a message each, nothing imported.
+    const QString missingText = QStringLiteral("error: The folder \"%1/\" does not exist.").arg(missing);
+    const QString emptyText = QStringLiteral("info: No database objects were found in the database. Nothing was imported.");
+    for (const auto& [bad, message] : {std::pair{missing, missingText}, std::pair{empty, emptyText}}) {
+        SCOPED_TRACE(bad.toStdString());
+        chosen = bad;
+        services.log.clear();
+        item->trigger();
+        ASSERT_FALSE(services.log.isEmpty());
+        EXPECT_EQ(services.log.last(), message);
+        ASSERT_TRUE(GetActiveProject());
+        EXPECT_EQ(GetActiveProject()->DataDictionary->Count(), 0);
+        EXPECT_EQ(GetActiveProject()->OldVersions->Count(), 0);
+    }
+    EXPECT_FALSE(QFileInfo::exists(missing));
+
+    // The damaged files are named in the messages pane; what could be read is
+    // imported, the files as they were.
+    const QByteArray index = testsupport::readBytes(QDir(folder).filePath(QStringLiteral("CUSTOMER.CDX")));
+    chosen = folder;
+    item->trigger();
+    TBRNProject* p = GetActiveProject();
+    ASSERT_TRUE(p);
+    const QStringList tables = mwxbi_Describe(*p->DataDictionary);
+    ASSERT_EQ(tables.size(), 3);
+    EXPECT_EQ(tables[0], QStringLiteral("CUSTOMER; CUSTNO NUMBER(8,0); NAME CHARACTER(40,0); NOTES MEMO(0,0)"));
+    EXPECT_EQ(tables[1], mwxbi_Expected()[1]);
+    EXPECT_TRUE(tables[2].startsWith(QLatin1String("ORDERS;")));
+    QString messages;
+    for (const TBRNMessage& m : window->MessagesList->MessagesPanel()->Messages())
+        messages += m.Text + QLatin1Char('\n');
+    EXPECT_TRUE(messages.contains(QStringLiteral("Error while retrieving table \"BROKEN\". \"%1\": is too short")
+                                      .arg(QDir(folder).filePath(QStringLiteral("BROKEN.DBF")))))
+        << messages.toStdString();
+    EXPECT_TRUE(messages.contains(QStringLiteral("Error while retrieving index \"CUSTOMER.CUSTOMER.CDX\". \"%1\":")
+                                      .arg(QDir(folder).filePath(QStringLiteral("CUSTOMER.CDX")))))
+        << messages.toStdString();
+    EXPECT_EQ(testsupport::readBytes(QDir(folder).filePath(QStringLiteral("CUSTOMER.CDX"))), index);
 }

@@ -152,7 +152,8 @@ void mwxbi_WriteTables(const mwxbi_Target& target, const QString& folder)
                             {{QStringLiteral("NOTENO"), 'N', 5, 0, 0},
                              {QStringLiteral("WRITTEN"), 'D', 8, 0, 0},
                              {QStringLiteral("BODY"), 'M', 10, 0, 0}},
-                            {{QStringLiteral("2"), QStringLiteral("20261201"), QStringLiteral("Second note,\r\nlong: ") + QString(700, QLatin1Char('x'))},
+                            {{QStringLiteral("2"), QStringLiteral("20261201"),
+                              QStringLiteral("Second note,\r\nlong: ") + QString(700, QLatin1Char('x'))},
                              {QStringLiteral("1"), QStringLiteral("20261130"), QStringLiteral("First note")},
                              {QStringLiteral("3"), QStringLiteral("20261218"), QString()}});
     TXBaseIndexTag tag;

@@ -8,6 +8,7 @@
 #include "model/zDataDictionary.h"
 #include "model/zDataType.h"
 #include "model/zEntity.h"
+#include "model/NameTemplates.h"
 #include "model/zIndex.h"
 
 #include <QDir>
@@ -194,7 +195,10 @@ void THalcyonConnection::LoadTableIndexes(TBRNEntity* entity)
     for (const TXBaseIndexTag& tag : std::as_const(tags)) {
         try {
             TBRNIndex* index = entity->AddIndex();
+            // An index shows the name of its template: the tag's name as it
+            // stands (the name itself as a reopened project holds it).
             index->SetName(tag.Name);
+            index->SetNameTemplate(EscapeNameTemplate(tag.Name));
             Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding index \"%1.%2\".").arg(entity->Name, tag.Name));
             index->IndexType = tag.Unique ? QStringLiteral("UNIQUE") : QString();
             index->SortOption = tag.Descending ? QStringLiteral("DESC") : QStringLiteral("ASC");

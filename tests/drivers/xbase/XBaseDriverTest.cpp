@@ -154,6 +154,8 @@ TEST_F(XBaseDriverTest, FixtureModelCreatedAsFilesImportsBackToTheSameModel)
         // Tag names are cut to the format's length: 10, or 11 in a Clipper index.
         const bool clipper = QLatin1String(target.IndexExtension) == QLatin1String(".NTX");
         EXPECT_EQ(index->Name, QStringLiteral("IX_PRODUCT_PRICE").left(clipper ? 11 : 10));
+        // ... and shown under that name (an index is named through its template).
+        EXPECT_EQ(index->GetName(), index->Name);
         EXPECT_EQ(index->SortOption, "DESC");
         ASSERT_EQ(index->ColumnCount(), 1);
         EXPECT_EQ(index->GetColumn(0)->GetName(), "PRICE");

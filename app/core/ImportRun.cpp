@@ -17,6 +17,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 // Hides the shared progress window when a step ends, however it ends.
@@ -65,9 +67,14 @@ TImportRun::TImportRun(TBRNProjects& projects, TImportRunHost& host)
 {
 }
 
-QString TImportRun::SuccessText(int schemaDiagrams)
+QString TImportRun::SuccessText(int schemaDiagrams, int readErrors)
 {
     const QString crlf = QStringLiteral("\r\n");
+    if (readErrors > 0)
+        return QStringLiteral("The database was imported, but %1 error(s) occurred while reading it: what could "
+                              "not be read is missing from the model. The messages list the errors.")
+                   .arg(readErrors) +
+               crlf + crlf + QLatin1String(ImportLayoutSentence);
     if (schemaDiagrams <= 0)
         return QStringLiteral("Database successfully imported.") + crlf + crlf + QLatin1String(ImportLayoutSentence);
     return QStringLiteral("Database successfully imported. One main diagram and %1 subdiagram(s) (one for each "
@@ -216,7 +223,11 @@ TImportRunResult TImportRun::ImportDatabase(const QString& dbmsId, int importKin
         m_host.AddLogLine(line);
     m_host.UpdateCommandState();
     // 14.
-    ShowInfoMessage(SuccessText(SchemaDiagramCount));
+    // Lines of the connection's log that carry its error prefix.
+    const auto readErrors = std::count_if(Log.cbegin(), Log.cend(), [](const QString& line) {
+        return line.startsWith(QLatin1String("Error : "));
+    });
+    ShowInfoMessage(SuccessText(SchemaDiagramCount, int(readErrors)));
     return TImportRunResult::Imported;
 }
 

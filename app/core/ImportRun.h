@@ -93,7 +93,8 @@ public:
     // Every relationship without a name template gets the project's RELNAMETEMPLATE.
     static void ApplyRelationshipNameTemplate(TBRNProject& project, TBRNDataDictionary& dictionary);
     // The success notice for a number of schema diagrams.
-    static QString SuccessText(int schemaDiagrams);
+    // The closing notice; with read errors it says how many, instead of success.
+    static QString SuccessText(int schemaDiagrams, int readErrors = 0);
     // A copy of connection parameters fit to be kept in a project: passwords
     // emptied, also those inside connection strings.
     static void CopyParametersWithoutPassword(const TBRNSettingsList& source, TBRNSettingsList& target);

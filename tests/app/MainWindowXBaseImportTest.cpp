@@ -369,4 +369,7 @@ TEST_F(MainWindowXBaseImportTest, DamagedFilesAreReportedAndMissingFoldersImport
                                       .arg(QDir(folder).filePath(QStringLiteral("CUSTOMER.CDX")))))
         << messages.toStdString();
     EXPECT_EQ(testsupport::readBytes(QDir(folder).filePath(QStringLiteral("CUSTOMER.CDX"))), index);
+    // The closing notice does not call a partly failed import a success.
+    ASSERT_FALSE(services.log.isEmpty());
+    EXPECT_EQ(services.log.last(), QStringLiteral("info: ") + TImportRun::SuccessText(0, 2));
 }

@@ -3,6 +3,8 @@
 // and page setup open, the image export asks its options, file and size and
 // opens the file only through the safe opener, and copy as image puts the
 // selection's picture on the clipboard.
+#include "WindowTestFixtures.h"
+
 #include "app/TFormMain.h"
 #include "app/core/AppDialogs.h"
 #include "app/core/AppStartup.h"
@@ -39,66 +41,21 @@
 
 #include <gtest/gtest.h>
 
-class imagewin_Services : public TUserServices {
-public:
-    QStringList Infos;
-    QStringList Errors;
-    int ShowInfoMessage(const QString& text) override
-    {
-        Infos << text;
-        return 1;
-    }
-    int ShowErrorMessage(const QString& text) override
-    {
-        Errors << text;
-        return 1;
-    }
-};
-
-class MainWindowImage : public ::testing::Test {
+class MainWindowImage : public TNewProjectWindowFixture {
 protected:
     void SetUp() override
     {
-        SetAppFolder(testsupport::sourceDir());
-        TargetDatabases().LoadDefinitions();
-        RegisterProgramClasses();
-        SetUserServices(&services);
-        RegistryStore::instance().deleteValue(TFormSelectTarget::RegistryKey(), QStringLiteral("DBID"));
-        TFormMain::TStartSettings quiet;
-        quiet.ShowSplash = false;
-        quiet.AutoStart = false;
-        w = std::make_unique<TFormMain>(quiet);
-        w->resize(1200, 800);
-        w->show();
+        TNewProjectWindowFixture::SetUp();
         EXPECT_FALSE(action("mnuPrintClick")->isEnabled());   // no project yet
-        TScopedDialogRunner runner([](QDialog& d) -> int {
-            auto& form = static_cast<TFormSelectTarget&>(d);
-            form.rbTarget->setChecked(true);
-            form.lbTargets->setCurrentItem(
-                form.lbTargets->findItems(QStringLiteral("SQLite"), Qt::MatchStartsWith).value(0));
-            QTest::mouseClick(form.bOK, Qt::LeftButton);
-            return form.result();
-        });
-        action("mnuNewProjectClick")->trigger();
-        QApplication::processEvents();
-        view = w->ActiveView();
+        newProject("SQLite");
         LastDirectory = dir.path() + QLatin1Char('/');
     }
     void TearDown() override
     {
         SetLinkOpener(nullptr);
-        w.reset();
-        SetUserServices(nullptr);
-        SetAppFolder(QString());
+        TNewProjectWindowFixture::TearDown();
     }
-    QAction* action(const char* name) const { return w->Action(QString::fromLatin1(name)); }
     TBRNDiagram* diagram() const { return GetActiveDiagram(); }
-    void place(QPoint at)
-    {
-        action("ToolButtonClick_1")->trigger();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        action("ToolButtonClick_0")->trigger();
-    }
     // Answers the export's dialogs: the options, the file, the size.
     int answerExport(QDialog& d)
     {
@@ -125,10 +82,7 @@ protected:
         return int(QDialog::Rejected);
     }
 
-    imagewin_Services services;
     testsupport::TempDir dir;
-    std::unique_ptr<TFormMain> w;
-    TDGPanelView* view = nullptr;
     QStringList asked;
     bool selectedOnly = false;
     QString target;

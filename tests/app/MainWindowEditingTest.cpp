@@ -113,7 +113,7 @@ TEST_F(MainWindowEditing, TablesArePlacedWithoutAnEditorAndUndoneToTheEnd)
     place(QPoint(80, 80));
     place(QPoint(400, 80));
     EXPECT_EQ(entityCount(), 2);
-    EXPECT_TRUE(services.Infos.filter(QStringLiteral("not available")).isEmpty());
+    EXPECT_TRUE(services.infos.filter(QStringLiteral("not available")).isEmpty());
     EXPECT_EQ(action("mnuUndoClick")->text(), QStringLiteral("Undo add entity"));
     QApplication::processEvents();
     uitest::Shot(*w, QStringLiteral("editing-two-tables"));
@@ -206,7 +206,7 @@ TEST_F(MainWindowEditing, DropsSentToTheDiagramView)
     EXPECT_EQ(sub->FindObjectByID(entity->ID)->AsControl()->Left, 150);
     EXPECT_EQ(action("mnuUndoClick")->text(), QStringLiteral("Undo add object to diagram"));
     drop(entity->ID, QPoint(500, 400));
-    EXPECT_EQ(services.Errors.value(0), QStringLiteral("Entity \"%1\" already on this diagram").arg(entity->GetName()));
+    EXPECT_EQ(services.errors.value(0), QStringLiteral("Entity \"%1\" already on this diagram").arg(entity->GetName()));
     EXPECT_FALSE(drop(QStringLiteral("unknown"), QPoint(500, 400)));
 
     // The diagram list finds the diagram by its ID ("&" in its name).

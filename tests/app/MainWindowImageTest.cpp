@@ -103,9 +103,9 @@ TEST_F(MainWindowImage, CommandsFollowTheActiveDiagramAndReportAnEmptyOne)
                  {"mnuCopyAsImageClick", "Cannot export as image because the diagram window is empty."}};
     TScopedDialogRunner runner([&](QDialog& d) { return answerExport(d); });
     for (const auto& c : empty) {
-        services.Errors.clear();
+        services.errors.clear();
         action(c.name)->trigger();
-        EXPECT_EQ(services.Errors, QStringList{QLatin1String(c.message)}) << c.name;
+        EXPECT_EQ(services.errors, QStringList{QLatin1String(c.message)}) << c.name;
     }
     EXPECT_TRUE(asked.isEmpty());
     action("mnuCloseProjectClick")->trigger();
@@ -154,7 +154,7 @@ TEST_F(MainWindowImage, PrintOpensThePreviewAndPageSetupReachesTheDiagrams)
     EXPECT_EQ(diagram()->PaperSize, 3);
     EXPECT_EQ(GetActiveProject()->Diagrams->DisplayPreferences.GetValue(QStringLiteral("PAPERSIZE")),
               QStringLiteral("A3"));
-    EXPECT_TRUE(services.Errors.isEmpty()) << services.Errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(services.errors.isEmpty()) << services.errors.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(MainWindowImage, ExportAsksOptionsFileAndSizeAndOpensOnlyThroughTheSafeOpener)
@@ -172,11 +172,11 @@ TEST_F(MainWindowImage, ExportAsksOptionsFileAndSizeAndOpensOnlyThroughTheSafeOp
         return canOpen;
     });
 
-    services.Infos.clear();
+    services.infos.clear();
     // Only the selection, with nothing selected.
     selectedOnly = true;
     action("mnuExportImageClick")->trigger();
-    EXPECT_EQ(services.Errors, QStringList{QStringLiteral("No objects selected.")});
+    EXPECT_EQ(services.errors, QStringList{QStringLiteral("No objects selected.")});
     EXPECT_EQ(asked, QStringList{QStringLiteral("FormImageExportOptions")});
 
     // ".emf" asks no size; the file is opened through the opener.
@@ -188,7 +188,7 @@ TEST_F(MainWindowImage, ExportAsksOptionsFileAndSizeAndOpensOnlyThroughTheSafeOp
     EXPECT_TRUE(QFileInfo(target).size() > 0);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened.first().endsWith(QStringLiteral("whole.emf")));
-    EXPECT_TRUE(services.Infos.isEmpty());
+    EXPECT_TRUE(services.infos.isEmpty());
     EXPECT_EQ(LastDirectory, dir.path() + QLatin1Char('/'));
 
     // ".png" of the selection: the size starts at the selection's area (with
@@ -208,9 +208,9 @@ TEST_F(MainWindowImage, ExportAsksOptionsFileAndSizeAndOpensOnlyThroughTheSafeOp
     EXPECT_EQ(sizeShown, QStringLiteral("%1 x %2 pixels").arg(w0).arg(h0));
     const QImage written(target);
     EXPECT_EQ(written.size(), QSize(w0 * 2, h0 * 2));
-    EXPECT_EQ(services.Infos,
+    EXPECT_EQ(services.infos,
               QStringList{QStringLiteral("Image saved to file \"%1\".").arg(QFileInfo(target).absoluteFilePath())});
-    EXPECT_EQ(services.Errors.size(), 1);   // only the first refusal
+    EXPECT_EQ(services.errors.size(), 1);   // only the first refusal
 }
 
 TEST_F(MainWindowImage, CopyAsImagePutsTheSelectionsPictureOnTheClipboard)
@@ -222,7 +222,7 @@ TEST_F(MainWindowImage, CopyAsImagePutsTheSelectionsPictureOnTheClipboard)
     d->Selection.Clear();
     QApplication::clipboard()->clear();
     action("mnuCopyAsImageClick")->trigger();
-    EXPECT_EQ(services.Errors, QStringList{QStringLiteral("No objects selected.")});
+    EXPECT_EQ(services.errors, QStringList{QStringLiteral("No objects selected.")});
     EXPECT_TRUE(QApplication::clipboard()->image().isNull());
 
     TDGControl* first = d->GetControl(0);
@@ -230,7 +230,7 @@ TEST_F(MainWindowImage, CopyAsImagePutsTheSelectionsPictureOnTheClipboard)
     const QStringList before = QDir(QDir::tempPath()).entryList(
         {QStringLiteral("tarviktemp*")}, QDir::Files);
     action("mnuCopyAsImageClick")->trigger();
-    EXPECT_EQ(services.Errors.size(), 1);
+    EXPECT_EQ(services.errors.size(), 1);
     const QImage image = QApplication::clipboard()->image();
     // The selection's used area with its shadow, on white.
     EXPECT_EQ(image.size(), QSize(first->Width + 4, first->Height + 4));

@@ -114,7 +114,7 @@ TEST_F(MainWindowLayout, LayoutDialogOkAtOnceStoresTheSettingsAndMovesNothing)
     EXPECT_EQ(settings.GetValue(QStringLiteral("AutoLayoutDirection")), QStringLiteral("Left to right"));
     EXPECT_EQ(settings.GetValue(QStringLiteral("AutoLayoutMaxControlsPerGroup")), QStringLiteral("40"));
     EXPECT_EQ(settings.GetValue(QStringLiteral("AutoLayoutGrouping")), QStringLiteral("Do not group"));
-    EXPECT_TRUE(services.Infos.contains(QStringLiteral("The preview pane displays the current layout. Click button "
+    EXPECT_TRUE(services.infos.contains(QStringLiteral("The preview pane displays the current layout. Click button "
                                                        "\"Generate new layout\" to preview a new layout.")));
     // The working copy is gone again.
     EXPECT_EQ(GetActiveProject()->Diagrams->Count(), 1);
@@ -217,7 +217,7 @@ TEST_F(MainWindowLayout, GenerateThenOkCopiesPositionsAndCancelChangesNothing)
         }
     }
     EXPECT_EQ(GetActiveProject()->Diagrams->Count(), 1);
-    EXPECT_TRUE(services.Errors.isEmpty()) << services.Errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(services.errors.isEmpty()) << services.errors.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(MainWindowLayout, AlignEachChoiceAsOneAction)

@@ -18,6 +18,7 @@
 #include "foundation/Services.h"
 #include "model/TargetDatabases.h"
 #include "project/BRNProject.h"
+#include "support/RecordingServices.h"
 #include "support/TestSupport.h"
 #include "ui/DialogRunner.h"
 #include "ui/UiTestSupport.h"
@@ -203,23 +204,6 @@ protected:
     TDGPanelView* view = nullptr;
 };
 
-// Information and error messages written down apart, in the order shown.
-class TInfoErrorServices : public TUserServices {
-public:
-    QStringList Infos;
-    QStringList Errors;
-    int ShowInfoMessage(const QString& text) override
-    {
-        Infos << text;
-        return 1;
-    }
-    int ShowErrorMessage(const QString& text) override
-    {
-        Errors << text;
-        return 1;
-    }
-};
-
 // A shown main window with no project and none of the program's dialogs;
 // the test makes new projects through the target selection and places
 // tables on their diagram with the entity tool.
@@ -273,7 +257,7 @@ protected:
         return d->GetControl(d->ControlCount() - 1);
     }
 
-    TInfoErrorServices services;
+    testsupport::RecordingServices services;
     TAppDialogs savedDialogs;
     std::unique_ptr<TFormMain> w;
     TDGPanelView* view = nullptr;

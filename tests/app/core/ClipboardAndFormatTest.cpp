@@ -134,7 +134,7 @@ TEST_F(ClipboardAndFormatTest, PastingAnEntityAddsACopyAtItsPlaceAndUndoTakesItB
     EXPECT_EQ(main->Selection.Count(), 1);
     EXPECT_TRUE(main->Selection.Contains(control(copy)));
     undo();
-    EXPECT_TRUE(text() == before) << CommandsTextDiff(before, text());
+    EXPECT_TRUE(text() == before) << testsupport::TextDiff(before, text());
 }
 
 TEST_F(ClipboardAndFormatTest, ARelatedPairPastesJoinedALoneRelationshipKeepsItsEnds)
@@ -162,7 +162,7 @@ TEST_F(ClipboardAndFormatTest, ARelatedPairPastesJoinedALoneRelationshipKeepsIts
     // Only the last pasted control stays selected.
     EXPECT_EQ(main->Selection.Count(), 1);
     undo();
-    EXPECT_TRUE(text() == before) << CommandsTextDiff(before, text());
+    EXPECT_TRUE(text() == before) << testsupport::TextDiff(before, text());
 
     // A and the relationship only: the pasted relationship keeps A and B.
     main->Selection.Clear();
@@ -177,7 +177,7 @@ TEST_F(ClipboardAndFormatTest, ARelatedPairPastesJoinedALoneRelationshipKeepsIts
     EXPECT_EQ(parentID, a->ID);
     EXPECT_EQ(childID, b->ID);
     undo();
-    EXPECT_TRUE(text() == before) << CommandsTextDiff(before, text());
+    EXPECT_TRUE(text() == before) << testsupport::TextDiff(before, text());
 }
 
 TEST_F(ClipboardAndFormatTest, DuplicateBringsNoRelationshipAndIsOneAction)
@@ -190,7 +190,7 @@ TEST_F(ClipboardAndFormatTest, DuplicateBringsNoRelationshipAndIsOneAction)
     EXPECT_EQ(newestCaption(), QStringLiteral("duplicate object(s)"));
     EXPECT_EQ(host.Undo.Count(), 1);
     undo();
-    EXPECT_TRUE(text() == before) << CommandsTextDiff(before, text());
+    EXPECT_TRUE(text() == before) << testsupport::TextDiff(before, text());
 }
 
 TEST_F(ClipboardAndFormatTest, AGroupBoxLandsTenRightAndTenDown)
@@ -225,7 +225,7 @@ TEST_F(ClipboardAndFormatTest, UntrustedTextChangesNothingAndDanglingConnections
     EXPECT_EQ(ofKind(okRelationship).size(), 1);
     EXPECT_EQ(main->ConnectorCount(), 1);
     undo();
-    EXPECT_TRUE(text() == before) << CommandsTextDiff(before, text());
+    EXPECT_TRUE(text() == before) << testsupport::TextDiff(before, text());
 
     // A text whose element a reader rejects: nothing stays, nothing is
     // recorded, the reader's message comes.
@@ -236,7 +236,7 @@ TEST_F(ClipboardAndFormatTest, UntrustedTextChangesNothingAndDanglingConnections
     EXPECT_FALSE(good.isEmpty());
     EXPECT_THROW(PasteObjectsText(*project, &host.Undo, broken), std::exception);
     EXPECT_EQ(host.Undo.Count(), actions);
-    EXPECT_TRUE(text() == before) << CommandsTextDiff(before, text());
+    EXPECT_TRUE(text() == before) << testsupport::TextDiff(before, text());
 }
 
 TEST_F(ClipboardAndFormatTest, EveryFormatCommandIsOneActionThatUndoTakesBackByteForByte)
@@ -298,7 +298,7 @@ TEST_F(ClipboardAndFormatTest, EveryFormatCommandIsOneActionThatUndoTakesBackByt
         if (c.changed)
             EXPECT_TRUE(c.changed()) << c.caption;
         undo();
-        EXPECT_TRUE(text() == before) << c.caption << "\n" << CommandsTextDiff(before, text());
+        EXPECT_TRUE(text() == before) << c.caption << "\n" << testsupport::TextDiff(before, text());
     }
 }
 
@@ -310,7 +310,7 @@ TEST_F(ClipboardAndFormatTest, FormatOnTheSelectionTakesConnectorsBetweenSelecte
     EXPECT_EQ(control(a)->Pen.Color, 0x123456);
     EXPECT_EQ(connector()->Pen.Color, 0x123456);
     undo();
-    EXPECT_TRUE(text() == before) << CommandsTextDiff(before, text());
+    EXPECT_TRUE(text() == before) << testsupport::TextDiff(before, text());
     // A command that applies to none of the selection records nothing.
     const int count = host.Undo.Count();
     FormatPadding(TFormatTarget{main, nullptr, &host.Undo}, 5);

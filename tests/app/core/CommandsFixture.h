@@ -19,11 +19,9 @@
 #include "project/BRNProject.h"
 #include "project/BRNUndo.h"
 #include "support/TestSupport.h"
+#include "support/TextDiff.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <string>
 
 class TRecordingCommandsHost : public TObjectCommandsHost {
 public:
@@ -78,20 +76,6 @@ public:
         return 1;
     }
 };
-
-// The first lines where two project texts part, for a failure message.
-inline std::string CommandsTextDiff(const QString& expected, const QString& actual)
-{
-    const QStringList a = expected.split(QStringLiteral("\r\n"));
-    const QStringList b = actual.split(QStringLiteral("\r\n"));
-    int i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i])
-        ++i;
-    QString out = QStringLiteral("line %1:\n").arg(i);
-    for (int k = std::max(0, i - 3); k < i + 6; ++k)
-        out += QStringLiteral("  %1 | %2\n").arg(a.value(k), -50).arg(b.value(k));
-    return out.toStdString();
-}
 
 class TCommandsProjectFixture : public ::testing::Test {
 protected:

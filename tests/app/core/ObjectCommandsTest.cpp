@@ -30,7 +30,7 @@ namespace {
     do {                                                                                                      \
         const QString e_ = (expected);                                                                        \
         const QString a_ = (actual);                                                                          \
-        EXPECT_TRUE(e_ == a_) << CommandsTextDiff(e_, a_);                                                    \
+        EXPECT_TRUE(e_ == a_) << testsupport::TextDiff(e_, a_);                                               \
     } while (false)
 
 class ObjectCommandsTest : public TCommandsProjectFixture {

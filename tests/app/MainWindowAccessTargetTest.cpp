@@ -24,27 +24,12 @@ TEST_F(MainWindowAccessTarget, NewAccessProjectGeneratesItsScript)
     TBRNDataDictionary* dictionary = GetActiveDataDictionary();
     EXPECT_EQ(dictionary->GetDBID(), QStringLiteral("msaccess2003"));
 
-    auto* table = static_cast<TBRNEntity*>(dictionary->AddNewNamed(ClassOf<TBRNEntity>(), QStringLiteral("Supplier")));
-    TBRNAttribute* id = table->AddAttribute(false);
-    id->SetName(QStringLiteral("Id"));
-    id->DataType->SetDataType(QStringLiteral("COUNTER"));
-    id->SetPrimaryKey(true);
-    TBRNAttribute* name = table->AddAttribute(false);
-    name->SetName(QStringLiteral("Name"));
-    name->DataType->SetDataType(QStringLiteral("TEXT"));
-    name->DataType->SetLength(QStringLiteral("60"));
+    AddKeyAndNameTable(*dictionary, QStringLiteral("Supplier"), QStringLiteral("Id"), QStringLiteral("COUNTER"),
+                       QStringLiteral("Name"), QStringLiteral("TEXT"));
 
-    const QString createFile = dir.file(QStringLiteral("access_create.sql"));
-    const QString dropFile = dir.file(QStringLiteral("access_drop.sql"));
-    shopfix::shopfix_SetScriptFiles(*project, createFile, dropFile);
-    int shown = 0;
-    GenerateDatabase(w, [&](QDialog& dialog) {
-        EXPECT_NE(dynamic_cast<TFormGeneratedFiles*>(&dialog), nullptr) << dialog.objectName().toStdString();
-        ++shown;
-    });
-    EXPECT_EQ(shown, 1);
-    const QByteArray script = testsupport::readBytes(createFile);
+    QByteArray script, drop;
+    GenerateScripts(w, *project, QStringLiteral("access"), script, drop);
     EXPECT_TRUE(script.contains("CREATE TABLE [Supplier]")) << script.toStdString();
     EXPECT_TRUE(script.contains("[Name] TEXT(60)")) << script.toStdString();
-    EXPECT_TRUE(testsupport::readBytes(dropFile).contains("DROP TABLE [Supplier]"));
+    EXPECT_TRUE(drop.contains("DROP TABLE [Supplier]"));
 }

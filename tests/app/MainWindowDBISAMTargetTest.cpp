@@ -30,34 +30,20 @@ TEST_F(MainWindowDBISAMTarget, NewProjectGeneratesItsTableScript)
         EXPECT_FALSE(action->isEnabled()) << command;
     }
 
-    auto* table = static_cast<TBRNEntity*>(dictionary->AddNewNamed(ClassOf<TBRNEntity>(), QStringLiteral("SUPPLIER")));
-    TBRNAttribute* id = table->AddAttribute(false);
-    id->SetName(QStringLiteral("ID"));
-    id->DataType->SetDataType(QStringLiteral("AUTOINC"));
-    id->SetPrimaryKey(true);
-    TBRNAttribute* name = table->AddAttribute(false);
-    name->SetName(QStringLiteral("NAME"));
-    name->DataType->SetDataType(QStringLiteral("VARCHAR"));
-    name->DataType->SetLength(QStringLiteral("60"));
+    TBRNEntity* table = AddKeyAndNameTable(*dictionary, QStringLiteral("SUPPLIER"), QStringLiteral("ID"),
+                                           QStringLiteral("AUTOINC"), QStringLiteral("NAME"), QStringLiteral("VARCHAR"));
+    TBRNAttribute* name = table->GetAttribute(1);
     name->Comment = QStringLiteral("Trading name");
     TBRNIndex* index = table->AddIndex();
     index->SetNameTemplate(QStringLiteral("IX_SUPPLIER_NAME"));
     index->CaseOption = QStringLiteral("NOCASE");
     index->AddColumn(name);
 
-    const QString createFile = dir.file(QStringLiteral("dbisam4_create.sql"));
-    const QString dropFile = dir.file(QStringLiteral("dbisam4_drop.sql"));
-    shopfix::shopfix_SetScriptFiles(*project, createFile, dropFile);
-    int shown = 0;
-    GenerateDatabase(w, [&](QDialog& dialog) {
-        EXPECT_NE(dynamic_cast<TFormGeneratedFiles*>(&dialog), nullptr) << dialog.objectName().toStdString();
-        ++shown;
-    });
-    EXPECT_EQ(shown, 1);
-    const QByteArray script = testsupport::readBytes(createFile);
+    QByteArray script, drop;
+    GenerateScripts(w, *project, QStringLiteral("dbisam4"), script, drop);
     for (const char* part : {"DBISAM 4", "CREATE TABLE \"SUPPLIER\"", "\"ID\" AUTOINC NOT NULL",
                              "\"NAME\" VARCHAR(60) DESCRIPTION 'Trading name'", "PRIMARY KEY (\"ID\")",
                              "CREATE NOCASE INDEX \"IX_SUPPLIER_NAME\" ON \"SUPPLIER\" (\"NAME\");"})
         EXPECT_TRUE(script.contains(part)) << part << "\n" << script.toStdString();
-    EXPECT_TRUE(testsupport::readBytes(dropFile).contains("DROP TABLE \"SUPPLIER\";"));
+    EXPECT_TRUE(drop.contains("DROP TABLE \"SUPPLIER\";"));
 }

@@ -37,29 +37,14 @@ TEST_F(MainWindowOracleDB2Target, NewProjectOfEachTargetGeneratesItsScript)
         TBRNDataDictionary* dictionary = GetActiveDataDictionary();
         EXPECT_EQ(dictionary->GetDBID(), QLatin1String(c.dbid));
 
-        auto* table = static_cast<TBRNEntity*>(dictionary->AddNewNamed(ClassOf<TBRNEntity>(), QStringLiteral("SUPPLIER")));
-        TBRNAttribute* id = table->AddAttribute(false);
-        id->SetName(QStringLiteral("ID"));
-        id->DataType->SetDataType(QLatin1String(c.keyType));
-        id->SetPrimaryKey(true);
-        TBRNAttribute* name = table->AddAttribute(false);
-        name->SetName(QStringLiteral("NAME"));
-        name->DataType->SetDataType(QLatin1String(c.textType));
-        name->DataType->SetLength(QStringLiteral("60"));
+        AddKeyAndNameTable(*dictionary, QStringLiteral("SUPPLIER"), QStringLiteral("ID"), QLatin1String(c.keyType),
+                           QStringLiteral("NAME"), QLatin1String(c.textType));
 
-        const QString createFile = dir.file(QLatin1String(c.dbid) + QStringLiteral("_create.sql"));
-        const QString dropFile = dir.file(QLatin1String(c.dbid) + QStringLiteral("_drop.sql"));
-        shopfix::shopfix_SetScriptFiles(*project, createFile, dropFile);
-        int shown = 0;
-        GenerateDatabase(w, [&](QDialog& dialog) {
-            EXPECT_NE(dynamic_cast<TFormGeneratedFiles*>(&dialog), nullptr) << dialog.objectName().toStdString();
-            ++shown;
-        });
-        EXPECT_EQ(shown, 1);
-        const QByteArray script = testsupport::readBytes(createFile);
+        QByteArray script, drop;
+        GenerateScripts(w, *project, QLatin1String(c.dbid), script, drop);
         EXPECT_TRUE(script.contains("CREATE TABLE \"SUPPLIER\"")) << script.toStdString();
         EXPECT_TRUE(script.contains(c.column)) << script.toStdString();
         EXPECT_TRUE(script.contains(c.name)) << script.toStdString();
-        EXPECT_TRUE(testsupport::readBytes(dropFile).contains("DROP TABLE \"SUPPLIER\""));
+        EXPECT_TRUE(drop.contains("DROP TABLE \"SUPPLIER\""));
     }
 }

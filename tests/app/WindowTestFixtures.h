@@ -11,12 +11,17 @@
 #include "app/TFormMain.h"
 #include "app/core/AppDialogs.h"
 #include "app/core/AppOptions.h"
+#include "app/frmGeneratedFiles.h"
 #include "diagram/DGPanelView.h"
 #include "diagram/core/zDiagram.h"
 #include "editors/frmSelectTarget.h"
 #include "foundation/RegistryStore.h"
 #include "foundation/Services.h"
 #include "model/TargetDatabases.h"
+#include "model/zAttribute.h"
+#include "model/zDataDictionary.h"
+#include "model/zDataType.h"
+#include "model/zEntity.h"
 #include "project/BRNProject.h"
 #include "support/RecordingServices.h"
 #include "support/TestSupport.h"
@@ -142,6 +147,41 @@ protected:
         QAction* generate = w.Action(QStringLiteral("mnuGenerateDatabaseClick"));
         ASSERT_TRUE(generate->isEnabled());
         generate->trigger();
+    }
+
+    // A table of a key column and a name column of 60 characters.
+    static TBRNEntity* AddKeyAndNameTable(TBRNDataDictionary& dictionary, const QString& table, const QString& key,
+                                          const QString& keyType, const QString& name, const QString& textType)
+    {
+        auto* entity = static_cast<TBRNEntity*>(dictionary.AddNewNamed(ClassOf<TBRNEntity>(), table));
+        TBRNAttribute* id = entity->AddAttribute(false);
+        id->SetName(key);
+        id->DataType->SetDataType(keyType);
+        id->SetPrimaryKey(true);
+        TBRNAttribute* text = entity->AddAttribute(false);
+        text->SetName(name);
+        text->DataType->SetDataType(textType);
+        text->DataType->SetLength(QStringLiteral("60"));
+        return entity;
+    }
+
+    // "Generate database" of the project's scripts into "<stem>_create.sql"
+    // and "<stem>_drop.sql" of the test's folder, with the list of generated
+    // files shown once; the scripts as written.
+    void GenerateScripts(TFormMain& w, TBRNProject& project, const QString& stem, QByteArray& create,
+                         QByteArray& drop)
+    {
+        const QString createFile = dir.file(stem + QStringLiteral("_create.sql"));
+        const QString dropFile = dir.file(stem + QStringLiteral("_drop.sql"));
+        shopfix::shopfix_SetScriptFiles(project, createFile, dropFile);
+        int shown = 0;
+        GenerateDatabase(w, [&](QDialog& dialog) {
+            EXPECT_NE(dynamic_cast<TFormGeneratedFiles*>(&dialog), nullptr) << dialog.objectName().toStdString();
+            ++shown;
+        });
+        EXPECT_EQ(shown, 1);
+        create = testsupport::readBytes(createFile);
+        drop = testsupport::readBytes(dropFile);
     }
 };
 

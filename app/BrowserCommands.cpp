@@ -477,11 +477,8 @@ void TBRNBrowserCommands::rebuildPackages()
         PackageTree->Rebuild();
 }
 
-void TBRNBrowserCommands::synchronize(const QStringList* newNames, const QStringList* oldNames)
+void SynchronizePackageAttributes(TBRNPackages* store, const QStringList* newNames, const QStringList* oldNames)
 {
-    TBRNPackages* store = DataDictionary ? DataDictionary->PackageStore.get() : nullptr;
-    if (!store)
-        return;
     const TBRNPackages::TConfirmEvent saved = store->OnConfirmDelete;
     store->OnConfirmDelete = [](TBRNPackages*, bool& confirm) {
         confirm = AskYesNo(QStringLiteral("The project contains attributes linked to non existing packages or non "
@@ -493,6 +490,12 @@ void TBRNBrowserCommands::synchronize(const QStringList* newNames, const QString
         ~Restore() { s->OnConfirmDelete = e; }
     } restore{store, saved};
     store->SynchronizeAttributes(newNames, oldNames);
+}
+
+void TBRNBrowserCommands::synchronize(const QStringList* newNames, const QStringList* oldNames)
+{
+    if (TBRNPackages* store = DataDictionary ? DataDictionary->PackageStore.get() : nullptr)
+        SynchronizePackageAttributes(store, newNames, oldNames);
 }
 
 void TBRNBrowserCommands::editPackage(TBRNPackage* package, TBRNPackageItem* item, bool removeItemOnCancel,

@@ -111,3 +111,8 @@ private:
     void synchronize(const QStringList* newNames, const QStringList* oldNames);
     void rebuildPackages();
 };
+
+// Brings the attributes of the model's tables in line with the packages of
+// `store` (renamed items from `oldNames` to `newNames`), asking first whether
+// attributes of a package or item that no longer exists go.
+void SynchronizePackageAttributes(TBRNPackages* store, const QStringList* newNames, const QStringList* oldNames);

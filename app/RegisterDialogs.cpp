@@ -4,6 +4,7 @@
 // disables what would only open it).
 #include "app/RegisterDialogs.h"
 
+#include "app/BrowserCommands.h"
 #include "app/SearchCommands.h"
 #include "app/TFormMain.h"
 #include "app/core/AppDialogs.h"
@@ -267,17 +268,7 @@ void RegisterDialogs(TAppDialogs& dialogs)
             return true;
         // The model's store reads the folder again and its tables follow.
         store->SetDBID(dictionary->GetDBID());
-        const TBRNPackages::TConfirmEvent saved = store->OnConfirmDelete;
-        store->OnConfirmDelete = [](TBRNPackages*, bool& confirm) {
-            confirm = AskYesNo(QStringLiteral("The project contains attributes linked to non existing packages or non "
-                                              "existing package items. Would you like to delete these attributes?"));
-        };
-        struct Restore {
-            TBRNPackages* s;
-            TBRNPackages::TConfirmEvent e;
-            ~Restore() { s->OnConfirmDelete = e; }
-        } restore{store, saved};
-        store->SynchronizeAttributes(&newNames, &oldNames);
+        SynchronizePackageAttributes(store, &newNames, &oldNames);
         return true;
     };
     // The options are edited on a copy; OK stores them in the registry at once.

@@ -3,6 +3,8 @@
 // relationships between them are copied to clipboard text, pasted (one undo
 // action) and the paste undone; "Straighten all" runs over every connector
 // and a fill colour is set on N selected tables. Usage: clipboard_bench [N]
+#include "BenchEditingModel.h"
+
 #include "app/core/AppStartup.h"
 #include "app/core/ClipboardText.h"
 #include "app/core/FormatCommands.h"
@@ -47,25 +49,10 @@ int main(int argc, char** argv)
     SetAppFolder(QStringLiteral(TARVIK_SOURCE_DIR));
     RegisterProgramClasses();
     TBRNProjects projects;
-    SetProjects(&projects);
-    TBRNProject* project = projects.NewProject();
-    project->DataDictionary->SetDBID(QStringLiteral("postgresql15"));
-    TBRNDiagram* main = project->Diagrams->AddMainDiagram();
-    project->Diagrams->SetActiveDiagram(main);
+    TBRNDiagram* main = nullptr;
+    TBRNProject* project = BenchNewEditingProject(projects, main);
 
-    std::vector<TBRNEntity*> list;
-    for (int t = 0; t < tables; ++t) {
-        auto* e = static_cast<TBRNEntity*>(
-            project->AddNewObject(ClassOf<TBRNEntity>(), main, 40 + (t % 40) * 260, 40 + (t / 40) * 220));
-        e->SetName(QStringLiteral("T%1").arg(t));
-        TBRNAttribute* key = e->AddAttribute();
-        key->SetName(QStringLiteral("T%1_ID").arg(t));
-        key->DataType->SetDataType(QStringLiteral("INTEGER"));
-        key->SetPrimaryKey(true);
-        for (int c = 0; c < 4; ++c)
-            e->AddAttribute()->DataType->SetDataType(QStringLiteral("VARCHAR"));
-        list.push_back(e);
-    }
+    const std::vector<TBRNEntity*> list = BenchAddEditingTables(project, main, tables);
     // 1.5 relationships a copied table among the copied tables, the rest
     // across the whole diagram.
     const int inner = copied * 3 / 2;

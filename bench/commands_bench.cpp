@@ -3,6 +3,8 @@
 // 1,000 tables with a relationship to each but the first: select transitive, highlight parents
 // and children, and select by an include and exclude filter.
 //   commands_bench [tables for the command state] [tables for selecting]
+#include "BenchEditingModel.h"
+
 #include "BenchProjectModel.h"
 
 #include "app/core/AppDialogs.h"
@@ -29,21 +31,6 @@
 #include <vector>
 
 namespace {
-
-class cmdbench_Host : public TObjectCommandsHost {
-public:
-    TBRNProject* Project = nullptr;
-    TBRNUndoList Undo;
-    TBRNProject* ActiveProject() const override { return Project; }
-    TBRNUndoList* UndoList() const override { return const_cast<TBRNUndoList*>(&Undo); }
-    int AskButtons(const QString&, const QString&, const QString&) override { return 6; }
-    void BeginBrowserUpdate() override {}
-    void EndBrowserUpdate() override {}
-    void RefreshBrowsers() override {}
-    void ActiveDiagramChanged() override {}
-    bool OpenExternalLink(const QString&) override { return false; }
-    void SelectPointerTool() override {}
-};
 
 bool cmdbench_over = false;
 
@@ -116,7 +103,7 @@ int main(int argc, char** argv)
         std::vector<TBRNEntity*> list;
         TBRNProject* project = cmdbench_Build(projects, selectTables, list);
         TBRNDiagram* main = project->GetActiveDiagram();
-        cmdbench_Host host;
+        TBenchCommandsHost host;
         host.Project = project;
         host.Undo.DataDictionary = project->DataDictionary.get();
         TObjectCommands objects(host);

@@ -2,6 +2,8 @@
 // relationships on the main diagram; a table placed with the entity tool and
 // two tables connected (each recorded for undo), 100 selected tables dragged
 // with the move recorded, 500 selected tables deleted and the deletion undone.
+#include "BenchEditingModel.h"
+
 #include "app/core/AppStartup.h"
 #include "app/core/ObjectCommands.h"
 #include "diagram/core/zDiagram.h"
@@ -22,21 +24,6 @@
 
 namespace {
 
-class bench_Host : public TObjectCommandsHost {
-public:
-    TBRNProject* Project = nullptr;
-    TBRNUndoList Undo;
-    TBRNProject* ActiveProject() const override { return Project; }
-    TBRNUndoList* UndoList() const override { return const_cast<TBRNUndoList*>(&Undo); }
-    int AskButtons(const QString&, const QString&, const QString&) override { return 6; }
-    void BeginBrowserUpdate() override {}
-    void EndBrowserUpdate() override {}
-    void RefreshBrowsers() override {}
-    void ActiveDiagramChanged() override {}
-    bool OpenExternalLink(const QString&) override { return false; }
-    void SelectPointerTool() override {}
-};
-
 void bench_Report(const char* what, double ms, double aim)
 {
     std::printf("%-52s %9.1f ms   (aim %6.0f ms)%s\n", what, ms, aim, ms <= aim ? "" : "  OVER");
@@ -52,26 +39,11 @@ int main(int argc, char** argv)
     SetAppFolder(QStringLiteral(TARVIK_SOURCE_DIR));
     RegisterProgramClasses();
     TBRNProjects projects;
-    SetProjects(&projects);
-    TBRNProject* project = projects.NewProject();
-    project->DataDictionary->SetDBID(QStringLiteral("postgresql15"));
-    TBRNDiagram* main = project->Diagrams->AddMainDiagram();
-    project->Diagrams->SetActiveDiagram(main);
+    TBRNDiagram* main = nullptr;
+    TBRNProject* project = BenchNewEditingProject(projects, main);
 
     const int tables = 1000;
-    std::vector<TBRNEntity*> list;
-    for (int t = 0; t < tables; ++t) {
-        auto* e = static_cast<TBRNEntity*>(
-            project->AddNewObject(ClassOf<TBRNEntity>(), main, 40 + (t % 40) * 260, 40 + (t / 40) * 220));
-        e->SetName(QStringLiteral("T%1").arg(t));
-        TBRNAttribute* key = e->AddAttribute();
-        key->SetName(QStringLiteral("T%1_ID").arg(t));
-        key->DataType->SetDataType(QStringLiteral("INTEGER"));
-        key->SetPrimaryKey(true);
-        for (int c = 0; c < 4; ++c)
-            e->AddAttribute()->DataType->SetDataType(QStringLiteral("VARCHAR"));
-        list.push_back(e);
-    }
+    const std::vector<TBRNEntity*> list = BenchAddEditingTables(project, main, tables);
     for (int r = 0; r < tables + tables / 2; ++r) {
         TBRNEntity* parent = list[size_t(r % tables)];
         TBRNEntity* child = list[size_t((r * 7 + 1) % tables)];
@@ -85,7 +57,7 @@ int main(int argc, char** argv)
     std::printf("editing_bench: %d tables, %d relationships, %d drawn objects\n", tables, tables + tables / 2,
                 main->ControlCount() + main->ConnectorCount());
 
-    bench_Host host;
+    TBenchCommandsHost host;
     host.Project = project;
     host.Undo.DataDictionary = project->DataDictionary.get();
     TObjectCommands commands(host);

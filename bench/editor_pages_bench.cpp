@@ -1,6 +1,8 @@
 // Figures of the entity editor's columns page, printed beside their aims:
 // refreshing the page of a wide table and inserting a column in its middle.
 // Arguments: the number of columns (500) and the row to insert at (half).
+#include "BenchFigures.h"
+
 #include "editors/frmEntityPages.h"
 #include "foundation/FileUtils.h"
 #include "model/ModelStartup.h"
@@ -12,35 +14,9 @@
 #include "ui/zGrid.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
-
-namespace {
-
-double editorpages_ms(const std::function<void()>& run, const std::function<void()>& reset, int repeats = 5)
-{
-    double best = 1e30;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-        if (reset)
-            reset();
-    }
-    return best;
-}
-
-bool editorpages_report(const char* what, double ms, double aim)
-{
-    std::printf("%-60s %9.2f ms   (aim %.0f ms)%s\n", what, ms, aim, ms <= aim ? "" : "  OVER");
-    return ms <= aim;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -67,20 +43,21 @@ int main(int argc, char** argv)
 
     bool ok = true;
     const QByteArray refresh = QStringLiteral("Columns page refresh, %1 columns").arg(columns).toLatin1();
-    ok &= editorpages_report(refresh.constData(), editorpages_ms([&] {
+    ok &= BenchReport(refresh.constData(), BenchBestMs([&] {
                                  page.Rebuild(nullptr, true);
                                  QApplication::processEvents();
-                             }, {}),
+                             }),
                              50);
 
     const QByteArray insert = QStringLiteral("Insert a column at row %1 of %2").arg(insertAt).arg(columns).toLatin1();
     TBRNAttribute* added = nullptr;
-    ok &= editorpages_report(insert.constData(), editorpages_ms(
+    ok &= BenchReport(insert.constData(), BenchBestMs(
                                  [&] {
                                      page.Grid->SetFocusedCell(insertAt, 1);
                                      page.InsertAttribute();
                                      added = page.FocusedAttribute();
                                  },
+                                 5,
                                  [&] {
                                      page.Grid->CancelEditNode();
                                      if (added && added->GetName().startsWith(QStringLiteral("Attribute_")))

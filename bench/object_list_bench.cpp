@@ -2,6 +2,8 @@
 // list of many views (copies made, grid filled, first view shown) and OK
 // when none of the copies changed.
 // Arguments: the number of views (2000).
+#include "BenchFigures.h"
+
 #include "editors/frmObjectList.h"
 #include "foundation/FileUtils.h"
 #include "model/ModelStartup.h"
@@ -20,28 +22,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-
-namespace {
-
-double objectlistbench_ms(const std::function<void()>& run, int repeats = 5)
-{
-    double best = 1e30;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
-bool objectlistbench_report(const char* what, double ms, double aim)
-{
-    std::printf("%-60s %9.2f ms   (aim %.0f ms)%s\n", what, ms, aim, ms <= aim ? "" : "  OVER");
-    return ms <= aim;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -70,7 +50,7 @@ int main(int argc, char** argv)
 
     bool ok = true;
     const QByteArray open = QStringLiteral("Open the list of %1 views").arg(count).toLatin1();
-    ok &= objectlistbench_report(open.constData(), objectlistbench_ms([&] {
+    ok &= BenchReport(open.constData(), BenchBestMs([&] {
                                      TFormGrid form(nullptr, *project.DataDictionary, okView, &project, &undo);
                                      form.show();
                                      QApplication::processEvents();
@@ -91,7 +71,7 @@ int main(int argc, char** argv)
         form.ApplyOK();
         best = std::min(best, t.nsecsElapsed() / 1e6);
     }
-    ok &= objectlistbench_report(apply.constData(), best, 200);
+    ok &= BenchReport(apply.constData(), best, 200);
     if (undo.Count() != 0) {
         std::printf("an unchanged OK left an undo action\n");
         ok = false;

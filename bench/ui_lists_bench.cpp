@@ -1,15 +1,15 @@
 // Figures of the user-interface foundation, printed beside their aims.
+#include "BenchFigures.h"
+
 #include "foundation/NameFilter.h"
 #include "model/zNamedObject.h"
 #include "ui/zFilteredListBox.h"
 #include "ui/zTreeOfObjects.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,23 +28,6 @@ public:
     }
 };
 
-double bench_ms(const std::function<void()>& run, int repeats = 5)
-{
-    double best = 1e30;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
-void bench_report(const char* what, double ms, double aim)
-{
-    std::printf("%-60s %9.2f ms   (aim %.0f ms)%s\n", what, ms, aim, ms <= aim ? "" : "  OVER");
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -61,15 +44,15 @@ int main(int argc, char** argv)
         box.AllItems.append({names.last(), nullptr});
     }
     const QString filter = QStringLiteral("*OR*;[A-P]*;-*_1??");
-    bench_report("ApplyFilterToList, 10,000 names, 3 pieces", bench_ms([&] {
+    BenchReport("ApplyFilterToList, 10,000 names, 3 pieces", BenchBestMs([&] {
                      QStringList list = names;
                      ApplyFilterToList(list, filter);
                  }),
                  100);
     box.FilterText = filter;
-    bench_report("TBRNFilteredListBox::ApplyFilter, 10,000 items, 3 pieces", bench_ms([&] { box.ApplyFilter(); }), 100);
+    BenchReport("TBRNFilteredListBox::ApplyFilter, 10,000 items, 3 pieces", BenchBestMs([&] { box.ApplyFilter(); }), 100);
     box.FilterText.clear();
-    bench_report("TBRNFilteredListBox::ApplyFilter, 10,000 items, no filter", bench_ms([&] { box.ApplyFilter(); }),
+    BenchReport("TBRNFilteredListBox::ApplyFilter, 10,000 items, no filter", BenchBestMs([&] { box.ApplyFilter(); }),
                  100);
 
     std::vector<std::unique_ptr<TBRNNamedObject>> owned;
@@ -84,15 +67,15 @@ int main(int argc, char** argv)
     }
     tree.resize(300, 600);
     tree.show();
-    bench_report("TBRNTreeOfObjects::Rebuild, 10,000 objects in 4 folders", bench_ms([&] { tree.Rebuild(); }), 300);
+    BenchReport("TBRNTreeOfObjects::Rebuild, 10,000 objects in 4 folders", BenchBestMs([&] { tree.Rebuild(); }), 300);
     tree.expandAll();
-    bench_report("TBRNTreeOfObjects::Rebuild, 10,000 objects, expanded", bench_ms([&] {
+    BenchReport("TBRNTreeOfObjects::Rebuild, 10,000 objects, expanded", BenchBestMs([&] {
                      tree.Rebuild();
                      tree.expandAll();
                  }),
                  300);
     tree.Filter = QStringLiteral("*OR*");
-    bench_report("TBRNTreeOfObjects::Rebuild, 10,000 objects, filtered flat view", bench_ms([&] { tree.Rebuild(); }),
+    BenchReport("TBRNTreeOfObjects::Rebuild, 10,000 objects, filtered flat view", BenchBestMs([&] { tree.Rebuild(); }),
                  300);
     return 0;
 }

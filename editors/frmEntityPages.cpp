@@ -93,8 +93,22 @@ TEntityChildPage::TEntityChildPage(QWidget* parent) : QWidget(parent)
         else
             ButtonClicked(button);
     };
+    // A typed value is checked before it is taken, unless Cancel is on its way.
+    Grid->OnCellValueChanging = [this](TBRNGrid*, TBRNNamedObject* object, const QString& value,
+                                       const QString& property) {
+        if (object && Checking())
+            object->ValidatePropertyValue(property, value);
+    };
     m_focusConnection = connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
                                 [this] { FocusChanged(Grid->GetFocusedObject()); });
+}
+
+void TEntityChildPage::AddNoteAndToDoTabs()
+{
+    memNote = entitypages_memo(Details, "memNote");
+    Details->addTab(memNote, QStringLiteral("Note"));
+    memToDo = entitypages_memo(Details, "memToDo");
+    Details->addTab(memToDo, QStringLiteral("To do"));
 }
 
 TEntityChildPage::~TEntityChildPage()
@@ -214,11 +228,6 @@ TAttributesPage::TAttributesPage(QWidget* parent) : TEntityChildPage(parent)
     Grid->SetDownButtonHint(QStringLiteral("Move attribute downwards"));
     // Insert stays in the context menu only.
     Grid->InsertButton->hide();
-    Grid->OnCellValueChanging = [this](TBRNGrid*, TBRNNamedObject* object, const QString& value,
-                                       const QString& property) {
-        if (object && Checking())
-            object->ValidatePropertyValue(property, value);
-    };
     Grid->OnCellValueChanged = [this](TBRNBaseGrid*, int, const QString&, const QString&, int column) {
         // The data type decides which properties apply.
         if (Grid->PropertyNames.value(column) == QLatin1String("DataType"))
@@ -259,10 +268,7 @@ TAttributesPage::TAttributesPage(QWidget* parent) : TEntityChildPage(parent)
     Advanced->setObjectName(QStringLiteral("peAdvanced"));
     Advanced->EmptyText = QStringLiteral("No attribute selected.");
     Details->addTab(Advanced, QStringLiteral("Advanced"));
-    memNote = entitypages_memo(Details, "memNote");
-    Details->addTab(memNote, QStringLiteral("Note"));
-    memToDo = entitypages_memo(Details, "memToDo");
-    Details->addTab(memToDo, QStringLiteral("To do"));
+    AddNoteAndToDoTabs();
     for (QPlainTextEdit* memo : {memOptions, memNote, memToDo})
         memo->installEventFilter(this);
     AddUserPropertiesTab(10);
@@ -555,11 +561,6 @@ TIndexesPage::TIndexesPage(QWidget* parent) : TEntityChildPage(parent)
     Grid->SetDeleteButtonHint(QStringLiteral("Delete index (CTRL-Del)"));
     Grid->SetUpButtonHint(QStringLiteral("Move index upwards"));
     Grid->SetDownButtonHint(QStringLiteral("Move index downwards"));
-    Grid->OnCellValueChanging = [this](TBRNGrid*, TBRNNamedObject* object, const QString& value,
-                                       const QString& property) {
-        if (object && Checking())
-            object->ValidatePropertyValue(property, value);
-    };
 
     auto* general = new QWidget(Details);
     auto* row = new QHBoxLayout(general);
@@ -574,10 +575,7 @@ TIndexesPage::TIndexesPage(QWidget* parent) : TEntityChildPage(parent)
     Details->addTab(general, QStringLiteral("General"));
     auto* options = entitypages_memo(Details, "memIndexOptions");
     Details->addTab(options, QStringLiteral("Index options"));
-    memNote = entitypages_memo(Details, "memNote");
-    Details->addTab(memNote, QStringLiteral("Note"));
-    memToDo = entitypages_memo(Details, "memToDo");
-    Details->addTab(memToDo, QStringLiteral("To do"));
+    AddNoteAndToDoTabs();
     for (QPlainTextEdit* memo : {options, memNote, memToDo})
         memo->installEventFilter(this);
     AddUserPropertiesTab(9);
@@ -771,18 +769,10 @@ TTriggersPage::TTriggersPage(QWidget* parent) : TEntityChildPage(parent)
     Grid->SetDeleteButtonHint(QStringLiteral("Delete trigger (CTRL-Del)"));
     Grid->SetUpButtonHint(QStringLiteral("Move trigger upwards"));
     Grid->SetDownButtonHint(QStringLiteral("Move trigger downwards"));
-    Grid->OnCellValueChanging = [this](TBRNGrid*, TBRNNamedObject* object, const QString& value,
-                                       const QString& property) {
-        if (object && Checking())
-            object->ValidatePropertyValue(property, value);
-    };
     Code = new TCodePanel(Details);
     Code->setObjectName(QStringLiteral("cpTrigger"));
     Details->addTab(Code, QStringLiteral("General"));
-    memNote = entitypages_memo(Details, "memNote");
-    Details->addTab(memNote, QStringLiteral("Note"));
-    memToDo = entitypages_memo(Details, "memToDo");
-    Details->addTab(memToDo, QStringLiteral("To do"));
+    AddNoteAndToDoTabs();
     // The code's text widget inside the code panel.
     m_codeWidget = Code->Editor ? Code->Editor->Memo : nullptr;
     for (QWidget* w : {m_codeWidget, static_cast<QWidget*>(memNote), static_cast<QWidget*>(memToDo)})
@@ -875,11 +865,6 @@ TTableConstraintsPage::TTableConstraintsPage(QWidget* parent) : TEntityChildPage
     Grid->SetDeleteButtonHint(QStringLiteral("Delete constraint"));
     Grid->SetUpButtonHint(QStringLiteral("Move constraint upwards"));
     Grid->SetDownButtonHint(QStringLiteral("Move constraint downwards"));
-    Grid->OnCellValueChanging = [this](TBRNGrid*, TBRNNamedObject* object, const QString& value,
-                                       const QString& property) {
-        if (object && Checking())
-            object->ValidatePropertyValue(property, value);
-    };
     auto* general = new QWidget(Details);
     auto* layout = new QVBoxLayout(general);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -897,10 +882,7 @@ TTableConstraintsPage::TTableConstraintsPage(QWidget* parent) : TEntityChildPage
     Details->addTab(general, QStringLiteral("General"));
     memOptions = entitypages_memo(Details, "memConstraintOptions");
     Details->addTab(memOptions, QStringLiteral("Constraint options"));
-    memNote = entitypages_memo(Details, "memNote");
-    Details->addTab(memNote, QStringLiteral("Note"));
-    memToDo = entitypages_memo(Details, "memToDo");
-    Details->addTab(memToDo, QStringLiteral("To do"));
+    AddNoteAndToDoTabs();
     for (QPlainTextEdit* memo : {memOptions, memNote, memToDo})
         memo->installEventFilter(this);
     AddUserPropertiesTab(17);

@@ -60,6 +60,9 @@ public:
     // The "User defined properties" sub-page (the last one), shown when the
     // data dictionary defines properties for the rows' kind.
     TBRNUserDefinedPropertiesEditor* UserProperties = nullptr;
+    // The "Note" and "To do" sub-pages of the focused row.
+    QPlainTextEdit* memNote = nullptr;
+    QPlainTextEdit* memToDo = nullptr;
 
     virtual void SetEntity(TBRNEntity* entity, TBRNProject* project);
     TBRNEntity* Entity() const { return m_entity; }
@@ -83,6 +86,8 @@ protected:
     void NumberDetailTabs(const QStringList& captions);
     // Puts the model list in the order of the rows (after a row moved).
     void SyncOrderFromRows();
+    // Adds the "Note" and "To do" sub-pages.
+    void AddNoteAndToDoTabs();
     // Adds the user-defined properties sub-page for the kind (built last).
     void AddUserPropertiesTab(int kind);
     // Loads the definitions of the table's data dictionary and shows the
@@ -109,8 +114,6 @@ public:
     TPropertiesEditor* ConstraintOptions = nullptr;
     TPropertiesEditor* Advanced = nullptr;
     QPlainTextEdit* memOptions = nullptr;
-    QPlainTextEdit* memNote = nullptr;
-    QPlainTextEdit* memToDo = nullptr;
     QLabel* lNoAttribute = nullptr;
     QLabel* lPackage = nullptr;
 
@@ -141,8 +144,6 @@ public:
     TBRNGrid* ColumnGrid = nullptr;
     TEntityGridHost* ColumnGridHost = nullptr;
     TPropertiesEditor* IndexProperties = nullptr;
-    QPlainTextEdit* memNote = nullptr;
-    QPlainTextEdit* memToDo = nullptr;
     QLabel* lNoIndex = nullptr;
 
     void SetEntity(TBRNEntity* entity, TBRNProject* project) override;
@@ -169,8 +170,6 @@ public:
     explicit TTriggersPage(QWidget* parent = nullptr);
 
     class TCodePanel* Code = nullptr;
-    QPlainTextEdit* memNote = nullptr;
-    QPlainTextEdit* memToDo = nullptr;
     QLabel* lNoTrigger = nullptr;
 
     void SetEntity(TBRNEntity* entity, TBRNProject* project) override;
@@ -193,8 +192,6 @@ public:
     TBRNAttributesSelector* Selector = nullptr;
     TPropertiesEditor* CheckPanel = nullptr;
     QPlainTextEdit* memOptions = nullptr;
-    QPlainTextEdit* memNote = nullptr;
-    QPlainTextEdit* memToDo = nullptr;
     QLabel* lNoConstraint = nullptr;
 
     void SetEntity(TBRNEntity* entity, TBRNProject* project) override;

@@ -3,9 +3,9 @@
 // action per changed table (none when nothing changed), Cancel puts the
 // table back byte for byte, a bad name keeps the dialog on the General page,
 // and typing in the table combo completes the name.
-#include "app/RegisterDialogs.h"
+#include "WindowTestFixtures.h"
+
 #include "app/TFormMain.h"
-#include "app/core/AppDialogs.h"
 #include "app/core/AppStartup.h"
 #include "diagram/DGPanelView.h"
 #include "diagram/core/DGEntityControl.h"
@@ -17,14 +17,11 @@
 #include "model/zRelationship.h"
 #include "editors/zCodePanel.h"
 #include "foundation/FileUtils.h"
-#include "foundation/Services.h"
-#include "model/TargetDatabases.h"
 #include "model/zAttribute.h"
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
 #include "project/BRNProject.h"
 #include "project/BRNUndo.h"
-#include "support/TestSupport.h"
 #include "ui/DialogRunner.h"
 #include "ui/zGrid.h"
 
@@ -44,21 +41,6 @@
 
 namespace {
 
-class entityeditor_Services : public TUserServices {
-public:
-    QStringList messages;
-    int ShowErrorMessage(const QString& text) override
-    {
-        messages << text;
-        return 1;
-    }
-    int ShowInfoMessage(const QString& text) override
-    {
-        messages << text;
-        return 1;
-    }
-};
-
 QString entityeditor_ReadFile(const QString& path)
 {
     QFile f(path);
@@ -76,42 +58,15 @@ void entityeditor_Shot(QWidget& w, const QString& name)
     w.grab().save(folder + QLatin1Char('/') + name);
 }
 
-class EntityEditor : public ::testing::Test {
+class EntityEditor : public TSampleWindowFixture {
 protected:
     void SetUp() override
     {
-        SetAppFolder(testsupport::sourceDir());
-        TargetDatabases().LoadDefinitions();
-        RegisterProgramClasses();
-        SetUserServices(&services);
-        saved = AppDialogs();
-        AppDialogs() = TAppDialogs();
-        RegisterDialogs(AppDialogs());
-        file = dir.file(QStringLiteral("online-shop.tvk"));
-        ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + QStringLiteral("/sample models/online-shop.tvk"), file));
-        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-        TFormMain::TStartSettings settings;
-        settings.ShowSplash = false;
-        settings.AutoStart = false;
-        w = std::make_unique<TFormMain>(settings);
-        w->resize(1300, 900);
-        w->show();
-        w->activateWindow();
-        w->OpenProjectFile(file);
-        ASSERT_EQ(services.messages, QStringList());
-        QApplication::processEvents();
-        view = w->ActiveView();
-        ASSERT_NE(view, nullptr);
+        TSampleWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         product = entity("product");
         ASSERT_NE(product, nullptr);
-    }
-    void TearDown() override
-    {
-        w.reset();
-        QApplication::processEvents();
-        AppDialogs() = saved;
-        SetUserServices(nullptr);
-        SetAppFolder(QString());
     }
     TBRNEntity* entity(const char* name) const
     {
@@ -149,12 +104,6 @@ protected:
         return form.result();
     }
 
-    entityeditor_Services services;
-    testsupport::TempDir dir;
-    QString file;
-    TAppDialogs saved;
-    std::unique_ptr<TFormMain> w;
-    TDGPanelView* view = nullptr;
     TBRNEntity* product = nullptr;
 };
 

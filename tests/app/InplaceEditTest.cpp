@@ -2,23 +2,20 @@
 // Alt+click opens the editor over the name, leaving it writes the name as one
 // undo action, Escape keeps the name, a refused name comes back in a fresh
 // editor, and the arrow keys walk the rows.
-#include "app/RegisterDialogs.h"
+#include "WindowTestFixtures.h"
+
 #include "app/TFormMain.h"
-#include "app/core/AppDialogs.h"
 #include "app/core/AppStartup.h"
 #include "diagram/DGPanelView.h"
 #include "diagram/core/DGEntityControl.h"
 #include "diagram/core/zDiagram.h"
 #include "editors/frmInplaceEdit.h"
 #include "foundation/FileUtils.h"
-#include "foundation/Services.h"
-#include "model/TargetDatabases.h"
 #include "model/zAttribute.h"
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
 #include "project/BRNProject.h"
 #include "project/BRNUndo.h"
-#include "support/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,60 +27,19 @@
 
 namespace {
 
-class inplace_Services : public TUserServices {
-public:
-    QStringList errors;
-    int ShowErrorMessage(const QString& text) override
-    {
-        errors << text;
-        return 1;
-    }
-    int ShowInfoMessage(const QString& text) override
-    {
-        errors << text;
-        return 1;
-    }
-};
-
-class InplaceEdit : public ::testing::Test {
+class InplaceEdit : public TSampleWindowFixture {
 protected:
     void SetUp() override
     {
-        SetAppFolder(testsupport::sourceDir());
-        TargetDatabases().LoadDefinitions();
-        RegisterProgramClasses();
-        SetUserServices(&services);
-        saved = AppDialogs();
-        AppDialogs() = TAppDialogs();
-        RegisterDialogs(AppDialogs());
-        const QString file = dir.file(QStringLiteral("online-shop.tvk"));
-        ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + QStringLiteral("/sample models/online-shop.tvk"), file));
-        TFormMain::TStartSettings settings;
-        settings.ShowSplash = false;
-        settings.AutoStart = false;
-        w = std::make_unique<TFormMain>(settings);
-        w->resize(1300, 900);
-        w->show();
-        w->activateWindow();
-        w->OpenProjectFile(file);
-        ASSERT_EQ(services.errors, QStringList());
-        QApplication::processEvents();
-        view = w->ActiveView();
-        ASSERT_NE(view, nullptr);
+        TSampleWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         product = static_cast<TBRNEntity*>(GetActiveDataDictionary()->FindByClassAndName(
             ClassOf<TBRNEntity>(), QStringLiteral("product")));
         ASSERT_NE(product, nullptr);
         ASSERT_GE(product->AttributeCount(), 2);
         control = dynamic_cast<TDGEntityControl*>(view->Panel()->FindObjectByID(product->ID));
         ASSERT_NE(control, nullptr);
-    }
-    void TearDown() override
-    {
-        w.reset();
-        QApplication::processEvents();
-        AppDialogs() = saved;
-        SetUserServices(nullptr);
-        SetAppFolder(QString());
     }
 
     // Alt+click on the text of a part of the table (the table itself or a column).
@@ -106,11 +62,6 @@ protected:
     TBRNUndoList* undo() const { return w->UndoList(); }
     TBRNAttribute* attribute(int i) const { return static_cast<TBRNAttribute*>(product->Attributes.GetObject(i)); }
 
-    inplace_Services services;
-    testsupport::TempDir dir;
-    TAppDialogs saved;
-    std::unique_ptr<TFormMain> w;
-    TDGPanelView* view = nullptr;
     TBRNEntity* product = nullptr;
     TDGEntityControl* control = nullptr;
 };
@@ -141,7 +92,7 @@ TEST_F(InplaceEdit, LeavingTheEditorRenamesAsOneUndoActionThatRestoresTheModel)
     ASSERT_EQ(undo()->Count(), actions + 1);
     EXPECT_EQ(undo()->GetAction(0)->Caption, QStringLiteral("edit entity goods"));
     EXPECT_EQ(w->Action(QStringLiteral("mnuUndoClick"))->text(), QStringLiteral("Undo edit entity goods"));
-    EXPECT_EQ(services.errors, QStringList());
+    EXPECT_EQ(services.messages, QStringList());
 
     w->Action(QStringLiteral("mnuUndoClick"))->trigger();
     QApplication::processEvents();
@@ -169,7 +120,7 @@ TEST_F(InplaceEdit, EscapeAndAnUnchangedNameWriteNothing)
     QApplication::processEvents();
     EXPECT_EQ(modelText(), before);
     EXPECT_EQ(undo()->Count(), actions);
-    EXPECT_EQ(services.errors, QStringList());
+    EXPECT_EQ(services.messages, QStringList());
 }
 
 TEST_F(InplaceEdit, ARefusedNameReopensWithTheTypedTextAndNeverReachesTheModel)
@@ -182,8 +133,8 @@ TEST_F(InplaceEdit, ARefusedNameReopensWithTheTypedTextAndNeverReachesTheModel)
     retype(editor, taken.toUpper());
     view->setFocus();
     QApplication::processEvents();
-    ASSERT_EQ(services.errors.size(), 1);
-    EXPECT_FALSE(services.errors[0].isEmpty());
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_FALSE(services.messages[0].isEmpty());
     TFormInplaceEdit* again = TFormInplaceEdit::ActiveEditor(view);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->text(), taken.toUpper());
@@ -205,7 +156,7 @@ TEST_F(InplaceEdit, ARefusedNameReopensWithTheTypedTextAndNeverReachesTheModel)
     retype(editor, QStringLiteral("Customer"));
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_EQ(services.errors.size(), 2);
+    EXPECT_EQ(services.messages.size(), 2);
     again = TFormInplaceEdit::ActiveEditor(view);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->text(), QStringLiteral("Customer"));
@@ -262,7 +213,7 @@ TEST_F(InplaceEdit, AColumnThatWentWhileTheEditorWasOpenIsNotWritten)
     EXPECT_EQ(TFormInplaceEdit::ActiveEditor(view), nullptr);
     EXPECT_EQ(product->AttributeCount(), columns - 1);
     EXPECT_EQ(product->FindAttributeByName(QStringLiteral("typed_name")), nullptr);
-    EXPECT_EQ(services.errors, QStringList());
+    EXPECT_EQ(services.messages, QStringList());
 }
 
 } // namespace

@@ -4,49 +4,19 @@
 // frame's validation keeping the dialog open, and the panels the dialog does
 // not want hidden. Pictures for PostgreSQL, SQLite and Snowflake go into
 // $TARVIK_UI_SHOTS.
-#include "app/core/ShopProject.h"
+#include "WindowTestFixtures.h"
 
-#include "app/RegisterDialogs.h"
 #include "app/TFormMain.h"
-#include "app/core/AppDialogs.h"
-#include "app/core/AppOptions.h"
 #include "editors/frmGenerate.h"
 #include "model/TargetDatabases.h"
-#include "ui/DialogRunner.h"
-#include "ui/UiTestSupport.h"
 #include "ui/brennholtctrls.h"
 #include "ui/framLoadDatabase.h"
 
-#include <QAction>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
 
-class MainWindowConnectionFrameTest : public ::testing::Test {
+class MainWindowConnectionFrameTest : public TShopWindowFixture {
 protected:
-    void SetUp() override
-    {
-        SetAppFolder(testsupport::sourceDir());
-        RegisterProgramClasses();
-        RegisterDialogs(AppDialogs());
-        TFormMain::TStartSettings quiet;
-        quiet.ShowSplash = false;
-        quiet.AutoStart = false;
-        window = std::make_unique<TFormMain>(quiet);
-        shopfix::shopfix_CopyShop(dir.file(QStringLiteral("shop.tvk")));
-        window->OpenProjectFile(dir.file(QStringLiteral("shop.tvk")));
-        project = GetActiveProject();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        AppDialogs() = TAppDialogs{};
-        SetAppFolder(QString());
-    }
-
-    testsupport::TempDir dir;
-    std::unique_ptr<TFormMain> window;
-    TBRNProject* project = nullptr;
+    bool RegistersDialogs() const override { return true; }
 };
 
 TEST_F(MainWindowConnectionFrameTest, TheGenerateDialogsFrameFollowsTheChosenTarget)

@@ -2,68 +2,22 @@
 // the target selection, its table script written by "Generate database"
 // (this system has no DBISAM engine to run it on), and the commands that
 // would read a DBISAM database switched off.
-#include "app/core/ShopProject.h"
+#include "WindowTestFixtures.h"
 
 #include "app/TFormMain.h"
-#include "app/core/AppOptions.h"
 #include "app/frmGeneratedFiles.h"
-#include "editors/frmSelectTarget.h"
-#include "foundation/RegistryStore.h"
 #include "model/TargetDatabases.h"
 #include "model/zAttribute.h"
 #include "model/zDataType.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
-#include "ui/DialogRunner.h"
-#include "ui/UiTestSupport.h"
 
-#include <QAction>
-#include <QListWidget>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTest>
-
-class MainWindowDBISAMTarget : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        SetAppFolder(testsupport::sourceDir());
-        TargetDatabases().LoadDefinitions();
-        RegisterProgramClasses();
-        RegistryStore::instance().deleteValue(TFormSelectTarget::RegistryKey(), QStringLiteral("DBID"));
-        savedLogFolder = AppOptions().LogFilesDirectory;
-        AppOptions().LogFilesDirectory = dir.file(QStringLiteral("logs"));
-        QDir().mkpath(AppOptions().LogFilesDirectory);
-    }
-    void TearDown() override
-    {
-        AppOptions().LogFilesDirectory = savedLogFolder;
-        SetAppFolder(QString());
-    }
-    testsupport::TempDir dir;
-    QString savedLogFolder;
-};
+class MainWindowDBISAMTarget : public TNewTargetFixture {};
 
 TEST_F(MainWindowDBISAMTarget, NewProjectGeneratesItsTableScript)
 {
-    TFormMain::TStartSettings quiet;
-    quiet.ShowSplash = false;
-    quiet.AutoStart = false;
-    TFormMain w(quiet);
-    {
-        TScopedDialogRunner runner([&](QDialog& d) -> int {
-            auto& form = static_cast<TFormSelectTarget&>(d);
-            form.rbTarget->setChecked(true);
-            const auto items = form.lbTargets->findItems(QStringLiteral("DBISAM 4"), Qt::MatchExactly);
-            EXPECT_EQ(items.size(), 1);
-            form.lbTargets->setCurrentItem(items.value(0));
-            form.lbTargets->scrollToItem(items.value(0));
-            uitest::Shot(form, QStringLiteral("select-target-dbisam4"));
-            QTest::mouseClick(form.bOK, Qt::LeftButton);
-            return form.result();
-        });
-        w.Action(QStringLiteral("mnuNewProjectClick"))->trigger();
-    }
+    TFormMain w(QuietStartSettings());
+    NewProjectOfTarget(w, QStringLiteral("DBISAM 4"), QStringLiteral("select-target-dbisam4"));
     TBRNProject* project = GetActiveProject();
     ASSERT_NE(project, nullptr);
     TBRNDataDictionary* dictionary = GetActiveDataDictionary();
@@ -76,37 +30,20 @@ TEST_F(MainWindowDBISAMTarget, NewProjectGeneratesItsTableScript)
         EXPECT_FALSE(action->isEnabled()) << command;
     }
 
-    auto* table = static_cast<TBRNEntity*>(dictionary->AddNewNamed(ClassOf<TBRNEntity>(), QStringLiteral("SUPPLIER")));
-    TBRNAttribute* id = table->AddAttribute(false);
-    id->SetName(QStringLiteral("ID"));
-    id->DataType->SetDataType(QStringLiteral("AUTOINC"));
-    id->SetPrimaryKey(true);
-    TBRNAttribute* name = table->AddAttribute(false);
-    name->SetName(QStringLiteral("NAME"));
-    name->DataType->SetDataType(QStringLiteral("VARCHAR"));
-    name->DataType->SetLength(QStringLiteral("60"));
+    TBRNEntity* table = AddKeyAndNameTable(*dictionary, QStringLiteral("SUPPLIER"), QStringLiteral("ID"),
+                                           QStringLiteral("AUTOINC"), QStringLiteral("NAME"), QStringLiteral("VARCHAR"));
+    TBRNAttribute* name = table->GetAttribute(1);
     name->Comment = QStringLiteral("Trading name");
     TBRNIndex* index = table->AddIndex();
     index->SetNameTemplate(QStringLiteral("IX_SUPPLIER_NAME"));
     index->CaseOption = QStringLiteral("NOCASE");
     index->AddColumn(name);
 
-    const QString createFile = dir.file(QStringLiteral("dbisam4_create.sql"));
-    const QString dropFile = dir.file(QStringLiteral("dbisam4_drop.sql"));
-    shopfix::shopfix_SetScriptFiles(*project, createFile, dropFile);
-    int shown = 0;
-    TScopedDialogRunner runner([&](QDialog& dialog) {
-        EXPECT_NE(dynamic_cast<TFormGeneratedFiles*>(&dialog), nullptr) << dialog.objectName().toStdString();
-        ++shown;
-        return int(QDialog::Accepted);
-    });
-    ASSERT_TRUE(w.Action(QStringLiteral("mnuGenerateDatabaseClick"))->isEnabled());
-    w.Action(QStringLiteral("mnuGenerateDatabaseClick"))->trigger();
-    EXPECT_EQ(shown, 1);
-    const QByteArray script = testsupport::readBytes(createFile);
+    QByteArray script, drop;
+    GenerateScripts(w, *project, QStringLiteral("dbisam4"), script, drop);
     for (const char* part : {"DBISAM 4", "CREATE TABLE \"SUPPLIER\"", "\"ID\" AUTOINC NOT NULL",
                              "\"NAME\" VARCHAR(60) DESCRIPTION 'Trading name'", "PRIMARY KEY (\"ID\")",
                              "CREATE NOCASE INDEX \"IX_SUPPLIER_NAME\" ON \"SUPPLIER\" (\"NAME\");"})
         EXPECT_TRUE(script.contains(part)) << part << "\n" << script.toStdString();
-    EXPECT_TRUE(testsupport::readBytes(dropFile).contains("DROP TABLE \"SUPPLIER\";"));
+    EXPECT_TRUE(drop.contains("DROP TABLE \"SUPPLIER\";"));
 }

@@ -2,6 +2,8 @@
 // as one exclusive group with the "&Insert" items checked after them, tables
 // placed without any editor built, undo's caption, the display menus'
 // captions, drops sent to the diagram view, the wheel and the diagram list.
+#include "WindowTestFixtures.h"
+
 #include "app/TFormMain.h"
 #include "app/core/AppDialogs.h"
 #include "app/core/AppOptions.h"
@@ -40,75 +42,26 @@
 
 namespace {
 
-class editwin_Services : public TUserServices {
-public:
-    QStringList Infos;
-    QStringList Errors;
-    int ShowInfoMessage(const QString& text) override
-    {
-        Infos << text;
-        return 1;
-    }
-    int ShowErrorMessage(const QString& text) override
-    {
-        Errors << text;
-        return 1;
-    }
-};
-
-class MainWindowEditing : public ::testing::Test {
+// As shipped: no dialog of the table built.
+class MainWindowEditing : public TNewProjectWindowFixture {
 protected:
     void SetUp() override
     {
-        SetAppFolder(testsupport::sourceDir());
-        TargetDatabases().LoadDefinitions();
-        RegisterProgramClasses();
-        SetUserServices(&services);
-        RegistryStore::instance().deleteValue(TFormSelectTarget::RegistryKey(), QStringLiteral("DBID"));
-        savedDialogs = AppDialogs();
-        AppDialogs() = TAppDialogs();   // as shipped: no dialog of the table built
-        TFormMain::TStartSettings quiet;
-        quiet.ShowSplash = false;
-        quiet.AutoStart = false;
-        w = std::make_unique<TFormMain>(quiet);
-        w->resize(1200, 800);
-        w->show();
-        TScopedDialogRunner runner([](QDialog& d) -> int {
-            auto& form = static_cast<TFormSelectTarget&>(d);
-            form.rbTarget->setChecked(true);
-            form.lbTargets->setCurrentItem(
-                form.lbTargets->findItems(QStringLiteral("SQLite"), Qt::MatchStartsWith).value(0));
-            QTest::mouseClick(form.bOK, Qt::LeftButton);
-            return form.result();
-        });
-        w->Action(QStringLiteral("mnuNewProjectClick"))->trigger();
-        QApplication::processEvents();
-        view = w->ActiveView();
+        TNewProjectWindowFixture::SetUp();
+        newProject("SQLite");
     }
-    void TearDown() override
-    {
-        w.reset();
-        AppDialogs() = savedDialogs;
-        SetUserServices(nullptr);
-        SetAppFolder(QString());
-    }
-    QAction* action(const char* name) const { return w->Action(QString::fromLatin1(name)); }
     int entityCount() const
     {
         QList<TBRNNamedObject*> list;
         GetActiveDataDictionary()->GetEntities(list);
         return list.size();
     }
+    // A table placed with the entity tool, which stays chosen.
     void place(QPoint at)
     {
         action("ToolButtonClick_1")->trigger();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     }
-
-    editwin_Services services;
-    TAppDialogs savedDialogs;
-    std::unique_ptr<TFormMain> w;
-    TDGPanelView* view = nullptr;
 };
 
 
@@ -160,7 +113,7 @@ TEST_F(MainWindowEditing, TablesArePlacedWithoutAnEditorAndUndoneToTheEnd)
     place(QPoint(80, 80));
     place(QPoint(400, 80));
     EXPECT_EQ(entityCount(), 2);
-    EXPECT_TRUE(services.Infos.filter(QStringLiteral("not available")).isEmpty());
+    EXPECT_TRUE(services.infos.filter(QStringLiteral("not available")).isEmpty());
     EXPECT_EQ(action("mnuUndoClick")->text(), QStringLiteral("Undo add entity"));
     QApplication::processEvents();
     uitest::Shot(*w, QStringLiteral("editing-two-tables"));
@@ -253,7 +206,7 @@ TEST_F(MainWindowEditing, DropsSentToTheDiagramView)
     EXPECT_EQ(sub->FindObjectByID(entity->ID)->AsControl()->Left, 150);
     EXPECT_EQ(action("mnuUndoClick")->text(), QStringLiteral("Undo add object to diagram"));
     drop(entity->ID, QPoint(500, 400));
-    EXPECT_EQ(services.Errors.value(0), QStringLiteral("Entity \"%1\" already on this diagram").arg(entity->GetName()));
+    EXPECT_EQ(services.errors.value(0), QStringLiteral("Entity \"%1\" already on this diagram").arg(entity->GetName()));
     EXPECT_FALSE(drop(QStringLiteral("unknown"), QPoint(500, 400)));
 
     // The diagram list finds the diagram by its ID ("&" in its name).

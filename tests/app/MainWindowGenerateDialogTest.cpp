@@ -3,58 +3,23 @@
 // the generation with what it stored, and the script equals the one of the
 // command-line generation of the same project. The dialog's pages are
 // pictured into $TARVIK_UI_SHOTS.
-#include "app/core/ShopProject.h"
+#include "WindowTestFixtures.h"
 
-#include "app/RegisterDialogs.h"
 #include "app/TFormMain.h"
-#include "app/core/AppDialogs.h"
-#include "app/core/AppOptions.h"
 #include "app/frmGeneratedFiles.h"
 #include "editors/frmGenerate.h"
 #include "editors/frmUpdateKeyIndexes.h"
-#include "ui/DialogRunner.h"
-#include "ui/UiTestSupport.h"
 #include "ui/framLoadDatabase.h"
 #include "ui/framObjectsCheckListBox.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTabWidget>
-#include <QTest>
 #include <QTreeWidget>
 
-class MainWindowGenerateDialogTest : public ::testing::Test {
+class MainWindowGenerateDialogTest : public TShopWindowFixture {
 protected:
-    void SetUp() override
-    {
-        SetAppFolder(testsupport::sourceDir());
-        RegisterProgramClasses();
-        RegisterDialogs(AppDialogs());
-        savedLogFolder = AppOptions().LogFilesDirectory;
-        AppOptions().LogFilesDirectory = dir.file(QStringLiteral("logs"));
-        QDir().mkpath(AppOptions().LogFilesDirectory);
-        TFormMain::TStartSettings quiet;
-        quiet.ShowSplash = false;
-        quiet.AutoStart = false;
-        window = std::make_unique<TFormMain>(quiet);
-        shopfix::shopfix_CopyShop(dir.file(QStringLiteral("shop.tvk")));
-        window->OpenProjectFile(dir.file(QStringLiteral("shop.tvk")));
-        project = GetActiveProject();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        AppDialogs() = TAppDialogs{};
-        AppOptions().LogFilesDirectory = savedLogFolder;
-        SetAppFolder(QString());
-    }
-
-    testsupport::TempDir dir;
-    QString savedLogFolder;
-    std::unique_ptr<TFormMain> window;
-    TBRNProject* project = nullptr;
+    bool RegistersDialogs() const override { return true; }
 };
 
 TEST_F(MainWindowGenerateDialogTest, TheDialogsChoicesGiveTheScriptOfTheCommandLine)

@@ -1,51 +1,20 @@
 // The generation commands of the main window, offscreen: the menu runs the
 // generation with the questions and the file list of an interactive run, and
 // "Check model..." shows the check window and the messages panel.
-#include "app/core/ShopProject.h"
+#include "WindowTestFixtures.h"
 
 #include "app/TFormMain.h"
-#include "app/core/AppOptions.h"
 #include "app/frmGeneratedFiles.h"
 #include "app/frmModelCheck.h"
 #include "model/ModelConversion.h"
 #include "model/zDataDictionary.h"
-#include "ui/DialogRunner.h"
 
-#include <QAction>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 
-class MainWindowGenerationTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        SetAppFolder(testsupport::sourceDir());
-        RegisterProgramClasses();
-        savedLogFolder = AppOptions().LogFilesDirectory;
-        AppOptions().LogFilesDirectory = dir.file(QStringLiteral("logs"));
-        QDir().mkpath(AppOptions().LogFilesDirectory);
-        TFormMain::TStartSettings quiet;
-        quiet.ShowSplash = false;
-        quiet.AutoStart = false;
-        window = std::make_unique<TFormMain>(quiet);
-        shopfix::shopfix_CopyShop(dir.file(QStringLiteral("shop.tvk")));
-        window->OpenProjectFile(dir.file(QStringLiteral("shop.tvk")));
-        project = GetActiveProject();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        AppOptions().LogFilesDirectory = savedLogFolder;
-        SetAppFolder(QString());
-    }
-
-    testsupport::TempDir dir;
-    QString savedLogFolder;
-    std::unique_ptr<TFormMain> window;
-    TBRNProject* project = nullptr;
-};
+class MainWindowGenerationTest : public TShopWindowFixture {};
 
 namespace {
 

@@ -3,6 +3,8 @@
 // browsers follow every change the project reports, the messages pane gets
 // the findings of a model check, and "Generate database" and "Check model"
 // take their roads to the end.
+#include "MainWindowFixture.h"
+
 #include "app/BrowserCommands.h"
 #include "app/TFormMain.h"
 #include "app/core/AppOptions.h"
@@ -60,93 +62,29 @@
 
 namespace {
 
-// Writes down every question and notice; answers No and Cancel, so that no
-// command goes further than its first question.
-class AskingServices : public TUserServices {
-public:
-    QStringList log;
-    bool yes = false;
-    bool AskYesNo(const QString& q) override
-    {
-        log << QStringLiteral("ask: ") + q;
-        return yes;
-    }
-    int AskYesNoCancel(const QString& q) override
-    {
-        log << QStringLiteral("ask3: ") + q;
-        return yes ? 6 : 2;
-    }
-    int ShowErrorMessage(const QString& t) override
-    {
-        log << QStringLiteral("error: ") + t;
-        return 1;
-    }
-    int ShowInfoMessage(const QString& t) override
-    {
-        log << QStringLiteral("info: ") + t;
-        return 1;
-    }
-    void ShowProgress(const QString&, int) override {}
-    void HideProgress() override {}
-};
-
-class NoUpdates : public TUpdateFetcher {
-public:
-    QByteArray Fetch(const QString&, int, qint64) override { return QByteArray(); }
-};
-
-class HonestyTest : public ::testing::Test {
+class HonestyTest : public TMainWindowFixture {
 protected:
+    // No dialogs of the program: every dialog is seen and cancelled, unless
+    // a test answers it; each test opens the sample itself.
+    bool RegistersDialogs() const override { return false; }
+    bool OpensSampleOnSetUp() const override { return false; }
+
     void SetUp() override
     {
-        SetAppFolder(testsupport::sourceDir());
-        RegisterProgramClasses();
-        SetUserServices(&services);
-        AppOptions() = TAppOptions(&store);
-        AppOptions().LogFilesDirectory = dir.path() + QStringLiteral("/logs/");
-        SetSessionsCounterStore(&store);
-        SetFormsRegistryStore(&store);
+        TMainWindowFixture::SetUp();
         SetLinkOpener([this](const QString& target) {
             services.log << QStringLiteral("link: ") + target;
             return true;
         });
-        // Every dialog is seen and cancelled, unless a test answers it.
-        runner = std::make_unique<TScopedDialogRunner>([this](QDialog& d) {
-            dialogs << (d.objectName().isEmpty() ? QString::fromLatin1(d.metaObject()->className()) : d.objectName());
-            return answer ? answer(d) : int(QDialog::Rejected);
-        });
-        sample = dir.file(QStringLiteral("online-shop.tvk"));
-        QFile::copy(testsupport::sourceDir() + QStringLiteral("/sample models/online-shop.tvk"), sample);
     }
     void TearDown() override
     {
-        window.reset();
-        runner.reset();
+        TMainWindowFixture::TearDown();
         SetLinkOpener({});
-        SetFormsRegistryStore(nullptr);
-        SetSessionsCounterStore(nullptr);
-        AppOptions() = TAppOptions();
-        SetUserServices(nullptr);
-        SetAppFolder(QString());
     }
 
     // A fresh window with the sample open, shown offscreen.
-    TFormMain& openSample()
-    {
-        window.reset();
-        TFormMain::TStartSettings s;
-        s.ShowSplash = false;
-        s.AutoStart = false;
-        s.RegisterFileTypes = false;
-        s.UpdateFetcher = &noUpdates;
-        s.Parameters = QStringList();
-        window = std::make_unique<TFormMain>(s);
-        window->resize(1200, 800);
-        window->show();
-        window->OpenProjectFile(sample);
-        QCoreApplication::processEvents();
-        return *window;
-    }
+    TFormMain& openSample() { return OpenSample(); }
 
     // What a user could notice of the window's state.
     QString snapshot()
@@ -236,15 +174,6 @@ protected:
         return !inMenu;
     }
 
-    AskingServices services;
-    NoUpdates noUpdates;
-    testsupport::TempDir dir;
-    RegistryStore store{dir.file(QStringLiteral("registry"))};
-    QStringList dialogs;
-    std::function<int(QDialog&)> answer;
-    std::unique_ptr<TScopedDialogRunner> runner;
-    QString sample;
-    std::unique_ptr<TFormMain> window;
 };
 
 // Puts the window in the state in which the command has something to do.

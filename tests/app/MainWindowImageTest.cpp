@@ -3,6 +3,8 @@
 // and page setup open, the image export asks its options, file and size and
 // opens the file only through the safe opener, and copy as image puts the
 // selection's picture on the clipboard.
+#include "WindowTestFixtures.h"
+
 #include "app/TFormMain.h"
 #include "app/core/AppDialogs.h"
 #include "app/core/AppStartup.h"
@@ -39,66 +41,21 @@
 
 #include <gtest/gtest.h>
 
-class imagewin_Services : public TUserServices {
-public:
-    QStringList Infos;
-    QStringList Errors;
-    int ShowInfoMessage(const QString& text) override
-    {
-        Infos << text;
-        return 1;
-    }
-    int ShowErrorMessage(const QString& text) override
-    {
-        Errors << text;
-        return 1;
-    }
-};
-
-class MainWindowImage : public ::testing::Test {
+class MainWindowImage : public TNewProjectWindowFixture {
 protected:
     void SetUp() override
     {
-        SetAppFolder(testsupport::sourceDir());
-        TargetDatabases().LoadDefinitions();
-        RegisterProgramClasses();
-        SetUserServices(&services);
-        RegistryStore::instance().deleteValue(TFormSelectTarget::RegistryKey(), QStringLiteral("DBID"));
-        TFormMain::TStartSettings quiet;
-        quiet.ShowSplash = false;
-        quiet.AutoStart = false;
-        w = std::make_unique<TFormMain>(quiet);
-        w->resize(1200, 800);
-        w->show();
+        TNewProjectWindowFixture::SetUp();
         EXPECT_FALSE(action("mnuPrintClick")->isEnabled());   // no project yet
-        TScopedDialogRunner runner([](QDialog& d) -> int {
-            auto& form = static_cast<TFormSelectTarget&>(d);
-            form.rbTarget->setChecked(true);
-            form.lbTargets->setCurrentItem(
-                form.lbTargets->findItems(QStringLiteral("SQLite"), Qt::MatchStartsWith).value(0));
-            QTest::mouseClick(form.bOK, Qt::LeftButton);
-            return form.result();
-        });
-        action("mnuNewProjectClick")->trigger();
-        QApplication::processEvents();
-        view = w->ActiveView();
+        newProject("SQLite");
         LastDirectory = dir.path() + QLatin1Char('/');
     }
     void TearDown() override
     {
         SetLinkOpener(nullptr);
-        w.reset();
-        SetUserServices(nullptr);
-        SetAppFolder(QString());
+        TNewProjectWindowFixture::TearDown();
     }
-    QAction* action(const char* name) const { return w->Action(QString::fromLatin1(name)); }
     TBRNDiagram* diagram() const { return GetActiveDiagram(); }
-    void place(QPoint at)
-    {
-        action("ToolButtonClick_1")->trigger();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        action("ToolButtonClick_0")->trigger();
-    }
     // Answers the export's dialogs: the options, the file, the size.
     int answerExport(QDialog& d)
     {
@@ -125,10 +82,7 @@ protected:
         return int(QDialog::Rejected);
     }
 
-    imagewin_Services services;
     testsupport::TempDir dir;
-    std::unique_ptr<TFormMain> w;
-    TDGPanelView* view = nullptr;
     QStringList asked;
     bool selectedOnly = false;
     QString target;
@@ -149,9 +103,9 @@ TEST_F(MainWindowImage, CommandsFollowTheActiveDiagramAndReportAnEmptyOne)
                  {"mnuCopyAsImageClick", "Cannot export as image because the diagram window is empty."}};
     TScopedDialogRunner runner([&](QDialog& d) { return answerExport(d); });
     for (const auto& c : empty) {
-        services.Errors.clear();
+        services.errors.clear();
         action(c.name)->trigger();
-        EXPECT_EQ(services.Errors, QStringList{QLatin1String(c.message)}) << c.name;
+        EXPECT_EQ(services.errors, QStringList{QLatin1String(c.message)}) << c.name;
     }
     EXPECT_TRUE(asked.isEmpty());
     action("mnuCloseProjectClick")->trigger();
@@ -200,7 +154,7 @@ TEST_F(MainWindowImage, PrintOpensThePreviewAndPageSetupReachesTheDiagrams)
     EXPECT_EQ(diagram()->PaperSize, 3);
     EXPECT_EQ(GetActiveProject()->Diagrams->DisplayPreferences.GetValue(QStringLiteral("PAPERSIZE")),
               QStringLiteral("A3"));
-    EXPECT_TRUE(services.Errors.isEmpty()) << services.Errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(services.errors.isEmpty()) << services.errors.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(MainWindowImage, ExportAsksOptionsFileAndSizeAndOpensOnlyThroughTheSafeOpener)
@@ -218,11 +172,11 @@ TEST_F(MainWindowImage, ExportAsksOptionsFileAndSizeAndOpensOnlyThroughTheSafeOp
         return canOpen;
     });
 
-    services.Infos.clear();
+    services.infos.clear();
     // Only the selection, with nothing selected.
     selectedOnly = true;
     action("mnuExportImageClick")->trigger();
-    EXPECT_EQ(services.Errors, QStringList{QStringLiteral("No objects selected.")});
+    EXPECT_EQ(services.errors, QStringList{QStringLiteral("No objects selected.")});
     EXPECT_EQ(asked, QStringList{QStringLiteral("FormImageExportOptions")});
 
     // ".emf" asks no size; the file is opened through the opener.
@@ -234,7 +188,7 @@ TEST_F(MainWindowImage, ExportAsksOptionsFileAndSizeAndOpensOnlyThroughTheSafeOp
     EXPECT_TRUE(QFileInfo(target).size() > 0);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened.first().endsWith(QStringLiteral("whole.emf")));
-    EXPECT_TRUE(services.Infos.isEmpty());
+    EXPECT_TRUE(services.infos.isEmpty());
     EXPECT_EQ(LastDirectory, dir.path() + QLatin1Char('/'));
 
     // ".png" of the selection: the size starts at the selection's area (with
@@ -254,9 +208,9 @@ TEST_F(MainWindowImage, ExportAsksOptionsFileAndSizeAndOpensOnlyThroughTheSafeOp
     EXPECT_EQ(sizeShown, QStringLiteral("%1 x %2 pixels").arg(w0).arg(h0));
     const QImage written(target);
     EXPECT_EQ(written.size(), QSize(w0 * 2, h0 * 2));
-    EXPECT_EQ(services.Infos,
+    EXPECT_EQ(services.infos,
               QStringList{QStringLiteral("Image saved to file \"%1\".").arg(QFileInfo(target).absoluteFilePath())});
-    EXPECT_EQ(services.Errors.size(), 1);   // only the first refusal
+    EXPECT_EQ(services.errors.size(), 1);   // only the first refusal
 }
 
 TEST_F(MainWindowImage, CopyAsImagePutsTheSelectionsPictureOnTheClipboard)
@@ -268,7 +222,7 @@ TEST_F(MainWindowImage, CopyAsImagePutsTheSelectionsPictureOnTheClipboard)
     d->Selection.Clear();
     QApplication::clipboard()->clear();
     action("mnuCopyAsImageClick")->trigger();
-    EXPECT_EQ(services.Errors, QStringList{QStringLiteral("No objects selected.")});
+    EXPECT_EQ(services.errors, QStringList{QStringLiteral("No objects selected.")});
     EXPECT_TRUE(QApplication::clipboard()->image().isNull());
 
     TDGControl* first = d->GetControl(0);
@@ -276,7 +230,7 @@ TEST_F(MainWindowImage, CopyAsImagePutsTheSelectionsPictureOnTheClipboard)
     const QStringList before = QDir(QDir::tempPath()).entryList(
         {QStringLiteral("tarviktemp*")}, QDir::Files);
     action("mnuCopyAsImageClick")->trigger();
-    EXPECT_EQ(services.Errors.size(), 1);
+    EXPECT_EQ(services.errors.size(), 1);
     const QImage image = QApplication::clipboard()->image();
     // The selection's used area with its shadow, on white.
     EXPECT_EQ(image.size(), QSize(first->Width + 4, first->Height + 4));

@@ -1,5 +1,7 @@
 // The layout, align and schema diagram commands in the real main window,
 // offscreen, with their dialogs answered through the runner.
+#include "WindowTestFixtures.h"
+
 #include "app/TFormMain.h"
 #include "app/core/AppDialogs.h"
 #include "app/core/AppStartup.h"
@@ -42,70 +44,8 @@
 
 namespace {
 
-class layoutwin_Services : public TUserServices {
-public:
-    QStringList Infos;
-    QStringList Errors;
-    int ShowInfoMessage(const QString& text) override
-    {
-        Infos << text;
-        return 1;
-    }
-    int ShowErrorMessage(const QString& text) override
-    {
-        Errors << text;
-        return 1;
-    }
-};
-
-class MainWindowLayout : public ::testing::Test {
+class MainWindowLayout : public TNewProjectWindowFixture {
 protected:
-    void SetUp() override
-    {
-        SetAppFolder(testsupport::sourceDir());
-        TargetDatabases().LoadDefinitions();
-        RegisterProgramClasses();
-        SetUserServices(&services);
-        savedDialogs = AppDialogs();
-        AppDialogs() = TAppDialogs();
-        TFormMain::TStartSettings quiet;
-        quiet.ShowSplash = false;
-        quiet.AutoStart = false;
-        w = std::make_unique<TFormMain>(quiet);
-        w->resize(1200, 800);
-        w->show();
-    }
-    void TearDown() override
-    {
-        w.reset();
-        AppDialogs() = savedDialogs;
-        SetUserServices(nullptr);
-        SetAppFolder(QString());
-    }
-    void newProject(const char* target)
-    {
-        RegistryStore::instance().deleteValue(TFormSelectTarget::RegistryKey(), QStringLiteral("DBID"));
-        TScopedDialogRunner runner([target](QDialog& d) -> int {
-            auto& form = static_cast<TFormSelectTarget&>(d);
-            form.rbTarget->setChecked(true);
-            form.lbTargets->setCurrentItem(
-                form.lbTargets->findItems(QLatin1String(target), Qt::MatchStartsWith).value(0));
-            QTest::mouseClick(form.bOK, Qt::LeftButton);
-            return form.result();
-        });
-        w->Action(QStringLiteral("mnuNewProjectClick"))->trigger();
-        QApplication::processEvents();
-        view = w->ActiveView();
-    }
-    QAction* action(const char* name) const { return w->Action(QString::fromLatin1(name)); }
-    TDGControl* place(QPoint at)
-    {
-        action("ToolButtonClick_1")->trigger();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        action("ToolButtonClick_0")->trigger();
-        TBRNDiagram* d = GetActiveDiagram();
-        return d->GetControl(d->ControlCount() - 1);
-    }
     // Three related tables.
     std::vector<TDGControl*> threeTables()
     {
@@ -126,10 +66,6 @@ protected:
                                 p->Labels.get());
     }
 
-    layoutwin_Services services;
-    TAppDialogs savedDialogs;
-    std::unique_ptr<TFormMain> w;
-    TDGPanelView* view = nullptr;
 };
 
 TEST_F(MainWindowLayout, CommandsNeedAnActiveDiagramAndTheSchemaCommandASchemaTarget)
@@ -178,7 +114,7 @@ TEST_F(MainWindowLayout, LayoutDialogOkAtOnceStoresTheSettingsAndMovesNothing)
     EXPECT_EQ(settings.GetValue(QStringLiteral("AutoLayoutDirection")), QStringLiteral("Left to right"));
     EXPECT_EQ(settings.GetValue(QStringLiteral("AutoLayoutMaxControlsPerGroup")), QStringLiteral("40"));
     EXPECT_EQ(settings.GetValue(QStringLiteral("AutoLayoutGrouping")), QStringLiteral("Do not group"));
-    EXPECT_TRUE(services.Infos.contains(QStringLiteral("The preview pane displays the current layout. Click button "
+    EXPECT_TRUE(services.infos.contains(QStringLiteral("The preview pane displays the current layout. Click button "
                                                        "\"Generate new layout\" to preview a new layout.")));
     // The working copy is gone again.
     EXPECT_EQ(GetActiveProject()->Diagrams->Count(), 1);
@@ -281,7 +217,7 @@ TEST_F(MainWindowLayout, GenerateThenOkCopiesPositionsAndCancelChangesNothing)
         }
     }
     EXPECT_EQ(GetActiveProject()->Diagrams->Count(), 1);
-    EXPECT_TRUE(services.Errors.isEmpty()) << services.Errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(services.errors.isEmpty()) << services.errors.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(MainWindowLayout, AlignEachChoiceAsOneAction)

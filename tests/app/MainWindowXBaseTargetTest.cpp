@@ -1,49 +1,20 @@
 // The xBase targets in the main window: listed by the target selection of a
 // new project, their tables and index tags written as files by "Generate
 // database", and those files read back by the target's driver.
-#include "app/core/ShopProject.h"
+#include "WindowTestFixtures.h"
 
 #include "app/TFormMain.h"
 #include "app/core/AppOptions.h"
 #include "dbms/ConnectionFactory.h"
 #include "dbms/DBConnection.h"
 #include "drivers/xbase/XBaseIndex.h"
-#include "editors/frmSelectTarget.h"
-#include "foundation/RegistryStore.h"
 #include "model/TargetDatabases.h"
 #include "model/zAttribute.h"
 #include "model/zDataType.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
-#include "ui/DialogRunner.h"
-#include "ui/UiTestSupport.h"
 
-#include <QAction>
-#include <QListWidget>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTest>
-
-class MainWindowXBaseTarget : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        SetAppFolder(testsupport::sourceDir());
-        TargetDatabases().LoadDefinitions();
-        RegisterProgramClasses();
-        RegistryStore::instance().deleteValue(TFormSelectTarget::RegistryKey(), QStringLiteral("DBID"));
-        savedLogFolder = AppOptions().LogFilesDirectory;
-        AppOptions().LogFilesDirectory = dir.file(QStringLiteral("logs"));
-        QDir().mkpath(AppOptions().LogFilesDirectory);
-    }
-    void TearDown() override
-    {
-        AppOptions().LogFilesDirectory = savedLogFolder;
-        SetAppFolder(QString());
-    }
-    testsupport::TempDir dir;
-    QString savedLogFolder;
-};
+class MainWindowXBaseTarget : public TNewTargetFixture {};
 
 TEST_F(MainWindowXBaseTarget, NewFoxProProjectGeneratesTableFilesThatImportBack)
 {
@@ -51,27 +22,8 @@ TEST_F(MainWindowXBaseTarget, NewFoxProProjectGeneratesTableFilesThatImportBack)
     for (const char* key : {"dbase", "foxpro", "clipper"})
         EXPECT_TRUE(keys.contains(QLatin1String(key))) << key;
 
-    TFormMain::TStartSettings quiet;
-    quiet.ShowSplash = false;
-    quiet.AutoStart = false;
-    TFormMain w(quiet);
-    QStringList listed;
-    {
-        TScopedDialogRunner runner([&](QDialog& d) -> int {
-            auto& form = static_cast<TFormSelectTarget&>(d);
-            for (int i = 0; i < form.lbTargets->count(); ++i)
-                listed << form.lbTargets->item(i)->text();
-            form.rbTarget->setChecked(true);
-            const auto items = form.lbTargets->findItems(QStringLiteral("FoxPro"), Qt::MatchExactly);
-            EXPECT_EQ(items.size(), 1);
-            form.lbTargets->setCurrentItem(items.value(0));
-            form.lbTargets->scrollToItem(items.value(0));
-            uitest::Shot(form, QStringLiteral("select-target-foxpro"));
-            QTest::mouseClick(form.bOK, Qt::LeftButton);
-            return form.result();
-        });
-        w.Action(QStringLiteral("mnuNewProjectClick"))->trigger();
-    }
+    TFormMain w(QuietStartSettings());
+    const QStringList listed = NewProjectOfTarget(w, QStringLiteral("FoxPro"), QStringLiteral("select-target-foxpro"));
     for (const char* name : {"dBase IV", "FoxPro", "Clipper"})
         EXPECT_TRUE(listed.contains(QLatin1String(name))) << name;
     TBRNProject* project = GetActiveProject();
@@ -99,13 +51,7 @@ TEST_F(MainWindowXBaseTarget, NewFoxProProjectGeneratesTableFilesThatImportBack)
     const QString folder = dir.file(QStringLiteral("tables"));
     ASSERT_TRUE(QDir().mkpath(folder));
     project->ProjectSettings->GenDB_DBParams.SetValue(QStringLiteral("DATABASEDIRECTORY"), folder);
-    QStringList shown;
-    TScopedDialogRunner runner([&](QDialog& dialog) {
-        shown << dialog.objectName();
-        return int(QDialog::Accepted);
-    });
-    ASSERT_TRUE(w.Action(QStringLiteral("mnuGenerateDatabaseClick"))->isEnabled());
-    w.Action(QStringLiteral("mnuGenerateDatabaseClick"))->trigger();
+    GenerateDatabase(w, [](QDialog&) {});
     QString logs;
     const QDir logFolder(AppOptions().LogFilesDirectory);
     for (const QString& log : logFolder.entryList(QDir::Files))

@@ -3,11 +3,9 @@
 // unticked scope kept for the next run, the results window, one undo action
 // for the whole replace, and "Nothing found.". The dialogs are pictured into
 // $TARVIK_UI_SHOTS.
-#include "app/core/ShopProject.h"
+#include "WindowTestFixtures.h"
 
-#include "app/RegisterDialogs.h"
 #include "app/TFormMain.h"
-#include "app/core/AppDialogs.h"
 #include "app/core/AppOptions.h"
 #include "app/frmNewMessagesList.h"
 #include "editors/frmDCREdit.h"
@@ -24,15 +22,10 @@
 #include "model/zEntity.h"
 #include "project/BRNUndo.h"
 #include "ui/BRNMessagesPanel.h"
-#include "ui/DialogRunner.h"
-#include "ui/UiTestSupport.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTabWidget>
-#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -54,25 +47,15 @@ public:
     void HideProgress() override {}
 };
 
-class SearchReplaceWindowTest : public ::testing::Test {
+class SearchReplaceWindowTest : public TShopWindowFixture {
 protected:
+    bool RegistersDialogs() const override { return true; }
     void SetUp() override
     {
-        SetAppFolder(testsupport::sourceDir());
-        RegisterProgramClasses();
-        RegisterDialogs(AppDialogs());
         SetUserServices(&services);
         savedOptions = AppOptions();
-        AppOptions().LogFilesDirectory = dir.file(QStringLiteral("logs"));
         AppOptions().UnselectedScopeList.clear();
-        QDir().mkpath(AppOptions().LogFilesDirectory);
-        TFormMain::TStartSettings quiet;
-        quiet.ShowSplash = false;
-        quiet.AutoStart = false;
-        window = std::make_unique<TFormMain>(quiet);
-        shopfix::shopfix_CopyShop(dir.file(QStringLiteral("shop.tvk")));
-        window->OpenProjectFile(dir.file(QStringLiteral("shop.tvk")));
-        project = GetActiveProject();
+        TShopWindowFixture::SetUp();
         ASSERT_NE(project, nullptr);
         QList<TBRNNamedObject*> entities;
         project->DataDictionary->GetEntities(entities);
@@ -81,11 +64,9 @@ protected:
     }
     void TearDown() override
     {
-        window.reset();
-        AppDialogs() = TAppDialogs{};
+        TShopWindowFixture::TearDown();
         AppOptions() = savedOptions;
         SetUserServices(nullptr);
-        SetAppFolder(QString());
     }
     void trigger(const char* name)
     {
@@ -105,9 +86,6 @@ protected:
 
     searchwin_Services services;
     TAppOptions savedOptions;
-    testsupport::TempDir dir;
-    std::unique_ptr<TFormMain> window;
-    TBRNProject* project = nullptr;
     TBRNEntity* entity = nullptr;
 };
 

@@ -2,6 +2,8 @@
 // items, and the format commands without the window: every command that
 // changes the project is one action and its undo gives the project text back
 // byte for byte; clipboard text from elsewhere is read as untrusted.
+#include "CommandsFixture.h"
+
 #include "app/core/AppDialogs.h"
 #include "app/core/AppOptions.h"
 #include "app/core/AppStartup.h"
@@ -30,86 +32,18 @@
 
 #include <gtest/gtest.h>
 
-class clipfmt_Host : public TObjectCommandsHost {
-public:
-    TBRNProject* Project = nullptr;
-    TBRNUndoList Undo;
-    TBRNProject* ActiveProject() const override { return Project; }
-    TBRNUndoList* UndoList() const override { return const_cast<TBRNUndoList*>(&Undo); }
-    int AskButtons(const QString&, const QString&, const QString&) override { return 6; }
-    void BeginBrowserUpdate() override {}
-    void EndBrowserUpdate() override {}
-    void RefreshBrowsers() override {}
-    void ActiveDiagramChanged() override {}
-    bool OpenExternalLink(const QString&) override { return true; }
-    void SelectPointerTool() override {}
-};
-
-static std::string clipfmt_Diff(const QString& expected, const QString& actual)
-{
-    const QStringList a = expected.split(QStringLiteral("\r\n"));
-    const QStringList b = actual.split(QStringLiteral("\r\n"));
-    int i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i])
-        ++i;
-    QString out = QStringLiteral("line %1:\n").arg(i);
-    for (int k = std::max(0, i - 3); k < i + 6; ++k)
-        out += QStringLiteral("  %1 | %2\n").arg(a.value(k), -50).arg(b.value(k));
-    return out.toStdString();
-}
-
-class ClipboardAndFormatTest : public ::testing::Test {
+class ClipboardAndFormatTest : public TCommandsProjectFixture {
 protected:
     void SetUp() override
     {
-        SetAppFolder(testsupport::sourceDir());
-        RegisterProgramClasses();
-        savedConfirm = AppOptions().ConfirmDeletions;
-        AppOptions().ConfirmDeletions = false;
-        SetProjects(&projects);
-        project = projects.NewProject();
-        project->DataDictionary->SetDBID(QStringLiteral("postgresql15"));
-        main = project->Diagrams->AddMainDiagram();
-        project->Diagrams->SetActiveDiagram(main);
-        host.Project = project;
-        host.Undo.DataDictionary = project->DataDictionary.get();
+        TCommandsProjectFixture::SetUp();
         a = addTable("A", 40, 40);
         b = addTable("B", 400, 40);
         commands.Tool = dtIdentifying;
         commands.Connect(control(a), control(b));
         host.Undo.Clear();
     }
-    void TearDown() override
-    {
-        host.Undo.Clear();
-        SetProjects(nullptr);
-        AppOptions().ConfirmDeletions = savedConfirm;
-        SetAppFolder(QString());
-    }
-    TBRNEntity* addTable(const char* name, int x, int y)
-    {
-        auto* e = static_cast<TBRNEntity*>(project->AddNewObject(ClassOf<TBRNEntity>(), main, x, y));
-        e->SetName(QString::fromLatin1(name));
-        TBRNAttribute* key = e->AddAttribute();
-        key->SetName(QString::fromLatin1(name) + QStringLiteral("_ID"));
-        key->DataType->SetDataType(QStringLiteral("INTEGER"));
-        key->SetPrimaryKey(true);
-        project->Diagrams->RefreshObjectControls(e);
-        return e;
-    }
-    TDGControl* control(const TBRNNamedObject* o) const
-    {
-        TDGObject* c = main->FindObjectByID(o->ID);
-        return c ? c->AsControl() : nullptr;
-    }
     TDGConnector* connector() const { return main->ConnectorCount() ? main->GetConnector(0) : nullptr; }
-    QString text() const
-    {
-        return BuildVersionText(QString(), project->ProjectSettings.get(), project->DataDictionary.get(),
-                                project->Diagrams.get(), project->Labels.get());
-    }
-    QString newestCaption() const { return host.Undo.Count() ? host.Undo.GetAction(0)->Caption : QString(); }
-    void undo() { host.Undo.Undo(project); }
     void select(std::initializer_list<const TBRNNamedObject*> objects)
     {
         main->Selection.Clear();
@@ -142,12 +76,7 @@ protected:
         return o;
     }
 
-    clipfmt_Host host;
     TObjectCommands commands{host};
-    bool savedConfirm = false;
-    TBRNProjects projects;
-    TBRNProject* project = nullptr;
-    TBRNDiagram* main = nullptr;
     TBRNEntity* a = nullptr;
     TBRNEntity* b = nullptr;
 };
@@ -205,7 +134,7 @@ TEST_F(ClipboardAndFormatTest, PastingAnEntityAddsACopyAtItsPlaceAndUndoTakesItB
     EXPECT_EQ(main->Selection.Count(), 1);
     EXPECT_TRUE(main->Selection.Contains(control(copy)));
     undo();
-    EXPECT_TRUE(text() == before) << clipfmt_Diff(before, text());
+    EXPECT_TRUE(text() == before) << testsupport::TextDiff(before, text());
 }
 
 TEST_F(ClipboardAndFormatTest, ARelatedPairPastesJoinedALoneRelationshipKeepsItsEnds)
@@ -233,7 +162,7 @@ TEST_F(ClipboardAndFormatTest, ARelatedPairPastesJoinedALoneRelationshipKeepsIts
     // Only the last pasted control stays selected.
     EXPECT_EQ(main->Selection.Count(), 1);
     undo();
-    EXPECT_TRUE(text() == before) << clipfmt_Diff(before, text());
+    EXPECT_TRUE(text() == before) << testsupport::TextDiff(before, text());
 
     // A and the relationship only: the pasted relationship keeps A and B.
     main->Selection.Clear();
@@ -248,7 +177,7 @@ TEST_F(ClipboardAndFormatTest, ARelatedPairPastesJoinedALoneRelationshipKeepsIts
     EXPECT_EQ(parentID, a->ID);
     EXPECT_EQ(childID, b->ID);
     undo();
-    EXPECT_TRUE(text() == before) << clipfmt_Diff(before, text());
+    EXPECT_TRUE(text() == before) << testsupport::TextDiff(before, text());
 }
 
 TEST_F(ClipboardAndFormatTest, DuplicateBringsNoRelationshipAndIsOneAction)
@@ -261,7 +190,7 @@ TEST_F(ClipboardAndFormatTest, DuplicateBringsNoRelationshipAndIsOneAction)
     EXPECT_EQ(newestCaption(), QStringLiteral("duplicate object(s)"));
     EXPECT_EQ(host.Undo.Count(), 1);
     undo();
-    EXPECT_TRUE(text() == before) << clipfmt_Diff(before, text());
+    EXPECT_TRUE(text() == before) << testsupport::TextDiff(before, text());
 }
 
 TEST_F(ClipboardAndFormatTest, AGroupBoxLandsTenRightAndTenDown)
@@ -296,7 +225,7 @@ TEST_F(ClipboardAndFormatTest, UntrustedTextChangesNothingAndDanglingConnections
     EXPECT_EQ(ofKind(okRelationship).size(), 1);
     EXPECT_EQ(main->ConnectorCount(), 1);
     undo();
-    EXPECT_TRUE(text() == before) << clipfmt_Diff(before, text());
+    EXPECT_TRUE(text() == before) << testsupport::TextDiff(before, text());
 
     // A text whose element a reader rejects: nothing stays, nothing is
     // recorded, the reader's message comes.
@@ -307,7 +236,7 @@ TEST_F(ClipboardAndFormatTest, UntrustedTextChangesNothingAndDanglingConnections
     EXPECT_FALSE(good.isEmpty());
     EXPECT_THROW(PasteObjectsText(*project, &host.Undo, broken), std::exception);
     EXPECT_EQ(host.Undo.Count(), actions);
-    EXPECT_TRUE(text() == before) << clipfmt_Diff(before, text());
+    EXPECT_TRUE(text() == before) << testsupport::TextDiff(before, text());
 }
 
 TEST_F(ClipboardAndFormatTest, EveryFormatCommandIsOneActionThatUndoTakesBackByteForByte)
@@ -369,7 +298,7 @@ TEST_F(ClipboardAndFormatTest, EveryFormatCommandIsOneActionThatUndoTakesBackByt
         if (c.changed)
             EXPECT_TRUE(c.changed()) << c.caption;
         undo();
-        EXPECT_TRUE(text() == before) << c.caption << "\n" << clipfmt_Diff(before, text());
+        EXPECT_TRUE(text() == before) << c.caption << "\n" << testsupport::TextDiff(before, text());
     }
 }
 
@@ -381,7 +310,7 @@ TEST_F(ClipboardAndFormatTest, FormatOnTheSelectionTakesConnectorsBetweenSelecte
     EXPECT_EQ(control(a)->Pen.Color, 0x123456);
     EXPECT_EQ(connector()->Pen.Color, 0x123456);
     undo();
-    EXPECT_TRUE(text() == before) << clipfmt_Diff(before, text());
+    EXPECT_TRUE(text() == before) << testsupport::TextDiff(before, text());
     // A command that applies to none of the selection records nothing.
     const int count = host.Undo.Count();
     FormatPadding(TFormatTarget{main, nullptr, &host.Undo}, 5);

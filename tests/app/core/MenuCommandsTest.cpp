@@ -2,6 +2,8 @@
 // highlight entry takes, the filter histories kept with the project, the
 // keep-or-clear question, the pick lists, a diagram from the selection, the
 // key indexes with a stand-in for their dialog, and the undo of each.
+#include "CommandsFixture.h"
+
 #include "app/core/AppDialogs.h"
 #include "app/core/AppOptions.h"
 #include "app/core/AppStartup.h"
@@ -25,70 +27,11 @@
 
 namespace {
 
-class menucmd_Host : public TObjectCommandsHost {
-public:
-    TBRNProject* Project = nullptr;
-    TBRNUndoList Undo;
-    int ButtonAnswer = 6;
-    QStringList ButtonQuestions;
-    int DiagramChanges = 0;
-
-    TBRNProject* ActiveProject() const override { return Project; }
-    TBRNUndoList* UndoList() const override { return const_cast<TBRNUndoList*>(&Undo); }
-    int AskButtons(const QString&, const QString& captions, const QString& text) override
-    {
-        ButtonQuestions << captions + QStringLiteral(" | ") + text;
-        return ButtonAnswer;
-    }
-    void BeginBrowserUpdate() override {}
-    void EndBrowserUpdate() override {}
-    void RefreshBrowsers() override {}
-    void ActiveDiagramChanged() override { ++DiagramChanges; }
-    bool OpenExternalLink(const QString&) override { return true; }
-    void SelectPointerTool() override {}
-};
-
-class menucmd_Services : public TUserServices {
-public:
-    QStringList Questions;
-    QStringList Infos;
-    QStringList Errors;
-    bool Answer = true;
-    bool AskYesNo(const QString& question) override
-    {
-        Questions << question;
-        return Answer;
-    }
-    int ShowInfoMessage(const QString& text) override
-    {
-        Infos << text;
-        return 1;
-    }
-    int ShowErrorMessage(const QString& text) override
-    {
-        Errors << text;
-        return 1;
-    }
-};
-
-class MenuCommandsTest : public ::testing::Test {
+class MenuCommandsTest : public TCommandsProjectFixture {
 protected:
     void SetUp() override
     {
-        SetAppFolder(testsupport::sourceDir());
-        RegisterProgramClasses();
-        SetUserServices(&services);
-        savedDialogs = AppDialogs();
-        AppDialogs() = TAppDialogs();
-        savedConfirm = AppOptions().ConfirmDeletions;
-        AppOptions().ConfirmDeletions = false;
-        SetProjects(&projects);
-        project = projects.NewProject();
-        project->DataDictionary->SetDBID(QStringLiteral("postgresql15"));
-        main = project->Diagrams->AddMainDiagram();
-        project->Diagrams->SetActiveDiagram(main);
-        host.Project = project;
-        host.Undo.DataDictionary = project->DataDictionary.get();
+        TCommandsProjectFixture::SetUp();
         // A -> B -> C, D alone.
         a = addTable("A", 140, 90);
         b = addTable("B", 400, 90);
@@ -105,32 +48,7 @@ protected:
             return pickAnswer;
         };
     }
-    void TearDown() override
-    {
-        host.Undo.Clear();
-        SetProjects(nullptr);
-        AppDialogs() = savedDialogs;
-        AppOptions().ConfirmDeletions = savedConfirm;
-        SetUserServices(nullptr);
-        SetAppFolder(QString());
-    }
 
-    TBRNEntity* addTable(const char* name, int x, int y)
-    {
-        auto* e = static_cast<TBRNEntity*>(project->AddNewObject(ClassOf<TBRNEntity>(), main, x, y));
-        e->SetName(QString::fromLatin1(name));
-        TBRNAttribute* key = e->AddAttribute();
-        key->SetName(QString::fromLatin1(name) + QStringLiteral("_ID"));
-        key->DataType->SetDataType(QStringLiteral("INTEGER"));
-        key->SetPrimaryKey(true);
-        project->Diagrams->RefreshObjectControls(e);
-        return e;
-    }
-    TDGControl* control(const TBRNNamedObject* o, TBRNDiagram* on = nullptr) const
-    {
-        TDGObject* x = (on ? on : main)->FindObjectByID(o->ID);
-        return x ? x->AsControl() : nullptr;
-    }
     void select(std::initializer_list<const TBRNNamedObject*> list)
     {
         main->Selection.Clear();
@@ -156,25 +74,13 @@ protected:
         names.sort();
         return names.join(QLatin1Char(','));
     }
-    QString text() const
-    {
-        return BuildVersionText(QString(), project->ProjectSettings.get(), project->DataDictionary.get(),
-                                project->Diagrams.get(), project->Labels.get());
-    }
     QString stored(const char* key) const
     {
         return project->ProjectSettings->StoredFilters.GetValue(QString::fromLatin1(key));
     }
 
-    menucmd_Services services;
-    menucmd_Host host;
     TObjectCommands objects{host};
     TMenuCommands menu{host, objects};
-    TAppDialogs savedDialogs;
-    bool savedConfirm = false;
-    TBRNProjects projects;
-    TBRNProject* project = nullptr;
-    TBRNDiagram* main = nullptr;
     TBRNEntity* a = nullptr;
     TBRNEntity* b = nullptr;
     TBRNEntity* c = nullptr;

@@ -1,6 +1,8 @@
 // The editing commands without the window: connections of every tool with
 // their undo, deletions with and without questions, links, drops, zoom and
 // the status line, over a small host that answers and records.
+#include "CommandsFixture.h"
+
 #include "app/core/AppDialogs.h"
 #include "app/core/AppOptions.h"
 #include "app/core/AppStartup.h"
@@ -24,143 +26,29 @@
 
 namespace {
 
-class objcmd_Host : public TObjectCommandsHost {
-public:
-    TBRNProject* Project = nullptr;
-    TBRNUndoList Undo;
-    int ButtonAnswer = 6;
-    QStringList ButtonQuestions;
-    QStringList Opened;
-    int PointerSelected = 0;
-    int DiagramChanges = 0;
-
-    TBRNProject* ActiveProject() const override { return Project; }
-    TBRNUndoList* UndoList() const override { return const_cast<TBRNUndoList*>(&Undo); }
-    int AskButtons(const QString&, const QString& captions, const QString& text) override
-    {
-        ButtonQuestions << captions + QStringLiteral(" | ") + text;
-        return ButtonAnswer;
-    }
-    void BeginBrowserUpdate() override {}
-    void EndBrowserUpdate() override {}
-    void RefreshBrowsers() override {}
-    void ActiveDiagramChanged() override { ++DiagramChanges; }
-    bool OpenExternalLink(const QString& link) override
-    {
-        Opened << link;
-        return true;
-    }
-    void SelectPointerTool() override { ++PointerSelected; }
-};
-
-class objcmd_Services : public TUserServices {
-public:
-    QStringList Questions;
-    QStringList Infos;
-    bool Answer = true;
-    bool AskYesNo(const QString& question) override
-    {
-        Questions << question;
-        return Answer;
-    }
-    int ShowInfoMessage(const QString& text) override
-    {
-        Infos << text;
-        return 1;
-    }
-};
-
-// The first lines where two project texts part, for the failure message.
-std::string objcmd_Diff(const QString& expected, const QString& actual)
-{
-    const QStringList a = expected.split(QStringLiteral("\r\n"));
-    const QStringList b = actual.split(QStringLiteral("\r\n"));
-    int i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i])
-        ++i;
-    QString out = QStringLiteral("line %1:\n").arg(i);
-    for (int k = std::max(0, i - 3); k < i + 6; ++k)
-        out += QStringLiteral("  %1 | %2\n").arg(a.value(k), -50).arg(b.value(k));
-    return out.toStdString();
-}
 #define EXPECT_SAME_TEXT(expected, actual)                                                                   \
     do {                                                                                                      \
         const QString e_ = (expected);                                                                        \
         const QString a_ = (actual);                                                                          \
-        EXPECT_TRUE(e_ == a_) << objcmd_Diff(e_, a_);                                                        \
+        EXPECT_TRUE(e_ == a_) << testsupport::TextDiff(e_, a_);                                               \
     } while (false)
 
-class ObjectCommandsTest : public ::testing::Test {
+class ObjectCommandsTest : public TCommandsProjectFixture {
 protected:
     void SetUp() override
     {
-        SetAppFolder(testsupport::sourceDir());
-        RegisterProgramClasses();
-        SetUserServices(&services);
-        savedDialogs = AppDialogs();
-        AppDialogs() = TAppDialogs();
-        savedConfirm = AppOptions().ConfirmDeletions;
-        AppOptions().ConfirmDeletions = false;
-        SetProjects(&projects);
-        project = projects.NewProject();
-        project->DataDictionary->SetDBID(QStringLiteral("postgresql15"));
-        main = project->Diagrams->AddMainDiagram();
-        project->Diagrams->SetActiveDiagram(main);
-        host.Project = project;
-        host.Undo.DataDictionary = project->DataDictionary.get();
+        TCommandsProjectFixture::SetUp();
         a = addTable("A", 40, 40);
         b = addTable("B", 400, 40);
     }
-    void TearDown() override
-    {
-        host.Undo.Clear();
-        SetProjects(nullptr);
-        AppDialogs() = savedDialogs;
-        AppOptions().ConfirmDeletions = savedConfirm;
-        SetUserServices(nullptr);
-        SetAppFolder(QString());
-    }
 
-    TBRNEntity* addTable(const char* name, int x, int y)
-    {
-        auto* e = static_cast<TBRNEntity*>(project->AddNewObject(ClassOf<TBRNEntity>(), main, x, y));
-        e->SetName(QString::fromLatin1(name));
-        TBRNAttribute* key = e->AddAttribute();
-        key->SetName(QString::fromLatin1(name) + QStringLiteral("_ID"));
-        key->DataType->SetDataType(QStringLiteral("INTEGER"));
-        key->SetPrimaryKey(true);
-        project->Diagrams->RefreshObjectControls(e);
-        return e;
-    }
-    TDGControl* control(const TBRNNamedObject* o, TBRNDiagram* d = nullptr) const
-    {
-        TDGObject* c = (d ? d : main)->FindObjectByID(o->ID);
-        return c ? c->AsControl() : nullptr;
-    }
-    QString text() const
-    {
-        return BuildVersionText(QString(), project->ProjectSettings.get(), project->DataDictionary.get(),
-                                project->Diagrams.get(), project->Labels.get());
-    }
     void connect(TDrawingTool tool, TBRNNamedObject* from, TBRNNamedObject* to)
     {
         commands.Tool = tool;
         commands.Connect(control(from), control(to));
     }
-    QString newestCaption() const { return host.Undo.Count() ? host.Undo.GetAction(0)->Caption : QString(); }
-    void undo()
-    {
-        host.Undo.Undo(project);
-    }
 
-    objcmd_Services services;
-    objcmd_Host host;
     TObjectCommands commands{host};
-    TAppDialogs savedDialogs;
-    bool savedConfirm = false;
-    TBRNProjects projects;
-    TBRNProject* project = nullptr;
-    TBRNDiagram* main = nullptr;
     TBRNEntity* a = nullptr;
     TBRNEntity* b = nullptr;
 };

@@ -30,6 +30,7 @@
 #include "project/BRNProject.h"
 #include "project/BRNUndo.h"
 #include "support/TestSupport.h"
+#include "support/TextDiff.h"
 #include "ui/DialogRunner.h"
 #include "ui/UiTestSupport.h"
 
@@ -82,20 +83,6 @@ QPoint roadlive_Centre(TDGPanelView& view, const TBRNNamedObject* object)
         return QPoint();
     const TRect r = o->AsControl()->GetZoomedBounds();
     return QPoint((r.Left + r.Right) / 2 - view.Panel()->ScrollX, (r.Top + r.Bottom) / 2 - view.Panel()->ScrollY);
-}
-
-// The first lines where two project texts part, for the failure message.
-std::string roadlive_Diff(const QString& expected, const QString& actual)
-{
-    const QStringList a = expected.split(QStringLiteral("\r\n"));
-    const QStringList b = actual.split(QStringLiteral("\r\n"));
-    int i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i])
-        ++i;
-    QString out = QStringLiteral("line %1:\n").arg(i);
-    for (int k = std::max(0, i - 3); k < i + 6; ++k)
-        out += QStringLiteral("  %1 | %2\n").arg(a.value(k), -50).arg(b.value(k));
-    return out.toStdString();
 }
 
 class EditingRoadLive : public ::testing::Test {
@@ -252,7 +239,7 @@ TEST_F(EditingRoadLive, PlaceConnectDeleteUndoSaveReopenAndGenerate)
     EXPECT_EQ(w.Action(QStringLiteral("mnuUndoClick"))->text(), QStringLiteral("Undo delete object(s)"));
     EXPECT_TRUE(services.Questions.isEmpty()) << services.Questions.join(QLatin1Char('\n')).toStdString();
     w.Action(QStringLiteral("mnuUndoClick"))->trigger();
-    EXPECT_TRUE(roadlive_Text() == beforeDelete) << roadlive_Diff(beforeDelete, roadlive_Text());
+    EXPECT_TRUE(roadlive_Text() == beforeDelete) << testsupport::TextDiff(beforeDelete, roadlive_Text());
     EXPECT_EQ(w.Action(QStringLiteral("mnuUndoClick"))->text(), QStringLiteral("Undo add relationship"));
 
     // Saved, closed and reopened: the same text.
@@ -273,7 +260,7 @@ TEST_F(EditingRoadLive, PlaceConnectDeleteUndoSaveReopenAndGenerate)
     ASSERT_EQ(GetActiveProject(), nullptr);
     w.OpenProjectFile(file);
     ASSERT_NE(GetActiveProject(), nullptr);
-    EXPECT_TRUE(roadlive_Text() == saved) << roadlive_Diff(saved, roadlive_Text());
+    EXPECT_TRUE(roadlive_Text() == saved) << testsupport::TextDiff(saved, roadlive_Text());
 
     // The create script: generated, run on the server, equal to the committed one.
     const QString createFile = dir.file(QStringLiteral("road_create.sql"));

@@ -26,6 +26,7 @@
 #include "model/zIndex.h"
 #include "model/zRelationship.h"
 #include "model/zTrigger.h"
+#include "support/ClientProgram.h"
 #include "support/TestSupport.h"
 
 #include <QHash>
@@ -173,28 +174,16 @@ QProcessEnvironment mycorpus_Environment()
 // Runs a MariaDB client tool; false with the tool's errors in `output`.
 bool mycorpus_Run(const char* tool, const QStringList& arguments, const QString& input, QString& output)
 {
-    const QString program = QStandardPaths::findExecutable(QString::fromLatin1(tool));
-    QProcess process;
-    process.setProcessEnvironment(mycorpus_Environment());
     const QStringList connection = {QStringLiteral("--no-defaults"), QStringLiteral("-h"),
                                     qEnvironmentVariable("TARVIK_MYSQL_HOST"), QStringLiteral("-P"),
                                     qEnvironmentVariable("TARVIK_MYSQL_PORT"), QStringLiteral("-u"),
                                     qEnvironmentVariable("TARVIK_MYSQL_USER")};
-    process.start(program, connection + arguments);
-    if (!process.waitForStarted()) {
+    const QString program = QStandardPaths::findExecutable(QString::fromLatin1(tool));
+    if (program.isEmpty()) {
         output = QString::fromLatin1(tool) + QStringLiteral(" did not start");
         return false;
     }
-    process.write(input.toUtf8());
-    process.closeWriteChannel();
-    process.waitForFinished(-1);
-    output = QString::fromUtf8(process.readAllStandardOutput());
-    const QString errors = QString::fromUtf8(process.readAllStandardError());
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        output = errors;
-        return false;
-    }
-    return true;
+    return testsupport::RunClientProgram(program, connection + arguments, mycorpus_Environment(), input, output);
 }
 
 // The schema dump without comments, settings and the tables' counters.

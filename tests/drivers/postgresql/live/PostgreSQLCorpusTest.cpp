@@ -21,6 +21,7 @@
 #include "model/zIndex.h"
 #include "model/zRelationship.h"
 #include "model/zTrigger.h"
+#include "support/ClientProgram.h"
 #include "support/TestSupport.h"
 #include "PgLiveParameters.h"
 
@@ -269,28 +270,12 @@ QString pgcorpus_Bin(const char* tool)
 // Runs a PostgreSQL tool against a database; false with the tool's errors in `output`.
 bool pgcorpus_Run(const QString& tool, const QStringList& arguments, const QString& input, QString& output)
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PGPASSWORD"), qEnvironmentVariable("TARVIK_PG_PASSWORD"));
-    process.setProcessEnvironment(environment);
     const QStringList connection = {QStringLiteral("-h"), qEnvironmentVariable("TARVIK_PG_HOST"),
                                     QStringLiteral("-p"), qEnvironmentVariable("TARVIK_PG_PORT"),
                                     QStringLiteral("-U"), qEnvironmentVariable("TARVIK_PG_USER")};
-    process.start(tool, connection + arguments);
-    if (!process.waitForStarted()) {
-        output = tool + QStringLiteral(" did not start");
-        return false;
-    }
-    process.write(input.toUtf8());
-    process.closeWriteChannel();
-    process.waitForFinished(-1);
-    output = QString::fromUtf8(process.readAllStandardOutput());
-    const QString errors = QString::fromUtf8(process.readAllStandardError());
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        output = errors;
-        return false;
-    }
-    return true;
+    return testsupport::RunClientProgram(tool, connection + arguments, environment, input, output);
 }
 
 // The schema dump without comments, settings and blank lines.

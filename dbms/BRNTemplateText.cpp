@@ -28,7 +28,7 @@ QString ttext_Decode(const QString& text)
 
 // Whether an escape ("#13#10", "<#", "#>") may run from the end of one
 // literal text into the start of the next.
-bool ttext_MayJoin(const QString& left, const QString& right)
+bool ttext_MayJoin(QStringView left, QStringView right)
 {
     if (left.isEmpty() || right.isEmpty())
         return false;
@@ -84,6 +84,7 @@ void TBRNTemplateText::Reset(std::shared_ptr<const Compiled> compiled)
     m_state.clear();
     m_state.resize(m_c->pieces.size());
     m_values.clear();
+    m_codeValues.clear();
     m_taken.clear();
     m_taken.resize(qsizetype(m_c->names.size()));
     std::fill(m_taken.begin(), m_taken.end(), false);
@@ -364,6 +365,89 @@ void TBRNTemplateText::ParseCodeInto(Compiled& target, const QString& text, cons
     flushTo(n);
 }
 
+void TBRNTemplateText::ParseCodeSpan(Compiled& c, const QString& text, const TBRNCodeQuoting& q)
+{
+    const QString source = text.data_ptr().isMutable() ? text : QString(text.constData(), text.size());
+    c.sources.push_back(source);
+    CodeSpan span;
+    span.text = QString::fromRawData(source.constData(), source.size());
+    span.marks.reserve(size_t(source.count(u'%') / 2));
+    const QChar* chars = source.constData();
+    ttext_CodeScan scan(q);
+    const qsizetype n = source.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (chars[i] == u'%') {
+            const qsizetype j = ttext_NameEnd(source, i);
+            if (j > i + 1 && j < n && chars[j] == u'%') {
+                CodeMark mark{.at = qint32(i), .size = qint32(j + 1 - i)};
+                if (scan.state() == ttext_CodeScan::inLiteral || scan.state() == ttext_CodeScan::inName) {
+                    mark.quote = scan.close();
+                    mark.backslashes = scan.backslashes();
+                }
+                span.marks.push_back(mark);
+                i = j + 1;
+                continue;
+            }
+            if (j == i + 1 && j < n && chars[j] == u'%') {
+                span.marks.push_back(CodeMark{.at = qint32(i + 1), .size = 0});
+                i += 2;
+                continue;
+            }
+            ++i;
+            continue;
+        }
+        i += scan.step(source, i);
+    }
+    c.pieces.append(Piece{.kind = pkCode, .decodedAt = qint32(c.spans.size()), .text = span.text});
+    c.spans.push_back(std::move(span));
+}
+
+template <class Literal, class Mark>
+void TBRNTemplateText::WalkSpan(const CodeSpan& span, Literal&& literal, Mark&& mark)
+{
+    const QStringView text(span.text);
+    qsizetype start = 0;
+    for (const CodeMark& m : span.marks) {
+        if (m.at > start)
+            literal(text.sliced(start, m.at - start));
+        if (m.size > 0) {
+            mark(m);
+            start = m.at + m.size;
+        } else {
+            start = m.at + 1;
+        }
+    }
+    if (text.size() > start)
+        literal(text.sliced(start));
+}
+
+const QString* TBRNTemplateText::CodeValueOf(const CodeMark& mark) const
+{
+    if (!m_taken[mark.name])
+        return nullptr;
+    for (const CodeValue& v : m_codeValues)
+        if (v.name == mark.name && v.quote == mark.quote && v.backslashes == mark.backslashes)
+            return &m_values[v.value];
+    return nullptr;
+}
+
+void TBRNTemplateText::ExpandSpan(Compiled& c, const CodeSpan& span) const
+{
+    WalkSpan(span,
+             [&](QStringView literal) { FlushLiteral(c, QString::fromRawData(literal.data(), literal.size())); },
+             [&](const CodeMark& mark) {
+                 if (const QString* value = CodeValueOf(mark)) {
+                     c.pieces.append(Piece{.kind = pkValue, .text = *value});
+                     return;
+                 }
+                 c.pieces.append(Piece{.kind = pkPlaceholder,
+                                       .backslashes = mark.backslashes,
+                                       .quote = mark.quote,
+                                       .text = QString::fromRawData(span.text.constData() + mark.at, mark.size)});
+             });
+}
+
 TBRNCodeQuoting CodeQuotingOf(const QString& driverName, const QString& nameBegin, const QString& nameEnd,
                               bool backslashEscapes)
 {
@@ -470,18 +554,33 @@ void TBRNTemplateText::Index(Compiled& c)
             c.braces.push_back(i);
             continue;
         }
+        auto nameOf = [&](QStringView text) {
+            if (last < 0 || !ttext_SameUpper(text, c.names[size_t(last)].upper)) {
+                const QString upper = UpperAZ(text.toString());
+                auto name =
+                    std::find_if(c.names.begin(), c.names.end(), [&](const Name& n) { return n.upper == upper; });
+                if (name == c.names.end())
+                    name = c.names.insert(c.names.end(), Name{upper, {}});
+                last = name - c.names.begin();
+                c.sizes |= quint64(1) << std::min<qsizetype>(upper.size(), 63);
+            }
+            return last;
+        };
+        if (piece.kind == pkCode) {
+            CodeSpan& span = c.spans[size_t(piece.decodedAt)];
+            for (CodeMark& mark : span.marks) {
+                if (mark.size == 0)
+                    continue;
+                mark.name = qint32(nameOf(QStringView(span.text).sliced(mark.at, mark.size)));
+                std::vector<qsizetype>& at = c.names[size_t(mark.name)].at;
+                if (at.empty() || at.back() != i)
+                    at.push_back(i);
+            }
+            continue;
+        }
         if (piece.kind != pkPlaceholder)
             continue;
-        if (last < 0 || !ttext_SameUpper(piece.text, c.names[size_t(last)].upper)) {
-            const QString upper = UpperAZ(piece.text);
-            auto name =
-                std::find_if(c.names.begin(), c.names.end(), [&](const Name& n) { return n.upper == upper; });
-            if (name == c.names.end())
-                name = c.names.insert(c.names.end(), Name{upper, {}});
-            last = name - c.names.begin();
-            c.sizes |= quint64(1) << std::min<qsizetype>(upper.size(), 63);
-        }
-        c.names[size_t(last)].at.push_back(i);
+        c.names[size_t(nameOf(piece.text))].at.push_back(i);
     }
     for (qsizetype n = qsizetype(c.names.size()) - 1; n >= 0; --n) {
         qint32& first = c.firstOfSize[size_t(std::min<qsizetype>(c.names[size_t(n)].upper.size(), 63))];
@@ -523,8 +622,18 @@ bool TBRNTemplateText::HasHeld(QAnyStringView placeholder) const
         return false;
     for (qsizetype at : m_c->names[size_t(n)].at) {
         const State& state = m_state[at];
-        if (state.alive && !state.filled && QAnyStringView::equal(m_c->pieces.at(at).text, placeholder))
-            return true;
+        if (!state.alive || state.filled)
+            continue;
+        const Piece& piece = m_c->pieces.at(at);
+        if (piece.kind != pkCode) {
+            if (QAnyStringView::equal(piece.text, placeholder))
+                return true;
+            continue;
+        }
+        const CodeSpan& span = m_c->spans[size_t(piece.decodedAt)];
+        for (const CodeMark& mark : span.marks)
+            if (mark.name == n && QAnyStringView::equal(QStringView(span.text).sliced(mark.at, mark.size), placeholder))
+                return true;
     }
     return false;
 }
@@ -540,17 +649,18 @@ bool TBRNTemplateText::HasAnyCaseHeld(QAnyStringView placeholder) const
     return false;
 }
 
-void TBRNTemplateText::TakeOccurrences(QAnyStringView placeholder, Occurrences& result)
+qsizetype TBRNTemplateText::TakeOccurrences(QAnyStringView placeholder, Occurrences& result)
 {
     result.clear();
     const qsizetype n = FindName(placeholder);
     if (n < 0 || m_taken[n])
-        return;
+        return -1;
     result.reserve(qsizetype(m_c->names[size_t(n)].at.size()));
     for (qsizetype at : m_c->names[size_t(n)].at)
         if (m_state[at].alive && !m_state[at].filled)
             result.append(at);
     m_taken[n] = true;
+    return n;
 }
 
 bool TBRNTemplateText::ResolveGroup(qsizetype at, bool empty)
@@ -593,46 +703,60 @@ bool TBRNTemplateText::ResolveGroup(qsizetype at, bool empty)
 void TBRNTemplateText::FillHeld(QAnyStringView placeholder, const QString& value)
 {
     Occurrences occurrences;
-    TakeOccurrences(placeholder, occurrences);
+    const qsizetype name = TakeOccurrences(placeholder, occurrences);
     if (occurrences.isEmpty())
         return;
-    StoreValue(occurrences, value);
+    StoreValue(occurrences, value, name);
     ResolveGroup(occurrences.first(), value.isEmpty());
 }
 
 void TBRNTemplateText::FillPlain(QAnyStringView placeholder, const QString& value)
 {
     Occurrences occurrences;
-    TakeOccurrences(placeholder, occurrences);
-    StoreValue(occurrences, value);
+    const qsizetype name = TakeOccurrences(placeholder, occurrences);
+    StoreValue(occurrences, value, name);
 }
 
-void TBRNTemplateText::StoreValue(const Occurrences& occurrences, const QString& value)
+void TBRNTemplateText::StoreValue(const Occurrences& occurrences, const QString& value, qsizetype name)
 {
     QChar quotedFor;
     bool backslashesFor = false;
     qint32 plainAt = -1;
     qint32 quotedAt = -1;
-    for (qsizetype at : occurrences) {
-        const Piece& piece = m_c->pieces.at(at);
-        State& state = m_state[at];
-        state.filled = true;
-        if (piece.quote.isNull()) {
+    auto valueFor = [&](QChar quote, bool backslashes) {
+        if (quote.isNull()) {
             if (plainAt < 0)
                 plainAt = AddValue(value);
-            state.value = plainAt;
-            continue;
+            return plainAt;
         }
-        if (quotedAt < 0 || quotedFor != piece.quote || backslashesFor != piece.backslashes) {
-            quotedFor = piece.quote;
-            backslashesFor = piece.backslashes;
+        if (quotedAt < 0 || quotedFor != quote || backslashesFor != backslashes) {
+            quotedFor = quote;
+            backslashesFor = backslashes;
             QString quotedValue = value;
             if (backslashesFor)
                 quotedValue.replace(u'\\', QLatin1String("\\\\"));
             quotedValue.replace(quotedFor, QString(2, quotedFor));
             quotedAt = AddValue(quotedValue);
         }
-        state.value = quotedAt;
+        return quotedAt;
+    };
+    for (qsizetype at : occurrences) {
+        const Piece& piece = m_c->pieces.at(at);
+        if (piece.kind == pkCode) {
+            // Each kind of quote the name stands between gets its value once.
+            for (const CodeMark& mark : m_c->spans[size_t(piece.decodedAt)].marks) {
+                if (mark.name != name || CodeValueOf(mark))
+                    continue;
+                m_codeValues.append(CodeValue{.name = qint32(name),
+                                              .quote = mark.quote,
+                                              .backslashes = mark.backslashes,
+                                              .value = valueFor(mark.quote, mark.backslashes)});
+            }
+            continue;
+        }
+        State& state = m_state[at];
+        state.filled = true;
+        state.value = valueFor(piece.quote, piece.backslashes);
     }
 }
 
@@ -681,6 +805,10 @@ void TBRNTemplateText::Rebuild(const Occurrences& occurrences, const std::functi
             ++next;
         if (!m_state[i].alive)
             continue;
+        if (!spliced && m_c->pieces.at(i).kind == pkCode) {
+            ExpandSpan(*c, m_c->spans[size_t(m_c->pieces.at(i).decodedAt)]);
+            continue;
+        }
         if (!spliced) {
             AppendPiece(*c, current(*this, i), *m_c);
             continue;
@@ -693,6 +821,14 @@ void TBRNTemplateText::Rebuild(const Occurrences& occurrences, const std::functi
 
 bool TBRNTemplateText::TakeForSplice(QAnyStringView placeholder, bool emptyContent, Occurrences& occurrences)
 {
+    // A placeholder of code kept whole gets a piece of its own first.
+    if (HasSpans()) {
+        const qsizetype n = FindName(placeholder);
+        if (n >= 0 && !m_taken[n]
+            && std::any_of(m_c->names[size_t(n)].at.cbegin(), m_c->names[size_t(n)].at.cend(),
+                           [this](qsizetype at) { return m_c->pieces.at(at).kind == pkCode; }))
+            Rebuild(Occurrences(), {});
+    }
     TakeOccurrences(placeholder, occurrences);
     if (occurrences.isEmpty())
         return false;
@@ -706,6 +842,12 @@ bool TBRNTemplateText::TakeForSplice(QAnyStringView placeholder, bool emptyConte
 
 void TBRNTemplateText::Splice(QAnyStringView placeholder, const TBRNTemplateText& content)
 {
+    if (content.HasSpans()) {
+        TBRNTemplateText expanded = content;
+        expanded.Rebuild(Occurrences(), {});
+        Splice(placeholder, expanded);
+        return;
+    }
     Occurrences occurrences;
     if (!TakeForSplice(placeholder, content.IsEmpty(), occurrences))
         return;
@@ -741,7 +883,7 @@ void TBRNTemplateText::SpliceCode(QAnyStringView placeholder, const QString& cod
     Occurrences occurrences;
     if (!MayHold(placeholder) || !TakeForSplice(placeholder, code.isEmpty(), occurrences))
         return;
-    Rebuild(occurrences, [&](Compiled& c) { ParseCodeInto(c, code, quoting); }, code.count(u'%') + 1);
+    Rebuild(occurrences, [&](Compiled& c) { ParseCodeSpan(c, code, quoting); }, 1);
 }
 
 void TBRNTemplateText::ReplaceInLiterals(const QString& from, const QString& to)
@@ -773,6 +915,18 @@ bool TBRNTemplateText::IsEmpty() const
                 return false;
             continue;
         }
+        if (piece.kind == pkCode) {
+            bool empty = true;
+            WalkSpan(m_c->spans[size_t(piece.decodedAt)], [&](QStringView) { empty = false; },
+                     [&](const CodeMark& mark) {
+                         const QString* value = CodeValueOf(mark);
+                         if (!value || !value->isEmpty())
+                             empty = false;
+                     });
+            if (!empty)
+                return false;
+            continue;
+        }
         if ((piece.kind != pkValue && piece.kind != pkLiteral) || !piece.text.isEmpty())
             return false;
     }
@@ -783,18 +937,36 @@ QString TBRNTemplateText::Render() const
 {
     const QList<Piece>& pieces = m_c->pieces;
     qsizetype size = 0;
-    for (qsizetype i = 0; i < pieces.size(); ++i)
-        if (m_state[i].alive)
-            size += m_state[i].filled ? ValueOf(m_state[i]).size() : qMax<qsizetype>(pieces.at(i).text.size(), 1);
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (!m_state[i].alive)
+            continue;
+        if (m_state[i].filled) {
+            size += ValueOf(m_state[i]).size();
+        } else if (pieces.at(i).kind == pkCode) {
+            const CodeSpan& span = m_c->spans[size_t(pieces.at(i).decodedAt)];
+            size += span.text.size();
+            for (const CodeMark& mark : span.marks)
+                if (mark.size > 0)
+                    if (const QString* value = CodeValueOf(mark))
+                        size += value->size() - mark.size;
+        } else {
+            size += qMax<qsizetype>(pieces.at(i).text.size(), 1);
+        }
+    }
     QString result;
     result.reserve(size);
-    // Adjacent literal pieces are decoded together: an escape may run over
+    // Adjacent literal texts are decoded together: an escape may run over
     // the place of a group that vanished. Each piece comes decoded already;
     // the run is decoded afresh only where an escape may span two pieces.
+    struct RunPart {
+        QStringView text;
+        qint32 decodedAt;
+        bool hasHash;
+    };
     qsizetype runStart = 0;
     bool runHasHash = false;
     bool runJoins = false;
-    QVarLengthArray<qsizetype, 8> run;
+    QVarLengthArray<RunPart, 8> run;
     auto endRun = [&] {
         if (runHasHash) {
             if (runJoins) {
@@ -803,9 +975,13 @@ QString TBRNTemplateText::Render() const
                 result += decoded;
             } else {
                 result.truncate(runStart);
-                for (qsizetype at : run) {
-                    const Piece& piece = pieces.at(at);
-                    result += piece.hasHash ? m_c->decoded.at(piece.decodedAt) : piece.text;
+                for (const RunPart& part : run) {
+                    if (!part.hasHash)
+                        result += part.text;
+                    else if (part.decodedAt >= 0)
+                        result += m_c->decoded.at(part.decodedAt);
+                    else
+                        result += ttext_Decode(part.text.toString());
                 }
             }
         }
@@ -814,35 +990,47 @@ QString TBRNTemplateText::Render() const
         run.clear();
     };
     bool inRun = false;
+    auto literal = [&](QStringView text, bool hasHash, qint32 decodedAt) {
+        if (!inRun) {
+            runStart = result.size();
+            inRun = true;
+        } else if (ttext_MayJoin(run.last().text, text)) {
+            runJoins = true;
+        }
+        run.append(RunPart{text, decodedAt, hasHash});
+        runHasHash = runHasHash || hasHash;
+        result += text;
+    };
+    auto other = [&](QStringView text) {
+        if (inRun) {
+            endRun();
+            inRun = false;
+        }
+        result += text;
+    };
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         const State& state = m_state[i];
         if (!state.alive)
             continue;
         const Piece& piece = pieces.at(i);
-        if (!state.filled && piece.kind == pkLiteral) {
-            if (!inRun) {
-                runStart = result.size();
-                inRun = true;
-            } else if (ttext_MayJoin(pieces.at(run.last()).text, piece.text)) {
-                runJoins = true;
-            }
-            run.append(i);
-            runHasHash = runHasHash || piece.hasHash;
-            result += piece.text;
-            continue;
-        }
-        if (inRun) {
-            endRun();
-            inRun = false;
-        }
         if (state.filled) {
-            result += ValueOf(state);
+            other(ValueOf(state));
             continue;
         }
         switch (piece.kind) {
-        case pkOpen: result += u'{'; break;
-        case pkClose: result += u'}'; break;
-        default: result += piece.text; break;
+        case pkLiteral: literal(piece.text, piece.hasHash, piece.decodedAt); break;
+        case pkOpen: other(u"{"); break;
+        case pkClose: other(u"}"); break;
+        case pkCode: {
+            const CodeSpan& span = m_c->spans[size_t(piece.decodedAt)];
+            WalkSpan(span, [&](QStringView text) { literal(text, text.contains(u'#'), -1); },
+                     [&](const CodeMark& mark) {
+                         const QString* value = CodeValueOf(mark);
+                         other(value ? QStringView(*value) : QStringView(span.text).sliced(mark.at, mark.size));
+                     });
+            break;
+        }
+        default: other(piece.text); break;
         }
     }
     if (inRun)
@@ -866,6 +1054,25 @@ QString TBRNTemplateText::RenderRaw() const
         switch (piece.kind) {
         case pkOpen: result += u'{'; break;
         case pkClose: result += u'}'; break;
+        case pkCode: {
+            const CodeSpan& span = m_c->spans[size_t(piece.decodedAt)];
+            WalkSpan(span, [&](QStringView text) { result += text; },
+                     [&](const CodeMark& mark) {
+                         if (const QString* value = CodeValueOf(mark)) {
+                             result += *value;
+                             return;
+                         }
+                         const QStringView text = QStringView(span.text).sliced(mark.at, mark.size);
+                         if (MarkOf(mark.quote).isNull()) {
+                             result += text;
+                         } else {
+                             result += text.chopped(1);
+                             result += MarkOf(mark.quote);
+                             result += u'%';
+                         }
+                     });
+            break;
+        }
         case pkPlaceholder:
             result += MarkOf(piece.quote).isNull() ? piece.text : piece.text.chopped(1) + MarkOf(piece.quote) + u'%';
             break;

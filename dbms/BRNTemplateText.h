@@ -126,7 +126,10 @@ public:
     bool IsEmpty() const;
 
 private:
-    enum Kind : unsigned char { pkLiteral, pkPlaceholder, pkOpen, pkClose, pkValue };
+    // pkCode: code spliced in whole (Compiled::spans, at decodedAt); its
+    // placeholders are kept as marks, not pieces, as long as no splice needs
+    // one of them (a long code would make millions of pieces).
+    enum Kind : unsigned char { pkLiteral, pkPlaceholder, pkOpen, pkClose, pkValue, pkCode };
     // Long code makes millions of pieces: they are kept small.
     struct Piece {
         Kind kind = pkLiteral;
@@ -143,8 +146,30 @@ private:
         // The next name of the same size class (-1: none).
         qint32 nextOfSize = -1;
     };
+    // A placeholder in spliced code (size > 0), or the second "%" of a "%%"
+    // (size 0), which is left out.
+    struct CodeMark {
+        qint32 at = 0;
+        qint32 size = 0;
+        qint32 name = -1; // in Compiled::names
+        QChar quote;
+        bool backslashes = false;
+    };
+    struct CodeSpan {
+        QString text;
+        std::vector<CodeMark> marks;
+    };
+    // The value a filled name has in code between quotes of one kind.
+    struct CodeValue {
+        qint32 name = -1;
+        QChar quote;
+        bool backslashes = false;
+        qint32 value = -1; // in m_values
+    };
     // A template as read: shared by every fill of the same text.
     struct Compiled {
+        // Spliced code kept whole (pkCode pieces).
+        std::vector<CodeSpan> spans;
         QList<Piece> pieces;
         std::vector<Name> names;
         // The brace pieces, in text order.
@@ -174,12 +199,25 @@ private:
     QVarLengthArray<QString, 16> m_values;
     // Names already filled (they are not filled twice).
     QVarLengthArray<bool, 16> m_taken;
+    // The values of the filled names in spliced code kept whole.
+    QVarLengthArray<CodeValue, 8> m_codeValues;
 
     static std::shared_ptr<const Compiled> Parsed(const QString& text);
     static std::shared_ptr<Compiled> Parse(const QString& text);
     static std::shared_ptr<Compiled> ParseCode(const QString& code, const TBRNCodeQuoting& quoting);
     // Appends the pieces of the code (not indexed).
     static void ParseCodeInto(Compiled& c, const QString& code, const TBRNCodeQuoting& quoting);
+    // Appends the code as one pkCode piece with its marks (not indexed).
+    static void ParseCodeSpan(Compiled& c, const QString& code, const TBRNCodeQuoting& quoting);
+    // Calls literal(QStringView) for each literal run of the span and
+    // mark(const CodeMark&) for each placeholder, in text order.
+    template <class Literal, class Mark>
+    static void WalkSpan(const CodeSpan& span, Literal&& literal, Mark&& mark);
+    // The value of a filled mark, or null when it stands unfilled.
+    const QString* CodeValueOf(const CodeMark& mark) const;
+    // Appends the pieces of the span as they stand now (filled marks as values).
+    void ExpandSpan(Compiled& c, const CodeSpan& span) const;
+    bool HasSpans() const { return !m_c->spans.empty(); }
     // Appends the literal text as a piece.
     static void FlushLiteral(Compiled& c, const QString& literal);
     // Appends a piece, its decoded text (when it has one) taken from `from`.
@@ -209,7 +247,7 @@ private:
     qsizetype FindName(QAnyStringView placeholder) const;
     // Resolves the group around the piece at `at`; true when it was removed.
     bool ResolveGroup(qsizetype at, bool empty);
-    void TakeOccurrences(QAnyStringView placeholder, Occurrences& result);
+    qsizetype TakeOccurrences(QAnyStringView placeholder, Occurrences& result);
     // Stores the value in the pieces of the occurrences.
-    void StoreValue(const Occurrences& occurrences, const QString& value);
+    void StoreValue(const Occurrences& occurrences, const QString& value, qsizetype name);
 };

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -281,6 +282,62 @@ TEST(TemplateText, SplicedCodeKeepsItsTextWhateverBecomesOfItsString)
     w.Splice(u"%code%", TBRNTemplateText::FromCode(QStringLiteral("BEGIN {x} 100%% %name% '%name%' %%y%% END")));
     w.Fill(u"%name%", QStringLiteral("v"));
     EXPECT_EQ(w.Render(), expected);
+}
+
+// Code spliced in whole must fill, render and splice exactly as code read
+// into pieces first: each step is checked against the same steps on
+// Splice(FromCode(...)).
+TEST(TemplateText, CodeSplicedWholeActsAsCodeReadApart)
+{
+    TBRNCodeQuoting mysql;
+    mysql.BackslashEscapes = true;
+    mysql.HashComments = true;
+    using Step = std::function<void(TBRNTemplateText&)>;
+    struct Case {
+        const char* templ;
+        const char* code;
+        Step steps;
+    };
+    const Step fillName = [](TBRNTemplateText& t) { t.Fill(u"%name%", QStringLiteral("it's \\ \"x\"")); };
+    const Case cases[] = {
+        // Quoted and plain placeholders, "%%", escapes of the template next to the code.
+        {"A<# %code%#13#10;", "'%name%' \"%NAME%\" %name% 100%% #13#10 %other%", fillName},
+        // An escape running from the code into the template, a placeholder left open.
+        {"X %code%13#10", "say #13#10 #", [](TBRNTemplateText& t) { t.Fill(u"%x%", QStringLiteral("1")); }},
+        // A placeholder of the code spliced afterwards, then a literal replacement.
+        {"{ %code% }", "begin %body% end %name%",
+         [](TBRNTemplateText& t) {
+             t.Splice(u"%body%", TBRNTemplateText(QStringLiteral("%name%+<#1#>")));
+             t.Fill(u"%name%", QStringLiteral("n"));
+             t.ReplaceInLiterals(QStringLiteral("begin"), QStringLiteral("BEGIN"));
+         }},
+        // A second code spliced into the first.
+        {"%code%;", "a %inner% '%inner%' b", [](TBRNTemplateText& t) {
+             t.SpliceCode(u"%inner%", QStringLiteral("%name% it''s"), TBRNCodeQuoting());
+             t.Fill(u"%name%", QStringLiteral("q'"));
+         }},
+        // Code of one filled empty placeholder: the group around it vanishes.
+        {"A{ (%code%)} B", "%name%", [](TBRNTemplateText& t) { t.Fill(u"%name%", QString()); }},
+        // Code spliced in, its placeholders left open (raw form keeps their marks).
+        {"%code%", "x '%name%' `%Name%`", [](TBRNTemplateText&) {}},
+    };
+    for (const Case& c : cases) {
+        const QString code = QString::fromLatin1(c.code);
+        TBRNTemplateText whole(QString::fromLatin1(c.templ));
+        whole.SpliceCode(u"%code%", code, mysql);
+        TBRNTemplateText apart(QString::fromLatin1(c.templ));
+        apart.Splice(u"%code%", TBRNTemplateText::FromCode(code, mysql));
+        for (const char* name : {"%name%", "%NAME%", "%Name%", "%other%", "%body%", "%inner%"}) {
+            const QString placeholder = QString::fromLatin1(name);
+            EXPECT_EQ(whole.Has(placeholder), apart.Has(placeholder)) << c.code << " " << name;
+            EXPECT_EQ(whole.HasAnyCase(placeholder), apart.HasAnyCase(placeholder)) << c.code << " " << name;
+        }
+        c.steps(whole);
+        c.steps(apart);
+        EXPECT_EQ(whole.Render(), apart.Render()) << c.code;
+        EXPECT_EQ(whole.RenderRaw(), apart.RenderRaw()) << c.code;
+        EXPECT_EQ(whole.IsEmpty(), apart.IsEmpty()) << c.code;
+    }
 }
 
 // A template changed after a fill is read afresh, whoever holds its characters.

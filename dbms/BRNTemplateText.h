@@ -7,8 +7,9 @@
 // Only literal text of the template is decoded at the end.
 //
 // Code of a code object (view, procedure, trigger) and a table's or an
-// index's options are templates of the user: they are spliced in as pieces,
-// so the placeholders they hold are filled by the fills that follow, while
+// index's options are templates of the user: they are spliced in whole, with
+// the places of their placeholders, so the placeholders they hold are filled
+// by the fills that follow (written into the text when it is rendered), while
 // their braces stay plain text. In code "%%" stands for one literal "%"
 // (code read from a server holds it so: see EscapeCodePercents); the scan of
 // code follows the target's quoting (TBRNCodeQuoting), so a placeholder the
@@ -130,7 +131,7 @@ private:
     // placeholders are kept as marks, not pieces, as long as no splice needs
     // one of them (a long code would make millions of pieces).
     enum Kind : unsigned char { pkLiteral, pkPlaceholder, pkOpen, pkClose, pkValue, pkCode };
-    // Long code makes millions of pieces: they are kept small.
+    // Code read apart (FromCode) makes a piece of each placeholder: they are kept small.
     struct Piece {
         Kind kind = pkLiteral;
         bool backslashes : 1 = false; // between quotes where a backslash escapes

@@ -514,6 +514,16 @@ void ListFilesOnly(const QString& folder, const QString& mask, QStringList& list
     fileutil_List(folder, mask, QDir::Files | QDir::Hidden | QDir::System, list);
 }
 
+QStringList ListTableFiles(const QString& folder, const QString& extension)
+{
+    QStringList names;
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& file : files)
+        if (file.suffix().compare(extension, Qt::CaseInsensitive) == 0)
+            names << file.completeBaseName();
+    return names;
+}
+
 void ListSubfolders(const QString& folder, QStringList& list)
 {
     QStringList names;

@@ -127,6 +127,10 @@ qint64 FindTextInFile(const QString& fileName, const QString& text, qint64 start
 void ListFilesByMask(const QString& folder, const QString& mask, QStringList& list);
 // The same, files only.
 void ListFilesOnly(const QString& folder, const QString& mask, QStringList& list);
+// The names without extension of the visible files in folder whose extension
+// is the given one ("dbf"), ignoring case, sorted by name ignoring case: the
+// tables of a database kept as one file per table.
+QStringList ListTableFiles(const QString& folder, const QString& extension);
 // Folder (with "/") + name + "/" for every sub-folder.
 void ListSubfolders(const QString& folder, QStringList& list);
 // For every sub-folder in turn its files and those below it, then the files of

@@ -5,6 +5,7 @@
 #include "dbms/DBDataSet.h"
 #include "drivers/restructure/ParadoxFiles.h"
 #include "foundation/BRNException.h"
+#include "foundation/FileUtils.h"
 #include "model/zAttribute.h"
 #include "model/zAttributeIDs.h"
 #include "model/zConstraint.h"
@@ -215,10 +216,7 @@ void TParadoxConnection::GetTableNames(QStringList& list, bool leaveOutSchema)
     const QString folder = Folder();
     if (folder.isEmpty())
         return;
-    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& file : files)
-        if (file.suffix().compare(QLatin1String("db"), Qt::CaseInsensitive) == 0)
-            list << file.completeBaseName();
+    list << ListTableFiles(folder, QStringLiteral("db"));
 }
 
 bool TParadoxConnection::IsConnected()

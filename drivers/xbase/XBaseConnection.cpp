@@ -4,6 +4,7 @@
 #include "dbms/DBDataSet.h"
 #include "drivers/xbase/XBaseIndex.h"
 #include "foundation/BRNException.h"
+#include "foundation/FileUtils.h"
 #include "model/zAttribute.h"
 #include "model/zDataDictionary.h"
 #include "model/zDataType.h"
@@ -97,10 +98,7 @@ void THalcyonConnection::GetTableNames(QStringList& list, bool leaveOutSchema)
     const QString folder = Folder();
     if (folder.isEmpty())
         return;
-    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& file : files)
-        if (file.suffix().compare(QLatin1String("dbf"), Qt::CaseInsensitive) == 0)
-            list << file.completeBaseName();
+    list << ListTableFiles(folder, QStringLiteral("dbf"));
 }
 
 bool THalcyonConnection::IsConnected()

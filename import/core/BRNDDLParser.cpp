@@ -365,23 +365,7 @@ QString TBRNDDLParser::RestoreLiterals(const QString& text) const
 {
     if (!text.contains(QLatin1Char('%')))
         return text;
-    QString result;
-    qsizetype pos = 0;
-    for (;;) {
-        const qsizetype marker = text.indexOf(QLatin1String("%s"), pos, Qt::CaseInsensitive);
-        if (marker < 0)
-            break;
-        qsizetype close = text.indexOf(QLatin1Char('%'), marker + 2);
-        const qsizetype numberEnd = close < 0 ? text.size() : close;
-        result += QStringView(text).mid(pos, marker - pos);
-        bool ok = false;
-        const int index = QStringView(text).mid(marker + 2, numberEnd - marker - 2).toInt(&ok);
-        if (ok && index >= 0 && index < Literals.size())
-            result += Literals.at(index);
-        pos = close < 0 ? text.size() : close + 1;
-    }
-    result += QStringView(text).mid(pos);
-    return result;
+    return ::RestoreLiterals(text, Literals);
 }
 
 QString TBRNDDLParser::Restored(const QString& token) const

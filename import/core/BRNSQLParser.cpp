@@ -299,23 +299,7 @@ QString TBRNSQLParser::Restored(const QString& token) const
 {
     if (Literals.isEmpty() || !token.contains(QLatin1Char('%')))
         return token;
-    QString result;
-    qsizetype pos = 0;
-    for (;;) {
-        const qsizetype marker = token.indexOf(QLatin1String("%s"), pos, Qt::CaseInsensitive);
-        if (marker < 0)
-            break;
-        const qsizetype close = token.indexOf(QLatin1Char('%'), marker + 2);
-        const qsizetype numberEnd = close < 0 ? token.size() : close;
-        result += QStringView(token).mid(pos, marker - pos);
-        bool ok = false;
-        const int index = QStringView(token).mid(marker + 2, numberEnd - marker - 2).toInt(&ok);
-        if (ok && index >= 0 && index < Literals.size())
-            result += Literals.at(index);
-        pos = close < 0 ? token.size() : close + 1;
-    }
-    result += QStringView(token).mid(pos);
-    return result;
+    return RestoreLiterals(token, Literals);
 }
 
 QString TBRNSQLParser::CleanText(const QString& text) const

@@ -6,6 +6,7 @@
 // diagram. The Firebird and InterBase dialogs choose between a server and a
 // local file. The targets that cannot be reached here (no client or no
 // server) end in a clear message and leave the project empty.
+#include "ImportTestFixtures.h"
 #include "MainWindowFixture.h"
 
 #include "app/core/ImportRun.h"
@@ -34,18 +35,6 @@
 
 namespace {
 
-QAction* mwfileimport_Find(QMenu* menu, const QString& objectName)
-{
-    for (QAction* a : menu->actions()) {
-        if (a->objectName() == objectName)
-            return a;
-        if (QMenu* sub = a->menu())
-            if (QAction* found = mwfileimport_Find(sub, objectName))
-                return found;
-    }
-    return nullptr;
-}
-
 void mwfileimport_Set(TFrameLoadDatabase& frame, const QString& key, const QString& value)
 {
     QWidget* control = frame.ParameterControl(key);
@@ -72,15 +61,6 @@ QString mwfileimport_AccessFixture(const QString& name)
     return QString();
 }
 
-QStringList mwfileimport_Names(const QList<TBRNNamedObject*>& objects)
-{
-    QStringList names;
-    for (TBRNNamedObject* o : objects)
-        names << o->GetName();
-    names.sort();
-    return names;
-}
-
 } // namespace
 
 class MainWindowFileImportTest : public TMainWindowFixture {
@@ -89,16 +69,7 @@ protected:
     void StartEmpty()
     {
         window.reset();
-        TFormMain::TStartSettings s;
-        s.ShowSplash = false;
-        s.AutoStart = false;
-        s.RegisterFileTypes = false;
-        s.UpdateFetcher = &noUpdates;
-        s.Parameters = QStringList();
-        window = std::make_unique<TFormMain>(s);
-        window->resize(1200, 800);
-        window->show();
-        QCoreApplication::processEvents();
+        window = importfix::EmptyWindow(&noUpdates);
     }
     // Database | Import database | ... | "Import a <dbms> database..." on an
     // empty window: the parameters typed into the import dialog, OK, and in
@@ -109,7 +80,7 @@ protected:
         StartEmpty();
         dialogs.clear();
         services.log.clear();
-        QAction* item = mwfileimport_Find(window->Menu(QStringLiteral("mnuImportDatabase")),
+        QAction* item = importfix::FindItem(window->Menu(QStringLiteral("mnuImportDatabase")),
                                           QStringLiteral("ImportFromDatabaseClick_") + dbmsId);
         ASSERT_TRUE(item) << dbmsId.toStdString();
         ASSERT_TRUE(item->isEnabled());
@@ -127,11 +98,7 @@ protected:
                 }
                 form->bOK->click();
             } else if (auto* select = dynamic_cast<TFormSelectObjectsToAddToProject*>(&d)) {
-                TBRNFilteredListBox* tables = select->Pages[0].List;
-                for (int i = 0; i < tables->count(); ++i)
-                    if (tables->item(i)->text() == leftOut)
-                        tables->item(i)->setCheckState(Qt::Unchecked);
-                select->bOK->click();
+                importfix::TakeTablesBut(*select, [&](const QString& table) { return table == leftOut; });
             }
             return d.result();
         };
@@ -202,32 +169,20 @@ TEST_F(MainWindowFileImportTest, FileDatabasesLandOnTheMainDiagramWithoutTheTabl
         QList<TBRNNamedObject*> tables, relationships;
         p->DataDictionary->GetEntities(tables);
         p->DataDictionary->GetRelationships(relationships);
-        EXPECT_EQ(mwfileimport_Names(tables), c.Tables);
-        EXPECT_EQ(int(relationships.size()), c.Relationships) << mwfileimport_Names(relationships).join(u',').toStdString();
-        TBRNDiagram* main = p->Diagrams->GetMainDiagram();
+        EXPECT_EQ(importfix::Names(tables), c.Tables);
+        EXPECT_EQ(int(relationships.size()), c.Relationships) << importfix::Names(relationships).join(u',').toStdString();
+        TBRNDiagram* main = importfix::ExpectLaidOutOnMainDiagram(*p, *window, int(c.Tables.size()), c.Relationships);
         ASSERT_TRUE(main);
         EXPECT_EQ(p->GetActiveDiagram(), main);
-        std::vector<TDGControl*> controls;
-        main->GetControls(controls);
-        EXPECT_EQ(int(controls.size()), int(c.Tables.size()));
-        EXPECT_EQ(main->ConnectorCount(), c.Relationships);
         // No schemas: no subdiagrams.
         EXPECT_EQ(p->Diagrams->Count(), 1);
-        EXPECT_EQ(p->OldVersions->Count(), 1);
-        EXPECT_EQ(window->UndoList()->Count(), 0);
         ASSERT_FALSE(services.log.isEmpty());
         EXPECT_EQ(services.log.last(), QStringLiteral("info: ") + TImportRun::SuccessText(0));
         uitest::Shot(*window, QStringLiteral("import_main_window_") + dbid);
 
         // Saved and opened again: the same.
         const QString file = dir.file(dbid + QStringLiteral(".tvk"));
-        p->SetFileName(file);
-        p->Save();
-        TBRNProject reopened;
-        reopened.OpenFile(file);
-        EXPECT_EQ(BuildVersionText(QString(), reopened.ProjectSettings.get(), reopened.DataDictionary.get(),
-                                   reopened.Diagrams.get(), reopened.Labels.get()),
-                  ModelText());
+        importfix::SaveAndReopen(*p, file);
         // The file or folder comes back the next time.
         const QString stored = store.readString(StoredImportParametersKey(dbid), QLatin1String(c.Key));
         EXPECT_TRUE(stored == c.Value || stored == c.Value + QLatin1Char('/')) << stored.toStdString();
@@ -282,7 +237,7 @@ TEST_F(MainWindowFileImportTest, FirebirdDialogChoosesBetweenServerAndEmbeddedFi
     for (const char* id : {"firebird3", "interbase"}) {
         const QString dbid = QLatin1String(id);
         SCOPED_TRACE(id);
-        QAction* item = mwfileimport_Find(window->Menu(QStringLiteral("mnuImportDatabase")),
+        QAction* item = importfix::FindItem(window->Menu(QStringLiteral("mnuImportDatabase")),
                                           QStringLiteral("ImportFromDatabaseClick_") + dbid);
         ASSERT_TRUE(item);
         QStringList choices, refusals, shown;

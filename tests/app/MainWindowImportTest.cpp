@@ -3,6 +3,7 @@
 // Database | Import database | PostgreSQL on an empty window, two tables left
 // out in the selection; the start page's popup carries the same items; and
 // an import into a model that holds objects is refused.
+#include "ImportTestFixtures.h"
 #include "MainWindowFixture.h"
 
 #include "app/core/ImportRun.h"
@@ -39,18 +40,6 @@ QStringList mwimport_Tree(QMenu* menu)
     return lines;
 }
 
-QAction* mwimport_Find(QMenu* menu, const QString& objectName)
-{
-    for (QAction* a : menu->actions()) {
-        if (a->objectName() == objectName)
-            return a;
-        if (QMenu* sub = a->menu())
-            if (QAction* found = mwimport_Find(sub, objectName))
-                return found;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class MainWindowImportTest : public TMainWindowFixture {
@@ -59,16 +48,8 @@ protected:
     // The window on its start page, no project open.
     void StartEmpty()
     {
-        TFormMain::TStartSettings s;
-        s.ShowSplash = false;
-        s.AutoStart = false;
-        s.RegisterFileTypes = false;
-        s.UpdateFetcher = &noUpdates;
-        s.Parameters = QStringList();
-        window = std::make_unique<TFormMain>(s);
-        window->resize(1200, 800);
-        window->show();
-        QCoreApplication::processEvents();
+        window.reset();
+        window = importfix::EmptyWindow(&noUpdates);
     }
 };
 
@@ -81,7 +62,7 @@ TEST_F(MainWindowImportTest, ChinookScriptThroughTheMenuGivesTheChosenTablesLaid
     QMenu* importMenu = window->Menu(QStringLiteral("mnuImportDatabase"));
     ASSERT_TRUE(importMenu);
     EXPECT_TRUE(importMenu->menuAction()->isEnabled());
-    QAction* item = mwimport_Find(importMenu, QStringLiteral("ImportFromSQLFileClick_postgresql15"));
+    QAction* item = importfix::FindItem(importMenu, QStringLiteral("ImportFromSQLFileClick_postgresql15"));
     ASSERT_TRUE(item);
     EXPECT_TRUE(item->isEnabled());
     EXPECT_EQ(item->text(), QStringLiteral("Import a PostgreSQL 15 SQL file..."));
@@ -95,12 +76,9 @@ TEST_F(MainWindowImportTest, ChinookScriptThroughTheMenuGivesTheChosenTablesLaid
             form->framLoadSQLFile->SetSQLFile(mwimport_Chinook());
             form->bOK->click();
         } else if (auto* select = dynamic_cast<TFormSelectObjectsToAddToProject*>(&d)) {
-            TBRNFilteredListBox* tables = select->Pages[0].List;
-            for (int i = 0; i < tables->count(); ++i)
-                if (tables->item(i)->text() == QLatin1String("playlist") ||
-                    tables->item(i)->text() == QLatin1String("genre"))
-                    tables->item(i)->setCheckState(Qt::Unchecked);
-            select->bOK->click();
+            importfix::TakeTablesBut(*select, [](const QString& table) {
+                return table == QLatin1String("playlist") || table == QLatin1String("genre");
+            });
         }
         return d.result();
     };
@@ -116,17 +94,11 @@ TEST_F(MainWindowImportTest, ChinookScriptThroughTheMenuGivesTheChosenTablesLaid
     p->DataDictionary->GetRelationships(relationships);
     EXPECT_EQ(tables.size(), 9);
     EXPECT_EQ(relationships.size(), 9);
-    TBRNDiagram* main = p->Diagrams->GetMainDiagram();
+    TBRNDiagram* main = importfix::ExpectLaidOutOnMainDiagram(*p, *window, 9, 9);
     ASSERT_TRUE(main);
     EXPECT_EQ(p->GetActiveDiagram(), main);
-    std::vector<TDGControl*> controls;
-    main->GetControls(controls);
-    EXPECT_EQ(int(controls.size()), 9);
-    EXPECT_EQ(main->ConnectorCount(), 9);
     ASSERT_TRUE(window->ActiveView());
     EXPECT_EQ(window->ActiveView()->Panel(), main);
-    EXPECT_EQ(p->OldVersions->Count(), 1);
-    EXPECT_EQ(window->UndoList()->Count(), 0);
     EXPECT_EQ(window->UndoList()->DataDictionary, p->DataDictionary.get());
     EXPECT_EQ(services.log.last(), QStringLiteral("info: ") + TImportRun::SuccessText(0));
     uitest::Shot(*window, QStringLiteral("import_main_window_after"));
@@ -137,18 +109,11 @@ TEST_F(MainWindowImportTest, ChinookScriptThroughTheMenuGivesTheChosenTablesLaid
 
     // Saved and opened again: the same project.
     const QString file = dir.file(QStringLiteral("chinook.tvk"));
-    p->SetFileName(file);
-    p->Save();
-    const QString saved = ModelText();
-    TBRNProject reopened;
-    reopened.OpenFile(file);
-    EXPECT_EQ(BuildVersionText(QString(), reopened.ProjectSettings.get(), reopened.DataDictionary.get(),
-                               reopened.Diagrams.get(), reopened.Labels.get()),
-              saved);
+    importfix::SaveAndReopen(*p, file);
 
     // Now the model holds objects: the next import is refused.
     dialogs.clear();
-    item = mwimport_Find(importMenu, QStringLiteral("ImportFromSQLFileClick_postgresql15"));
+    item = importfix::FindItem(importMenu, QStringLiteral("ImportFromSQLFileClick_postgresql15"));
     ASSERT_TRUE(item);
     item->trigger();
     EXPECT_TRUE(dialogs.isEmpty());
@@ -166,7 +131,7 @@ TEST_F(MainWindowImportTest, StartPagePopupHasTheMenusItemsAndEndsInTheRun)
     EXPECT_TRUE(window->bImportProject->isEnabled());
     // The popup's item opens the import dialog; Cancel leaves the project the
     // run created empty.
-    QAction* item = mwimport_Find(popup, QStringLiteral("PopupImportFromDatabaseClick_sqlite"));
+    QAction* item = importfix::FindItem(popup, QStringLiteral("PopupImportFromDatabaseClick_sqlite"));
     ASSERT_TRUE(item);
     answer = [](QDialog& d) {
         if (auto* form = dynamic_cast<TFormImportDatabase*>(&d)) {
@@ -215,7 +180,7 @@ TEST_F(MainWindowImportTest, BadScriptsAreReportedAndTwoSchemasGiveTwoSubdiagram
         }
         return d.result();
     };
-    QAction* item = mwimport_Find(window->Menu(QStringLiteral("mnuImportDatabase")),
+    QAction* item = importfix::FindItem(window->Menu(QStringLiteral("mnuImportDatabase")),
                                   QStringLiteral("ImportFromSQLFileClick_postgresql15"));
     ASSERT_TRUE(item);
     // A binary file and a script without objects: a message each, nothing imported.
@@ -252,13 +217,9 @@ TEST_F(MainWindowImportTest, BadScriptsAreReportedAndTwoSchemasGiveTwoSubdiagram
     p->Save();
     TBRNProject reopened;
     reopened.OpenFile(saved);
-    QStringList names;
     QList<TBRNNamedObject*> tables;
     reopened.DataDictionary->GetEntities(tables);
-    for (TBRNNamedObject* t : tables)
-        names << t->GetName();
-    names.sort();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("it's \"odd\""), QStringLiteral("orders"), QStringLiteral("staff;--")}));
+    EXPECT_EQ(importfix::Names(tables), (QStringList{QStringLiteral("it's \"odd\""), QStringLiteral("orders"), QStringLiteral("staff;--")}));
     std::vector<TDGControl*> controls;
     reopened.Diagrams->GetMainDiagram()->GetControls(controls);
     EXPECT_EQ(int(controls.size()), 3);

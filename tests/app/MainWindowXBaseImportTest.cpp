@@ -7,6 +7,7 @@
 // The tables, their columns and index tags with their names land on the
 // main diagram, and the project saved and opened again is the same. A
 // missing folder, a folder without tables and damaged files are reported.
+#include "ImportTestFixtures.h"
 #include "MainWindowFixture.h"
 
 #include "app/core/ImportMenus.h"
@@ -56,18 +57,6 @@ const mwxbi_Target mwxbi_Targets[] = {
     {"foxpro", "foxpro", TXBaseFlavour::FoxPro, ".CDX"},
     {"clipper", "clipper", TXBaseFlavour::Clipper, ".NTX"},
 };
-
-QAction* mwxbi_Find(QMenu* menu, const QString& objectName)
-{
-    for (QAction* a : menu->actions()) {
-        if (a->objectName() == objectName)
-            return a;
-        if (QMenu* sub = a->menu())
-            if (QAction* found = mwxbi_Find(sub, objectName))
-                return found;
-    }
-    return nullptr;
-}
 
 TBRNAttribute* mwxbi_Column(TBRNEntity* table, const QString& name, const QString& type, const QString& length,
                             int decimals = 0)
@@ -184,16 +173,7 @@ protected:
     void StartEmpty()
     {
         window.reset();
-        TFormMain::TStartSettings s;
-        s.ShowSplash = false;
-        s.AutoStart = false;
-        s.RegisterFileTypes = false;
-        s.UpdateFetcher = &noUpdates;
-        s.Parameters = QStringList();
-        window = std::make_unique<TFormMain>(s);
-        window->resize(1200, 800);
-        window->show();
-        QCoreApplication::processEvents();
+        window = importfix::EmptyWindow(&noUpdates);
     }
 };
 
@@ -212,7 +192,7 @@ TEST_F(MainWindowXBaseImportTest, FolderOfTablesImportsThroughTheMenuAndSavesThe
 
         QMenu* importMenu = window->Menu(QStringLiteral("mnuImportDatabase"));
         ASSERT_TRUE(importMenu);
-        QAction* item = mwxbi_Find(importMenu, QStringLiteral("ImportFromDatabaseClick_") + dbid);
+        QAction* item = importfix::FindItem(importMenu, QStringLiteral("ImportFromDatabaseClick_") + dbid);
         ASSERT_TRUE(item);
         EXPECT_TRUE(item->isEnabled());
         EXPECT_EQ(item->text(), ImportMenuCaption(TargetDatabases().GetNameById(dbid), false));
@@ -285,17 +265,10 @@ TEST_F(MainWindowXBaseImportTest, FolderOfTablesImportsThroughTheMenuAndSavesThe
                   QStringLiteral("First note"));
 
         const QString file = dir.file(dbid + QStringLiteral(".tvk"));
-        p->SetFileName(file);
-        p->Save();
-        const QString saved = ModelText();
-        TBRNProject reopened;
-        reopened.OpenFile(file);
-        EXPECT_EQ(BuildVersionText(QString(), reopened.ProjectSettings.get(), reopened.DataDictionary.get(),
-                                   reopened.Diagrams.get(), reopened.Labels.get()),
-                  saved);
-        EXPECT_EQ(mwxbi_Describe(*reopened.DataDictionary), mwxbi_Expected());
+        std::unique_ptr<TBRNProject> reopened = importfix::SaveAndReopen(*p, file);
+        EXPECT_EQ(mwxbi_Describe(*reopened->DataDictionary), mwxbi_Expected());
         std::vector<TDGControl*> reopenedControls;
-        reopened.Diagrams->GetMainDiagram()->GetControls(reopenedControls);
+        reopened->Diagrams->GetMainDiagram()->GetControls(reopenedControls);
         EXPECT_EQ(int(reopenedControls.size()), 3);
     }
 }
@@ -316,7 +289,7 @@ TEST_F(MainWindowXBaseImportTest, DamagedFilesAreReportedAndMissingFoldersImport
     const QString empty = dir.file(QStringLiteral("empty"));
     ASSERT_TRUE(QDir().mkpath(empty));
 
-    QAction* item = mwxbi_Find(window->Menu(QStringLiteral("mnuImportDatabase")),
+    QAction* item = importfix::FindItem(window->Menu(QStringLiteral("mnuImportDatabase")),
                                QStringLiteral("ImportFromDatabaseClick_foxpro"));
     ASSERT_TRUE(item);
     QString chosen;

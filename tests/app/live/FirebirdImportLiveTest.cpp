@@ -6,6 +6,8 @@
 // relationships. The InterBase target reads the same file through the same
 // engine. The connection type and file come back the next time, never the
 // password.
+#include "../ImportTestFixtures.h"
+
 #include "app/RegisterDialogs.h"
 #include "app/TFormMain.h"
 #include "app/core/AppDialogs.h"
@@ -63,18 +65,6 @@ public:
     void ShowProgress(const QString&, int) override {}
     void HideProgress() override {}
 };
-
-QAction* Find(QMenu* menu, const QString& objectName)
-{
-    for (QAction* a : menu->actions()) {
-        if (a->objectName() == objectName)
-            return a;
-        if (QMenu* sub = a->menu())
-            if (QAction* found = Find(sub, objectName))
-                return found;
-    }
-    return nullptr;
-}
 
 void Set(TFrameLoadDatabase& frame, const char* key, const QString& value)
 {
@@ -141,15 +131,7 @@ protected:
     void StartEmpty()
     {
         window.reset();
-        TFormMain::TStartSettings s;
-        s.ShowSplash = false;
-        s.AutoStart = false;
-        s.RegisterFileTypes = false;
-        s.Parameters = QStringList();
-        window = std::make_unique<TFormMain>(s);
-        window->resize(1200, 800);
-        window->show();
-        QCoreApplication::processEvents();
+        window = importfix::EmptyWindow();
     }
 
     fbimportlive::Services services;
@@ -171,7 +153,7 @@ TEST_F(FirebirdImportLiveTest, EmbeddedFileThroughTheWindowKeepsTheChosenTables)
         SCOPED_TRACE(target.DBID);
         StartEmpty();
         services.log.clear();
-        QAction* item = fbimportlive::Find(window->Menu(QStringLiteral("mnuImportDatabase")),
+        QAction* item = importfix::FindItem(window->Menu(QStringLiteral("mnuImportDatabase")),
                                            QStringLiteral("ImportFromDatabaseClick_") + dbid);
         ASSERT_TRUE(item);
         QStringList shown;
@@ -189,11 +171,8 @@ TEST_F(FirebirdImportLiveTest, EmbeddedFileThroughTheWindowKeepsTheChosenTables)
                     frame.bTestConnection->click();
                     form->bOK->click();
                 } else if (auto* select = dynamic_cast<TFormSelectObjectsToAddToProject*>(&d)) {
-                    TBRNFilteredListBox* tables = select->Pages[0].List;
-                    for (int i = 0; i < tables->count(); ++i)
-                        if (tables->item(i)->text() == QLatin1String("LEFTOUT"))
-                            tables->item(i)->setCheckState(Qt::Unchecked);
-                    select->bOK->click();
+                    importfix::TakeTablesBut(*select,
+                                             [](const QString& table) { return table == QLatin1String("LEFTOUT"); });
                 }
                 return d.result();
             });
@@ -208,22 +187,11 @@ TEST_F(FirebirdImportLiveTest, EmbeddedFileThroughTheWindowKeepsTheChosenTables)
         QList<TBRNNamedObject*> tables, relationships;
         p->DataDictionary->GetEntities(tables);
         p->DataDictionary->GetRelationships(relationships);
-        QStringList names;
-        for (TBRNNamedObject* t : tables)
-            names << t->GetName();
-        names.sort();
-        EXPECT_EQ(names, (QStringList{QStringLiteral("CUSTOMERS"), QStringLiteral("ORDERS"), QStringLiteral("it's \"odd\"")}));
+        EXPECT_EQ(importfix::Names(tables), (QStringList{QStringLiteral("CUSTOMERS"), QStringLiteral("ORDERS"), QStringLiteral("it's \"odd\"")}));
         EXPECT_EQ(relationships.size(), 2);
-        TBRNDiagram* main = p->Diagrams->GetMainDiagram();
-        ASSERT_TRUE(main);
-        std::vector<TDGControl*> controls;
-        main->GetControls(controls);
-        EXPECT_EQ(int(controls.size()), 3);
-        EXPECT_EQ(main->ConnectorCount(), 2);
+        ASSERT_TRUE(importfix::ExpectLaidOutOnMainDiagram(*p, *window, 3, 2));
         // No schemas: the main diagram only.
         EXPECT_EQ(p->Diagrams->Count(), 1);
-        EXPECT_EQ(p->OldVersions->Count(), 1);
-        EXPECT_EQ(window->UndoList()->Count(), 0);
         ASSERT_FALSE(services.log.isEmpty());
         EXPECT_EQ(services.log.last(), QStringLiteral("info: ") + TImportRun::SuccessText(0));
         EXPECT_EQ(services.log.first(), QStringLiteral("info: Connected successfully."));
@@ -235,14 +203,7 @@ TEST_F(FirebirdImportLiveTest, EmbeddedFileThroughTheWindowKeepsTheChosenTables)
 
         // Saved and opened again: the same, the hostile name in the file.
         const QString file = dir.file(dbid + QStringLiteral(".tvk"));
-        p->SetFileName(file);
-        p->Save();
-        TBRNProject reopened;
-        reopened.OpenFile(file);
-        EXPECT_EQ(BuildVersionText(QString(), reopened.ProjectSettings.get(), reopened.DataDictionary.get(),
-                                   reopened.Diagrams.get(), reopened.Labels.get()),
-                  BuildVersionText(QString(), p->ProjectSettings.get(), p->DataDictionary.get(), p->Diagrams.get(),
-                                   p->Labels.get()));
+        importfix::SaveAndReopen(*p, file);
 
         // The next time the dialog opens on the local file, the password empty.
         const QString key = StoredImportParametersKey(dbid);

@@ -5,6 +5,8 @@
 // other tables and their relationships, laid out, archived once, with an
 // empty undo history; the typed parameters come back the next time without
 // the password; a refused password leaves the project empty with a message.
+#include "../ImportTestFixtures.h"
+
 #include "app/RegisterDialogs.h"
 #include "app/TFormMain.h"
 #include "app/core/AppDialogs.h"
@@ -106,18 +108,6 @@ QString ParameterText(TFrameLoadDatabase& frame, const char* key)
     return QString();
 }
 
-QAction* Find(QMenu* menu, const QString& objectName)
-{
-    for (QAction* a : menu->actions()) {
-        if (a->objectName() == objectName)
-            return a;
-        if (QMenu* sub = a->menu())
-            if (QAction* found = Find(sub, objectName))
-                return found;
-    }
-    return nullptr;
-}
-
 } // namespace importlive
 
 class ImportLiveTest : public ::testing::TestWithParam<importlive_Server> {
@@ -144,15 +134,8 @@ protected:
     }
     void StartEmpty()
     {
-        TFormMain::TStartSettings s;
-        s.ShowSplash = false;
-        s.AutoStart = false;
-        s.RegisterFileTypes = false;
-        s.Parameters = QStringList();
-        window = std::make_unique<TFormMain>(s);
-        window->resize(1200, 800);
-        window->show();
-        QCoreApplication::processEvents();
+        window.reset();
+        window = importfix::EmptyWindow();
     }
     // The connection parameters of the test database.
     void Fill(TFrameLoadDatabase& frame, const importlive_Server& s, const QString& database, const QString& password)
@@ -232,7 +215,7 @@ TEST_P(ImportLiveTest, DatabaseImportThroughTheWindowKeepsTheChosenTables)
     }};
 
     StartEmpty();
-    QAction* item = importlive::Find(window->Menu(QStringLiteral("mnuImportDatabase")),
+    QAction* item = importfix::FindItem(window->Menu(QStringLiteral("mnuImportDatabase")),
                                      QStringLiteral("ImportFromDatabaseClick_") + QLatin1String(s.DBID));
     ASSERT_TRUE(item);
     // A refused password: the message, the progress window hidden, the project empty.
@@ -260,11 +243,8 @@ TEST_P(ImportLiveTest, DatabaseImportThroughTheWindowKeepsTheChosenTables)
                 Fill(*form->framLoadDatabase, s, database, importlive::Env(s, "PASSWORD"));
                 form->bOK->click();
             } else if (auto* select = dynamic_cast<TFormSelectObjectsToAddToProject*>(&d)) {
-                TBRNFilteredListBox* tables = select->Pages[0].List;
-                for (int i = 0; i < tables->count(); ++i)
-                    if (tables->item(i)->text().endsWith(QLatin1String("leftout")))
-                        tables->item(i)->setCheckState(Qt::Unchecked);
-                select->bOK->click();
+                importfix::TakeTablesBut(*select,
+                                         [](const QString& table) { return table.endsWith(QLatin1String("leftout")); });
             }
             return d.result();
         });
@@ -278,20 +258,9 @@ TEST_P(ImportLiveTest, DatabaseImportThroughTheWindowKeepsTheChosenTables)
     QList<TBRNNamedObject*> tables, relationships;
     p->DataDictionary->GetEntities(tables);
     p->DataDictionary->GetRelationships(relationships);
-    QStringList names;
-    for (TBRNNamedObject* t : tables)
-        names << t->GetName();
-    names.sort();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("customers"), QStringLiteral("it's \"odd\""), QStringLiteral("orders")}));
+    EXPECT_EQ(importfix::Names(tables), (QStringList{QStringLiteral("customers"), QStringLiteral("it's \"odd\""), QStringLiteral("orders")}));
     EXPECT_EQ(relationships.size(), 2);
-    TBRNDiagram* main = p->Diagrams->GetMainDiagram();
-    ASSERT_TRUE(main);
-    std::vector<TDGControl*> controls;
-    main->GetControls(controls);
-    EXPECT_EQ(int(controls.size()), 3);
-    EXPECT_EQ(main->ConnectorCount(), 2);
-    EXPECT_EQ(p->OldVersions->Count(), 1);
-    EXPECT_EQ(window->UndoList()->Count(), 0);
+    ASSERT_TRUE(importfix::ExpectLaidOutOnMainDiagram(*p, *window, 3, 2));
     EXPECT_EQ(services.log.last(), QStringLiteral("info: ") + TImportRun::SuccessText(0));
     // The compare tools start from this connection, without its password.
     if (server) {
@@ -300,19 +269,12 @@ TEST_P(ImportLiveTest, DatabaseImportThroughTheWindowKeepsTheChosenTables)
     }
     // Saved and opened again: the same; the hostile name is in the file.
     const QString file = dir.file(QStringLiteral("imported.tvk"));
-    p->SetFileName(file);
-    p->Save();
-    TBRNProject reopened;
-    reopened.OpenFile(file);
+    std::unique_ptr<TBRNProject> reopened = importfix::SaveAndReopen(*p, file);
     QList<TBRNNamedObject*> reopenedTables;
-    reopened.DataDictionary->GetEntities(reopenedTables);
+    reopened->DataDictionary->GetEntities(reopenedTables);
     EXPECT_EQ(std::count_if(reopenedTables.begin(), reopenedTables.end(),
                             [](TBRNNamedObject* t) { return t->GetName() == QLatin1String("it's \"odd\""); }),
               1);
-    EXPECT_EQ(BuildVersionText(QString(), reopened.ProjectSettings.get(), reopened.DataDictionary.get(),
-                               reopened.Diagrams.get(), reopened.Labels.get()),
-              BuildVersionText(QString(), p->ProjectSettings.get(), p->DataDictionary.get(), p->Diagrams.get(),
-                               p->Labels.get()));
 
     // The parameters come back the next time, the password empty.
     const QString key = StoredImportParametersKey(QString::fromLatin1(s.DBID));
@@ -375,7 +337,7 @@ TEST_P(ImportLiveTest, TwoSchemasGiveOneSubdiagramEach)
         c->Disconnect();
     }
     StartEmpty();
-    QAction* item = importlive::Find(window->Menu(QStringLiteral("mnuImportDatabase")),
+    QAction* item = importfix::FindItem(window->Menu(QStringLiteral("mnuImportDatabase")),
                                      QStringLiteral("ImportFromDatabaseClick_") + QLatin1String(s.DBID));
     ASSERT_TRUE(item);
     {

@@ -6,7 +6,7 @@
 // relationships. The InterBase target reads the same file through the same
 // engine. The connection type and file come back the next time, never the
 // password.
-#include "../ImportTestFixtures.h"
+#include "ImportLiveFixture.h"
 
 #include "app/RegisterDialogs.h"
 #include "app/TFormMain.h"
@@ -44,28 +44,6 @@
 
 namespace fbimportlive {
 
-class Services : public TUserServices {
-public:
-    QStringList log;
-    bool AskYesNo(const QString& q) override
-    {
-        log << QStringLiteral("ask: ") + q;
-        return false;
-    }
-    int ShowInfoMessage(const QString& t) override
-    {
-        log << QStringLiteral("info: ") + t;
-        return 1;
-    }
-    int ShowErrorMessage(const QString& t) override
-    {
-        log << QStringLiteral("error: ") + t;
-        return 1;
-    }
-    void ShowProgress(const QString&, int) override {}
-    void HideProgress() override {}
-};
-
 void Set(TFrameLoadDatabase& frame, const char* key, const QString& value)
 {
     QWidget* control = frame.ParameterControl(QString::fromLatin1(key));
@@ -81,20 +59,13 @@ void Set(TFrameLoadDatabase& frame, const char* key, const QString& value)
 
 } // namespace fbimportlive
 
-class FirebirdImportLiveTest : public ::testing::Test {
+class FirebirdImportLiveTest : public TImportLiveFixture<> {
 protected:
     void SetUp() override
     {
         if (qEnvironmentVariable("TARVIK_FB_DIR").isEmpty())
             TARVIK_LIVE_SKIP() << "TARVIK_FB_DIR is not set";
-        SetAppFolder(testsupport::sourceDir());
-        RegisterProgramClasses();
-        SetUserServices(&services);
-        AppOptions() = TAppOptions(&store);
-        SetFormsRegistryStore(&store);
-        saved = AppDialogs();
-        AppDialogs() = TAppDialogs();
-        RegisterDialogs(AppDialogs());
+        TImportLiveFixture::SetUp();
         database = qEnvironmentVariable("TARVIK_FB_DIR") +
                    QStringLiteral("/imp_%1.fdb").arg(QCoreApplication::applicationPid());
         QFile::remove(database);
@@ -120,25 +91,11 @@ protected:
         window.reset();
         if (!database.isEmpty())
             QFile::remove(database);
-        AppDialogs() = saved;
-        SetFormsRegistryStore(nullptr);
-        AppOptions() = TAppOptions();
-        SetUserServices(nullptr);
-        SetAppFolder(QString());
+        TImportLiveFixture::TearDown();
     }
     static QString user() { return qEnvironmentVariable("TARVIK_FB_USER"); }
     static QString password() { return qEnvironmentVariable("TARVIK_FB_PASSWORD"); }
-    void StartEmpty()
-    {
-        window.reset();
-        window = importfix::EmptyWindow();
-    }
 
-    fbimportlive::Services services;
-    testsupport::TempDir dir;
-    RegistryStore store{dir.file(QStringLiteral("registry"))};
-    TAppDialogs saved;
-    std::unique_ptr<TFormMain> window;
     QString database;
 };
 

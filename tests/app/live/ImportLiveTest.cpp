@@ -5,7 +5,7 @@
 // other tables and their relationships, laid out, archived once, with an
 // empty undo history; the typed parameters come back the next time without
 // the password; a refused password leaves the project empty with a message.
-#include "../ImportTestFixtures.h"
+#include "ImportLiveFixture.h"
 
 #include "app/RegisterDialogs.h"
 #include "app/TFormMain.h"
@@ -55,29 +55,6 @@ struct importlive_Server {
 
 namespace importlive {
 
-class Services : public TUserServices {
-public:
-    QStringList log;
-    bool progressVisible = false;
-    bool AskYesNo(const QString& q) override
-    {
-        log << QStringLiteral("ask: ") + q;
-        return false;
-    }
-    int ShowInfoMessage(const QString& t) override
-    {
-        log << QStringLiteral("info: ") + t;
-        return 1;
-    }
-    int ShowErrorMessage(const QString& t) override
-    {
-        log << QStringLiteral("error: ") + t;
-        return 1;
-    }
-    void ShowProgress(const QString&, int) override { progressVisible = true; }
-    void HideProgress() override { progressVisible = false; }
-};
-
 QString Env(const importlive_Server& s, const char* name)
 {
     return qEnvironmentVariable(QByteArray(QByteArray(s.Prefix) + name).constData());
@@ -110,33 +87,8 @@ QString ParameterText(TFrameLoadDatabase& frame, const char* key)
 
 } // namespace importlive
 
-class ImportLiveTest : public ::testing::TestWithParam<importlive_Server> {
+class ImportLiveTest : public TImportLiveFixture<::testing::TestWithParam<importlive_Server>> {
 protected:
-    void SetUp() override
-    {
-        SetAppFolder(testsupport::sourceDir());
-        RegisterProgramClasses();
-        SetUserServices(&services);
-        AppOptions() = TAppOptions(&store);
-        SetFormsRegistryStore(&store);
-        saved = AppDialogs();
-        AppDialogs() = TAppDialogs();
-        RegisterDialogs(AppDialogs());
-    }
-    void TearDown() override
-    {
-        window.reset();
-        AppDialogs() = saved;
-        SetFormsRegistryStore(nullptr);
-        AppOptions() = TAppOptions();
-        SetUserServices(nullptr);
-        SetAppFolder(QString());
-    }
-    void StartEmpty()
-    {
-        window.reset();
-        window = importfix::EmptyWindow();
-    }
     // The connection parameters of the test database.
     void Fill(TFrameLoadDatabase& frame, const importlive_Server& s, const QString& database, const QString& password)
     {
@@ -166,12 +118,6 @@ protected:
         c->Connect();
         return c;
     }
-
-    importlive::Services services;
-    testsupport::TempDir dir;
-    RegistryStore store{dir.file(QStringLiteral("registry"))};
-    TAppDialogs saved;
-    std::unique_ptr<TFormMain> window;
 };
 
 TEST_P(ImportLiveTest, DatabaseImportThroughTheWindowKeepsTheChosenTables)

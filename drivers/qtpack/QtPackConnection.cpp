@@ -1,5 +1,6 @@
 #include "drivers/qtpack/QtPackConnection.h"
 
+#include "dbms/ConnectionCheck.h"
 #include "dbms/SQLParams.h"
 
 #include <QSqlDatabase>
@@ -129,11 +130,7 @@ bool TQtPackConnection::IsDriverAvailable(const QString& driverName)
 
 QString TQtPackConnection::HidePassword(const QString& text) const
 {
-    if (Password.isEmpty())
-        return text;
-    QString result = text;
-    result.replace(Password, QStringLiteral("*****"));
-    return result;
+    return HideConnectionPassword(text, Password);
 }
 
 QString TQtPackConnection::ErrorText(const QSqlError& error) const

@@ -10,7 +10,9 @@
 _free_port() {
   local p
   for _ in $(seq 1 200); do
-    p=$((20000 + RANDOM % 20000))
+    # Below the kernel's ephemeral range (32768 and up), where client sockets
+    # of the tests themselves may hold a port without listening on it.
+    p=$((20000 + RANDOM % 12000))
     if ! (exec 3<>/dev/tcp/127.0.0.1/$p) 2>/dev/null; then echo $p; return 0; fi
   done
   return 1
@@ -30,10 +32,19 @@ live_servers_start() {
     chown postgres "$LIVE_DIR/pg" "$LIVE_DIR/pgsock"
     local pwfile="$LIVE_DIR/pgpw"
     echo "tarvik" > "$pwfile"; chown postgres "$pwfile"
+    local pgstarted=1
     if runuser -u postgres -- "$pgbin/initdb" -D "$LIVE_DIR/pg/data" -U postgres \
-         --auth=scram-sha-256 --pwfile="$pwfile" -E UTF8 >"$LIVE_DIR/pg-init.log" 2>&1 &&
-       runuser -u postgres -- "$pgbin/pg_ctl" -D "$LIVE_DIR/pg/data" -l "$LIVE_DIR/pg/server.log" -w \
-         -o "-k $LIVE_DIR/pgsock -c listen_addresses=127.0.0.1 -p $pgport -c fsync=off" start >/dev/null 2>&1; then
+         --auth=scram-sha-256 --pwfile="$pwfile" -E UTF8 >"$LIVE_DIR/pg-init.log" 2>&1; then
+      # A port taken between the check and the start: try another one.
+      for _ in 1 2 3; do
+        if runuser -u postgres -- "$pgbin/pg_ctl" -D "$LIVE_DIR/pg/data" -l "$LIVE_DIR/pg/server.log" -w \
+             -o "-k $LIVE_DIR/pgsock -c listen_addresses=127.0.0.1 -p $pgport -c fsync=off" start >/dev/null 2>&1; then
+          pgstarted=0; break
+        fi
+        pgport=$(_free_port)
+      done
+    fi
+    if [ $pgstarted -eq 0 ]; then
       export TARVIK_PG_HOST=127.0.0.1 TARVIK_PG_PORT=$pgport TARVIK_PG_USER=postgres TARVIK_PG_PASSWORD=tarvik
       export PGBIN=$pgbin
       echo "PostgreSQL on 127.0.0.1:$pgport"

@@ -305,6 +305,7 @@ bool TDBRestructure::GenerateAlterScript(TBRNDataDictionary* model, TBRNDataDict
     OldDictionary = database;
     ScriptMode = scriptMode;
     Filler->OldDictionary = database;
+    StatementFailed = false;
     ResetGenerationFlags(*model);
     ResetGenerationFlags(*database);
 

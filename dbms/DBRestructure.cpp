@@ -199,11 +199,16 @@ bool TDBRestructure::EmitStatement(const QString& text, TBRNNamedObject* object)
         Script.append(statement);
         return true;
     }
+    if (StopAfterFailedStatement && StatementFailed) {
+        LogFor(Warning, object, QStringLiteral("Not run, as a statement before it failed: \r\n") + statement);
+        return false;
+    }
     try {
         if (!Connection)
             throw EBRNException(QStringLiteral("No connection to run the statement on."));
         Connection->ExecuteSQL(statement);
     } catch (const std::exception& e) {
+        StatementFailed = true;
         LogFor(Error, object, ErrorText(e) + QStringLiteral("\r\n") + statement);
         return false;
     }
@@ -1148,6 +1153,7 @@ bool TDBRestructure::GenerateCreateScript(TBRNDataDictionary* dictionary, bool s
     OldDictionary = nullptr;
     ScriptMode = scriptMode;
     Filler->OldDictionary = nullptr;
+    StatementFailed = false;
     if (dictionary)
         ResetGenerationFlags(*dictionary);
 

@@ -90,6 +90,12 @@ public:
     bool WriteRemarks = true;
     // EmitStatement cuts the target's terminator from the end of a statement.
     bool StripTerminators = false;
+    // Runs on a connection: once a statement failed, EmitStatement runs no
+    // later statement of the run (each is logged as not run), so the log
+    // holds only what the database did. Set by a driver whose later steps
+    // depend on the earlier ones; every create and alter run starts over.
+    bool StopAfterFailedStatement = false;
+    bool StatementFailed = false;
     TTableEvent OnBeforeAddTable;
     TTableEvent OnAfterAddTable;
 

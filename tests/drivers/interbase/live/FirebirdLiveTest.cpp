@@ -332,3 +332,169 @@ TEST_F(FirebirdLiveTest, TheInterBaseTargetsScriptsRunOnTheEngine)
     connection.Connect();
     EXPECT_EQ(queryText(QStringLiteral("SELECT COUNT(*) FROM rdb$relations WHERE rdb$system_flag = 0")), QStringLiteral("0"));
 }
+
+namespace {
+
+// Runs a script file through isql-fb with errors fatal; the output (empty
+// when every statement ran).
+QString fblive_RunIsql(const QString& database, const QStringList& script, int& exitCode)
+{
+    testsupport::TempDir dir;
+    const QString file = dir.file(QStringLiteral("alter.sql"));
+    testsupport::writeBytes(file, script.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+    QProcess process;
+    process.start(QStringLiteral("isql-fb"),
+                  {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
+                   QStringLiteral("-user"), fblive_Env("TARVIK_FB_USER"), QStringLiteral("-password"),
+                   fblive_Env("TARVIK_FB_PASSWORD"), QStringLiteral("-i"), file, database});
+    process.waitForFinished(300000);
+    exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAllStandardError() + process.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+// The shop model's customers and orders on the engine; the model is then
+// changed so that the customer table must be rebuilt (a column moved) while
+// its identity stays, and gets a NOT NULL column with a default; the product
+// table gets one in place. Run by isql-fb (the script) and by the driver (the
+// direct alter), the rows stay, the numbering goes on after the highest copied
+// value and the database reads back as the model.
+class FirebirdRebuildLiveTest : public FirebirdLiveTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FirebirdRebuildLiveTest, RebuiltIdentityTableKeepsRowsNumberingAndNewNotNullColumns)
+{
+    const bool throughIsql = GetParam();
+    TBRNDataDictionary model;
+    model.SetDBID(QStringLiteral("firebird3"));
+    livefix::livefix_Model parts = livefix::livefix_Build(model);
+    fblive_AsTheCatalogueKeepsIt(model, parts);
+    if (HasFatalFailure())
+        return;
+    TDBRestructure* rs = connection.Restructure.get();
+    rs->Clear();
+    rs->Script.clear();
+    ASSERT_TRUE(rs->GenerateCreateScript(&model, false)) << rs->Messages.join(QLatin1Char('\n')).toStdString();
+    connection.Connect();
+    for (const char* sql : {"INSERT INTO customer (name, email) VALUES ('Ann', 'ann@example.org')",
+                            "INSERT INTO customer (name) VALUES ('Bob')",
+                            "INSERT INTO customer (customer_id, name) VALUES (40, 'Eve')",
+                            "INSERT INTO product (product_code, product_variant, price) VALUES ('P1', 1, 9.5)",
+                            "INSERT INTO \"ORDER\" (order_id, customer_id) VALUES (7, 40)"})
+        connection.ExecuteSQL(QLatin1String(sql));
+    connection.Commit();
+    connection.Disconnect();
+
+    TBRNDataDictionary before;
+    before.CopyFrom(model);
+    const auto n = [](const char* name) { return livefix::livefix_N(QLatin1String(name)); };
+    // EMAIL moves before NAME: Firebird rebuilds the table.
+    TBRNAttribute* email = parts.Customer->FindAttributeByName(n("email"));
+    parts.Customer->Attributes.Move(parts.Customer->Attributes.IndexOf(email), 1);
+    TBRNAttribute* tier = livefix::livefix_AddColumn(parts.Customer, QStringLiteral("tier"), QStringLiteral("CHAR"),
+                                                     QStringLiteral("1"));
+    tier->SetDefaultValue(QStringLiteral("B"));
+    tier->SetNotNull(true);
+    TBRNAttribute* stock = livefix::livefix_AddColumn(parts.Product, QStringLiteral("stock"), QStringLiteral("INTEGER"));
+    stock->SetDefaultValue(QStringLiteral("0"));
+    stock->SetNotNull(true);
+    const QString changed = scriptOf(&model);
+
+    rs->Clear();
+    rs->Script.clear();
+    if (throughIsql) {
+        ASSERT_TRUE(rs->GenerateAlterScript(&model, &before, nullptr, true))
+            << rs->Messages.join(QLatin1Char('\n')).toStdString();
+        int exitCode = 0;
+        const QString output = fblive_RunIsql(file, rs->Script, exitCode);
+        ASSERT_TRUE(exitCode == 0 && output.isEmpty())
+            << "isql-fb: " << exitCode << " " << output.toStdString() << "\n--- script:\n"
+            << rs->Script.join(QLatin1Char('\n')).toStdString();
+    } else {
+        EXPECT_TRUE(rs->GenerateAlterScript(&model, &before, nullptr, false))
+            << rs->Messages.join(QLatin1Char('\n')).toStdString();
+    }
+    if (qEnvironmentVariableIsSet("TARVIK_LIVE_SHOW_SCRIPTS"))
+        std::cout << rs->Script.join(QLatin1Char('\n')).toStdString() << rs->Messages.join(QLatin1Char('\n')).toStdString()
+                  << std::endl;
+
+    connection.Connect();
+    EXPECT_EQ(queryText(QStringLiteral("SELECT LIST(customer_id || '/' || name || '/' || tier, ' ') FROM "
+                                       "(SELECT * FROM customer ORDER BY customer_id)")),
+              QStringLiteral("1/Ann/B 2/Bob/B 40/Eve/B"));
+    EXPECT_EQ(queryText(QStringLiteral("SELECT email FROM customer WHERE customer_id = 1")),
+              QStringLiteral("ann@example.org"));
+    EXPECT_EQ(queryText(QStringLiteral("SELECT product_code || '/' || stock FROM product")), QStringLiteral("P1/0"));
+    // The numbering goes on after the highest copied value.
+    connection.ExecuteSQL(QStringLiteral("INSERT INTO customer (name) VALUES ('Cyd')"));
+    connection.Commit();
+    EXPECT_EQ(queryText(QStringLiteral("SELECT customer_id || '/' || tier FROM customer WHERE name = 'Cyd'")),
+              QStringLiteral("41/B"));
+    // The keys and the view are there again.
+    EXPECT_THROW(connection.ExecuteSQL(QStringLiteral("INSERT INTO \"ORDER\" (order_id, customer_id) VALUES (8, 99)")),
+                 EBRNException);
+    connection.Rollback();
+    EXPECT_EQ(queryText(QStringLiteral("SELECT COUNT(*) FROM customer_orders")), QStringLiteral("1"));
+    TBRNDataDictionary altered;
+    livefix::livefix_ReadBack(connection, altered, QStringLiteral("firebird3"));
+    EXPECT_EQ(scriptOf(&altered).toStdString(), changed.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, FirebirdRebuildLiveTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "ScriptByIsql" : "DirectAlter");
+                         });
+
+// A view the model does not know reads the customers: dropping the table
+// fails: the table keeps its rows and keys (in a script the copy, the drop
+// and the making anew are one transaction); a direct run stops there and
+// claims nothing added.
+TEST_P(FirebirdRebuildLiveTest, AFailedRebuildLeavesTheTableAsItWas)
+{
+    const bool throughIsql = GetParam();
+    TBRNDataDictionary model;
+    model.SetDBID(QStringLiteral("firebird3"));
+    livefix::livefix_Model parts = livefix::livefix_Build(model);
+    TDBRestructure* rs = connection.Restructure.get();
+    rs->Clear();
+    rs->Script.clear();
+    ASSERT_TRUE(rs->GenerateCreateScript(&model, false)) << rs->Messages.join(QLatin1Char('\n')).toStdString();
+    connection.Connect();
+    connection.ExecuteSQL(QStringLiteral("INSERT INTO customer (name) VALUES ('Ann')"));
+    connection.ExecuteSQL(QStringLiteral("CREATE VIEW unknown_to_model AS SELECT name FROM customer"));
+    connection.Commit();
+    connection.Disconnect();
+
+    TBRNDataDictionary before;
+    before.CopyFrom(model);
+    TBRNAttribute* email = parts.Customer->FindAttributeByName(livefix::livefix_N(QStringLiteral("email")));
+    parts.Customer->Attributes.Move(parts.Customer->Attributes.IndexOf(email), 1);
+    rs->Clear();
+    rs->Script.clear();
+    if (throughIsql) {
+        ASSERT_TRUE(rs->GenerateAlterScript(&model, &before, nullptr, true));
+        int exitCode = 0;
+        const QString output = fblive_RunIsql(file, rs->Script, exitCode);
+        EXPECT_NE(exitCode, 0);
+        EXPECT_TRUE(output.contains(QStringLiteral("dependencies"))) << output.toStdString();
+    } else {
+        EXPECT_FALSE(rs->GenerateAlterScript(&model, &before, nullptr, false));
+        const QString log = rs->Messages.join(QLatin1Char('\n'));
+        EXPECT_FALSE(log.contains(QStringLiteral("\" added."))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("Not run, as a statement before it failed"))) << log.toStdString();
+    }
+    connection.Connect();
+    EXPECT_EQ(queryText(QStringLiteral("SELECT customer_id || '/' || name || '/' || status FROM customer")),
+              QStringLiteral("1/Ann/A"));
+    // Its key and check are in force.
+    EXPECT_THROW(connection.ExecuteSQL(QStringLiteral("INSERT INTO customer (customer_id, name) VALUES (1, 'Bob')")),
+                 EBRNException);
+    connection.Rollback();
+    EXPECT_THROW(connection.ExecuteSQL(QStringLiteral("INSERT INTO customer (name, status) VALUES ('Bob', 'X')")),
+                 EBRNException);
+    connection.Rollback();
+    // The column order is still the old one.
+    EXPECT_EQ(queryText(QStringLiteral("SELECT TRIM(rdb$field_name) FROM rdb$relation_fields WHERE rdb$relation_name = "
+                                       "'CUSTOMER' AND rdb$field_position = 1")),
+              QStringLiteral("NAME"));
+}

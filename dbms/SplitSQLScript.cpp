@@ -158,6 +158,13 @@ private:
             SetTerminator(words.at(1).toString());
             return end;
         }
+        // DB2's command line processor: "--#SET TERMINATOR @".
+        if (words.size() >= 3 && words.first().compare(QLatin1String("--#SET"), Qt::CaseInsensitive) == 0
+            && words.at(1).compare(QLatin1String("TERMINATOR"), Qt::CaseInsensitive) == 0) {
+            Finish(i, end);
+            SetTerminator(words.at(2).toString());
+            return end;
+        }
         if (words.size() >= 3 && words.first().compare(QLatin1String("SET"), Qt::CaseInsensitive) == 0
             && words.at(1).compare(QLatin1String("TERM"), Qt::CaseInsensitive) == 0) {
             Finish(i, end);

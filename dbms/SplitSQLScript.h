@@ -16,8 +16,9 @@
 // - dialect "postgresql" (any case; also "postgres"): the terminator is ";".
 // - any other dialect, or none: the terminator with its "#13" and "#10" codes
 //   removed (";" when nothing is left); a word terminator such as GO counts
-//   only as the first word of its own line; "SET TERM x" and "DELIMITER x"
-//   lines between statements change the terminator on the way.
+//   only as the first word of its own line; "SET TERM x", "DELIMITER x" and
+//   "--#SET TERMINATOR x" lines between statements change the terminator on
+//   the way.
 // - "oracle": a line holding only "/" ends a statement, and a PL/SQL block
 //   (CREATE PROCEDURE, FUNCTION, PACKAGE, TRIGGER or TYPE; DECLARE; BEGIN)
 //   ends only there.

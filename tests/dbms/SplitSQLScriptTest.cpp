@@ -28,6 +28,12 @@ TEST(SplitSQLScriptTest, DialectRules)
          {"CREATE PROCEDURE p() BEGIN SELECT 1; SELECT 2; END", "DROP TABLE t"}},
         {"firebird", ";", "SET TERM ^ ;\nCREATE TRIGGER t FOR x AS BEGIN new.a = 1; END^\nSET TERM ; ^\nDROP TABLE x;",
          {"CREATE TRIGGER t FOR x AS BEGIN new.a = 1; END", "DROP TABLE x"}},
+        {"db2", ";",
+         "CREATE TABLE x (a INT);\n--#SET TERMINATOR @\nCREATE TRIGGER t BEFORE INSERT ON x REFERENCING NEW AS n "
+         "FOR EACH ROW BEGIN ATOMIC\n  SET n.a = 1;\nEND\n@\n--#SET TERMINATOR ;\nDROP TABLE x;",
+         {"CREATE TABLE x (a INT)",
+          "CREATE TRIGGER t BEFORE INSERT ON x REFERENCING NEW AS n FOR EACH ROW BEGIN ATOMIC\n  SET n.a = 1;\nEND",
+          "DROP TABLE x"}},
         {"postgresql", ";",
          "CREATE FUNCTION f() RETURNS int AS $$ BEGIN RETURN 1; END; $$ LANGUAGE plpgsql;\n"
          "CREATE FUNCTION g() RETURNS text AS $body$ SELECT 'x;' || $q$;$q$; $body$ LANGUAGE sql;\n"

@@ -5,8 +5,10 @@
 #include "dbms/ConnectionFactory.h"
 #include "dbms/DBRestructure.h"
 #include "dbms/DBScript.h"
+#include "dbms/SplitSQLScript.h"
 #include "drivers/db2/DB2Connection.h"
 #include "foundation/FileUtils.h"
+#include "model/BRNDatabaseSettings.h"
 #include "model/DictionaryObjectClasses.h"
 #include "model/ObjectKinds.h"
 #include "model/SLDatatypes.h"
@@ -303,4 +305,105 @@ TEST_F(DB2DriverTest, CreateScriptIsTheReviewedOneAndComesBackFromTheCatalogue)
     for (TBRNNamedObject* object : objects)
         object->Selected = true;
     EXPECT_EQ(db2drv_CreateScript(writer, database), script);
+}
+
+namespace {
+
+// What DB2's command line processor makes of a script run with "db2 -tvf":
+// a statement ends with the terminator at the end of a line (";" at first),
+// a "--#SET TERMINATOR x" line changes it, other "--" lines are comments.
+QStringList db2drv_CommandLineProcessor(const QString& script)
+{
+    QStringList statements;
+    QString terminator = QStringLiteral(";");
+    QString current;
+    bool inComment = false;
+    for (const QString& rawLine : script.split(QRegularExpression(QStringLiteral("\r\n|\n")))) {
+        const QString line = rawLine.trimmed();
+        if (inComment) {
+            inComment = !line.contains(QStringLiteral("*/"));
+            continue;
+        }
+        if (line.startsWith(QStringLiteral("/*"))) {
+            inComment = !line.contains(QStringLiteral("*/"));
+            continue;
+        }
+        if (line.startsWith(QStringLiteral("--#SET TERMINATOR "))) {
+            EXPECT_TRUE(current.trimmed().isEmpty()) << "terminator changed inside: " << current.toStdString();
+            terminator = line.mid(18).trimmed();
+            continue;
+        }
+        if (line.startsWith(QStringLiteral("--")) || line.isEmpty())
+            continue;
+        current += rawLine + QLatin1Char('\n');
+        if (line.endsWith(terminator)) {
+            current = current.trimmed();
+            current.chop(terminator.size());
+            statements.append(current.trimmed());
+            current.clear();
+        }
+    }
+    EXPECT_TRUE(current.trimmed().isEmpty()) << "left without terminator: " << current.toStdString();
+    return statements;
+}
+
+} // namespace
+
+// A script with a trigger and a procedure (their bodies hold ";") runs whole
+// under "db2 -tvf": each statement stands alone, each block is whole; the
+// program's own splitter reads the same statements. The script is the
+// reviewed one.
+TEST_F(DB2DriverTest, ScriptWithBlocksRunsWholeUnderTheCommandLineProcessor)
+{
+    TBRNDataDictionary dd;
+    dd.SetDBID(QStringLiteral("db2v11"));
+    db2drv_BuildShop(dd);
+    QList<TBRNNamedObject*> tables;
+    dd.GetEntities(tables);
+    auto* orders = static_cast<TBRNEntity*>(tables.at(1));
+    TBRNTrigger* trigger = orders->AddTrigger(false);
+    trigger->SetName(QStringLiteral("TR_ORDERS_STATUS"));
+    const QString triggerCode = QStringLiteral(
+        "CREATE TRIGGER \"SHOP\".\"TR_ORDERS_STATUS\" NO CASCADE BEFORE INSERT ON \"SHOP\".\"ORDERS\"\r\n"
+        "REFERENCING NEW AS N FOR EACH ROW\r\nBEGIN ATOMIC\r\n  SET N.STATUS = COALESCE(N.STATUS, 'new');\r\n"
+        "  SET N.PRICE = COALESCE(N.PRICE, 0);\r\nEND");
+    trigger->Code = triggerCode;
+    trigger->Selected = true;
+    auto* procedure = static_cast<TBRNProcedure*>(dd.AddNew(ClassOf<TBRNProcedure>()));
+    procedure->SetName(QStringLiteral("CLEAN_ORDERS"));
+    const QString procedureCode = QStringLiteral(
+        "CREATE PROCEDURE \"SHOP\".\"CLEAN_ORDERS\" ()\r\nLANGUAGE SQL\r\nBEGIN\r\n"
+        "  DELETE FROM \"SHOP\".\"ORDERS\" WHERE STATUS = 'void';\r\n  COMMIT;\r\nEND");
+    procedure->Code = procedureCode;
+    procedure->Selected = true;
+
+    TDB2Connection writer;
+    writer.SetDBID(QStringLiteral("db2v11"));
+    const QString script = db2drv_CreateScript(writer, dd);
+    EXPECT_EQ(script, db2drv_Golden(QStringLiteral("shop_blocks_create.sql"), script));
+
+    const QStringList statements = db2drv_CommandLineProcessor(script);
+    EXPECT_TRUE(statements.contains(QString(triggerCode).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))))
+        << statements.join(QStringLiteral("\n----\n")).toStdString();
+    EXPECT_TRUE(statements.contains(QString(procedureCode).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))))
+        << statements.join(QStringLiteral("\n----\n")).toStdString();
+    for (const QString& statement : statements) {
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^(CREATE|ALTER|COMMENT) ")).match(statement).hasMatch())
+            << statement.toStdString();
+        EXPECT_FALSE(statement.contains(QLatin1Char('@'))) << statement.toStdString();
+    }
+
+    // The program's own splitter (the target's dialect and terminator).
+    QList<QStringList> split;
+    SplitSQLScript(script, dd.DatabaseSettings->sqldialect, dd.DatabaseSettings->TERMINATOR, split);
+    QStringList splitText;
+    for (const QStringList& lines : split) {
+        QString text = lines.join(QLatin1Char('\n')).trimmed();
+        // Leading comments belong to the statement in our splitter.
+        while (text.startsWith(QStringLiteral("/*")))
+            text = text.mid(text.indexOf(QStringLiteral("*/")) + 2).trimmed();
+        if (!text.isEmpty())
+            splitText.append(text);
+    }
+    EXPECT_EQ(splitText, statements);
 }

@@ -72,7 +72,9 @@ QString ParadoxTypeName(TdBasePxFieldType type)
     case pxShort: return QStringLiteral("SMALLINT");
     case pxLongInteger: return QStringLiteral("INTEGER");
     case pxLogical: return QStringLiteral("BIT");
-    case pxNumber: case pxBCD: return QStringLiteral("FLOAT");
+    case pxNumber: return QStringLiteral("FLOAT");
+    // The type file's own name: its decimals are kept as the precision.
+    case pxBCD: return QStringLiteral("BCD");
     case pxMoney: return QStringLiteral("MONEY");
     case pxDate: return QStringLiteral("DATE");
     case pxTime: return QStringLiteral("TIME");
@@ -518,6 +520,10 @@ bool TParadoxRestructure::AddFKConstraint(TBRNConstraint* constraint)
     QList<TBRNIndex*> indexes;
     child->FindIndexesOnAttributes(columns, indexes);
     // Without an index over the key in the model no rule is written.
+    if (!columns.isEmpty() && indexes.isEmpty())
+        LogFor(Warning, constraint,
+               QStringLiteral("Foreign key \"%1\" is not created: table \"%2\" has no index over its columns.")
+                   .arg(constraint->GetName().isEmpty() ? relationship->Name : constraint->GetName(), child->Name));
     if (!QFile::exists(path) || indexes.isEmpty() || columns.isEmpty())
         return false;
     TRestructure restructure(std::make_shared<TParadoxFileStore>());
@@ -532,6 +538,50 @@ bool TParadoxRestructure::AddFKConstraint(TBRNConstraint* constraint)
     const QString name = constraint->GetName().isEmpty() ? relationship->Name : constraint->GetName();
     restructure.AddRefIntOnFields(name, fields);
     restructure.Execute();
+    return false;
+}
+
+namespace {
+
+// "table.constraint", as the log names a constraint (by its name template
+// where the target gives constraints no names).
+QString ParadoxObjectName(TBRNConstraint* constraint)
+{
+    TBRNEntity* table = constraint->GetEntity();
+    QString name = constraint->GetName();
+    if (name.isEmpty())
+        name = constraint->NameTemplate;
+    return (table ? table->Name + QLatin1Char('.') : QString()) + name;
+}
+
+} // namespace
+
+bool TParadoxRestructure::CreateIndex(TBRNIndex* index)
+{
+    if (index)
+        LogFor(Warning, index,
+               QStringLiteral("Index \"%1\" is not created: the Paradox driver makes no secondary indexes.")
+                   .arg(index->GetDisplayName()));
+    return false;
+}
+
+bool TParadoxRestructure::AddCheckConstraint(TBRNConstraint* constraint)
+{
+    if (constraint)
+        LogFor(Warning, constraint,
+               QStringLiteral("Check constraint \"%1\" (%2) is not created: the Paradox driver writes no checks, "
+                              "nor minimum and maximum values.")
+                   .arg(ParadoxObjectName(constraint), constraint->Value));
+    return false;
+}
+
+bool TParadoxRestructure::AddUniqueConstraint(TBRNConstraint* constraint)
+{
+    if (constraint)
+        LogFor(Warning, constraint,
+               QStringLiteral("Unique constraint \"%1\" is not created: the Paradox driver makes no secondary "
+                              "indexes.")
+                   .arg(ParadoxObjectName(constraint)));
     return false;
 }
 

@@ -79,6 +79,12 @@ public:
     bool CreateTable(TBRNEntity* table) override;
     bool AddPKConstraint(TBRNConstraint* constraint) override;
     bool AddFKConstraint(TBRNConstraint* constraint) override;
+    // What a Paradox table made here cannot hold is left out with a warning
+    // each in the generation log: secondary indexes, check constraints
+    // (minimum and maximum values are not written) and unique constraints.
+    bool CreateIndex(TBRNIndex* index) override;
+    bool AddCheckConstraint(TBRNConstraint* constraint) override;
+    bool AddUniqueConstraint(TBRNConstraint* constraint) override;
 };
 
 // Registers the driver key "paradox"; safe to call more than once.

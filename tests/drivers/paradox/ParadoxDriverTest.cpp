@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 class ParadoxDriverTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -228,8 +230,23 @@ TEST_F(ParadoxDriverTest, FixtureModelGeneratedIntoTheFolderReadsBack)
         relationships << r->Name;
     EXPECT_EQ(relationships, QStringList{"fk_order_customer"}) << log.toStdString();
     auto* product = dynamic_cast<TBRNEntity*>(back.FindEntity(QStringLiteral("product")));
-    // A BCD field is read as a floating-point number.
-    EXPECT_EQ(product->FindAttributeByName(QStringLiteral("price"))->DataType->ListName, "NUMBER");
+    // A BCD field keeps its decimals.
+    EXPECT_EQ(product->FindAttributeByName(QStringLiteral("price"))->DataType->ListName, "BCD");
+    EXPECT_EQ(product->FindAttributeByName(QStringLiteral("price"))->DataType->Precision, 2);
+    EXPECT_EQ(product->FindAttributeByName(QStringLiteral("price"))->DataType->GetPhysicalText(), "BCD(2)");
+    // What the tables cannot hold is a warning each, and never "added".
+    QStringList warned;
+    for (const QString& message : rs->Messages)
+        if (message.contains(QStringLiteral("is not created")))
+            warned << message;
+    for (const char* object : {"ix_order_customer", "ux_order_line_product", "ck_customer_status",
+                               "ck_product_price", "ck_order_line_quantity", "uq_customer_email",
+                               "fk_order_line_product", "fk_order_line_order"}) {
+        const auto count = std::count_if(warned.cbegin(), warned.cend(),
+                                         [&](const QString& m) { return m.contains(QLatin1String(object)); });
+        EXPECT_EQ(count, 1) << object << "\n" << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("%1\" added").arg(QLatin1String(object)))) << object;
+    }
     EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("product.MB"))));
     struct TBlobCase { const char* name; const char* type; const char* length; };
     const TBlobCase blobColumns[] = {{"description", "MEMO", "40"}, {"picture", "GRAPHIC", "10"}, {"datasheet", "BINARY", "0"}};

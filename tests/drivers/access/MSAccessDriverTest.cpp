@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 namespace accesstest {
 
 // The shared fixtures sit beside the project folder (or beside the folder of
@@ -48,6 +50,16 @@ QString FixtureFolder()
             return QDir(c).absolutePath();
     return QString();
 }
+
+// Without the shared Access files a CI run (CI=true) fails; a local run
+// skips, saying so on the error stream as well.
+#define ACCESSTEST_NEED_FIXTURES(files)                                                                    \
+    if ((files).isEmpty()) {                                                                               \
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))                                           \
+            FAIL() << "the shared Access fixtures (../shared/fixtures/access beside the sources) are missing"; \
+        std::cerr << "SKIPPED: the shared Access fixtures are not at hand" << std::endl;                   \
+        GTEST_SKIP() << "the shared Access fixtures are not at hand";                                      \
+    }
 
 QStringList FixtureFiles()
 {
@@ -363,8 +375,7 @@ TEST_F(MSAccessDriverTest, EveryTargetKeyMakesTheDriver)
 TEST_F(MSAccessDriverTest, EveryFixtureReadsAsMdbToolsReportsIt)
 {
     const QStringList files = accesstest::FixtureFiles();
-    if (files.isEmpty())
-        GTEST_SKIP() << "the shared Access fixtures are not at hand";
+    ACCESSTEST_NEED_FIXTURES(files);
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("mdb-schema")).isEmpty()) << "mdbtools is not installed";
     int relationships = 0;
     for (const QString& name : files) {
@@ -396,8 +407,7 @@ TEST_F(MSAccessDriverTest, EveryFixtureReadsAsMdbToolsReportsIt)
 
 TEST_F(MSAccessDriverTest, CannedRowsLoadAsTheFileDoes)
 {
-    if (accesstest::FixtureFiles().isEmpty())
-        GTEST_SKIP() << "the shared Access fixtures are not at hand";
+    ACCESSTEST_NEED_FIXTURES(accesstest::FixtureFiles());
     connection.ConnectionParameters.SetValue(QStringLiteral("DatabaseFile"), copyOf(QStringLiteral("indexTestV2000.mdb")));
     connection.Connect();
     TBRNDataDictionary fromFile;
@@ -553,8 +563,7 @@ TEST_F(MSAccessDriverTest, MissingDamagedAndForeignFilesGiveAClearError)
     testsupport::writeBytes(random, noise);
     EXPECT_TRUE(errorOf(random).contains(random));
 
-    if (accesstest::FixtureFiles().isEmpty())
-        GTEST_SKIP() << "the shared Access fixtures are not at hand";
+    ACCESSTEST_NEED_FIXTURES(accesstest::FixtureFiles());
     for (const QString& name : accesstest::FixtureFiles()) {
         const QByteArray whole = testsupport::readBytes(copyOf(name));
         // Cut inside a page, at a page boundary and right after the header.
@@ -604,8 +613,7 @@ TEST_F(MSAccessDriverTest, ScriptsGenerateButFilesAreNeverWritten)
     EXPECT_FALSE(script.contains(QStringLiteral("SELECT"))) << script.toStdString();
 
     // A run on a file stops with the one message and leaves the file as it was.
-    if (accesstest::FixtureFiles().isEmpty())
-        GTEST_SKIP() << "the shared Access fixtures are not at hand";
+    ACCESSTEST_NEED_FIXTURES(accesstest::FixtureFiles());
     const QString file = copyOf(QStringLiteral("testV1997.mdb"));
     const QByteArray before = testsupport::readBytes(file);
     connection.ConnectionParameters.SetValue(QStringLiteral("DatabaseFile"), file);
@@ -684,8 +692,7 @@ TEST_F(MSAccessDriverTest, ANullKeyIsTestedWithIsNull)
 
 TEST_F(MSAccessDriverTest, AChangedTableIsRecreatedAndEveryRelationshipAddedAgain)
 {
-    if (accesstest::FixtureFiles().isEmpty())
-        GTEST_SKIP() << "the shared Access fixtures are not at hand";
+    ACCESSTEST_NEED_FIXTURES(accesstest::FixtureFiles());
     const QString file = copyOf(QStringLiteral("indexTestV2003.mdb"));
     const QByteArray before = testsupport::readBytes(file);
     connection.ConnectionParameters.SetValue(QStringLiteral("DatabaseFile"), file);

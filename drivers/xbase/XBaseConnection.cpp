@@ -286,7 +286,7 @@ bool THalcyonRestructure::CreateIndex(TBRNIndex* index)
         Script.append(QString());
         Script.append(QStringLiteral("-- Index tag %1 in %2%3: %4%5%6")
                           .arg(tag.Name.toUpper(), tableName, connection->IndexExtension(),
-                               XBaseIndexes::KeyExpression(info, fields),
+                               XBaseIndexes::KeyExpression(info, fields, connection->IndexExtension().mid(1)),
                                tag.Unique ? QStringLiteral(", unique") : QString(),
                                tag.Descending ? QStringLiteral(", descending") : QString()));
         return false;

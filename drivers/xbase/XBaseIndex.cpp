@@ -450,7 +450,9 @@ void XBIxNtxWalk(const QByteArray& d, quint32 offset, int keyLength, int maxItem
 
 // Bulk-loads sorted keys into a classic B-tree (keys in the inner pages too)
 // appended to data; the root's offset.
-quint32 XBIxNtxWriteTree(QByteArray& data, const TXBIxKeyRefs& keys, int keyLength, int maxItem)
+// The key of a page's last slot, which holds only a pointer, is the filler:
+// blanks, or zeros for a numeric key (readers decode it as a number).
+quint32 XBIxNtxWriteTree(QByteArray& data, const TXBIxKeyRefs& keys, int keyLength, int maxItem, char filler)
 {
     const int itemSize = keyLength + 8;
     const int itemsAt = 2 + 2 * (maxItem + 1);
@@ -474,7 +476,7 @@ quint32 XBIxNtxWriteTree(QByteArray& data, const TXBIxKeyRefs& keys, int keyLeng
                 XBIxPut32(page, e + 4, keys[size_t(key)].Recno);
                 std::memcpy(page.data() + e + 8, keys[size_t(key)].Key, size_t(keyLength));
             } else {
-                std::memset(page.data() + e + 8, ' ', size_t(keyLength));
+                std::memset(page.data() + e + 8, filler, size_t(keyLength));
             }
         };
         if (height == 1) {
@@ -649,8 +651,52 @@ QList<QPair<QByteArray, quint32>> ReadKeys(const QString& path, const QString& t
     return ParseKeys(XBIxReadFile(path), path, tagName);
 }
 
-QString KeyExpression(const TXBaseTableInfo& info, const QStringList& fields)
+int NumericKeyField(const TXBaseTableInfo& info, const QStringList& fields, const QString& indexKind)
 {
+    const QString kind = indexKind.toLower();
+    if (fields.size() != 1 || (kind != QLatin1String("cdx") && kind != QLatin1String("ntx")))
+        return -1;
+    const int i = info.FieldIndex(fields.first());
+    return i >= 0 && (info.Fields[i].Type == 'N' || info.Fields[i].Type == 'F') ? i : -1;
+}
+
+QByteArray NumericKey(const TXBaseField& field, const QByteArray& text, const QString& indexKind)
+{
+    const double value = text.trimmed().toDouble();
+    if (indexKind.toLower() == QLatin1String("cdx")) {
+        // FoxPro: the double big-endian, the sign bit set for a positive
+        // number and every bit turned for a negative one.
+        double v = value == 0.0 ? 0.0 : value;
+        quint64 bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        if (bits >> 63)
+            bits = ~bits;
+        else
+            bits |= quint64(1) << 63;
+        QByteArray key(8, '\0');
+        for (int b = 0; b < 8; ++b)
+            key[b] = char((bits >> (8 * (7 - b))) & 0xFF);
+        return key;
+    }
+    // Clipper: the number's digits with leading zeros in the field's width;
+    // a negative number's digits are turned below "0" ("0" becomes ",", "9"
+    // becomes "#"), so that a larger amount comes first.
+    QByteArray digits = QByteArray::number(value < 0 ? -value : value, 'f', field.Decimals);
+    if (digits.size() < field.Length)
+        digits = QByteArray(field.Length - digits.size(), '0') + digits;
+    digits = digits.right(field.Length);
+    if (value < 0)
+        for (char& c : digits)
+            if (c >= '0' && c <= '9')
+                c = char(0x2C - (c - '0'));
+    return digits;
+}
+
+QString KeyExpression(const TXBaseTableInfo& info, const QStringList& fields, const QString& indexKind)
+{
+    // A lone number is keyed as a number where the file kind has such keys.
+    if (const int numeric = NumericKeyField(info, fields, indexKind); numeric >= 0)
+        return info.Fields[numeric].Name;
     QStringList parts;
     for (const QString& name : fields) {
         const int i = info.FieldIndex(name);
@@ -723,13 +769,16 @@ void CreateTag(const QString& tablePath, const QString& indexPath, const TXBaseI
     const qint64 needed = qint64(info.HeaderLength) + qint64(info.RecordCount) * info.RecordLength;
     if (table.size() < needed)
         XBIxFail(tablePath, QStringLiteral("the header counts %1 records, but the file holds fewer.").arg(info.RecordCount));
-    const QString expression = KeyExpression(info, fields);
+    const QString expression = KeyExpression(info, fields, kind);
+    const int numeric = NumericKeyField(info, fields, kind);
     QList<int> parts;
     int keyLength = 0;
     for (const QString& name : fields) {
         parts << info.FieldIndex(name);
         keyLength += info.Fields[parts.last()].Length;
     }
+    if (numeric >= 0 && kind == QLatin1String("cdx"))
+        keyLength = 8;
     const int maxKey = kind == QLatin1String("mdx") ? 100 : kind == QLatin1String("cdx") ? 240 : 250;
     if (keyLength > maxKey)
         throw EDBError(QStringLiteral("The key of index \"%1\" needs %2 characters; a %3 index holds at most %4.")
@@ -747,6 +796,13 @@ void CreateTag(const QString& tablePath, const QString& indexPath, const TXBaseI
     for (quint32 r = 0; r < info.RecordCount; ++r) {
         const char* rec = table.constData() + info.HeaderLength + qint64(r) * info.RecordLength;
         char* key = keyBytes.data() + qint64(r) * keyLength;
+        if (numeric >= 0) {
+            const TXBaseField& f = info.Fields[numeric];
+            const QByteArray k = NumericKey(f, QByteArray(rec + f.Offset, f.Length), kind);
+            std::memcpy(key, k.constData(), size_t(keyLength));
+            keys.push_back({key, r + 1});
+            continue;
+        }
         int at = 0;
         for (int p : std::as_const(parts)) {
             std::memcpy(key + at, rec + info.Fields[p].Offset, size_t(info.Fields[p].Length));
@@ -796,7 +852,7 @@ void CreateTag(const QString& tablePath, const QString& indexPath, const TXBaseI
         data[280] = tag.Descending ? 1 : 0;
         const QByteArray tagName = name.toLatin1();
         std::memcpy(data.data() + 538, tagName.constData(), size_t(tagName.size()));
-        const quint32 root = XBIxNtxWriteTree(data, keys, keyLength, maxItem);
+        const quint32 root = XBIxNtxWriteTree(data, keys, keyLength, maxItem, numeric >= 0 ? '0' : ' ');
         XBIxPut32(data, 4, root);
         XBIxPut32(data, 8, 0);
     } else if (kind == QLatin1String("mdx")) {

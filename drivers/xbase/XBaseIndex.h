@@ -4,8 +4,8 @@
 //
 // Keys are built from the table's records: a tag over character fields uses
 // the fields as they stand, numbers are wrapped in STR() and dates in DTOS(),
-// so every key is a character key and a key over several columns is valid
-// in every xBase program. Readers check what they are given: a damaged file
+// so a key over several columns is a character key valid in every xBase
+// program; a tag over one numeric field is a numeric key (see KeyExpression). Readers check what they are given: a damaged file
 // raises an EDBError naming it.
 #pragma once
 
@@ -35,8 +35,17 @@ QList<QPair<QByteArray, quint32>> ReadKeys(const QString& path, const QString& t
 QList<QPair<QByteArray, quint32>> ParseKeys(const QByteArray& data, const QString& path, const QString& tagName);
 
 // The key expression over fields of a table (see above); raises for a field
-// that is not in the table or cannot be part of a key (logical, memo).
-QString KeyExpression(const TXBaseTableInfo& info, const QStringList& fields);
+// that is not in the table or cannot be part of a key (logical, memo). In a
+// ".CDX" or ".NTX" file (indexKind "cdx", "ntx") a lone numeric field is
+// keyed as a number: the expression is its name, and the keys sort by value,
+// negative numbers first (FoxPro: an 8-byte ordered double; Clipper: the
+// digits with leading zeros, a negative number's digits turned below "0").
+// A ".MDX" file keys it as STR(), as text.
+QString KeyExpression(const TXBaseTableInfo& info, const QStringList& fields, const QString& indexKind = QString());
+// The index field of a lone numeric key in a file of that kind, or -1.
+int NumericKeyField(const TXBaseTableInfo& info, const QStringList& fields, const QString& indexKind);
+// The key of a numeric field's text (as the record holds it) in a file of that kind.
+QByteArray NumericKey(const TXBaseField& field, const QByteArray& text, const QString& indexKind);
 // The fields a key expression names, in its order: the expression is cut at
 // every "+", and in each part the first name that is not a function's and
 // names one of the fields counts; "UPPER(LASTNAME)+STR(ID,10)" gives

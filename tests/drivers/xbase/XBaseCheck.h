@@ -61,9 +61,11 @@ inline QStringList xbasecheck_DbfDump(const QString& path, QString* error = null
 // The keys of an index tag in the order index_dump walks the tree, with
 // their record numbers: "key recno" lines. Give the tag for one-tag files
 // too: without one, index_dump lists tags and prints an empty line for them.
-inline QStringList xbasecheck_IndexDump(const QString& path, const QString& tag, QString* error = nullptr)
+// type: "char", or "num" for a numeric key.
+inline QStringList xbasecheck_IndexDump(const QString& path, const QString& tag, QString* error = nullptr,
+                                        const QString& type = QStringLiteral("char"))
 {
-    QStringList args{QStringLiteral("--type=char"), path};
+    QStringList args{QStringLiteral("--type=") + type, path};
     if (!tag.isEmpty())
         args << tag;
     const TRun r = xbasecheck_Run(QStringLiteral("index_dump"), args);

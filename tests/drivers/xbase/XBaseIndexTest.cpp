@@ -50,6 +50,7 @@ struct xbit_Tag {
 
 const xbit_Tag xbit_Tags[] = {
     {"BYNAME", {"NAME"}, false, false, "NAME"},
+    // A lone number: a numeric key in .CDX and .NTX files, text in .MDX.
     {"BYAMOUNT", {"AMOUNT"}, false, true, "STR(AMOUNT,10,2)"},
     {"NAMES", {"NAME"}, true, false, "NAME"},
     {"CITYDAY", {"CITY", "DAY", "NAME"}, false, false, "CITY+DTOS(DAY)+NAME"},
@@ -100,7 +101,9 @@ TEST(XBaseIndexTest, TagsAreWrittenAsTreesThatEveryReaderWalksInKeyOrder)
                 return x.Name == QLatin1String(tag.Name);
             });
             ASSERT_NE(found, tags.end());
-            EXPECT_EQ(found->Expression, tag.Expression);
+            const bool numeric = tag.Fields == QStringList{QStringLiteral("AMOUNT")}
+                                 && QLatin1String(kind.Extension) != QLatin1String(".MDX");
+            EXPECT_EQ(found->Expression, numeric ? QStringLiteral("AMOUNT") : QString::fromLatin1(tag.Expression));
             EXPECT_EQ(found->Unique, tag.Unique);
             EXPECT_EQ(found->Descending, tag.Descending);
 
@@ -109,8 +112,22 @@ TEST(XBaseIndexTest, TagsAreWrittenAsTreesThatEveryReaderWalksInKeyOrder)
             for (qsizetype r = 1; r <= table.Rows.size(); ++r)
                 distinct.insert(xbit_Key(table, tag.Fields, quint32(r)));
             ASSERT_EQ(keys.size(), tag.Unique ? distinct.size() : table.Rows.size());
+            const TXBaseTableInfo info = XBaseFiles::ReadHeader(table.Path);
+            const QString indexKind = QString::fromLatin1(kind.Extension + 1);
             for (qsizetype i = 0; i < keys.size(); ++i) {
-                ASSERT_EQ(keys[i].first, xbit_Key(table, tag.Fields, keys[i].second)) << i;
+                const QByteArray recordKey = xbit_Key(table, tag.Fields, keys[i].second);
+                if (numeric) {
+                    // Numbers in the order of their values, negatives first.
+                    ASSERT_EQ(keys[i].first, XBaseIndexes::NumericKey(info.Fields[info.FieldIndex(QStringLiteral("AMOUNT"))],
+                                                                      recordKey, indexKind))
+                        << i;
+                    if (i > 0)
+                        ASSERT_GE(xbit_Key(table, tag.Fields, keys[i - 1].second).trimmed().toDouble(),
+                                  recordKey.trimmed().toDouble())
+                            << i;
+                    continue;
+                }
+                ASSERT_EQ(keys[i].first, recordKey) << i;
                 if (i > 0) {
                     if (tag.Descending)
                         ASSERT_GE(keys[i - 1].first, keys[i].first) << i;
@@ -120,9 +137,22 @@ TEST(XBaseIndexTest, TagsAreWrittenAsTreesThatEveryReaderWalksInKeyOrder)
             }
 
             QString error;
-            const QStringList dumped = xbasecheck::xbasecheck_IndexDump(indexPath, QString::fromLatin1(tag.Name), &error);
+            const QStringList dumped = xbasecheck::xbasecheck_IndexDump(
+                indexPath, QString::fromLatin1(tag.Name), &error, numeric ? QStringLiteral("num") : QStringLiteral("char"));
             ASSERT_TRUE(error.isEmpty()) << error.toStdString();
             ASSERT_EQ(dumped.size(), keys.size()) << dumped.mid(0, 5).join(QLatin1Char('\n')).toStdString();
+            if (numeric) {
+                // index_dump decodes the numbers: the values of the records, in order.
+                for (qsizetype i = 0; i < keys.size(); ++i) {
+                    const QStringList parts = dumped[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                    ASSERT_EQ(parts.size(), 2) << dumped[i].toStdString();
+                    EXPECT_DOUBLE_EQ(parts[0].toDouble(),
+                                     xbit_Key(table, tag.Fields, keys[i].second).trimmed().toDouble())
+                        << i << " " << dumped[i].toStdString();
+                    EXPECT_EQ(parts[1].toUInt(), keys[i].second) << i;
+                }
+                continue;
+            }
             for (qsizetype i = 0; i < keys.size(); ++i) {
                 // index_dump prints the key and the record number.
                 const QString expected = QString::fromLatin1(keys[i].first).trimmed() + QLatin1Char(' ') + QString::number(keys[i].second);

@@ -86,6 +86,75 @@ TEST_F(XBaseDriverTest, FolderWithoutTablesIsNotConnectedAndKeysMakeTheirVariant
     }
 }
 
+namespace {
+
+// python3-dbf reads the fields of a table the driver made as its header
+// holds them, and a row it appends (one value of each field's type) reads
+// back here field by field; the table is a copy in a folder of its own.
+void xbdt_PythonAgrees(const testsupport::TempDir& folder, const QString& table)
+{
+    testsupport::TempDir other;
+    const QString copy = other.file(table + QStringLiteral(".DBF"));
+    ASSERT_TRUE(QFile::copy(folder.file(table + QStringLiteral(".DBF")), copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    for (const char* memo : {".DBT", ".FPT"})
+        if (QFile::exists(folder.file(table + QLatin1String(memo))))
+            QFile::copy(folder.file(table + QLatin1String(memo)), other.file(table + QLatin1String(memo)));
+    const auto py = xbasecheck::xbasecheck_Python(
+        QStringLiteral("import sys, dbf, datetime\n"
+                       "t = dbf.Table(sys.argv[1]); t.open(dbf.READ_WRITE)\n"
+                       "values = []\n"
+                       "for f in t.field_names:\n"
+                       "    kind, length, decimals = chr(t.field_info(f)[0]), t.field_info(f)[1], t.field_info(f)[2]\n"
+                       "    print('F', f.upper(), kind, length, decimals)\n"
+                       "    if kind == 'C': v = 'Ab'[:length]\n"
+                       "    elif kind in 'NF': v = -2.5 if decimals else -7\n"
+                       "    elif kind == 'D': v = datetime.date(2021, 3, 4)\n"
+                       "    elif kind == 'L': v = True\n"
+                       "    elif kind == 'M': v = 'memo text'\n"
+                       "    else: v = None\n"
+                       "    values.append(v)\n"
+                       "t.append(tuple(values))\n"
+                       "for v in values: print('V', '' if v is None else v)\n"
+                       "t.close()\n"),
+        {copy});
+    ASSERT_EQ(py.Exit, 0) << table.toStdString() << py.Err.toStdString();
+    TXBaseTableInfo info;
+    const QList<TXBaseRow> rows = XBaseFiles::ReadRows(copy, &info);
+    QStringList fields;
+    QStringList values;
+    for (const QString& line : py.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.startsWith(QStringLiteral("F ")))
+            fields << line.mid(2).trimmed();
+        else if (line.startsWith(QStringLiteral("V")))
+            values << line.mid(2).trimmed();
+    }
+    ASSERT_EQ(fields.size(), info.Fields.size()) << py.Out.toStdString();
+    ASSERT_EQ(rows.size(), 1) << table.toStdString();
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const TXBaseField& f = info.Fields[i];
+        SCOPED_TRACE(f.Name.toStdString());
+        EXPECT_EQ(fields[i], QStringLiteral("%1 %2 %3 %4").arg(f.Name, QString(QLatin1Char(f.Type))).arg(f.Length).arg(f.Decimals));
+        const QString read = rows[0].value(int(i)).trimmed();
+        switch (f.Type) {
+        case 'N':
+        case 'F':
+            EXPECT_DOUBLE_EQ(read.toDouble(), values[i].toDouble()) << read.toStdString();
+            break;
+        case 'D':
+            EXPECT_EQ(read, QString(values[i]).remove(QLatin1Char('-')));
+            break;
+        case 'L':
+            EXPECT_EQ(read, QStringLiteral("T"));
+            break;
+        default:
+            EXPECT_EQ(read, values[i]);
+        }
+    }
+}
+
+}  // namespace
+
 TEST_F(XBaseDriverTest, FixtureModelCreatedAsFilesImportsBackToTheSameModel)
 {
     for (const xbdt_Target& target : xbdt_Targets) {
@@ -107,10 +176,7 @@ TEST_F(XBaseDriverTest, FixtureModelCreatedAsFilesImportsBackToTheSameModel)
             QString error;
             xbasecheck::xbasecheck_DbfDump(folder.file(QString::fromLatin1(table) + QStringLiteral(".DBF")), &error);
             EXPECT_TRUE(error.isEmpty()) << table << error.toStdString();
-            const auto py = xbasecheck::xbasecheck_Python(
-                QStringLiteral("import sys, dbf\nt = dbf.Table(sys.argv[1]); t.open(); print(len(t), len(t.field_names))\n"),
-                {folder.file(QString::fromLatin1(table) + QStringLiteral(".DBF"))});
-            EXPECT_EQ(py.Exit, 0) << table << py.Err.toStdString();
+            xbdt_PythonAgrees(folder, QString::fromLatin1(table));
         }
         QString indexError;
         xbasecheck::xbasecheck_IndexDump(folder.file(QStringLiteral("product") + QLatin1String(target.IndexExtension)),

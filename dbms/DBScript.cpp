@@ -1,8 +1,8 @@
 #include "dbms/DBScript.h"
 
-#include "dbms/BRNSQLScriptParser.h"
 #include "dbms/DBQuery.h"
 #include "dbms/SQLTextUtils.h"
+#include "dbms/SplitSQLScript.h"
 #include "foundation/StringUtils.h"
 #include "model/BRNDatabaseSettings.h"
 
@@ -58,23 +58,19 @@ bool TDBScript::IsContinuation(const QString& text) const
 
 void TDBScript::ParseStatements()
 {
-    TBRNSQLScriptParser parser = TBRNSQLScriptParser::CreateWithTokenizer();
-    parser.Reset();
+    // The dialect's own splitter: a terminator inside a quoted text, a
+    // delimited name or a comment ends nothing; "SET TERM", "DELIMITER" and
+    // DB2's "--#SET TERMINATOR" lines change the terminator on the way.
+    const TBRNDatabaseSettings* settings = GetDatabaseSettings();
     const QString terminator = ScriptTerminator();
-    parser.Terminator = terminator;
-    parser.TerminatorStyle = TBRNSQLScriptParser::tsTerminator;
-    parser.Compact = false;
-    parser.Parse(Script.join(QStringLiteral("\r\n")));
-
-    QStringList pieces = parser.Statements;
-    // The text after the last terminator is a statement too, unless it is
-    // blank or a lone terminator directive.
-    if (!parser.PendingText.trimmed().isEmpty() && !dbscr_IsDirective(parser.PendingText))
-        pieces.append(parser.PendingText.trimmed());
+    QList<QStringList> split;
+    SplitSQLScript(Script.join(QStringLiteral("\r\n")), settings ? settings->sqldialect : QString(), terminator, split);
 
     bool first = true;
-    for (const QString& raw : pieces) {
-        const QString piece = TrimLeftControl(raw);
+    for (const QStringList& lines : std::as_const(split)) {
+        const QString piece = TrimLeftControl(lines.join(QStringLiteral("\r\n")));
+        if (piece.trimmed().isEmpty() || dbscr_IsDirective(piece))
+            continue;
         if (!first && !Statements.empty() && IsContinuation(piece)) {
             Statements.back()->SQL += terminator + QStringLiteral("\r\n") + piece;
         } else {
@@ -88,7 +84,7 @@ void TDBScript::ParseStatements()
 
 void TDBScript::RemoveComments()
 {
+    // Quoted texts and delimited names stay whole, whatever they hold.
     const TBRNDatabaseSettings* settings = GetDatabaseSettings();
-    const QString quote = settings && !settings->QUOTE.isEmpty() ? settings->QUOTE : QStringLiteral("'");
-    StripScriptComments(Script, quote, quote, QStringLiteral("'"));
+    StripSQLComments(Script, SQLSkipRulesForDialect(settings ? settings->sqldialect : QString()));
 }

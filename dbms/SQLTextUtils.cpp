@@ -762,6 +762,36 @@ void StripScriptComments(QStringList& lines, const QString& openingQuote, const 
     }
 }
 
+void StripSQLComments(QStringList& lines, const TSQLSkipRules& rules)
+{
+    const QString text = lines.join(QStringLiteral("\r\n"));
+    QString out;
+    out.reserve(text.size());
+    qsizetype copied = 0;
+    ForEachSQLSpan(text, rules, [&](qsizetype start, const TSQLSpan& span) {
+        if (span.Kind != TSQLSpanKind::LineComment && span.Kind != TSQLSpanKind::BlockComment)
+            return;
+        if (span.Kind == TSQLSpanKind::LineComment
+            && QStringView(text).mid(start, span.End - start).startsWith(QLatin1String("--#SET"), Qt::CaseInsensitive))
+            return;
+        out += QStringView(text).mid(copied, start - copied);
+        // A block comment keeps its line breaks, so line counts stay.
+        if (span.Kind == TSQLSpanKind::BlockComment)
+            for (qsizetype i = start; i < span.End; ++i)
+                if (text.at(i) == u'\n')
+                    out += u'\n';
+        copied = span.End;
+    });
+    out += QStringView(text).mid(copied);
+    QStringList result = out.split(QLatin1Char('\n'));
+    for (QString& line : result)
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    // Blank lines stay (one may be part of a quoted text) but at the ends.
+    lines = result;
+    TrimBlankLines(lines);
+}
+
 QString StripComments(const QString& text, const QString& openingQuote, const QString& closingQuote,
                       const QString& escapeChar)
 {

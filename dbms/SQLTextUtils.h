@@ -178,6 +178,10 @@ void TrimBlankLines(QStringList& lines);
 // quoted text, in place; only the first character of each argument counts.
 void StripScriptComments(QStringList& lines, const QString& openingQuote, const QString& closingQuote,
                          const QString& escapeChar);
+// Removes the comments of a dialect (see TSQLSkipRules) from the lines; quoted
+// texts and delimited names stay whole, whatever they hold. A "--#SET"
+// directive line of DB2's command line processor stays.
+void StripSQLComments(QStringList& lines, const TSQLSkipRules& rules);
 // The same for a text, joined again with CR LF after every line.
 QString StripComments(const QString& text, const QString& openingQuote, const QString& closingQuote,
                       const QString& escapeChar);

@@ -178,13 +178,32 @@ QString SeparateOracleTableStatements(const QString& script)
 
 void TOracleScript::RemoveComments()
 {
-    StripScriptComments(Script, QStringLiteral("'"), QStringLiteral("'"), QStringLiteral("'"));
-    Script = SeparateOracleTableStatements(Script.join(QStringLiteral("\r\n"))).split(QStringLiteral("\r\n"));
-    for (qsizetype i = Script.size() - 1; i >= 0; --i) {
-        const QString head = Script.at(i).trimmed().toUpper();
-        if (head.startsWith(QStringLiteral("REM ")) || head.startsWith(QStringLiteral("PROMPT ")))
-            Script.removeAt(i);
+    // Quoted texts and names stay whole, whatever they hold ("--", "/*",
+    // a line starting with REM or PROMPT inside a literal).
+    TSQLSkipRules rules = ora_Rules();
+    rules.RemComments = true;
+    StripSQLComments(Script, rules);
+    const QString text = SeparateOracleTableStatements(Script.join(QStringLiteral("\r\n")));
+    QList<std::pair<qsizetype, qsizetype>> quoted;
+    ForEachSQLSpan(text, rules, [&](qsizetype start, const TSQLSpan& span) {
+        if (span.Kind == TSQLSpanKind::Text || span.Kind == TSQLSpanKind::Name)
+            quoted.append({start, span.End});
+    });
+    const auto insideQuotes = [&](qsizetype at) {
+        for (const auto& [start, end] : std::as_const(quoted))
+            if (at > start && at < end)
+                return true;
+        return false;
+    };
+    QStringList lines;
+    qsizetype at = 0;
+    for (const QString& line : text.split(QStringLiteral("\r\n"))) {
+        const QString head = line.trimmed().toUpper();
+        if (!(head.startsWith(QStringLiteral("PROMPT ")) && !insideQuotes(at)))
+            lines.append(line);
+        at += line.size() + 2;
     }
+    Script = lines;
 }
 
 void TOracleScript::ParseStatements()

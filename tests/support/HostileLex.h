@@ -1,0 +1,161 @@
+// Reading a generated script with a target's own lexical rules: the names
+// between delimiters and the words of the code, for the hostile-name tests.
+#pragma once
+
+#include "model/BRNDatabaseSettings.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace hostile {
+
+// A script read with the target's rules: the names between delimiters
+// (delimiters removed, doubled closing delimiters made single) and the words
+// of the code outside names, literals and comments, in order. A name, literal
+// or comment left open is an error.
+struct hostile_Lexed {
+    QStringList Names;
+    QStringList Words; // upper case; a name stands as "<name>"
+    QString Error;
+};
+
+inline hostile_Lexed hostile_Lex(const QString& script, const TBRNDatabaseSettings& s)
+{
+    hostile_Lexed result;
+    const QString open = s.DELIMITERDDLBEGIN;
+    const QString close = s.DELIMITERDDLEND;
+    const QChar quote = s.QUOTE.isEmpty() ? u'\'' : s.QUOTE.at(0);
+    const QString line = s.LINECOMMENT.isEmpty() ? QStringLiteral("--") : s.LINECOMMENT;
+    const QString blockBegin = s.BLOCKCOMMENTBEGIN;
+    const QString blockEnd = s.BLOCKCOMMENTEND;
+    QString word;
+    auto flushWord = [&] {
+        if (!word.isEmpty())
+            result.Words.append(word.toUpper());
+        word.clear();
+    };
+    qsizetype i = 0;
+    const qsizetype n = script.size();
+    while (i < n) {
+        const QStringView rest = QStringView(script).mid(i);
+        if (!blockBegin.isEmpty() && rest.startsWith(blockBegin)) {
+            flushWord();
+            // Counted as nested: a begin mark inside a comment is an error
+            // on a target that nests and a hazard on any other.
+            int depth = 0;
+            while (i < n) {
+                const QStringView at = QStringView(script).mid(i);
+                if (at.startsWith(blockBegin)) {
+                    ++depth;
+                    i += blockBegin.size();
+                } else if (at.startsWith(blockEnd)) {
+                    --depth;
+                    i += blockEnd.size();
+                    if (depth == 0)
+                        break;
+                } else {
+                    ++i;
+                }
+            }
+            if (depth != 0) {
+                result.Error = QStringLiteral("comment left open");
+                return result;
+            }
+            continue;
+        }
+        if (rest.startsWith(line)) {
+            flushWord();
+            while (i < n && script.at(i) != u'\n' && script.at(i) != u'\r')
+                ++i;
+            continue;
+        }
+        if (!open.isEmpty() && rest.startsWith(open)) {
+            flushWord();
+            i += open.size();
+            QString name;
+            bool closed = false;
+            while (i < n) {
+                if (QStringView(script).mid(i).startsWith(close)) {
+                    if (QStringView(script).mid(i + close.size()).startsWith(close)) {
+                        name += close;
+                        i += 2 * close.size();
+                        continue;
+                    }
+                    i += close.size();
+                    closed = true;
+                    break;
+                }
+                name += script.at(i++);
+            }
+            if (!closed) {
+                result.Error = QStringLiteral("name left open");
+                return result;
+            }
+            result.Names.append(name);
+            result.Words.append(u'<' + name + u'>');
+            continue;
+        }
+        if (script.at(i) == quote) {
+            flushWord();
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                if (s.BACKSLASHESCAPES && script.at(i) == u'\\') {
+                    i += 2;
+                    continue;
+                }
+                if (script.at(i) == quote) {
+                    if (i + 1 < n && script.at(i + 1) == quote) {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                ++i;
+            }
+            if (!closed) {
+                result.Error = QStringLiteral("literal left open");
+                return result;
+            }
+            result.Words.append(QStringLiteral("'"));
+            continue;
+        }
+        const QChar ch = script.at(i);
+        if (ch.isLetterOrNumber() || ch == u'_' || ch == u'$') {
+            word += ch;
+        } else {
+            flushWord();
+            if (!ch.isSpace())
+                result.Words.append(QString(ch));
+        }
+        ++i;
+    }
+    flushWord();
+    return result;
+}
+
+// The names after each "<verb> <kind>" of the code ("CREATE TABLE" ...),
+// a qualified name as its last part.
+inline QStringList hostile_Targets(const QStringList& words, const QString& verb, const QString& kind)
+{
+    QStringList result;
+    for (qsizetype i = 0; i + 2 < words.size(); ++i) {
+        if (words.at(i) != verb || words.at(i + 1) != kind)
+            continue;
+        qsizetype k = i + 2;
+        while (k < words.size() && (words.at(k) == QLatin1String("IF") || words.at(k) == QLatin1String("NOT")
+                                    || words.at(k) == QLatin1String("EXISTS")))
+            ++k;
+        QString name = k < words.size() ? words.at(k) : QString();
+        while (k + 2 < words.size() && words.at(k + 1) == QLatin1String(".")) {
+            k += 2;
+            name = words.at(k);
+        }
+        result.append(name);
+    }
+    return result;
+}
+
+} // namespace hostile

@@ -190,15 +190,8 @@ TEST_F(HostileScripts, EveryShippedTargetWritesExactlyTheModelsNames)
         // name; no table is created or dropped unless the target rebuilds it.
         TBRNDataDictionary database;
         database.CopyFrom(dd);
+        hostile::hostile_ChangeForAlter(model, known);
         TBRNEntity* first = model.Tables.first();
-        TBRNAttribute* added = first->AddAttribute(true);
-        added->SetName(QStringLiteral("new */ 'col'"));
-        added->DataType->SetDataType(QStringLiteral("INTEGER"));
-        added->DataType->ApplyDefinitionDefaults();
-        added->SetDefaultValue(QStringLiteral("7"));
-        known.insert(added->GetName());
-        first->Comment = QStringLiteral("changed */ %tablename% it's");
-        first->GetAttribute(1)->SetDefaultValue(QStringLiteral("{changed}"));
         rs->Script.clear();
         EXPECT_TRUE(rs->GenerateAlterScript(&dd, &database, nullptr, true)) << rs->Messages.join(u'\n').toStdString();
         const QString alter = rs->Script.join(QStringLiteral("\r\n"));

@@ -219,15 +219,7 @@ TEST_P(HostileDriverScripts, TheDriversOwnClassesKeepEveryNameAName)
     // An alter run with new hostile texts and a new column.
     TBRNDataDictionary database;
     database.CopyFrom(dd);
-    TBRNEntity* first = model.Tables.first();
-    TBRNAttribute* added = first->AddAttribute(true);
-    added->SetName(QStringLiteral("new */ 'col'"));
-    added->DataType->SetDataType(QStringLiteral("INTEGER"));
-    added->DataType->ApplyDefinitionDefaults();
-    added->SetDefaultValue(QStringLiteral("7"));
-    known.insert(added->GetName());
-    first->Comment = QStringLiteral("changed */ %tablename% it's");
-    first->GetAttribute(1)->SetDefaultValue(QStringLiteral("{changed}"));
+    hostile::hostile_ChangeForAlter(model, known);
     rs->Clear();
     rs->Script.clear();
     EXPECT_TRUE(rs->GenerateAlterScript(&dd, &database, nullptr, true)) << rs->Messages.join(u'\n').toStdString();

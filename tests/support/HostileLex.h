@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/BRNDatabaseSettings.h"
+#include "support/HostileModel.h"
 
 #include <QString>
 #include <QStringList>
@@ -156,6 +157,23 @@ inline QStringList hostile_Targets(const QStringList& words, const QString& verb
         result.append(name);
     }
     return result;
+}
+
+// The changes of the alter runs: the first table gets a column of a hostile
+// name with a default, a new comment, and its text column a new default.
+// The new column's name joins the known names.
+template <class Names>
+void hostile_ChangeForAlter(hostile_Model& model, Names& known)
+{
+    TBRNEntity* first = model.Tables.first();
+    TBRNAttribute* added = first->AddAttribute(true);
+    added->SetName(QStringLiteral("new */ 'col'"));
+    added->DataType->SetDataType(QStringLiteral("INTEGER"));
+    added->DataType->ApplyDefinitionDefaults();
+    added->SetDefaultValue(QStringLiteral("7"));
+    known.insert(added->GetName());
+    first->Comment = QStringLiteral("changed */ %tablename% it's");
+    first->GetAttribute(1)->SetDefaultValue(QStringLiteral("{changed}"));
 }
 
 } // namespace hostile

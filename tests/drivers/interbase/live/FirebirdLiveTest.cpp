@@ -86,6 +86,19 @@ protected:
         return value;
     }
 
+    // The model created through the driver, then the rows inserted and committed.
+    void createWithRows(TBRNDataDictionary& model, const QStringList& rows)
+    {
+        TDBRestructure* rs = connection.Restructure.get();
+        rs->Clear();
+        rs->Script.clear();
+        ASSERT_TRUE(rs->GenerateCreateScript(&model, false)) << rs->Messages.join(QLatin1Char('\n')).toStdString();
+        connection.Connect();
+        for (const QString& sql : rows)
+            connection.ExecuteSQL(sql);
+        connection.Commit();
+    }
+
     QString scriptOf(TBRNDataDictionary* dictionary)
     {
         return livefix::livefix_CreateScript(connection.Restructure.get(), dictionary);
@@ -218,16 +231,13 @@ TEST_F(FirebirdLiveTest, ARenamedTableKeepsItsRows)
     model.SetDBID(QStringLiteral("firebird3"));
     livefix::livefix_Model parts = livefix::livefix_Build(model);
     TDBRestructure* rs = connection.Restructure.get();
-    rs->Clear();
-    rs->Script.clear();
-    ASSERT_TRUE(rs->GenerateCreateScript(&model, false)) << rs->Messages.join(QLatin1Char('\n')).toStdString();
-    connection.Connect();
-    connection.ExecuteSQL(QStringLiteral("INSERT INTO product (product_code, product_variant, price) VALUES ('P1', 1, 9.5)"));
-    connection.ExecuteSQL(QStringLiteral("INSERT INTO customer (name) VALUES ('Ann')"));
-    connection.ExecuteSQL(QStringLiteral("INSERT INTO \"ORDER\" (order_id, customer_id) VALUES (7, 1)"));
-    connection.ExecuteSQL(QStringLiteral("INSERT INTO order_line (order_id, line_no, product_code, product_variant) "
-                                         "VALUES (7, 1, 'P1', 1)"));
-    connection.Commit();
+    createWithRows(model, {QStringLiteral("INSERT INTO product (product_code, product_variant, price) VALUES ('P1', 1, 9.5)"),
+                           QStringLiteral("INSERT INTO customer (name) VALUES ('Ann')"),
+                           QStringLiteral("INSERT INTO \"ORDER\" (order_id, customer_id) VALUES (7, 1)"),
+                           QStringLiteral("INSERT INTO order_line (order_id, line_no, product_code, product_variant) "
+                                          "VALUES (7, 1, 'P1', 1)")});
+    if (HasFatalFailure())
+        return;
     connection.Connect();
 
     TBRNDataDictionary before;
@@ -372,17 +382,13 @@ TEST_P(FirebirdRebuildLiveTest, RebuiltIdentityTableKeepsRowsNumberingAndNewNotN
     if (HasFatalFailure())
         return;
     TDBRestructure* rs = connection.Restructure.get();
-    rs->Clear();
-    rs->Script.clear();
-    ASSERT_TRUE(rs->GenerateCreateScript(&model, false)) << rs->Messages.join(QLatin1Char('\n')).toStdString();
-    connection.Connect();
-    for (const char* sql : {"INSERT INTO customer (name, email) VALUES ('Ann', 'ann@example.org')",
-                            "INSERT INTO customer (name) VALUES ('Bob')",
-                            "INSERT INTO customer (customer_id, name) VALUES (40, 'Eve')",
-                            "INSERT INTO product (product_code, product_variant, price) VALUES ('P1', 1, 9.5)",
-                            "INSERT INTO \"ORDER\" (order_id, customer_id) VALUES (7, 40)"})
-        connection.ExecuteSQL(QLatin1String(sql));
-    connection.Commit();
+    createWithRows(model, {QStringLiteral("INSERT INTO customer (name, email) VALUES ('Ann', 'ann@example.org')"),
+                           QStringLiteral("INSERT INTO customer (name) VALUES ('Bob')"),
+                           QStringLiteral("INSERT INTO customer (customer_id, name) VALUES (40, 'Eve')"),
+                           QStringLiteral("INSERT INTO product (product_code, product_variant, price) VALUES ('P1', 1, 9.5)"),
+                           QStringLiteral("INSERT INTO \"ORDER\" (order_id, customer_id) VALUES (7, 40)")});
+    if (HasFatalFailure())
+        return;
     connection.Disconnect();
 
     TBRNDataDictionary before;
@@ -456,13 +462,10 @@ TEST_P(FirebirdRebuildLiveTest, AFailedRebuildLeavesTheTableAsItWas)
     model.SetDBID(QStringLiteral("firebird3"));
     livefix::livefix_Model parts = livefix::livefix_Build(model);
     TDBRestructure* rs = connection.Restructure.get();
-    rs->Clear();
-    rs->Script.clear();
-    ASSERT_TRUE(rs->GenerateCreateScript(&model, false)) << rs->Messages.join(QLatin1Char('\n')).toStdString();
-    connection.Connect();
-    connection.ExecuteSQL(QStringLiteral("INSERT INTO customer (name) VALUES ('Ann')"));
-    connection.ExecuteSQL(QStringLiteral("CREATE VIEW unknown_to_model AS SELECT name FROM customer"));
-    connection.Commit();
+    createWithRows(model, {QStringLiteral("INSERT INTO customer (name) VALUES ('Ann')"),
+                           QStringLiteral("CREATE VIEW unknown_to_model AS SELECT name FROM customer")});
+    if (HasFatalFailure())
+        return;
     connection.Disconnect();
 
     TBRNDataDictionary before;

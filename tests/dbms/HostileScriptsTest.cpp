@@ -145,16 +145,8 @@ TEST_F(HostileScripts, EveryShippedTargetWritesExactlyTheModelsNames)
         QSet<QString> known;
         QSet<QString> tables;
         for (TBRNEntity* table : model.Tables) {
-            known.insert(table->GetName());
+            hostile::hostile_TableNames(table, known);
             tables.insert(table->GetName());
-            for (int i = 0; i < table->AttributeCount(); ++i)
-                known.insert(table->GetAttribute(i)->GetName());
-            for (int i = 0; i < table->Indexes.Count(); ++i)
-                known.insert(table->GetIndex(i)->GetName());
-            TBRNConstraintsList constraints(false);
-            table->GetConstraintsWithoutForeignKeys(constraints);
-            for (TBRNNamedObject* constraint : constraints.Items())
-                known.insert(constraint->GetName());
         }
         if (model.View)
             known.insert(model.View->GetName());

@@ -122,14 +122,7 @@ TEST_P(HostileDriverScripts, TheDriversOwnClassesKeepEveryNameAName)
             tables.insert(table->GetName());
             if (!table->SchemaName.isEmpty())
                 known.insert(table->SchemaName);
-            for (int i = 0; i < table->AttributeCount(); ++i)
-                known.insert(table->GetAttribute(i)->GetName());
-            for (int i = 0; i < table->Indexes.Count(); ++i)
-                known.insert(table->GetIndex(i)->GetName());
-            TBRNConstraintsList constraints(false);
-            table->GetConstraintsWithoutForeignKeys(constraints);
-            for (TBRNNamedObject* constraint : constraints.Items())
-                known.insert(constraint->GetName());
+            hostile::hostile_TableNames(table, known);
             for (TBRNNamedObject* trigger : table->Triggers)
                 known.insert(trigger->GetName());
         }

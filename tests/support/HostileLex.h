@@ -159,6 +159,22 @@ inline QStringList hostile_Targets(const QStringList& words, const QString& verb
     return result;
 }
 
+// The names of a table, its columns, indexes and constraints without its
+// foreign keys, added to the known names.
+template <class Names>
+void hostile_TableNames(TBRNEntity* table, Names& known)
+{
+    known.insert(table->GetName());
+    for (int i = 0; i < table->AttributeCount(); ++i)
+        known.insert(table->GetAttribute(i)->GetName());
+    for (int i = 0; i < table->Indexes.Count(); ++i)
+        known.insert(table->GetIndex(i)->GetName());
+    TBRNConstraintsList constraints(false);
+    table->GetConstraintsWithoutForeignKeys(constraints);
+    for (TBRNNamedObject* constraint : constraints.Items())
+        known.insert(constraint->GetName());
+}
+
 // The changes of the alter runs: the first table gets a column of a hostile
 // name with a default, a new comment, and its text column a new default.
 // The new column's name joins the known names.

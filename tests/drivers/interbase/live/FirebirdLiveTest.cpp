@@ -173,10 +173,9 @@ TEST_F(FirebirdLiveTest, CreateReadBackAndAlterKeepingRows)
         return;
     TDBRestructure* rs = connection.Restructure.get();
     const QString expected = scriptOf(&model);
-    rs->Clear();
-    rs->Script.clear();
-    ASSERT_TRUE(rs->GenerateCreateScript(&model, false)) << rs->Messages.join(QLatin1Char('\n')).toStdString();
-    connection.Commit();
+    createWithRows(model, {});
+    if (HasFatalFailure())
+        return;
     TBRNDataDictionary loaded;
     livefix::livefix_ReadBack(connection, loaded, QStringLiteral("firebird3"));
     EXPECT_EQ(scriptOf(&loaded).toStdString(), expected.toStdString());

@@ -37,18 +37,6 @@
 
 namespace {
 
-long cmpbench_StatusKB(const char* key)
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 // Sets the peak resident size back to the current one.
 void cmpbench_ResetPeak()
 {
@@ -114,11 +102,11 @@ struct cmpbench_Figures {
 
 int cmpbench_Run(int tables, int resultPipe)
 {
-    const long start = cmpbench_StatusKB("VmRSS");
+    const long start = BenchStatusKB("VmRSS");
     TBRNDataDictionary left;
     left.SetDBID(QStringLiteral("postgresql15"));
     cmpbench_BuildModel(left, tables);
-    const long oneModel = cmpbench_StatusKB("VmRSS") - start;
+    const long oneModel = BenchStatusKB("VmRSS") - start;
     TBRNDataDictionary right;
     right.CopyFrom(left);
     // 1% of the tables changed: a column's type.
@@ -134,7 +122,7 @@ int cmpbench_Run(int tables, int resultPipe)
     // The fastest of a few runs, as everywhere: the first run of a process also
     // pays for the memory it takes from the system.
     const int repeats = tables >= 10000 ? 2 : 3;
-    const long before = cmpbench_StatusKB("VmRSS");
+    const long before = BenchStatusKB("VmRSS");
     cmpbench_ResetPeak();
     f.DDLMs = BenchBestMs(
         [&] {
@@ -143,7 +131,7 @@ int cmpbench_Run(int tables, int resultPipe)
         },
         repeats);
     f.Changed = differences.ChangedCount;
-    const long peak = cmpbench_StatusKB("VmHWM");
+    const long peak = BenchStatusKB("VmHWM");
     differences.FreeAll();
     f.DescriptionMs = BenchBestMs(
         [&] {
@@ -151,7 +139,7 @@ int cmpbench_Run(int tables, int resultPipe)
                                     false);
         },
         repeats);
-    const long peakDescription = cmpbench_StatusKB("VmHWM");
+    const long peakDescription = BenchStatusKB("VmHWM");
     f.PeakRatio = oneModel > 0 ? double(std::max(peak, peakDescription) - before) / double(oneModel) : -1;
     std::printf("%6d tables: DDL %9.1f ms, description %9.1f ms, %lld changed of %d; one model %ld kB, "
                 "comparison peak %ld kB above the two models (%.2f models)\n",

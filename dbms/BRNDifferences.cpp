@@ -107,34 +107,40 @@ TBRNDifference* TBRNDifferences::Add(const QString& objectID, int status, bool s
     return difference;
 }
 
-void TBRNDifferences::CountByStatus()
+namespace {
+
+// Counts the differences that pass into the four counters by status; other
+// status values are not counted.
+template <class Pass>
+void diffs_Count(const QList<TBRNNamedObject*>& items, qint32& leftOnly, qint32& rightOnly, qint32& unchanged,
+                 qint32& changed, Pass pass)
 {
-    LeftOnlyCount = RightOnlyCount = UnchangedCount = ChangedCount = 0;
-    for (TBRNNamedObject* object : m_items) {
+    leftOnly = rightOnly = unchanged = changed = 0;
+    for (TBRNNamedObject* object : items) {
+        if (!pass(object))
+            continue;
         switch (static_cast<TBRNDifference*>(object)->Status) {
-        case dsLeftOnly: ++LeftOnlyCount; break;
-        case dsRightOnly: ++RightOnlyCount; break;
-        case dsUnchanged: ++UnchangedCount; break;
-        case dsChanged: ++ChangedCount; break;
+        case dsLeftOnly: ++leftOnly; break;
+        case dsRightOnly: ++rightOnly; break;
+        case dsUnchanged: ++unchanged; break;
+        case dsChanged: ++changed; break;
         default: break;
         }
     }
 }
 
+} // namespace
+
+void TBRNDifferences::CountByStatus()
+{
+    diffs_Count(m_items, LeftOnlyCount, RightOnlyCount, UnchangedCount, ChangedCount,
+                [](const TBRNNamedObject*) { return true; });
+}
+
 void TBRNDifferences::CountSelectedByStatus()
 {
-    SelectedLeftOnlyCount = SelectedRightOnlyCount = SelectedUnchangedCount = SelectedChangedCount = 0;
-    for (TBRNNamedObject* object : m_items) {
-        if (!object->Selected)
-            continue;
-        switch (static_cast<TBRNDifference*>(object)->Status) {
-        case dsLeftOnly: ++SelectedLeftOnlyCount; break;
-        case dsRightOnly: ++SelectedRightOnlyCount; break;
-        case dsUnchanged: ++SelectedUnchangedCount; break;
-        case dsChanged: ++SelectedChangedCount; break;
-        default: break;
-        }
-    }
+    diffs_Count(m_items, SelectedLeftOnlyCount, SelectedRightOnlyCount, SelectedUnchangedCount, SelectedChangedCount,
+                [](const TBRNNamedObject* object) { return object->Selected; });
 }
 
 void TBRNDifferences::SelectAllChanged()

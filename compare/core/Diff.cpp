@@ -226,6 +226,35 @@ void TDiff::AppendMatch()
     m_last.Kind = ckNone;
 }
 
+void TDiff::EmitOneSided(TDiffKind kind)
+{
+    // An added step takes the next element of the second sequence, a removed
+    // one the next of the first; the other kind is the one it pairs with.
+    const bool added = kind == ckAdd;
+    const TDiffKind other = added ? ckDelete : ckAdd;
+    qint32& index = added ? m_last.Index2 : m_last.Index1;
+    ++index;
+    const qint32 value = added ? m_values2[index] : m_values1[index];
+    if (m_last.Kind == other) {
+        // The first unpaired step of the trailing run of the other kind takes this element.
+        TDiffStep& step = m_steps[m_runStart];
+        step.Kind = ckModify;
+        (added ? step.Index2 : step.Index1) = index;
+        (added ? step.Value2 : step.Value1) = value;
+        --(added ? m_counts.Removed : m_counts.Added);
+        ++m_counts.Modified;
+        if (++m_runStart == m_steps.size())
+            m_last.Kind = ckModify;
+        return;
+    }
+    if (m_last.Kind != kind)
+        m_runStart = m_steps.size();
+    m_steps.push_back(added ? TDiffStep{ckAdd, m_last.Index1, m_last.Index2, 0, value}
+                            : TDiffStep{ckDelete, m_last.Index1, m_last.Index2, value, 0});
+    ++(added ? m_counts.Added : m_counts.Removed);
+    m_last.Kind = kind;
+}
+
 void TDiff::Emit(qint32 position1, qint32 count, TDiffKind kind)
 {
     while (m_last.Index1 < position1 - 1)
@@ -236,49 +265,9 @@ void TDiff::Emit(qint32 position1, qint32 count, TDiffKind kind)
             AppendMatch();
         break;
     case ckAdd:
-        for (qint32 n = 0; n < count; ++n) {
-            ++m_last.Index2;
-            const qint32 value = m_values2[m_last.Index2];
-            if (m_last.Kind == ckDelete) {
-                // The first unpaired step of the trailing removed run takes this element.
-                TDiffStep& step = m_steps[m_runStart];
-                step.Kind = ckModify;
-                step.Index2 = m_last.Index2;
-                step.Value2 = value;
-                --m_counts.Removed;
-                ++m_counts.Modified;
-                if (++m_runStart == m_steps.size())
-                    m_last.Kind = ckModify;
-            } else {
-                if (m_last.Kind != ckAdd)
-                    m_runStart = m_steps.size();
-                m_steps.push_back(TDiffStep{ckAdd, m_last.Index1, m_last.Index2, 0, value});
-                ++m_counts.Added;
-                m_last.Kind = ckAdd;
-            }
-        }
-        break;
     case ckDelete:
-        for (qint32 n = 0; n < count; ++n) {
-            ++m_last.Index1;
-            const qint32 value = m_values1[m_last.Index1];
-            if (m_last.Kind == ckAdd) {
-                TDiffStep& step = m_steps[m_runStart];
-                step.Kind = ckModify;
-                step.Index1 = m_last.Index1;
-                step.Value1 = value;
-                --m_counts.Added;
-                ++m_counts.Modified;
-                if (++m_runStart == m_steps.size())
-                    m_last.Kind = ckModify;
-            } else {
-                if (m_last.Kind != ckDelete)
-                    m_runStart = m_steps.size();
-                m_steps.push_back(TDiffStep{ckDelete, m_last.Index1, m_last.Index2, value, 0});
-                ++m_counts.Removed;
-                m_last.Kind = ckDelete;
-            }
-        }
+        for (qint32 n = 0; n < count; ++n)
+            EmitOneSided(kind);
         break;
     case ckModify:
         break;

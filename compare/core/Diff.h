@@ -77,6 +77,8 @@ private:
 
     void SolveRange(TRange range);
     void Emit(qint32 position1, qint32 count, TDiffKind kind);
+    // One added or removed step, paired with a trailing run of the other kind.
+    void EmitOneSided(TDiffKind kind);
     void AppendMatch();
 
     std::vector<TDiffStep> m_steps;

@@ -405,12 +405,14 @@ void TBRNDDComparer::CompareObject(TBRNDifference* difference, TBRNNamedObject* 
     difference->Name = right->GetName();
     difference->LeftName = idm_QualifiedName(left);
     difference->RightName = idm_QualifiedName(right);
+    const bool same = leftText == rightText;
     difference->LeftLines = TextToLines(leftText);
-    difference->RightLines = TextToLines(rightText);
+    // Equal texts share their lines.
+    difference->RightLines = same ? difference->LeftLines : TextToLines(rightText);
     const QStringList& leftLines = difference->LeftLines;
     const QStringList& rightLines = difference->RightLines;
 
-    if (leftText == rightText) {
+    if (same) {
         difference->Details.reserve(size_t(leftLines.size()));
         for (const QString& line : leftLines) {
             TBRNDiffDetailsItem* item = difference->AddDetail(dsUnchanged);

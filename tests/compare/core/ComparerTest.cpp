@@ -3,6 +3,7 @@
 // case, unselected objects, hostile names and bad input.
 #include "ComparerFixture.h"
 
+#include "compare/core/Diff.h"
 #include "foundation/BRNException.h"
 #include "foundation/TaggedText.h"
 #include "model/zAttribute.h"
@@ -362,5 +363,29 @@ TEST_F(ComparerTest, RulesMakeDifferencesDisappear)
         // Both sides were rewritten.
         EXPECT_TRUE(Find(parts.Customer->ID)->LeftLines.join(u'\n').contains(QLatin1String("that buy")));
         EXPECT_EQ(differences.ChangedCount, 0);
+    }
+}
+
+TEST_F(ComparerTest, LinesWithEqualHashesStillDiffer)
+{
+    // Two words whose CRC-32 values are equal.
+    const QString a = QStringLiteral("plumless");
+    const QString b = QStringLiteral("buckeroo");
+    ASSERT_EQ(TextHash(a, false, false), TextHash(b, false, false));
+    TBRNDataDictionary left;
+    left.SetDBID(QString::fromLatin1(cmp_Pg));
+    livefix::livefix_Model parts = livefix::livefix_Build(left);
+    parts.Order->Comment = a;
+    auto right = CopyOf(left);
+    static_cast<TBRNEntity*>(right->FindByID(parts.Order->ID))->Comment = b;
+    for (bool descriptive : {false, true}) {
+        SCOPED_TRACE(descriptive ? "description" : "DDL");
+        Compare(left, *right, descriptive);
+        const TBRNDifference* d = Find(parts.Order->ID);
+        EXPECT_EQ(d->Status, dsChanged);
+        const QStringList lines = ChangedLines(d);
+        ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+        EXPECT_TRUE(lines.first().startsWith(QLatin1String("Changed|")));
+        EXPECT_TRUE(lines.first().contains(QLatin1String("<BOLD>"))) << lines.first().toStdString();
     }
 }

@@ -2,7 +2,9 @@
 // a figure beside its aim.
 #pragma once
 
+#include <QByteArray>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,4 +32,17 @@ inline bool BenchReport(const char* what, double ms, double aim)
 {
     std::printf("%-60s %9.2f ms   (aim %.0f ms)%s\n", what, ms, aim, ms <= aim ? "" : "  OVER");
     return ms <= aim;
+}
+
+// A figure of /proc/self/status in kB ("VmHWM", "VmRSS"); -1 when unknown.
+inline long BenchStatusKB(const char* key)
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    return -1;
 }

@@ -31,6 +31,7 @@ export QT_QPA_PLATFORM=offscreen
 declare -A QUICK=(
   [clipboard_bench]="200"
   [commands_bench]="1000 200"
+  [compare_bench]="100 1000"
   [connection_frame_bench]="1"
   [createscript_bench]="2000"
   [diagram_bench]="100"

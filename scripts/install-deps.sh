@@ -12,13 +12,15 @@ BUILD_PKGS=(
   libqt6sql6-mysql libqt6sql6-ibase libqt6sql6-odbc qt6-svg-dev
   libgl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev googletest
-  libsqlite3-dev sqlite3 libzip-dev libgraphviz-dev libgif-dev unixodbc-dev unixodbc tdsodbc
+  libsqlite3-dev sqlite3 zlib1g-dev libzip-dev libgraphviz-dev libgif-dev unixodbc-dev unixodbc tdsodbc
   odbc-postgresql odbc-mariadb libsqliteodbc
   mdbtools mdbtools-dev
   fonts-dejavu-core fonts-liberation2
   poppler-utils pxlib-dev
   # Independent DBF, memo and index readers the xBase driver's tests check against.
   libdbd-xbase-perl python3-dbf
+  # An independent diff the sequence difference's tests check against.
+  libdtl-dev
 )
 # Servers for the live tests (started on loopback by scripts/live-servers.sh).
 LIVE_PKGS=(

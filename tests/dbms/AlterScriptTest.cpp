@@ -371,10 +371,11 @@ TEST_F(AlterScriptTest, SkippingFollowsStatusSelectionAndTheTriggersTable)
     TBRNDifferences differences;
     EXPECT_FALSE(rs->IsSkippedByDifferences(orders, nullptr));
     EXPECT_TRUE(rs->IsSkippedByDifferences(orders, &differences));
-    differences.Add(orders->ID, dsLeftOnly, true);
+    TBRNDifference* difference = differences.Add(orders->ID, dsLeftOnly, true);
     EXPECT_FALSE(rs->IsSkippedByDifferences(orders, &differences));
     EXPECT_FALSE(rs->IsSkippedByDifferences(trigger, &differences));
-    differences.Add(orders->ID, dsRightOnly, false);
+    difference->Status = dsRightOnly;
+    difference->Selected = false;
     EXPECT_TRUE(rs->IsSkippedByDifferences(trigger, &differences));
 }
 

@@ -1,0 +1,730 @@
+#include "compare/core/zIDMatcher.h"
+
+#include "compare/core/Diff.h"
+
+#include "dbms/BRNTemplateFiller.h"
+#include "dbms/ModelSQLTextBuilder.h"
+#include "foundation/BRNException.h"
+#include "foundation/BRNStringMappingList.h"
+#include "foundation/Services.h"
+#include "foundation/StringUtils.h"
+#include "foundation/TaggedText.h"
+#include "foundation/zSettingsList.h"
+#include "model/BRNDatabaseSettings.h"
+#include "model/DataDictionaryHelpers.h"
+#include "model/ModelConversion.h"
+#include "model/zAttribute.h"
+#include "model/zConstraint.h"
+#include "model/zDataDictionary.h"
+#include "model/zDataType.h"
+#include "model/zDomain.h"
+#include "model/zEntity.h"
+#include "model/zGroupbox.h"
+#include "model/zIndex.h"
+#include "model/zProcedure.h"
+#include "model/zRelationship.h"
+#include "model/zSequence.h"
+#include "model/zTextArea.h"
+#include "model/zTrigger.h"
+#include "model/zView.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+bool idm_SameText(const QString& a, const char* b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// Letters a to z upper-cased, everything else kept.
+QString idm_UpperAscii(const QString& text)
+{
+    QString result = text;
+    for (QChar& c : result)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 32);
+    return result;
+}
+
+// Line breaks inside a value do not survive storing: a stored rule is one line.
+QString idm_RemoveAllLineBreaks(const QString& text)
+{
+    QString result = text;
+    result.remove(QLatin1Char('\r'));
+    result.remove(QLatin1Char('\n'));
+    return result;
+}
+
+const QString& idm_CRLF()
+{
+    static const QString crlf = QStringLiteral("\r\n");
+    return crlf;
+}
+
+// Numbers each distinct text of a comparison: equal numbers mean equal texts.
+class TextNumbering {
+public:
+    qint32 Number(const QString& text)
+    {
+        auto it = m_numbers.constFind(text);
+        if (it != m_numbers.constEnd())
+            return it.value();
+        const qint32 number = qint32(m_numbers.size());
+        m_numbers.insert(text, number);
+        return number;
+    }
+    void Numbers(const QStringList& texts, std::vector<qint32>& out)
+    {
+        out.clear();
+        out.reserve(size_t(texts.size()));
+        for (const QString& text : texts)
+            out.push_back(Number(text));
+    }
+
+private:
+    QHash<QString, qint32> m_numbers;
+};
+
+// The quoted-label line of an optional value: "" when the value is empty.
+void idm_AddOptional(QStringList& lines, const char* label, const QString& value)
+{
+    if (!value.isEmpty())
+        lines.append(QLatin1String(label) + value);
+}
+
+void idm_AddNotes(QStringList& lines, const TBRNDatabaseObject* object)
+{
+    idm_AddOptional(lines, "Note: ", object->Note);
+    idm_AddOptional(lines, "Comment: ", object->Comment);
+    idm_AddOptional(lines, "To do: ", object->ToDo);
+}
+
+// " COMMENT \"...\"", " NOTE \"...\"", " TODO \"...\"" for the values set.
+QString idm_InlineNotes(const TBRNDatabaseObject* object)
+{
+    QString result;
+    if (!object->Comment.isEmpty())
+        result += QStringLiteral(" COMMENT \"") + object->Comment + QLatin1Char('"');
+    if (!object->Note.isEmpty())
+        result += QStringLiteral(" NOTE \"") + object->Note + QLatin1Char('"');
+    if (!object->ToDo.isEmpty())
+        result += QStringLiteral(" TODO \"") + object->ToDo + QLatin1Char('"');
+    return result;
+}
+
+QString idm_ConstraintLine(const TBRNConstraint* constraint)
+{
+    return QStringLiteral("CONSTRAINT ") + constraint->GetName() + QLatin1Char(' ') + constraint->GetDefinitionText()
+           + idm_InlineNotes(constraint);
+}
+
+QString idm_QualifiedName(const TBRNNamedObject* object)
+{
+    if (const auto* databaseObject = dynamic_cast<const TBRNDatabaseObject*>(object))
+        return databaseObject->GetUnquotedQualifiedName();
+    return object->GetName();
+}
+
+bool idm_IsConnection(const TBRNNamedObject* object)
+{
+    return object->Kind == okRelationship || object->Kind == okSubCategoryConnection;
+}
+
+// Shows the progress of a comparison and hides it when the comparison ends.
+class ComparisonProgress {
+public:
+    explicit ComparisonProgress(bool on) : m_on(on) {}
+    ~ComparisonProgress()
+    {
+        if (m_on && m_shown)
+            UserServices().HideProgress();
+    }
+    void Show(const QString& caption, int percent)
+    {
+        if (!m_on)
+            return;
+        m_shown = true;
+        UserServices().ShowProgress(caption, percent);
+    }
+
+private:
+    bool m_on = false;
+    bool m_shown = false;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TBRNComparisonRule
+
+TBRNComparisonRule::TBRNComparisonRule(TBRNPersistent* owner) : TBRNNamedObject(owner) {}
+
+void TBRNComparisonRule::Assign(const TBRNPersistent* source)
+{
+    TBRNNamedObject::Assign(source);
+    if (const auto* rule = dynamic_cast<const TBRNComparisonRule*>(source)) {
+        TextToFind = rule->TextToFind;
+        ReplaceText = rule->ReplaceText;
+        WholeWordsOnly = rule->WholeWordsOnly;
+        CaseSensitive = rule->CaseSensitive;
+        IsRegularExpression = rule->IsRegularExpression;
+    }
+}
+
+QString TBRNComparisonRule::GetPropertyValue(const QString& propertyName) const
+{
+    QString result = TBRNNamedObject::GetPropertyValue(propertyName);
+    if (idm_SameText(propertyName, "TextToFind"))
+        result = TextToFind;
+    else if (idm_SameText(propertyName, "ReplaceText"))
+        result = ReplaceText;
+    else if (idm_SameText(propertyName, "WholeWordsOnly"))
+        result = BoolToYesNo(WholeWordsOnly);
+    else if (idm_SameText(propertyName, "CaseSensitive"))
+        result = BoolToYesNo(CaseSensitive);
+    else if (idm_SameText(propertyName, "IsRegularExpression"))
+        result = BoolToYesNo(IsRegularExpression);
+    return result;
+}
+
+void TBRNComparisonRule::SetPropertyValue(const QString& propertyName, const QString& value)
+{
+    if (idm_SameText(propertyName, "TextToFind"))
+        TextToFind = value;
+    else if (idm_SameText(propertyName, "ReplaceText"))
+        ReplaceText = value;
+    else if (idm_SameText(propertyName, "WholeWordsOnly"))
+        WholeWordsOnly = IsYes(value);
+    else if (idm_SameText(propertyName, "CaseSensitive"))
+        CaseSensitive = IsYes(value);
+    else if (idm_SameText(propertyName, "IsRegularExpression"))
+        IsRegularExpression = IsYes(value);
+    else
+        TBRNNamedObject::SetPropertyValue(propertyName, value);
+}
+
+QString TBRNComparisonRule::WriteProperties() const
+{
+    return idm_RemoveAllLineBreaks(WriteXMLTag(QStringLiteral("CRNAME"), GetName())
+                                   + WriteXMLTag(QStringLiteral("CRTTF"), TextToFind)
+                                   + WriteXMLTag(QStringLiteral("CRRT"), ReplaceText)
+                                   + WriteXMLTag(QStringLiteral("CRWW"), BoolToYesNo(WholeWordsOnly))
+                                   + WriteXMLTag(QStringLiteral("CRCS"), BoolToYesNo(CaseSensitive))
+                                   + WriteXMLTag(QStringLiteral("CRREGEX"), BoolToYesNo(IsRegularExpression)));
+}
+
+bool TBRNComparisonRule::ReadProperties(const QString& line)
+{
+    int position = 1;
+    const QString name = ReadXMLTag(QStringLiteral("CRNAME"), position, line);
+    TextToFind = ReadXMLTag(QStringLiteral("CRTTF"), position, line);
+    ReplaceText = ReadXMLTag(QStringLiteral("CRRT"), position, line);
+    WholeWordsOnly = IsYes(ReadXMLTag(QStringLiteral("CRWW"), position, line, QStringLiteral("No")));
+    CaseSensitive = IsYes(ReadXMLTag(QStringLiteral("CRCS"), position, line, QStringLiteral("No")));
+    IsRegularExpression = IsYes(ReadXMLTag(QStringLiteral("CRREGEX"), position, line, QStringLiteral("No")));
+    SetName(name);
+    return true;
+}
+
+void ParseComparisonRules(const QString& rulesText, TBRNComparisonRules& list)
+{
+    for (const QString& line : TextToLines(rulesText)) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        auto rule = std::make_unique<TBRNComparisonRule>();
+        rule->ReadProperties(trimmed);
+        list.push_back(std::move(rule));
+    }
+}
+
+QString ComparisonRulesToText(const TBRNComparisonRules& list)
+{
+    QString result;
+    for (const auto& rule : list)
+        result += rule->WriteProperties() + idm_CRLF();
+    return result;
+}
+
+void CheckComparisonRules(const TBRNComparisonRules& rules)
+{
+    for (const auto& rule : rules) {
+        if (!rule->IsRegularExpression || rule->TextToFind.isEmpty())
+            continue;
+        const QRegularExpression re(rule->TextToFind, QRegularExpression::MultilineOption);
+        if (!re.isValid())
+            throw EBRNException(QStringLiteral("The comparison rule \"%1\" has an invalid regular expression "
+                                               "\"%2\" (at offset %3: %4).")
+                                    .arg(rule->GetName(), rule->TextToFind)
+                                    .arg(re.patternErrorOffset())
+                                    .arg(re.errorString()));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TBRNDDComparer
+
+TBRNDDComparer::TBRNDDComparer() : m_sqlText(std::make_unique<TBRNModelSQLTextBuilder>()) {}
+
+TBRNDDComparer::~TBRNDDComparer() = default;
+
+QString TBRNDDComparer::ApplyComparisonRules(const QString& text, const QString& rulesText)
+{
+    if (rulesText.trimmed().isEmpty())
+        return text;
+    TBRNComparisonRules rules;
+    ParseComparisonRules(rulesText, rules);
+    return ApplyComparisonRules(text, rules);
+}
+
+QString TBRNDDComparer::ApplyComparisonRules(const QString& text, const TBRNComparisonRules& rules)
+{
+    QString result = text;
+    for (const auto& rule : rules) {
+        QString changed;
+        try {
+            if (SearchAndReplaceText(result, rule->TextToFind, rule->ReplaceText, rule->CaseSensitive,
+                                     rule->WholeWordsOnly, true, rule->IsRegularExpression, changed)
+                > 0)
+                result = changed;
+        } catch (const ERegExError& e) {
+            throw EBRNException(QStringLiteral("The comparison rule \"%1\": %2")
+                                    .arg(rule->GetName(), QString::fromStdString(e.what())));
+        }
+    }
+    return result;
+}
+
+void TBRNDDComparer::Compare(TBRNDifferences* differences, bool ignoreCase, bool descriptiveText,
+                             const QString& comparisonRules, bool highlightChangedWords, bool withProgress)
+{
+    Differences = differences;
+    IgnoreCase = ignoreCase;
+    DescriptiveText = descriptiveText;
+    HighlightChangedWords = highlightChangedWords;
+    WithProgress = withProgress;
+    if (!Left || !Right || !Differences)
+        throw EBRNException(QStringLiteral("Missing source and/or reference data dictionary."));
+
+    // The rules are read once for the whole comparison.
+    m_rules.clear();
+    if (!comparisonRules.trimmed().isEmpty())
+        ParseComparisonRules(comparisonRules, m_rules);
+    CheckComparisonRules(m_rules);
+
+    Differences->FreeAll();
+    ComparisonProgress progress(WithProgress);
+    const int total = std::max(1, Left->Count() + Right->Count());
+    int done = 0;
+    for (TBRNNamedObject* left : *Left) {
+        ++done;
+        if (idm_IsConnection(left))
+            continue;
+        progress.Show(QStringLiteral("Comparing object: ") + left->GetName(), done * 100 / total);
+        TBRNNamedObject* right = Right->FindByID(left->ID);
+        if (!left->Selected || (right && !right->Selected))
+            continue;
+        auto* difference = new TBRNDifference(Differences);
+        Differences->Add(difference);
+        CompareObject(difference, left, right);
+    }
+    for (TBRNNamedObject* right : *Right) {
+        ++done;
+        if (idm_IsConnection(right) || Left->FindByID(right->ID))
+            continue;
+        progress.Show(QStringLiteral("Comparing object: ") + right->GetName(), done * 100 / total);
+        if (!right->Selected)
+            continue;
+        auto* difference = new TBRNDifference(Differences);
+        Differences->Add(difference);
+        CompareObject(difference, nullptr, right);
+    }
+    m_rules.clear();
+}
+
+QString TBRNDDComparer::ObjectText(TBRNNamedObject* object)
+{
+    QString text = DescriptiveText ? GetObjectDescription(object) : GetObjectDDL(object);
+    if (!m_rules.empty())
+        text = ApplyComparisonRules(text, m_rules);
+    return IgnoreCase ? idm_UpperAscii(text) : text;
+}
+
+QString TBRNDDComparer::GetObjectText(TBRNNamedObject* object, const QString& comparisonRules)
+{
+    QString text = DescriptiveText ? GetObjectDescription(object) : GetObjectDDL(object);
+    text = ApplyComparisonRules(text, comparisonRules);
+    return IgnoreCase ? idm_UpperAscii(text) : text;
+}
+
+void TBRNDDComparer::FillOneSide(TBRNDifference* difference, TBRNNamedObject* object, quint8 status)
+{
+    difference->Status = status;
+    difference->ObjectID = object->ID;
+    difference->ObjectKind = object->Kind;
+    difference->ObjectClassName = object->ClassName();
+    difference->Name = object->GetName();
+    const QStringList lines = TextToLines(ObjectText(object));
+    const QStringList empty(lines.size(), QString());
+    if (status == dsRightOnly) {
+        difference->RightName = idm_QualifiedName(object);
+        difference->RightLines = lines;
+        difference->LeftLines = empty;
+    } else {
+        difference->LeftName = idm_QualifiedName(object);
+        difference->LeftLines = lines;
+        difference->RightLines = empty;
+    }
+    difference->Details.reserve(size_t(lines.size()));
+    for (const QString& line : lines) {
+        TBRNDiffDetailsItem* item = difference->AddDetail(status);
+        (status == dsRightOnly ? item->RightString : item->LeftString) = line;
+    }
+}
+
+void TBRNDDComparer::CompareObject(TBRNDifference* difference, TBRNNamedObject* left, TBRNNamedObject* right)
+{
+    difference->Status = dsUnchanged;
+    if (!left) {
+        FillOneSide(difference, right, dsRightOnly);
+        return;
+    }
+    if (!right) {
+        FillOneSide(difference, left, dsLeftOnly);
+        return;
+    }
+    const QString leftText = ObjectText(left);
+    const QString rightText = ObjectText(right);
+    difference->ObjectID = right->ID;
+    difference->ObjectKind = right->Kind;
+    difference->ObjectClassName = right->ClassName();
+    difference->Name = right->GetName();
+    difference->LeftName = idm_QualifiedName(left);
+    difference->RightName = idm_QualifiedName(right);
+    const bool same = leftText == rightText;
+    difference->LeftLines = TextToLines(leftText);
+    // Equal texts share their lines.
+    difference->RightLines = same ? difference->LeftLines : TextToLines(rightText);
+    const QStringList& leftLines = difference->LeftLines;
+    const QStringList& rightLines = difference->RightLines;
+
+    if (same) {
+        difference->Details.reserve(size_t(leftLines.size()));
+        for (const QString& line : leftLines) {
+            TBRNDiffDetailsItem* item = difference->AddDetail(dsUnchanged);
+            item->LeftString = line;
+            item->RightString = line;
+        }
+        return;
+    }
+
+    // Lines are numbered by their exact text, so no two different lines count as equal.
+    TextNumbering numbering;
+    std::vector<qint32> leftNumbers;
+    std::vector<qint32> rightNumbers;
+    numbering.Numbers(leftLines, leftNumbers);
+    numbering.Numbers(rightLines, rightNumbers);
+    TDiff diff;
+    diff.CompareSequences(leftNumbers, rightNumbers);
+    difference->Details.reserve(diff.Steps().size());
+    for (const TDiffStep& step : diff.Steps()) {
+        quint8 status = dsUnchanged;
+        switch (step.Kind) {
+        case ckNone: status = dsUnchanged; break;
+        case ckAdd: status = dsRightOnly; break;
+        case ckDelete: status = dsLeftOnly; break;
+        case ckModify: status = dsChanged; break;
+        }
+        if (status != dsUnchanged)
+            difference->Status = dsChanged;
+        TBRNDiffDetailsItem* item = difference->AddDetail(status);
+        if (step.Kind != ckAdd)
+            item->LeftString = leftLines.at(step.Index1);
+        if (step.Kind != ckDelete)
+            item->RightString = rightLines.at(step.Index2);
+        if (item->LeftString.compare(item->RightString, Qt::CaseInsensitive) != 0)
+            HighlightWords(item);
+    }
+}
+
+void TBRNDDComparer::HighlightWords(TBRNDiffDetailsItem* item)
+{
+    if (!HighlightChangedWords || item->Status != dsChanged)
+        return;
+    const auto split = [](const QString& text) {
+        return text.isEmpty() ? QStringList() : text.split(QLatin1Char(' '), Qt::KeepEmptyParts);
+    };
+    QStringList leftWords = split(item->LeftString);
+    QStringList rightWords = split(item->RightString);
+    TextNumbering numbering;
+    std::vector<qint32> leftNumbers;
+    std::vector<qint32> rightNumbers;
+    numbering.Numbers(leftWords, leftNumbers);
+    numbering.Numbers(rightWords, rightNumbers);
+    TDiff diff;
+    diff.CompareSequences(leftNumbers, rightNumbers);
+    const auto bold = [](QString& word) { word = QStringLiteral("<BOLD>") + word + QStringLiteral("</BOLD>"); };
+    for (const TDiffStep& step : diff.Steps()) {
+        if (step.Kind == ckAdd || step.Kind == ckModify)
+            bold(rightWords[step.Index2]);
+        if (step.Kind == ckDelete || step.Kind == ckModify)
+            bold(leftWords[step.Index1]);
+    }
+    item->LeftString = leftWords.join(QLatin1Char(' '));
+    item->RightString = rightWords.join(QLatin1Char(' '));
+}
+
+QString TBRNDDComparer::GetObjectDDL(TBRNNamedObject* object)
+{
+    auto* databaseObject = dynamic_cast<TBRNDatabaseObject*>(object);
+    TBRNDatabaseSettings* settings = databaseObject ? databaseObject->GetDatabaseSettings() : nullptr;
+    if (!settings)
+        return QString();
+    TBRNTemplateFiller filler;
+    filler.SkipDisabled = false;
+    filler.DatabaseSettings = settings;
+    QString text;
+    if (auto* table = dynamic_cast<TBRNEntity*>(object))
+        text = m_sqlText->CreateTableScript(table, false, nullptr);
+    else if (auto* domain = dynamic_cast<TBRNDomain*>(object))
+        text = filler.FillDomainTemplate(domain, domain->IsCreateAsType() ? settings->SQLCreateType
+                                                                          : settings->SQLCreateDomain);
+    else if (auto* view = dynamic_cast<TBRNView*>(object))
+        text = filler.FillViewTemplate(view, settings->SQLCreateView);
+    else if (auto* procedure = dynamic_cast<TBRNProcedure*>(object))
+        text = filler.FillProcedureTemplate(procedure, settings->SQLCreateProcedure);
+    else if (auto* sequence = dynamic_cast<TBRNSequence*>(object))
+        text = filler.FillSequenceTemplate(sequence, settings->SQLCreateSequence);
+    return TrimLinesRight(text);
+}
+
+QString TBRNDDComparer::GetObjectDescription(TBRNNamedObject* object)
+{
+    QStringList lines;
+    if (auto* table = dynamic_cast<TBRNEntity*>(object))
+        return DescribeEntity(table);
+    if (auto* code = dynamic_cast<TBRNCodeObject*>(object); code && (object->Kind == okView || object->Kind == okProcedure)) {
+        lines.append(QStringLiteral("Name: ") + code->GetUnquotedQualifiedName());
+        idm_AddNotes(lines, code);
+        lines.append(QStringLiteral("Code: ") + code->Code);
+    } else if (auto* domain = dynamic_cast<TBRNDomain*>(object)) {
+        lines.append(QStringLiteral("Name: ") + domain->GetUnquotedQualifiedName());
+        lines.append(QStringLiteral("Data type: ") + domain->DataType->GetPhysicalText());
+        if (!domain->GetCheck().isEmpty()) {
+            idm_AddOptional(lines, "Check constraint name: ", domain->CheckConstraint->GetName());
+            lines.append(QStringLiteral("Check constraint: ") + domain->GetCheck());
+        }
+        if (!domain->GetDefault().isEmpty()) {
+            idm_AddOptional(lines, "Default constraint name: ", domain->DefaultConstraint->GetName());
+            lines.append(QStringLiteral("Default: ") + domain->GetDefault());
+        }
+        idm_AddNotes(lines, domain);
+    } else if (auto* sequence = dynamic_cast<TBRNSequence*>(object)) {
+        lines.append(QStringLiteral("Name: ") + sequence->GetUnquotedQualifiedName());
+        lines.append(QStringLiteral("Increment: ") + QString::number(sequence->Increment));
+        lines.append(QStringLiteral("Seed: ") + QString::number(sequence->Seed));
+        idm_AddOptional(lines, "Min: ", sequence->Min);
+        idm_AddOptional(lines, "Max: ", sequence->Max);
+        idm_AddOptional(lines, "Cycle: ", sequence->Cycle);
+        idm_AddOptional(lines, "Cache: ", sequence->Cache);
+        idm_AddOptional(lines, "CacheCode: ", sequence->CacheCode);
+        idm_AddOptional(lines, "Order: ", sequence->Order);
+        idm_AddNotes(lines, sequence);
+    } else if (auto* textArea = dynamic_cast<TBRNTextArea*>(object)) {
+        lines.append(QStringLiteral("Name: ") + textArea->GetName());
+        lines.append(QStringLiteral("Text: ") + textArea->Text);
+    } else if (auto* groupbox = dynamic_cast<TBRNGroupbox*>(object)) {
+        lines.append(QStringLiteral("Name: ") + groupbox->GetName());
+    } else if (auto* stamp = dynamic_cast<TBRNStamp*>(object)) {
+        lines.append(QStringLiteral("ProjectName: ") + stamp->ProjectName);
+        lines.append(QStringLiteral("Created: ") + stamp->Created);
+        lines.append(QStringLiteral("Modified: ") + stamp->Modified);
+        lines.append(QStringLiteral("Author: ") + stamp->Author);
+        lines.append(QStringLiteral("CopyRight: ") + stamp->Copyright);
+        lines.append(QStringLiteral("DBMSName: ") + stamp->DBMSName);
+        lines.append(QStringLiteral("Properties: ") + stamp->Properties.join(idm_CRLF()));
+    }
+    return lines.isEmpty() ? QString() : TrimLinesRight(lines.join(idm_CRLF()));
+}
+
+QString TBRNDDComparer::DescribeEntity(TBRNEntity* table)
+{
+    QStringList lines;
+    lines.append(QStringLiteral("Name: ") + table->GetUnquotedQualifiedName());
+    idm_AddOptional(lines, "Abbreviation: ", table->Abbreviation);
+    idm_AddNotes(lines, table);
+
+    lines.append(QString());
+    lines.append(QStringLiteral("Attributes:"));
+    for (int i = 0; i < table->AttributeCount(); ++i) {
+        TBRNAttribute* column = table->GetAttribute(i);
+        QString line = column->GetName() + QLatin1Char(' ') + column->GetDataTypeText();
+        const QString defaultValue = column->GetDefaultValue();
+        if (!defaultValue.isEmpty()) {
+            line += QStringLiteral(" DEFAULT");
+            const QString name = column->DefaultConIfMade() ? column->DefaultConIfMade()->GetName() : QString();
+            if (!name.isEmpty())
+                line += QStringLiteral(" CONSTRAINT ") + name;
+            line += QLatin1Char(' ') + defaultValue;
+        }
+        if (column->IsNotNull()) {
+            const QString name = column->NotNullConIfMade() ? column->NotNullConIfMade()->GetName() : QString();
+            if (!name.isEmpty())
+                line += QStringLiteral(" CONSTRAINT ") + name;
+            line += QStringLiteral(" NOT NULL");
+        }
+        const QString check = column->GetCheckExpression();
+        if (!check.isEmpty()) {
+            const QString name = column->CheckConIfMade() ? column->CheckConIfMade()->GetName() : QString();
+            if (!name.isEmpty())
+                line += QStringLiteral(" CONSTRAINT ") + name;
+            line += QStringLiteral(" CHECK (") + check + QLatin1Char(')');
+        }
+        if (!column->Comment.isEmpty())
+            line += QStringLiteral(" COMMENT \"") + column->Comment + QLatin1Char('"');
+        if (!column->Note.isEmpty())
+            line += QStringLiteral(" NOTE \"") + column->Note + QLatin1Char('"');
+        lines.append(line);
+    }
+
+    lines.append(QString());
+    lines.append(QStringLiteral("Primary key constraint:"));
+    lines.append(idm_ConstraintLine(table->PrimaryKey.get()));
+
+    if (table->TableConstraints.Count() > 0) {
+        lines.append(QString());
+        lines.append(QStringLiteral("Table constraints:"));
+        for (int i = 0; i < table->TableConstraints.Count(); ++i)
+            lines.append(idm_ConstraintLine(table->GetTableConstraint(i)));
+    }
+
+    QList<TBRNNamedObject*> foreignKeys(table->GetForeignKeyConstraints().Items());
+    if (!foreignKeys.isEmpty()) {
+        SortByID(foreignKeys);
+        lines.append(QString());
+        lines.append(QStringLiteral("Foreign key constraints (relationships):"));
+        for (TBRNNamedObject* object : foreignKeys) {
+            auto* constraint = static_cast<TBRNConstraint*>(object);
+            lines.append(QStringLiteral("CONSTRAINT ") + constraint->GetName() + QLatin1Char(' ')
+                         + constraint->GetDefinitionText());
+            QString line = QStringLiteral("  ");
+            if (auto* relationship = dynamic_cast<TBRNRelationship*>(constraint->GetOwnerRelationship())) {
+                line += QStringLiteral(" RELATIONSHIPNAME ") + relationship->GetName() + QStringLiteral(" TYPE ")
+                        + RelationshipTypeName(relationship->RelType) + QStringLiteral(" CARDINALITY ")
+                        + CardinalityName(relationship->Cardinality) + QStringLiteral(" UPDATERULE ")
+                        + ReferentialActionName(relationship->UpdateRule) + QStringLiteral(" DELETERULE ")
+                        + ReferentialActionName(relationship->DeleteRule);
+                if (!relationship->ParentPhrase.isEmpty())
+                    line += QStringLiteral(" PARENTPHRASE ") + relationship->ParentPhrase;
+                if (!relationship->ChildPhrase.isEmpty())
+                    line += QStringLiteral(" CHILDPHRASE ") + relationship->ChildPhrase;
+                line += idm_InlineNotes(relationship);
+            }
+            lines.append(line);
+        }
+    }
+
+    if (table->Indexes.Count() > 0) {
+        lines.append(QString());
+        lines.append(QStringLiteral("Indexes:"));
+        for (int i = 0; i < table->Indexes.Count(); ++i) {
+            TBRNIndex* index = table->GetIndex(i);
+            QString line;
+            if (!index->IndexType.isEmpty())
+                line += index->IndexType + QLatin1Char(' ');
+            line += QStringLiteral("INDEX ") + index->GetName() + QStringLiteral(" (")
+                    + index->GetColumnList(QString(), QString()) + QLatin1Char(')');
+            if (!index->SortOption.isEmpty())
+                line += QStringLiteral(" ORDER ") + index->SortOption;
+            if (!index->CaseOption.isEmpty())
+                line += QStringLiteral(" CASE ") + index->CaseOption;
+            if (!index->Compression.isEmpty())
+                line += QStringLiteral(" COMPRESSION ") + index->Compression;
+            if (!index->Clustering.isEmpty())
+                line += QStringLiteral(" CLUSTERING ") + index->Clustering;
+            if (!index->IndexOptions.isEmpty())
+                line += QStringLiteral(" OPTIONS ") + index->IndexOptions;
+            lines.append(line + idm_InlineNotes(index));
+        }
+    }
+
+    if (table->Triggers.Count() > 0) {
+        lines.append(QString());
+        lines.append(QStringLiteral("Triggers:"));
+        for (int i = 0; i < table->Triggers.Count(); ++i) {
+            TBRNTrigger* trigger = table->GetTrigger(i);
+            lines.append(QStringLiteral("NAME ") + trigger->GetName() + QStringLiteral(" CODE ") + trigger->Code
+                         + idm_InlineNotes(trigger));
+        }
+    }
+
+    if (!table->TableOptions.isEmpty() || !table->BeginTableScript.isEmpty() || !table->EndTableScript.isEmpty()) {
+        lines.append(QString());
+        lines.append(QStringLiteral("Misc. table properties:"));
+        idm_AddOptional(lines, "Table options: ", table->TableOptions);
+        idm_AddOptional(lines, "Begin table script: ", table->BeginTableScript);
+        idm_AddOptional(lines, "End table script: ", table->EndTableScript);
+    }
+    return TrimLinesRight(lines.join(idm_CRLF()));
+}
+
+// ---------------------------------------------------------------------------
+// Comparing two data dictionaries
+
+void ApplySchemaMappings(TBRNDataDictionary* first, TBRNDataDictionary* second,
+                         const TBRNStringMappingList* schemaMappings)
+{
+    if (!schemaMappings || schemaMappings->GetCount() == 0 || !first || !second)
+        return;
+    for (int i = 0; i < schemaMappings->GetCount(); ++i) {
+        const QString from = schemaMappings->FromTexts().value(i);
+        const QString to = schemaMappings->ToTexts().value(i);
+        const QString joint = from + QStringLiteral("<>") + to;
+        RenameSchema(*first, from, joint);
+        RenameSchema(*second, to, joint);
+        ReplaceSchemaInCode(*first, from, joint);
+        ReplaceSchemaInCode(*second, to, joint);
+    }
+}
+
+void CompareDataDictionaries(const TBRNDataDictionary* left, const TBRNDataDictionary* right,
+                             TBRNDifferences* differences, const TBRNSettingsList& options,
+                             const TBRNStringMappingList* schemaMappings, const QString& comparisonRules,
+                             bool ignoreCase, bool descriptiveText, bool highlightChangedWords,
+                             bool withProgress)
+{
+    if (!left || !right || !differences)
+        throw EBRNException(QStringLiteral("Missing source and/or reference data dictionary."));
+    // A rules text that cannot be applied stops the comparison before any copy is made.
+    {
+        TBRNComparisonRules rules;
+        ParseComparisonRules(comparisonRules, rules);
+        CheckComparisonRules(rules);
+    }
+    TBRNSettingsList prepareOptions;
+    prepareOptions.Assign(&options);
+    if (withProgress)
+        UserServices().ShowProgress(QStringLiteral("Preparing comparison."), 0);
+
+    // The copies are freed however the comparison ends.
+    auto leftCopy = std::make_unique<TBRNDataDictionary>();
+    auto rightCopy = std::make_unique<TBRNDataDictionary>();
+    leftCopy->CopyFrom(*left);
+    rightCopy->CopyFrom(*right);
+    Prepare(*leftCopy, &prepareOptions);
+    Prepare(*rightCopy, &prepareOptions);
+    ApplySchemaMappings(leftCopy.get(), rightCopy.get(), schemaMappings);
+
+    {
+        TBRNDDComparer comparer;
+        comparer.Left = leftCopy.get();
+        comparer.Right = rightCopy.get();
+        comparer.Compare(differences, ignoreCase, descriptiveText, comparisonRules, highlightChangedWords,
+                         withProgress);
+    }
+    differences->CountByStatus();
+}

@@ -1,0 +1,122 @@
+// Comparing two data dictionaries: every top-level object of both sides is
+// rendered as text (the DDL its target generates, or labelled property
+// lines), rewritten by the user's comparison rules, and the two texts are
+// diffed line by line into a list of differences (dbms/BRNDifferences.h).
+//
+// Comparison rules are search-and-replace steps applied to both texts before
+// they are compared; a set of rules is stored as one text, a line per rule.
+#pragma once
+
+#include "dbms/BRNDifferences.h"
+#include "model/zNamedObject.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class TBRNDataDictionary;
+class TBRNEntity;
+class TBRNSettingsList;
+class TBRNStringMappingList;
+class TBRNModelSQLTextBuilder;
+
+// ---------------------------------------------------------------------------
+// Comparison rules
+
+class TBRNComparisonRule : public TBRNNamedObject {
+    TBRN_MODEL_CLASS(TBRNComparisonRule)
+    explicit TBRNComparisonRule(TBRNPersistent* owner = nullptr);
+
+    QString TextToFind;
+    QString ReplaceText;
+    bool WholeWordsOnly = false;
+    bool CaseSensitive = false;
+    bool IsRegularExpression = false;
+
+    void Assign(const TBRNPersistent* source) override;
+    // "TextToFind", "ReplaceText", "WholeWordsOnly", "CaseSensitive",
+    // "IsRegularExpression" (flags "Yes"/"No"), after the inherited names.
+    QString GetPropertyValue(const QString& propertyName) const override;
+    void SetPropertyValue(const QString& propertyName, const QString& value) override;
+
+    // The stored line of the rule: CRNAME, CRTTF, CRRT, CRWW, CRCS, CRREGEX,
+    // one after another on one line.
+    QString WriteProperties() const override;
+    // Reads the six elements of a stored line in order; a missing flag is "No".
+    bool ReadProperties(const QString& line) override;
+};
+
+using TBRNComparisonRules = std::vector<std::unique_ptr<TBRNComparisonRule>>;
+
+// Appends a rule for every line of the text that is not blank.
+void ParseComparisonRules(const QString& rulesText, TBRNComparisonRules& list);
+// The stored lines of the rules in order, each followed by a line break.
+QString ComparisonRulesToText(const TBRNComparisonRules& list);
+// Raises EBRNException naming the rule whose regular expression is invalid.
+void CheckComparisonRules(const TBRNComparisonRules& rules);
+
+// ---------------------------------------------------------------------------
+// The comparer
+
+class TBRNDDComparer {
+public:
+    TBRNDDComparer();
+    ~TBRNDDComparer();
+    TBRNDDComparer(const TBRNDDComparer&) = delete;
+    TBRNDDComparer& operator=(const TBRNDDComparer&) = delete;
+
+    // Not owned.
+    TBRNDifferences* Differences = nullptr;
+    bool WithProgress = false;
+    bool DescriptiveText = false;
+    bool IgnoreCase = false;
+    bool HighlightChangedWords = true;
+    // Not owned.
+    TBRNDataDictionary* Left = nullptr;
+    TBRNDataDictionary* Right = nullptr;
+
+    // Empties the list and fills it with one difference per selected
+    // top-level object that is not a connection. Raises "Missing source
+    // and/or reference data dictionary." without both dictionaries, and
+    // names the rule whose regular expression is invalid.
+    void Compare(TBRNDifferences* differences, bool ignoreCase, bool descriptiveText,
+                 const QString& comparisonRules, bool highlightChangedWords, bool withProgress);
+
+    // The comparison text of one object: its DDL or description, the rules
+    // applied, upper-cased (a-z) with IgnoreCase.
+    QString GetObjectText(TBRNNamedObject* object, const QString& comparisonRules);
+    QString GetObjectDDL(TBRNNamedObject* object);
+    QString GetObjectDescription(TBRNNamedObject* object);
+    QString DescribeEntity(TBRNEntity* table);
+
+    // The text with every rule of the rules text applied in order (parsed
+    // anew; a blank rules text changes nothing).
+    static QString ApplyComparisonRules(const QString& text, const QString& rulesText);
+    static QString ApplyComparisonRules(const QString& text, const TBRNComparisonRules& rules);
+
+private:
+    void CompareObject(TBRNDifference* difference, TBRNNamedObject* left, TBRNNamedObject* right);
+    void FillOneSide(TBRNDifference* difference, TBRNNamedObject* object, quint8 status);
+    QString ObjectText(TBRNNamedObject* object);
+    void HighlightWords(TBRNDiffDetailsItem* item);
+
+    // The rules of the running comparison, parsed once.
+    TBRNComparisonRules m_rules;
+    std::unique_ptr<TBRNModelSQLTextBuilder> m_sqlText;
+};
+
+// Compares copies of the two dictionaries (which stay unchanged) prepared
+// with the options; the differences list is emptied, filled and counted.
+// SchemaMappings may be nullptr; the rules text may be empty.
+void CompareDataDictionaries(const TBRNDataDictionary* left, const TBRNDataDictionary* right,
+                             TBRNDifferences* differences, const TBRNSettingsList& options,
+                             const TBRNStringMappingList* schemaMappings, const QString& comparisonRules,
+                             bool ignoreCase, bool descriptiveText, bool highlightChangedWords,
+                             bool withProgress);
+
+// For each mapping (From, To): schema From of the first and To of the second
+// become "From<>To", in object names and in code.
+void ApplySchemaMappings(TBRNDataDictionary* first, TBRNDataDictionary* second,
+                         const TBRNStringMappingList* schemaMappings);

@@ -71,7 +71,8 @@ bool defform_HasCast(const QString& text)
             if (next < 0)
                 return false;
             i = next - 1;
-        } else if (c == QLatin1Char(':') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char(':')) {
+        } else if (c == QLatin1Char(':') && i + 2 < text.size() && text.at(i + 1) == QLatin1Char(':')
+                   && defform_IsNameStart(text.at(i + 2))) {
             return true;
         }
     }

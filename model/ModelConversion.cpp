@@ -1032,14 +1032,21 @@ void modelconv_CarryMeaning(TBRNDataDictionary& dd, const modelconv_Before& befo
     const QString target = modelconv_TargetName(dd);
 
     if (before.AutoNumber || before.SequenceDefault) {
+        // An autonumber flag counts only on a type that takes one.
+        const auto numbered = [dataType] {
+            TDefRec def;
+            return dataType->GetTypeGroup() == tgAutonumber
+                   || (dataType->AutoNumber && dataType->GetDefinition(def) && def.EnableAutoNumber);
+        };
         TDefRec def;
-        const bool known = dataType->GetDefinition(def);
-        const bool isAuto = dataType->GetTypeGroup() == tgAutonumber || dataType->AutoNumber;
-        if (!isAuto && known && !def.EnableAutoNumber)
+        if (!numbered() && dataType->GetDefinition(def) && !def.EnableAutoNumber
+            && dataType->GetTypeGroup() != tgAutonumber)
             modelconv_TakeAutoNumberType(dd, dataType, def);
-        if (!isAuto && dataType->GetDefinition(def) && def.EnableAutoNumber)
+        if (!numbered() && dataType->GetDefinition(def) && def.EnableAutoNumber)
             dataType->SetAutoNumber(true);
-        const bool nowAuto = dataType->GetTypeGroup() == tgAutonumber || dataType->AutoNumber;
+        const bool nowAuto = numbered();
+        if (!nowAuto && dataType->AutoNumber)
+            dataType->SetAutoNumber(false);
         if (before.SequenceDefault) {
             attribute->SetDefaultValue(QString());
             if (nowAuto)

@@ -703,6 +703,9 @@ struct modelconv_Rules {
     TSLDataTypeConversionRules typeRules;
     bool haveFunctionRules = false;
     TSLFunctionConversionRules functionRules;
+    // Between two real targets an expression no rule maps has no form on
+    // the new one; a database-independent side keeps it as written.
+    bool dropUnmapped = false;
 };
 
 // Applies the data type rules; true when one applied.
@@ -763,14 +766,6 @@ struct modelconv_Before {
     QString EnumItems;
 };
 
-QString modelconv_Label(const TBRNNamedObject* object)
-{
-    if (const auto* attribute = dynamic_cast<const TBRNAttribute*>(object))
-        if (const TBRNEntity* entity = attribute->GetEntity())
-            return entity->GetName() + QLatin1Char('.') + attribute->GetName();
-    return object->GetName();
-}
-
 QString modelconv_TargetName(const TBRNDataDictionary& dd)
 {
     const TBRNDatabaseSettings* settings = dd.DatabaseSettings.get();
@@ -779,7 +774,7 @@ QString modelconv_TargetName(const TBRNDataDictionary& dd)
 
 void modelconv_Loss(TBRNDataDictionary& dd, TBRNNamedObject* object, const QString& text)
 {
-    dd.DoConversionMessage(&dd, mlWarning, object, modelconv_Label(object) + QStringLiteral(": ") + text);
+    dd.DoConversionMessage(&dd, mlWarning, object, text);
 }
 
 // A sequence's next value as a default: nextval('s'), NEXT VALUE FOR s,
@@ -834,6 +829,8 @@ QString modelconv_ConvertDefault(TBRNDataDictionary& dd, const modelconv_Rules& 
         return value;
     const TBRNDatabaseSettings* settings = dd.DatabaseSettings.get();
     if ((settings && IsListedWord(core, settings->DefaultValueKeywords)) || IsConstantDefault(core))
+        return value;
+    if (!rules.dropUnmapped)
         return value;
     modelconv_Loss(dd, object, QStringLiteral("default %1 dropped: no %2 form").arg(text, modelconv_TargetName(dd)));
     return QString();
@@ -991,7 +988,7 @@ void modelconv_CarryItems(TBRNDataDictionary& dd, TBRNNamedObject* object, TBRND
             dataType->Refresh();
         }
         dd.DoConversionMessage(&dd, mlHint, object,
-                               modelconv_Label(object) + QStringLiteral(": check constraint over items became an ENUM"));
+                               QStringLiteral("check constraint over items became an ENUM"));
         return;
     }
     if (!dataType->Items().isEmpty() && dataType->GetTypeGroup() != tgSet) {
@@ -1051,8 +1048,7 @@ void modelconv_CarryMeaning(TBRNDataDictionary& dd, const modelconv_Before& befo
             attribute->SetDefaultValue(QString());
             if (nowAuto)
                 dd.DoConversionMessage(&dd, mlHint, attribute,
-                                       modelconv_Label(attribute)
-                                           + QStringLiteral(": default %1 kept as an autonumber").arg(before.Default));
+                                       QStringLiteral("default %1 kept as an autonumber").arg(before.Default));
             else
                 modelconv_Loss(dd, attribute,
                                QStringLiteral("default %1 dropped: no %2 form").arg(before.Default, target));
@@ -1127,6 +1123,8 @@ void ConvertDataTypes(TBRNDataDictionary& dd, const QString& sourceID)
     // and enumerations are carried to the new target's forms; between
     // versions of one driver they stand as written.
     const bool between = rules.sourceLoaded && GetTargetDriverName(sourceID) != GetTargetDriverName(currentID);
+    rules.dropUnmapped = between && sourceID != QLatin1String("dbindependent") && dd.DatabaseSettings
+                         && dd.DatabaseSettings->targettype != QLatin1String("Database Independent");
     // Domains whose check changed with their items: ID, check before, after.
     QHash<QString, QPair<QString, QString>> domainChecks;
 

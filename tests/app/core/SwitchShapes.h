@@ -17,6 +17,18 @@
 
 namespace switchshapes {
 
+// A line of the messages pane: the object, as "table.column" for a column,
+// and the text.
+inline QString switchshapes_Line(const TBRNNamedObject* object, const QString& text)
+{
+    QString name;
+    if (const auto* column = dynamic_cast<const TBRNAttribute*>(object))
+        name = column->GetEntity()->GetName() + QLatin1Char('.') + column->GetName();
+    else if (object)
+        name = object->GetName();
+    return name + QStringLiteral(": ") + text;
+}
+
 inline TBRNEntity* switchshapes_Table(TBRNDataDictionary& dd, const QString& name)
 {
     auto* table = static_cast<TBRNEntity*>(dd.AddNew(ClassOf<TBRNEntity>()));

@@ -24,9 +24,9 @@ protected:
     {
         TBRNDataDictionary& dd = *project->DataDictionary;
         QStringList losses;
-        dd.OnMessage = [&](TBRNPersistent*, int level, TBRNNamedObject*, const QString& text) {
+        dd.OnMessage = [&](TBRNPersistent*, int level, TBRNNamedObject* object, const QString& text) {
             if (level >= mlWarning)
-                losses << text;
+                losses << switchshapes::switchshapes_Line(object, text);
         };
         const QString source = dd.GetDBID();
         dd.SetDBID(target);
@@ -177,6 +177,37 @@ TEST_F(SwitchShapes, RoundTripsComeBackWithTheirShapes)
         EXPECT_EQ(column("note")->GetDefaultValue(), QStringLiteral("none"));
         TBRNAttribute* id = column("id");
         EXPECT_TRUE(id->IsAutoNumber() || id->GetTypeGroup() == tgAutonumber);
+    }
+}
+
+// An expression no rule maps: a database-independent side keeps it as the
+// user wrote it; between two real targets it has no form and is reported.
+TEST_F(SwitchShapes, UnmappedExpressionsStayOnlyWithAnIndependentSide)
+{
+    const struct {
+        const char* Source;
+        const char* Target;
+        bool Kept;
+    } cases[] = {{"dbindependent", "postgresql15", true},
+                 {"postgresql15", "dbindependent", true},
+                 {"postgresql15", "firebird3", false},
+                 {"mysql8", "sqlite", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Source) + " -> " + c.Target);
+        project->DataDictionary->Clear();
+        project->DataDictionary->SetDBID(QLatin1String(c.Source));
+        TBRNEntity* table = switchshapes::switchshapes_Table(*project->DataDictionary, QStringLiteral("t"));
+        TBRNAttribute* code = switchshapes::switchshapes_Column(table, QStringLiteral("code"), QStringLiteral("VARCHAR"),
+                                                                QStringLiteral("10"), QStringLiteral("lower('X')"));
+        TBRNAttribute* sum = switchshapes::switchshapes_Column(table, QStringLiteral("total"), QStringLiteral("INTEGER"),
+                                                               QString(), QStringLiteral("(1 + 2)"));
+        const QStringList losses = switchTo(QLatin1String(c.Target));
+        EXPECT_EQ(code->GetDefaultValue(), c.Kept ? QStringLiteral("lower('X')") : QString());
+        EXPECT_EQ(losses, c.Kept ? QStringList()
+                                 : QStringList{QStringLiteral("t.code: default lower('X') dropped: no %1 form")
+                                                   .arg(project->DataDictionary->DatabaseSettings->dbmsname)});
+        // A constant term is the same everywhere.
+        EXPECT_EQ(sum->GetDefaultValue(), QStringLiteral("(1 + 2)"));
     }
 }
 

@@ -59,9 +59,9 @@ protected:
     {
         TBRNDataDictionary& dd = *project->DataDictionary;
         QStringList losses;
-        dd.OnMessage = [&](TBRNPersistent*, int level, TBRNNamedObject*, const QString& text) {
+        dd.OnMessage = [&](TBRNPersistent*, int level, TBRNNamedObject* object, const QString& text) {
             if (level >= mlWarning)
-                losses << text;
+                losses << switchshapes::switchshapes_Line(object, text);
         };
         const QString source = dd.GetDBID();
         dd.SetDBID(target);

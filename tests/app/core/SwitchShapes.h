@@ -5,7 +5,10 @@
 // Written the way a PostgreSQL or a MySQL model writes them.
 #pragma once
 
+#include "live/LiveFixtureModel.h"
+
 #include "model/DictionaryObjectClasses.h"
+#include "model/ModelConversion.h"
 #include "model/zAttribute.h"
 #include "model/zDataDictionary.h"
 #include "model/zDataType.h"
@@ -40,12 +43,7 @@ inline TBRNEntity* switchshapes_Table(TBRNDataDictionary& dd, const QString& nam
 inline TBRNAttribute* switchshapes_Column(TBRNEntity* table, const QString& name, const QString& type,
                                           const QString& length = QString(), const QString& dflt = QString())
 {
-    TBRNAttribute* column = table->AddAttribute(true);
-    column->SetName(name);
-    column->DataType->SetDataType(type);
-    column->DataType->ApplyDefinitionDefaults();
-    if (!length.isEmpty())
-        column->DataType->SetLength(length);
+    TBRNAttribute* column = livefix::livefix_AddColumn(table, name, type, length);
     if (!dflt.isEmpty())
         column->SetDefaultValue(dflt);
     return column;
@@ -53,16 +51,32 @@ inline TBRNAttribute* switchshapes_Column(TBRNEntity* table, const QString& name
 
 inline TBRNAttribute* switchshapes_Key(TBRNEntity* table, const QString& name, const QString& type)
 {
-    TBRNAttribute* column = switchshapes_Column(table, name, type);
-    column->SetPrimaryKey(true);
-    column->SetNotNull(true);
-    return column;
+    return livefix::livefix_AddKey(table, name, type);
+}
+
+// The switch as the program makes it: the model converted from its target
+// to target and adapted; answers the lines reported at warning level or
+// above.
+inline QStringList switchshapes_SwitchTo(TBRNDataDictionary& dd, const QString& target)
+{
+    QStringList losses;
+    dd.OnMessage = [&](TBRNPersistent*, int level, TBRNNamedObject* object, const QString& text) {
+        if (level >= mlWarning)
+            losses << switchshapes_Line(object, text);
+    };
+    const QString source = dd.GetDBID();
+    dd.SetDBID(target);
+    ConvertFromDBMS(dd, source);
+    dd.OnMessage = nullptr;
+    AdaptToTargetDBMS(dd);
+    return losses;
 }
 
 // orders: every shape; ticket: a key from a sequence (PostgreSQL) or a second
 // autonumber (MySQL); audit: an identity key.
 inline void switchshapes_Build(TBRNDataDictionary& dd)
 {
+    livefix::livefix_Upper = false;
     const bool mysql = dd.GetDBID().startsWith(QLatin1String("mysql"));
     TBRNEntity* orders = switchshapes_Table(dd, QStringLiteral("orders"));
     if (mysql) {

@@ -22,18 +22,7 @@ protected:
     // the conversion reported at warning level or above.
     QStringList switchTo(const QString& target)
     {
-        TBRNDataDictionary& dd = *project->DataDictionary;
-        QStringList losses;
-        dd.OnMessage = [&](TBRNPersistent*, int level, TBRNNamedObject* object, const QString& text) {
-            if (level >= mlWarning)
-                losses << switchshapes::switchshapes_Line(object, text);
-        };
-        const QString source = dd.GetDBID();
-        dd.SetDBID(target);
-        ConvertFromDBMS(dd, source);
-        dd.OnMessage = nullptr;
-        AdaptToTargetDBMS(dd);
-        return losses;
+        return switchshapes::switchshapes_SwitchTo(*project->DataDictionary, target);
     }
 
     // "table.column" of every column that gets a value of its own on

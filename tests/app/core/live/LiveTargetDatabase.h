@@ -135,26 +135,17 @@ public:
     }
     void Exec(const QString& sql) { Exec(*m_db, sql); }
 
-    // The first column of the first row, as text.
-    QString QueryText(const QString& sql)
+    // The first column of the first row.
+    QVariant QueryValue(const QString& sql)
     {
         TQtPackDataSet ds(m_db.get());
         ds.SQL = QStringList{sql};
         ds.Open();
-        const QString value = ds.Fields()[0]->Value().toString();
+        const QVariant value = ds.Fields()[0]->Value();
         ds.Close();
         return value;
     }
-    // Whether the first column of the first row is NULL.
-    bool QueryIsNull(const QString& sql)
-    {
-        TQtPackDataSet ds(m_db.get());
-        ds.SQL = QStringList{sql};
-        ds.Open();
-        const bool null = ds.Fields()[0]->Value().isNull();
-        ds.Close();
-        return null;
-    }
+    QString QueryText(const QString& sql) { return QueryValue(sql).toString(); }
 
     // Every statement of the script file in turn; the first that fails fails
     // the test with its text.

@@ -57,18 +57,7 @@ protected:
     // level or above.
     QStringList switchTo(const QString& target)
     {
-        TBRNDataDictionary& dd = *project->DataDictionary;
-        QStringList losses;
-        dd.OnMessage = [&](TBRNPersistent*, int level, TBRNNamedObject* object, const QString& text) {
-            if (level >= mlWarning)
-                losses << switchshapes::switchshapes_Line(object, text);
-        };
-        const QString source = dd.GetDBID();
-        dd.SetDBID(target);
-        ConvertFromDBMS(dd, source);
-        dd.OnMessage = nullptr;
-        AdaptToTargetDBMS(dd);
-        return losses;
+        return switchshapes::switchshapes_SwitchTo(*project->DataDictionary, target);
     }
 
     // The model's create script for its target, run on a fresh database of
@@ -112,7 +101,7 @@ protected:
                           : QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(name));
             for (int i = 0; i < table->Attributes.Count(); ++i) {
                 const QString column = table->GetAttribute(i)->GetName();
-                if (!db.QueryIsNull(QStringLiteral("SELECT %1 FROM %2").arg(q(column), name)))
+                if (!db.QueryValue(QStringLiteral("SELECT %1 FROM %2").arg(q(column), name)).isNull())
                     filled << table->GetName() + QLatin1Char('.') + column;
             }
         }

@@ -759,7 +759,6 @@ namespace {
 // the conversion must carry over to the new target's own forms.
 struct modelconv_Before {
     TBRNAttribute* Attribute = nullptr;
-    QString Label;
     QString Default;
     bool AutoNumber = false;
     bool SequenceDefault = false;
@@ -906,7 +905,7 @@ int modelconv_LongestItem(const QString& items)
 
 // The target's boolean literal for a default that is one in any target's
 // form (1, '1', TRUE, 't', ...); "" when it is none.
-QString modelconv_BooleanDefault(const TBRNDataDictionary& dd, const TBRNDataType* dataType, const QString& value)
+QString modelconv_BooleanDefault(const TBRNDataType* dataType, const QString& value)
 {
     QString v = StripEnclosingParentheses(value);
     if (IsQuotedDefault(v))
@@ -924,7 +923,6 @@ QString modelconv_BooleanDefault(const TBRNDataDictionary& dd, const TBRNDataTyp
     const bool named = dataType->GetDefinition(def);
     // A target whose boolean is a bit or a small number takes 1 and 0.
     const bool realBoolean = named && def.PhysName.startsWith(QLatin1String("BOOL"), Qt::CaseInsensitive);
-    (void)dd;
     if (realBoolean)
         return truth ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     return truth ? QStringLiteral("1") : QStringLiteral("0");
@@ -1086,7 +1084,7 @@ void modelconv_CarryMeaning(TBRNDataDictionary& dd, const modelconv_Before& befo
 
     if (dataType->GetTypeGroup() == tgBoolean) {
         const QString value = attribute->GetDefaultValue();
-        const QString literal = modelconv_BooleanDefault(dd, dataType, value);
+        const QString literal = modelconv_BooleanDefault(dataType, value);
         if (!literal.isEmpty() && literal != value)
             attribute->SetDefaultValue(literal);
     }
@@ -1125,8 +1123,8 @@ void ConvertDataTypes(TBRNDataDictionary& dd, const QString& sourceID)
     const bool between = rules.sourceLoaded && GetTargetDriverName(sourceID) != GetTargetDriverName(currentID);
     rules.dropUnmapped = between && sourceID != QLatin1String("dbindependent") && dd.DatabaseSettings
                          && dd.DatabaseSettings->targettype != QLatin1String("Database Independent");
-    // Domains whose check changed with their items: ID, check before, after.
-    QHash<QString, QPair<QString, QString>> domainChecks;
+    // Domains whose items became a check: ID and the check.
+    QHash<QString, QString> domainChecks;
 
     for (TBRNDomain* domain : modelconv_Domains(dd)) {
         TBRNDataType* dataType = domain->DataType.get();
@@ -1149,21 +1147,21 @@ void ConvertDataTypes(TBRNDataDictionary& dd, const QString& sourceID)
             const QString checkBefore = domain->GetCheck();
             modelconv_CarryItems(dd, domain, dataType, enumItems, [domain] { return domain->GetCheck(); },
                                  [domain](const QString& check) { domain->SetCheck(check); });
-            if (domain->GetCheck() != checkBefore)
-                domainChecks.insert(domain->ID, {checkBefore, domain->GetCheck()});
+            if (!domain->GetCheck().isEmpty() && domain->GetCheck() != checkBefore)
+                domainChecks.insert(domain->ID, domain->GetCheck());
         }
     }
     // Where the target's domains carry no check (a type made from another),
-    // each column of a domain whose items became a check holds the check;
-    // the other way, such a column's own copy goes with the check.
+    // the check over a domain's items moves to each column of the domain;
+    // switching back, the column's check becomes the domain's enumeration.
     const bool domainsHoldChecks = dd.DatabaseSettings && dd.DatabaseSettings->enabledomains
                                    && dd.DatabaseSettings->SQLCreateDomain.contains(QLatin1String("%checkconstraint%"),
                                                                                    Qt::CaseInsensitive);
     if (!domainChecks.isEmpty() && !domainsHoldChecks && dd.DatabaseSettings && dd.DatabaseSettings->enabledomains) {
         for (TBRNAttribute* attribute : modelconv_Attributes(dd)) {
             const auto it = domainChecks.constFind(attribute->DomainID);
-            if (it != domainChecks.constEnd() && !it->second.isEmpty() && attribute->GetCheckExpression().isEmpty())
-                attribute->SetCheckExpression(it->second);
+            if (it != domainChecks.constEnd() && attribute->GetCheckExpression().isEmpty())
+                attribute->SetCheckExpression(*it);
         }
         for (TBRNDomain* domain : modelconv_Domains(dd))
             if (domainChecks.contains(domain->ID))

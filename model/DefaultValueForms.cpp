@@ -108,13 +108,6 @@ bool IsSingleCall(const QString& text)
     return open >= 0 && defform_Closing(t, open) == t.size() - 1;
 }
 
-QString LeadingCallName(const QString& text)
-{
-    const QString t = text.trimmed();
-    const qsizetype open = defform_CallOpen(t);
-    return open < 0 ? QString() : t.left(open);
-}
-
 bool IsQuotedDefault(const QString& text)
 {
     const QString t = text.trimmed();

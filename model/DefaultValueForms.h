@@ -14,8 +14,6 @@ QString StripEnclosingParentheses(const QString& text);
 // One call whose argument list closes at the end of the text: "now()",
 // "substring(x, 1, 2)"; not "now() AT TIME ZONE 'UTC'".
 bool IsSingleCall(const QString& text);
-// The name of the call a text starts with ("" when it starts with none).
-QString LeadingCallName(const QString& text);
 // Numbers, quoted texts, operators and parentheses only: a value every SQL
 // target evaluates alike.
 bool IsConstantDefault(const QString& text);

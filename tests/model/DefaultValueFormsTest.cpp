@@ -34,8 +34,6 @@ TEST(DefaultValueForms, ExpressionsCallsAndConstants)
         EXPECT_EQ(IsConstantDefault(QLatin1String(c.text)), c.constant) << c.text;
         EXPECT_EQ(StripEnclosingParentheses(QLatin1String(c.text)), QLatin1String(c.stripped)) << c.text;
     }
-    EXPECT_EQ(LeadingCallName(QStringLiteral("nextval('s')")), QStringLiteral("nextval"));
-    EXPECT_EQ(LeadingCallName(QStringLiteral("(x)")), QString());
     EXPECT_TRUE(IsQuotedDefault(QStringLiteral("'it''s'")));
     EXPECT_FALSE(IsQuotedDefault(QStringLiteral("'a' || 'b'")));
 }

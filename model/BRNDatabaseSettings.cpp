@@ -1,4 +1,5 @@
 #include "model/BRNDatabaseSettings.h"
+#include "model/DefaultValueForms.h"
 #include "model/NameChecks.h"
 
 #include <QSet>
@@ -635,6 +636,10 @@ QString TBRNDatabaseSettings::FormatDefaultLiteral(const QString& value, int typ
     if (IsReservedWord(value, DefaultValueKeywords))
         return value;
     if (value.startsWith(QLatin1Char('\'')) || value.startsWith(QLatin1Char('"')))
+        return value;
+    // A call, a cast or a parenthesised term is evaluated by the server:
+    // quoting it would store its text in every new row.
+    if (IsDefaultExpression(value))
         return value;
     return QuoteStringLiteral(value, false);
 }

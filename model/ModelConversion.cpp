@@ -6,7 +6,9 @@
 #include "foundation/zSettingsList.h"
 #include "model/BRNDatabaseSettings.h"
 #include "model/DataDictionaryHelpers.h"
+#include "model/DefaultValueForms.h"
 #include "model/DefinitionFiles.h"
+#include "model/NameChecks.h"
 #include "model/SLConversionRules.h"
 #include "model/SLDatatypes.h"
 #include "model/zAttribute.h"
@@ -20,6 +22,8 @@
 #include "model/zSequence.h"
 #include "model/zView.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -699,6 +703,9 @@ struct modelconv_Rules {
     TSLDataTypeConversionRules typeRules;
     bool haveFunctionRules = false;
     TSLFunctionConversionRules functionRules;
+    // Between two real targets an expression no rule maps has no form on
+    // the new one; a database-independent side keeps it as written.
+    bool dropUnmapped = false;
 };
 
 // Applies the data type rules; true when one applied.
@@ -746,6 +753,345 @@ TDefRec modelconv_MatchType(TBRNDataDictionary& dd, const modelconv_Rules& rules
 
 } // namespace
 
+namespace {
+
+// What a column was before its data type and default were converted: what
+// the conversion must carry over to the new target's own forms.
+struct modelconv_Before {
+    TBRNAttribute* Attribute = nullptr;
+    QString Default;
+    bool AutoNumber = false;
+    bool SequenceDefault = false;
+    QString EnumItems;
+};
+
+QString modelconv_TargetName(const TBRNDataDictionary& dd)
+{
+    const TBRNDatabaseSettings* settings = dd.DatabaseSettings.get();
+    return settings && !settings->dbmsname.isEmpty() ? settings->dbmsname : dd.GetDBID();
+}
+
+void modelconv_Loss(TBRNDataDictionary& dd, TBRNNamedObject* object, const QString& text)
+{
+    dd.DoConversionMessage(&dd, mlWarning, object, text);
+}
+
+// A sequence's next value as a default: nextval('s'), NEXT VALUE FOR s,
+// s.NEXTVAL, GEN_ID(s, 1).
+bool modelconv_IsSequenceDefault(const QString& text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*\\(?\\s*(nextval\\s*\\(|next\\s+value\\s+for\\s|gen_id\\s*\\(|[\\w$.\"]+\\.nextval\\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(text).hasMatch();
+}
+
+// The rule of the list for the text, only when it names the whole text or
+// the one call the text is: the rule for now() leaves now() AT TIME ZONE
+// 'UTC' alone. True with the new text (empty: dropped) when one applies.
+bool modelconv_RuleFor(const TSLFunctionConversionRules& rules, const QString& text, QString& newText)
+{
+    const int index = rules.FindFunctionRuleIndex(text, 0);
+    if (index < 0)
+        return false;
+    QString sourceID, source, dest;
+    rules.ParseFunctionRule(index, sourceID, source, dest);
+    const bool whole = TSLFunctionConversionRules::NormalizeFunction(source)
+                       == TSLFunctionConversionRules::NormalizeFunction(text);
+    if (!whole && !IsSingleCall(text))
+        return false;
+    return rules.ApplyFunctionRule(text, newText);
+}
+
+// The default of a domain or column in the new target's form: through the
+// function rules (as written, then without enclosing parentheses); a
+// literal, a default keyword of the target or a constant term as it stands;
+// any other expression has no form there and is dropped with a message.
+// Answers the new default.
+QString modelconv_ConvertDefault(TBRNDataDictionary& dd, const modelconv_Rules& rules, TBRNNamedObject* object,
+                                 const QString& value)
+{
+    const QString text = value.trimmed();
+    if (text.isEmpty())
+        return value;
+    const QString core = StripEnclosingParentheses(text);
+    QString mapped;
+    if (rules.haveFunctionRules
+        && (modelconv_RuleFor(rules.functionRules, text, mapped)
+            || (core != text && modelconv_RuleFor(rules.functionRules, core, mapped)))) {
+        if (mapped.isEmpty())
+            modelconv_Loss(dd, object,
+                           QStringLiteral("default %1 dropped: no %2 form").arg(text, modelconv_TargetName(dd)));
+        return mapped;
+    }
+    if (!IsDefaultExpression(text))
+        return value;
+    const TBRNDatabaseSettings* settings = dd.DatabaseSettings.get();
+    if ((settings && IsListedWord(core, settings->DefaultValueKeywords)) || IsConstantDefault(core))
+        return value;
+    if (!rules.dropUnmapped)
+        return value;
+    modelconv_Loss(dd, object, QStringLiteral("default %1 dropped: no %2 form").arg(text, modelconv_TargetName(dd)));
+    return QString();
+}
+
+// The enumeration type of the target's list (an "ENUM" of the set group
+// that takes items); "" when the target has none. domainOnly tells whether
+// it is made as a type of its own that columns use through a domain.
+QString modelconv_EnumType(const TBRNDataDictionary& dd, bool* domainOnly = nullptr)
+{
+    const TSLDatatypes* types = dd.DataTypes.get();
+    if (!types)
+        return QString();
+    const int index = types->IndexOfListName(QStringLiteral("ENUM"));
+    if (index < 0)
+        return QString();
+    TDefRec def;
+    types->GetDefinitionAt(index, def);
+    if (modelconv_TypeGroup(def.TypeGroup) != tgSet || !def.PhysName.contains(QLatin1String("%ITEMS")))
+        return QString();
+    if (domainOnly)
+        *domainOnly = def.ViewInDomainOnly && dd.DatabaseSettings && dd.DatabaseSettings->enabledomains;
+    return def.ListName;
+}
+
+// A column's enumeration on a target that makes enumerations as types: a
+// domain of its own, named after the table and the column, holds the items.
+void modelconv_EnumDomain(TBRNDataDictionary& dd, TBRNAttribute* attribute, const QString& enumType,
+                          const QString& items)
+{
+    const TBRNEntity* entity = attribute->GetEntity();
+    const QString base = (entity ? entity->GetName() + QLatin1Char('_') : QString()) + attribute->GetName();
+    auto* domain = dynamic_cast<TBRNDomain*>(dd.AddNewNamed(ClassOf<TBRNDomain>(), dd.GetUniqueName(base)));
+    if (!domain)
+        return;
+    domain->DataType->SetDataType(enumType);
+    domain->DataType->SetItems(items);
+    domain->DataType->SetLength(QStringLiteral("0"));
+    domain->DataType->Refresh();
+    domain->Selected = true;
+    attribute->SetDomainID(domain->ID);
+    attribute->ApplyDomain();
+}
+
+// The items of a check "VALUE IN ('a', 'b')" (or the column's name in
+// place of VALUE); "" for any other check.
+QString modelconv_ItemsOfCheck(const TBRNNamedObject* owner, const QString& check)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\s*\"?([\\w$]+)\"?\\s+IN\\s*\\((.*)\\)\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption
+                                                | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = pattern.match(check);
+    if (!match.hasMatch())
+        return QString();
+    const QString subject = match.captured(1);
+    if (subject.compare(QLatin1String("VALUE"), Qt::CaseInsensitive) != 0
+        && subject.compare(owner->GetName(), Qt::CaseInsensitive) != 0)
+        return QString();
+    static const QRegularExpression items(QStringLiteral("^\\s*'(?:[^']|'')*'(?:\\s*,\\s*'(?:[^']|'')*')*\\s*$"));
+    const QString list = match.captured(2);
+    return items.match(list).hasMatch() ? list.trimmed() : QString();
+}
+
+// The longest item of an item list, at least 1.
+int modelconv_LongestItem(const QString& items)
+{
+    static const QRegularExpression item(QStringLiteral("'((?:[^']|'')*)'"));
+    int longest = 1;
+    for (auto it = item.globalMatch(items); it.hasNext();)
+        longest = qMax(longest, int(it.next().captured(1).replace(QLatin1String("''"), QLatin1String("'")).size()));
+    return longest;
+}
+
+// The target's boolean literal for a default that is one in any target's
+// form (1, '1', TRUE, 't', ...); "" when it is none.
+QString modelconv_BooleanDefault(const TBRNDataType* dataType, const QString& value)
+{
+    QString v = StripEnclosingParentheses(value);
+    if (IsQuotedDefault(v))
+        v = v.mid(1, v.size() - 2);
+    v = v.trimmed().toLower();
+    int truth = -1;
+    if (v == QLatin1String("1") || v == QLatin1String("true") || v == QLatin1String("t") || v == QLatin1String("b'1'"))
+        truth = 1;
+    else if (v == QLatin1String("0") || v == QLatin1String("false") || v == QLatin1String("f")
+             || v == QLatin1String("b'0'"))
+        truth = 0;
+    if (truth < 0)
+        return QString();
+    TDefRec def;
+    const bool named = dataType->GetDefinition(def);
+    // A target whose boolean is a bit or a small number takes 1 and 0.
+    const bool realBoolean = named && def.PhysName.startsWith(QLatin1String("BOOL"), Qt::CaseInsensitive);
+    if (realBoolean)
+        return truth ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    return truth ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// A string type with a length for the items of an enumeration: the one the
+// rules chose when it takes a length, else the target's VARCHAR.
+void modelconv_TakeVarchar(const TBRNDataDictionary& dd, TBRNDataType* dataType)
+{
+    TDefRec def;
+    if (dataType->GetTypeGroup() == tgString && dataType->GetDefinition(def) && def.PhysName.contains(QLatin1String("%L")))
+        return;
+    const TSLDatatypes* types = dd.DataTypes.get();
+    for (const char* name : {"VARCHAR", "VARCHAR2", "NVARCHAR"})
+        if (types && types->IndexOfListName(QLatin1String(name)) >= 0) {
+            dataType->SetDataType(QLatin1String(name));
+            return;
+        }
+}
+
+// Enumeration items over a switch: the target's enumeration where it has
+// one, else the longest item's length and a check over the items; a check
+// over items becomes an enumeration again where the target has one.
+void modelconv_CarryItems(TBRNDataDictionary& dd, TBRNNamedObject* object, TBRNDataType* dataType,
+                          const QString& enumItems, const std::function<QString()>& getCheck,
+                          const std::function<void(const QString&)>& setCheck)
+{
+    bool domainOnly = false;
+    const QString enumType = modelconv_EnumType(dd, &domainOnly);
+    auto* column = dynamic_cast<TBRNAttribute*>(object);
+    if (!enumItems.isEmpty()) {
+        if (!enumType.isEmpty() && domainOnly && column) {
+            modelconv_EnumDomain(dd, column, enumType, enumItems);
+        } else if (!enumType.isEmpty()) {
+            dataType->SetDataType(enumType);
+            dataType->SetItems(enumItems);
+            dataType->SetLength(QStringLiteral("0"));
+        } else {
+            modelconv_TakeVarchar(dd, dataType);
+            dataType->SetLength(QString::number(modelconv_LongestItem(enumItems)));
+            dataType->SetItems(QString());
+            const QString own = getCheck().trimmed();
+            const QString check = QStringLiteral("VALUE IN (%1)").arg(enumItems);
+            setCheck(own.isEmpty() ? check : QStringLiteral("(%1) AND (%2)").arg(own, check));
+            modelconv_Loss(dd, object, QStringLiteral("ENUM items kept as a check constraint"));
+        }
+        dataType->Refresh();
+        return;
+    }
+    if (!enumType.isEmpty() && dataType->GetTypeGroup() == tgString) {
+        const QString items = modelconv_ItemsOfCheck(object, getCheck());
+        if (items.isEmpty())
+            return;
+        setCheck(QString());
+        if (domainOnly && column) {
+            modelconv_EnumDomain(dd, column, enumType, items);
+        } else {
+            dataType->SetDataType(enumType);
+            dataType->SetItems(items);
+            dataType->SetLength(QStringLiteral("0"));
+            dataType->Refresh();
+        }
+        dd.DoConversionMessage(&dd, mlHint, object,
+                               QStringLiteral("check constraint over items became an ENUM"));
+        return;
+    }
+    if (!dataType->Items().isEmpty() && dataType->GetTypeGroup() != tgSet) {
+        // Items of a type that takes none (a SET of a target without one).
+        modelconv_Loss(dd, object,
+                       QStringLiteral("items %1 dropped: no %2 form").arg(dataType->Items(), modelconv_TargetName(dd)));
+        dataType->SetItems(QString());
+    }
+}
+
+// A type of the same group that takes an autonumber, for a column whose
+// type takes none (a BIGINT key on a target that numbers INTEGER keys only).
+void modelconv_TakeAutoNumberType(const TBRNDataDictionary& dd, TBRNDataType* dataType, const TDefRec& current)
+{
+    const TSLDatatypes* types = dd.DataTypes.get();
+    if (!types)
+        return;
+    for (int i = 0; i < types->size(); ++i) {
+        TDefRec def;
+        types->GetDefinitionAt(i, def);
+        if (def.EnableAutoNumber && def.TypeGroup == current.TypeGroup && !def.ViewInDomainOnly) {
+            dataType->SetDataType(def.ListName);
+            dataType->Refresh();
+            return;
+        }
+    }
+}
+
+// Carries what a column meant over to its converted data type: an
+// autonumber (also one written as a sequence's next value) stays one where
+// the type allows it; enumeration items become the target's enumeration or
+// a check over the items, and such a check becomes an enumeration again;
+// booleans take the target's literals. Every loss is reported.
+void modelconv_CarryMeaning(TBRNDataDictionary& dd, const modelconv_Before& before)
+{
+    TBRNAttribute* attribute = before.Attribute;
+    TBRNDataType* dataType = attribute->DataType.get();
+    const QString target = modelconv_TargetName(dd);
+
+    if (before.AutoNumber || before.SequenceDefault) {
+        // An autonumber flag counts only on a type that takes one.
+        const auto numbered = [dataType] {
+            TDefRec def;
+            return dataType->GetTypeGroup() == tgAutonumber
+                   || (dataType->AutoNumber && dataType->GetDefinition(def) && def.EnableAutoNumber);
+        };
+        TDefRec def;
+        if (!numbered() && dataType->GetDefinition(def) && !def.EnableAutoNumber
+            && dataType->GetTypeGroup() != tgAutonumber)
+            modelconv_TakeAutoNumberType(dd, dataType, def);
+        if (!numbered() && dataType->GetDefinition(def) && def.EnableAutoNumber)
+            dataType->SetAutoNumber(true);
+        const bool nowAuto = numbered();
+        if (!nowAuto && dataType->AutoNumber)
+            dataType->SetAutoNumber(false);
+        if (before.SequenceDefault) {
+            attribute->SetDefaultValue(QString());
+            if (nowAuto)
+                dd.DoConversionMessage(&dd, mlHint, attribute,
+                                       QStringLiteral("default %1 kept as an autonumber").arg(before.Default));
+            else
+                modelconv_Loss(dd, attribute,
+                               QStringLiteral("default %1 dropped: no %2 form").arg(before.Default, target));
+        } else if (!nowAuto) {
+            modelconv_Loss(dd, attribute,
+                           QStringLiteral("autonumber dropped: %1 has no autonumber for %2")
+                               .arg(target, dataType->ListName));
+        }
+    }
+
+    // A column of a domain takes its type from the domain, which carries
+    // the items itself; a check over items that the column held for a
+    // domain without checks goes back to the domain as its enumeration.
+    auto* domain = attribute->DomainID.isEmpty() ? nullptr : dynamic_cast<TBRNDomain*>(dd.FindByID(attribute->DomainID));
+    if (domain) {
+        const QString items = modelconv_ItemsOfCheck(attribute, attribute->GetCheckExpression());
+        if (!items.isEmpty() && domain->DataType->GetTypeGroup() == tgString && domain->GetCheck().isEmpty()) {
+            const QString enumType = modelconv_EnumType(dd);
+            if (!enumType.isEmpty()) {
+                domain->DataType->SetDataType(enumType);
+                domain->DataType->SetItems(items);
+                domain->DataType->SetLength(QStringLiteral("0"));
+                domain->DataType->Refresh();
+                attribute->SetCheckExpression(QString());
+                attribute->ApplyDomain();
+            }
+        } else if (!items.isEmpty() && domain->DataType->GetTypeGroup() == tgSet
+                   && domain->DataType->Items() == items) {
+            attribute->SetCheckExpression(QString());
+        }
+    } else
+        modelconv_CarryItems(dd, attribute, dataType, before.EnumItems,
+                             [attribute] { return attribute->GetCheckExpression(); },
+                             [attribute](const QString& check) { attribute->SetCheckExpression(check); });
+
+    if (dataType->GetTypeGroup() == tgBoolean) {
+        const QString value = attribute->GetDefaultValue();
+        const QString literal = modelconv_BooleanDefault(dataType, value);
+        if (!literal.isEmpty() && literal != value)
+            attribute->SetDefaultValue(literal);
+    }
+}
+
+} // namespace
+
 void ConvertDataTypes(TBRNDataDictionary& dd, const QString& sourceID)
 {
     const QString currentID = dd.GetDBID();
@@ -771,16 +1117,55 @@ void ConvertDataTypes(TBRNDataDictionary& dd, const QString& sourceID)
             rules.haveFunctionRules = true;
         }
     }
+    // Between two targets of different drivers the defaults, autonumbers
+    // and enumerations are carried to the new target's forms; between
+    // versions of one driver they stand as written.
+    const bool between = rules.sourceLoaded && GetTargetDriverName(sourceID) != GetTargetDriverName(currentID);
+    rules.dropUnmapped = between && sourceID != QLatin1String("dbindependent") && dd.DatabaseSettings
+                         && dd.DatabaseSettings->targettype != QLatin1String("Database Independent");
+    // Domains whose items became a check: ID and the check.
+    QHash<QString, QString> domainChecks;
 
     for (TBRNDomain* domain : modelconv_Domains(dd)) {
         TBRNDataType* dataType = domain->DataType.get();
+        TDefRec original;
+        QString enumItems;
+        if (between && modelconv_SourceDefinition(rules, dataType->ListName, original)
+            && modelconv_TypeGroup(original.TypeGroup) == tgSet
+            && DbObjSameTextAscii(original.ListName, QStringLiteral("ENUM")))
+            enumItems = dataType->Items().trimmed();
         const bool converted = modelconv_ApplyTypeRules(rules, dataType);
         QString newDefault;
-        if (rules.haveFunctionRules && rules.functionRules.ApplyFunctionRule(domain->GetDefault(), newDefault))
+        if (between)
+            domain->SetDefault(modelconv_ConvertDefault(dd, rules, domain, domain->GetDefault()));
+        else if (rules.haveFunctionRules && rules.functionRules.ApplyFunctionRule(domain->GetDefault(), newDefault))
             domain->SetDefault(newDefault);
         if (!converted)
             modelconv_MatchType(dd, rules, dataType, domain);
         dataType->Refresh();
+        if (between) {
+            const QString checkBefore = domain->GetCheck();
+            modelconv_CarryItems(dd, domain, dataType, enumItems, [domain] { return domain->GetCheck(); },
+                                 [domain](const QString& check) { domain->SetCheck(check); });
+            if (!domain->GetCheck().isEmpty() && domain->GetCheck() != checkBefore)
+                domainChecks.insert(domain->ID, domain->GetCheck());
+        }
+    }
+    // Where the target's domains carry no check (a type made from another),
+    // the check over a domain's items moves to each column of the domain;
+    // switching back, the column's check becomes the domain's enumeration.
+    const bool domainsHoldChecks = dd.DatabaseSettings && dd.DatabaseSettings->enabledomains
+                                   && dd.DatabaseSettings->SQLCreateDomain.contains(QLatin1String("%checkconstraint%"),
+                                                                                   Qt::CaseInsensitive);
+    if (!domainChecks.isEmpty() && !domainsHoldChecks && dd.DatabaseSettings && dd.DatabaseSettings->enabledomains) {
+        for (TBRNAttribute* attribute : modelconv_Attributes(dd)) {
+            const auto it = domainChecks.constFind(attribute->DomainID);
+            if (it != domainChecks.constEnd() && attribute->GetCheckExpression().isEmpty())
+                attribute->SetCheckExpression(*it);
+        }
+        for (TBRNDomain* domain : modelconv_Domains(dd))
+            if (domainChecks.contains(domain->ID))
+                domain->SetCheck(QString());
     }
 
     const QString autoNumberType = dd.DataTypes->GetAutoNumberTypeName();
@@ -789,6 +1174,16 @@ void ConvertDataTypes(TBRNDataDictionary& dd, const QString& sourceID)
         TDefRec original;
         const bool wasAutoNumberGroup = modelconv_SourceDefinition(rules, dataType->ListName, original)
                                         && modelconv_TypeGroup(original.TypeGroup) == tgAutonumber;
+        modelconv_Before before;
+        if (between) {
+            before.Attribute = attribute;
+            before.Default = attribute->GetDefaultValue().trimmed();
+            before.AutoNumber = wasAutoNumberGroup || dataType->AutoNumber;
+            before.SequenceDefault = !before.AutoNumber && modelconv_IsSequenceDefault(before.Default);
+            if (modelconv_TypeGroup(original.TypeGroup) == tgSet
+                && DbObjSameTextAscii(original.ListName, QStringLiteral("ENUM")))
+                before.EnumItems = dataType->Items().trimmed();
+        }
         TDefRec sourceDef;
         const bool haveSourceDef = rules.sourceLoaded
                                        ? modelconv_SourceDefinition(rules, dataType->ListName, sourceDef)
@@ -804,15 +1199,22 @@ void ConvertDataTypes(TBRNDataDictionary& dd, const QString& sourceID)
             dataType->SetDataType(autoNumberType);
         const bool converted = modelconv_ApplyTypeRules(rules, dataType);
         QString newDefault;
-        if (rules.haveFunctionRules && rules.functionRules.ApplyFunctionRule(attribute->GetDefaultValue(), newDefault))
+        if (between) {
+            if (!before.SequenceDefault)
+                attribute->SetDefaultValue(modelconv_ConvertDefault(dd, rules, attribute, attribute->GetDefaultValue()));
+        } else if (rules.haveFunctionRules
+                   && rules.functionRules.ApplyFunctionRule(attribute->GetDefaultValue(), newDefault)) {
             attribute->SetDefaultValue(newDefault);
+        }
         if (converted) {
             dataType->Refresh();
-            continue;
+        } else {
+            const TDefRec found = modelconv_MatchType(dd, rules, dataType, attribute);
+            if (wasAutoNumberGroup && dataType->GetTypeGroup() != tgAutonumber && found.EnableAutoNumber)
+                dataType->SetAutoNumber(true);
         }
-        const TDefRec found = modelconv_MatchType(dd, rules, dataType, attribute);
-        if (wasAutoNumberGroup && dataType->GetTypeGroup() != tgAutonumber && found.EnableAutoNumber)
-            dataType->SetAutoNumber(true);
+        if (between)
+            modelconv_CarryMeaning(dd, before);
     }
 }
 

@@ -344,9 +344,38 @@ void TProjectRoad::SwitchTargetDBMS()
         throw EBRNException(QStringLiteral("Selected target DBMS is already the current target DBMS."));
     m_host.ProcessMessages();
     const QString oldName = TargetDatabases().GetNameById(oldID);
+    const QString newName = TargetDatabases().GetNameById(newID);
+    // A copy is converted first: what the new target cannot hold goes to
+    // the messages pane, one line per object, and the project itself is
+    // converted only when the user accepts those losses.
+    {
+        TBRNDataDictionary copy;
+        copy.CopyFrom(dd);
+        copy.SetDBID(newID);
+        int losses = 0;
+        copy.OnMessage = [this, &losses](TBRNPersistent*, int level, TBRNNamedObject* object, const QString& text) {
+            if (level >= mlWarning)
+                ++losses;
+            m_host.ReportModelMessage(level, object, text);
+        };
+        ConvertFromDBMS(copy, oldID);
+        copy.OnMessage = nullptr;
+        if (losses > 0
+            && !m_host.AskYesNo(QStringLiteral("Switching to target DBMS \"%1\" changes or drops %2 properties that "
+                                               "the target cannot hold (see the messages). Convert the project?")
+                                    .arg(newName)
+                                    .arg(losses)))
+            return;
+    }
     dd.SetDBID(newID);
     m_host.ClearBrowsers();
-    ConvertFromDBMS(dd, oldID);
+    {
+        // The messages were given while converting the copy.
+        auto saved = dd.OnMessage;
+        road_Finally restore([&dd, &saved] { dd.OnMessage = saved; });
+        dd.OnMessage = nullptr;
+        ConvertFromDBMS(dd, oldID);
+    }
     try {
         m_host.RunModelCheck(dd);
     } catch (...) {
@@ -355,6 +384,6 @@ void TProjectRoad::SwitchTargetDBMS()
     m_host.UpdateCommandState();
     project->RefreshAllDiagrams();
     m_host.BindBrowsers();
-    m_host.ShowInfoMessage(QStringLiteral("Project converted from target DBMS \"%1\" to target DBMS \"%2\".")
-                               .arg(oldName, TargetDatabases().GetNameById(newID)));
+    m_host.ShowInfoMessage(
+        QStringLiteral("Project converted from target DBMS \"%1\" to target DBMS \"%2\".").arg(oldName, newName));
 }

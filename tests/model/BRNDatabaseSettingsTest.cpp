@@ -337,6 +337,18 @@ TEST(DatabaseSettingsRoutines, LiteralsAndNames)
         {"2024-01-01", 4, "'2024-01-01'"},
         {"a,b", 7, "'a,b'"},
         {"", 3, ""},
+        // An expression is the server's to evaluate, never a text to store.
+        {"(UUID())", 3, "(UUID())"},
+        {"gen_random_uuid()", 3, "gen_random_uuid()"},
+        {"(now() AT TIME ZONE 'UTC')", 4, "(now() AT TIME ZONE 'UTC')"},
+        {"now()::date", 4, "now()::date"},
+        {"CAST(GETDATE() AS DATE)", 4, "CAST(GETDATE() AS DATE)"},
+        {"(lower(hex(randomblob(16))))", 3, "(lower(hex(randomblob(16))))"},
+        // Text that only looks a little like one stays a literal.
+        {"N/A (unknown)", 3, "'N/A (unknown)'"},
+        {"(a", 3, "'(a'"},
+        {"a::", 3, "'a::'"},
+        {"(x) and (y", 3, "'(x) and (y'"},
     };
     for (const DefCase& c : defaultCases)
         EXPECT_EQ(s.FormatDefaultLiteral(c.value, c.group), QString(c.expected)) << c.value;

@@ -5,177 +5,44 @@
 // statement with every error fatal. SQLite runs in a temporary file; a target whose
 // server variables are absent skips.
 #include "app/core/ShopProject.h"
+#include "LiveTargetDatabase.h"
 
 #include "app/core/GenerationRun.h"
 #include "app/core/ModelCheck.h"
 #include "dbms/DBConnection.h"
 #include "dbms/DBRestructure.h"
-#include "dbms/SplitSQLScript.h"
-#include "drivers/qtpack/QtPackConnection.h"
 #include "foundation/BRNException.h"
 #include "model/ModelConversion.h"
 #include "model/zDataDictionary.h"
 
-#include <QProcess>
-#include <QRandomGenerator>
-
-#include <ostream>
-
 namespace {
 
-struct samplelive_Target {
-    const char* DBID;
-    const char* Driver;  // Qt SQL plugin
-    const char* Dialect; // of the script splitter
-    const char* EnvVar;  // set when the server runs
-    const char* CountObjects;
-};
-
-const samplelive_Target samplelive_Targets[] = {
-    {"postgresql15", "QPSQL", "postgresql", "TARVIK_PG_HOST",
-     "SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = 'public'"},
-    {"sqlite", "QSQLITE", "", nullptr, "SELECT COUNT(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'"},
-    {"mysql8", "QMYSQL", "", "TARVIK_MYSQL_HOST",
-     "SELECT (SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE()) + "
-     "(SELECT COUNT(*) FROM information_schema.statistics WHERE table_schema = DATABASE())"},
-    {"firebird3", "QIBASE", "", "TARVIK_FB_DIR",
-     "SELECT (SELECT COUNT(*) FROM rdb$relations WHERE COALESCE(rdb$system_flag, 0) = 0) + "
-     "(SELECT COUNT(*) FROM rdb$indices WHERE COALESCE(rdb$system_flag, 0) = 0) FROM rdb$database"},
-};
-
-void PrintTo(const samplelive_Target& target, std::ostream* os)
-{
-    *os << target.DBID;
-}
-
-class SampleModelLive : public shopfix::shopfix_Fixture, public ::testing::WithParamInterface<samplelive_Target> {
+class SampleModelLive : public shopfix::shopfix_Fixture,
+                        public ::testing::WithParamInterface<livedb::livedb_Target> {
 protected:
     void SetUp() override
     {
-        const samplelive_Target& t = GetParam();
-        if (t.EnvVar && qEnvironmentVariableIsEmpty(t.EnvVar))
-            TARVIK_LIVE_SKIP() << "no server for " << t.DBID << " (" << t.EnvVar << " unset)";
-        if (!TQtPackConnection::IsDriverAvailable(QLatin1String(t.Driver)))
-            TARVIK_LIVE_SKIP() << "Qt SQL plugin " << t.Driver << " missing";
+        const QString missing = livedb::livedb_Missing(GetParam());
+        if (!missing.isEmpty())
+            TARVIK_LIVE_SKIP() << missing.toStdString();
         shopfix::shopfix_Fixture::SetUp();
-        openFreshDatabase();
-        ready = true;
+        db = std::make_unique<livedb::livedb_Database>(GetParam(), [this](const QString& name) { return file(name); });
+        db->Open();
     }
 
     void TearDown() override
     {
-        if (!ready)
+        if (!db)
             return;
-        if (db)
-            db->Close();
         db.reset();
-        if (serverDatabase) {
-            try {
-                auto admin = serverConnection(pg() ? QStringLiteral("postgres") : QString());
-                admin->Open();
-                exec(*admin, QStringLiteral("DROP DATABASE ") + dbName);
-                admin->Close();
-            } catch (const EBRNException&) {
-            }
-        }
         shopfix::shopfix_Fixture::TearDown();
     }
 
-    bool pg() const { return QLatin1String(GetParam().Driver) == QLatin1String("QPSQL"); }
+    void exec(const QString& sql) { db->Exec(sql); }
+    QString queryText(const QString& sql) { return db->QueryText(sql); }
+    void runScript(const QString& fileName, const QString& terminator) { db->RunScript(fileName, terminator); }
 
-    std::unique_ptr<TQtPackConnection> serverConnection(const QString& database) const
-    {
-        const char* prefix = pg() ? "TARVIK_PG_" : "TARVIK_MYSQL_";
-        const auto env = [&](const char* name) {
-            const QByteArray variable = QByteArray(prefix) + QByteArray(name);
-            return qEnvironmentVariable(variable.constData());
-        };
-        auto conn = std::make_unique<TQtPackConnection>(QLatin1String(GetParam().Driver));
-        conn->HostName = env("HOST");
-        conn->Port = env("PORT").toInt();
-        conn->UserName = env("USER");
-        conn->Password = env("PASSWORD");
-        conn->DatabaseName = database;
-        return conn;
-    }
-
-    void openFreshDatabase()
-    {
-        const QString id = QLatin1String(GetParam().DBID);
-        dbName = QStringLiteral("tarvik_sample_%1").arg(QRandomGenerator::global()->bounded(100000000));
-        if (id == QLatin1String("sqlite")) {
-            db = std::make_unique<TQtPackConnection>(QStringLiteral("QSQLITE"));
-            db->DatabaseName = file(QStringLiteral("sample.db"));
-        } else if (id == QLatin1String("firebird3")) {
-            const QString fdb = file(QStringLiteral("sample.fdb"));
-            const QString user = qEnvironmentVariable("TARVIK_FB_USER");
-            const QString password = qEnvironmentVariable("TARVIK_FB_PASSWORD");
-            testsupport::writeBytes(file(QStringLiteral("create.sql")),
-                                    QStringLiteral("CREATE DATABASE '%1' USER '%2' PASSWORD '%3';\n")
-                                        .arg(fdb, user, password)
-                                        .toUtf8());
-            ASSERT_EQ(QProcess::execute(QStringLiteral("isql-fb"),
-                                        {QStringLiteral("-q"), QStringLiteral("-i"), file(QStringLiteral("create.sql"))}),
-                      0);
-            db = std::make_unique<TQtPackConnection>(QStringLiteral("QIBASE"));
-            db->DatabaseName = fdb;
-            db->UserName = user;
-            db->Password = password;
-        } else {
-            auto admin = serverConnection(pg() ? QStringLiteral("postgres") : QString());
-            admin->Open();
-            exec(*admin, QString::fromLatin1(pg() ? "CREATE DATABASE %1" : "CREATE DATABASE %1 CHARACTER SET utf8mb4")
-                             .arg(dbName));
-            admin->Close();
-            serverDatabase = true;
-            db = serverConnection(dbName);
-        }
-        db->Open();
-    }
-
-    static void exec(TQtPackConnection& conn, const QString& sql)
-    {
-        TQtPackDataSet ds(&conn);
-        ds.SQL = QStringList{sql};
-        ds.ExecSQL();
-    }
-
-    QString queryText(const QString& sql)
-    {
-        TQtPackDataSet ds(db.get());
-        ds.SQL = QStringList{sql};
-        ds.Open();
-        const QString value = ds.Fields()[0]->Value().toString();
-        ds.Close();
-        return value;
-    }
-
-    // Every statement of the script file in turn; the first that fails fails
-    // the test with its text.
-    void runScript(const QString& fileName, const QString& terminator)
-    {
-        const QString script = QString::fromUtf8(testsupport::readBytes(fileName));
-        QList<QStringList> statements;
-        SplitSQLScript(script, QLatin1String(GetParam().Dialect), terminator, statements);
-        ASSERT_FALSE(statements.isEmpty());
-        for (const QStringList& lines : statements) {
-            const QString sql = lines.join(QLatin1Char('\n'));
-            try {
-                exec(*db, sql);
-            } catch (const EBRNException& e) {
-                FAIL() << "statement failed: " << e.what() << "\n" << sql.toStdString() << "\n--- whole script:\n"
-                       << script.toStdString();
-            }
-        }
-        // Firebird keeps DDL in a transaction of the connection until it ends.
-        db->Close();
-        db->Open();
-    }
-
-    std::unique_ptr<TQtPackConnection> db;
-    QString dbName;
-    bool serverDatabase = false;
-    bool ready = false;
+    std::unique_ptr<livedb::livedb_Database> db;
 };
 
 TEST_P(SampleModelLive, ScriptsOfTheSampleRunOnTheServer)
@@ -227,22 +94,22 @@ TEST_P(SampleModelLive, ScriptsOfTheSampleRunOnTheServer)
 
     // The tables hold what the sample is about: a price with decimals,
     // the status default, the quantity check and the view over an order.
-    exec(*db, QStringLiteral("INSERT INTO category (category_id, name) VALUES (1, 'Tea')"));
-    exec(*db, QStringLiteral("INSERT INTO product (product_id, name, price, category_id) VALUES (1, 'Green', 12.35, 1)"));
+    exec(QStringLiteral("INSERT INTO category (category_id, name) VALUES (1, 'Tea')"));
+    exec(QStringLiteral("INSERT INTO product (product_id, name, price, category_id) VALUES (1, 'Green', 12.35, 1)"));
     EXPECT_EQ(queryText(QStringLiteral("SELECT price * 100 FROM product")).toDouble(), 1235.0);
-    exec(*db, QStringLiteral("INSERT INTO customer (customer_id, name, email) VALUES (1, 'Ann', 'ann@example.org')"));
-    exec(*db, QStringLiteral("INSERT INTO customer_order (order_id, order_date, customer_id) "
+    exec(QStringLiteral("INSERT INTO customer (customer_id, name, email) VALUES (1, 'Ann', 'ann@example.org')"));
+    exec(QStringLiteral("INSERT INTO customer_order (order_id, order_date, customer_id) "
                              "VALUES (1, CURRENT_DATE, 1)"));
-    EXPECT_THROW(exec(*db, QStringLiteral("INSERT INTO order_line (line_no, quantity, order_id, product_id) "
+    EXPECT_THROW(exec(QStringLiteral("INSERT INTO order_line (line_no, quantity, order_id, product_id) "
                                           "VALUES (1, 0, 1, 1)")),
                  EBRNException);
-    exec(*db, QStringLiteral("INSERT INTO order_line (line_no, quantity, order_id, product_id) VALUES (1, 2, 1, 1)"));
+    exec(QStringLiteral("INSERT INTO order_line (line_no, quantity, order_id, product_id) VALUES (1, 2, 1, 1)"));
     EXPECT_EQ(queryText(QStringLiteral("SELECT customer FROM open_orders")), QStringLiteral("Ann"));
-    exec(*db, QStringLiteral("DELETE FROM order_line"));
-    exec(*db, QStringLiteral("DELETE FROM customer_order"));
-    exec(*db, QStringLiteral("DELETE FROM customer"));
-    exec(*db, QStringLiteral("DELETE FROM product"));
-    exec(*db, QStringLiteral("DELETE FROM category"));
+    exec(QStringLiteral("DELETE FROM order_line"));
+    exec(QStringLiteral("DELETE FROM customer_order"));
+    exec(QStringLiteral("DELETE FROM customer"));
+    exec(QStringLiteral("DELETE FROM product"));
+    exec(QStringLiteral("DELETE FROM category"));
 
     runScript(dropFile, dd.DatabaseSettings->TERMINATOR);
     if (HasFatalFailure())
@@ -250,8 +117,8 @@ TEST_P(SampleModelLive, ScriptsOfTheSampleRunOnTheServer)
     EXPECT_EQ(queryText(count).toInt(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, SampleModelLive, ::testing::ValuesIn(samplelive_Targets),
-                         [](const ::testing::TestParamInfo<samplelive_Target>& info) {
+INSTANTIATE_TEST_SUITE_P(Targets, SampleModelLive, ::testing::ValuesIn(livedb::livedb_Targets),
+                         [](const ::testing::TestParamInfo<livedb::livedb_Target>& info) {
                              return std::string(info.param.DBID);
                          });
 

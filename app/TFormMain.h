@@ -485,6 +485,10 @@ private:
     QStringList messageLines() const;
     QString m_pendingUndoCaption;
     bool m_selectingTool = false;
+    // A selection change asks for the command state once the events settle
+    // (a rubber band or "Select all" changes it many times in a row).
+    bool m_commandStatePending = false;
+    void scheduleCommandState();
     std::unique_ptr<TMainPopup> m_popup;
 };
 

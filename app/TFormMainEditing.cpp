@@ -34,6 +34,8 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
 #include <QMenu>
 #include <QMimeData>
 #include <QStyleHints>
@@ -292,6 +294,7 @@ void TFormMain::bindDiagram(TBRNDiagram* diagram, TDGPanelView* view)
         if (m_activeView)
             m_commands->LastPress = m_activeView->PressPoint;
     };
+    diagram->OnSelectionChange = [this](TDGSelection*) { scheduleCommandState(); };
     diagram->OnBeforeMove = [this](TDGSelection* selection) {
         Guarded([this, selection] { m_commands->SelectionMoved(selection); });
     };
@@ -344,6 +347,12 @@ void TFormMain::bindDiagram(TBRNDiagram* diagram, TDGPanelView* view)
         BindPanels();
         UpdateCommandState();
     };
+    view->OnConnectWaiting = [this](bool waiting) {
+        if (waiting)
+            statusBar()->showMessage(QStringLiteral("Click the child table"));
+        else
+            statusBar()->clearMessage();
+    };
     view->OnWheel = [this](QWheelEvent* event) {
         bool taken = false;
         Guarded([&] { taken = FormMouseWheel(event); });
@@ -351,6 +360,16 @@ void TFormMain::bindDiagram(TBRNDiagram* diagram, TDGPanelView* view)
     };
     // A new view starts with the tool that is down.
     SelectTool(m_commands->Tool == dtHand ? dtHand : dtPointer);
+}
+
+void TFormMain::scheduleCommandState()
+{
+    if (std::exchange(m_commandStatePending, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        m_commandStatePending = false;
+        UpdateCommandState();
+    });
 }
 
 void TFormMain::ShowObjectStatus(TDGObject* object)

@@ -19,6 +19,7 @@
 #include "model/TargetDatabases.h"
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
+#include "model/zRelationship.h"
 #include "project/BRNProject.h"
 #include "support/TestSupport.h"
 #include "ui/DialogRunner.h"
@@ -34,6 +35,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -266,3 +268,83 @@ TEST_F(MainWindowEditing, TextAreaGroupBoxAndStampAreKeptWithoutTheirDialogs)
 }
 
 } // namespace
+
+// The relationship tools connect by two clicks as well as by a drag: a click
+// on the parent waits (the status line says so) for the click on the child;
+// Escape or a click on empty space drops the connection begun.
+TEST_F(MainWindowEditing, RelationshipsByTwoClicksOrByADrag)
+{
+    ASSERT_NE(view, nullptr);
+    TDGControl* parent = TNewProjectWindowFixture::place(QPoint(80, 80));
+    TDGControl* child = TNewProjectWindowFixture::place(QPoint(420, 80));
+    ASSERT_NE(parent, child);
+    const QPoint onParent(parent->Left + 20, parent->Top + 10);
+    const QPoint onChild(child->Left + 20, child->Top + 10);
+    const QPoint empty(300, 500);
+    auto relationships = [this] {
+        QList<TBRNNamedObject*> list;
+        GetActiveDataDictionary()->GetRelationships(list);
+        QStringList ends;
+        for (TBRNNamedObject* o : list) {
+            auto* r = static_cast<TBRNRelationship*>(o);
+            ends << r->ParentEntity()->GetName() + QStringLiteral(">") + r->ChildEntity()->GetName();
+        }
+        return ends;
+    };
+    const QString p = parent->ModelObject()->GetName();
+    const QString c = child->ModelObject()->GetName();
+    auto click = [this](QPoint at) { QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at); };
+
+    // Two clicks: parent, then child.
+    action("ToolButtonClick_3")->trigger();
+    click(onParent);
+    EXPECT_TRUE(view->ConnectWaiting);
+    EXPECT_EQ(w->statusBar()->currentMessage(), QStringLiteral("Click the child table"));
+    QTest::mouseMove(view->viewport(), QPoint(300, 120));
+    QApplication::processEvents();
+    uitest::Shot(*w, QStringLiteral("editing-connect-waiting"));
+    click(onChild);
+    EXPECT_EQ(relationships(), QStringList{p + QStringLiteral(">") + c});
+    EXPECT_FALSE(view->ConnectMode);
+    EXPECT_TRUE(w->statusBar()->currentMessage().isEmpty());
+    EXPECT_EQ(w->DrawingTools->checkedAction(), action("ToolButtonClick_0"));
+    EXPECT_EQ(action("mnuUndoClick")->text(), QStringLiteral("Undo add relationship"));
+
+    // Escape, a click on empty space and a right click drop what was begun.
+    const std::function<void()> cancels[] = {
+        [&] { QTest::keyClick(view, Qt::Key_Escape); },
+        [&] { click(empty); },
+        [&] { QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier, empty); },
+    };
+    for (const auto& cancel : cancels) {
+        action("ToolButtonClick_2")->trigger();
+        click(onParent);
+        ASSERT_TRUE(view->ConnectWaiting);
+        cancel();
+        EXPECT_FALSE(view->ConnectMode);
+        EXPECT_TRUE(w->statusBar()->currentMessage().isEmpty());
+        EXPECT_EQ(relationships().size(), 1);
+        EXPECT_EQ(w->DrawingTools->checkedAction(), action("ToolButtonClick_0"));
+        click(onChild);   // the pointer again: no connection
+        EXPECT_EQ(relationships().size(), 1);
+    }
+    for (QMenu* m : w->findChildren<QMenu*>())
+        m->hide();
+
+    // A drag from child to parent still connects at once.
+    action("ToolButtonClick_3")->trigger();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, onChild);
+    QTest::mouseMove(view->viewport(), QPoint(250, 90));
+    QTest::mouseMove(view->viewport(), onParent);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, onParent);
+    EXPECT_EQ(relationships().size(), 2);
+    EXPECT_TRUE(relationships().contains(c + QStringLiteral(">") + p));
+    EXPECT_FALSE(view->ConnectMode);
+
+    // The second click on the same table: a relationship to itself.
+    action("ToolButtonClick_3")->trigger();
+    click(onParent);
+    click(onParent);
+    EXPECT_TRUE(relationships().contains(p + QStringLiteral(">") + p));
+    EXPECT_FALSE(view->ConnectMode);
+}

@@ -131,6 +131,7 @@ void TFormMain::init(const TStartSettings& settings)
     m_roadHost->Road = m_road.get();
     dockCodeEditor->setWidget(new TCodePanel(dockCodeEditor));
     wireEditing();
+    watchFocus();
     m_popup = std::make_unique<TMainPopup>(*this);
     BuildDataTypesMenu(*this);
     BuildImportMenus();
@@ -152,6 +153,7 @@ TFormMain::~TFormMain()
     // Docks hidden while the window goes must not reach the command state.
     for (QDockWidget* dock : findChildren<QDockWidget*>())
         disconnect(dock, nullptr, this, nullptr);
+    disconnect(qApp, nullptr, this, nullptr);
     m_road.reset();
     releaseViews();
     m_mru.reset();
@@ -657,6 +659,15 @@ void TFormMain::ApplyOptions()
 void TFormMain::toggleDock(QDockWidget* dock)
 {
     dock->setVisible(!dock->isVisible());
+}
+
+void TFormMain::watchFocus()
+{
+    // Where the focus is decides what "Delete" acts on.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget*) {
+        if (m_road && !m_commandStatePending)
+            UpdateCommandState();
+    });
 }
 
 void TFormMain::UpdateCommandState()

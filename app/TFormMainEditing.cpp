@@ -294,7 +294,15 @@ void TFormMain::bindDiagram(TBRNDiagram* diagram, TDGPanelView* view)
         if (m_activeView)
             m_commands->LastPress = m_activeView->PressPoint;
     };
-    diagram->OnSelectionChange = [this](TDGSelection*) { scheduleCommandState(); };
+    // The commands on the selection follow it at once while it is small;
+    // a long run of changes (a rubber band, "Select all") is followed once
+    // the events settle.
+    diagram->OnSelectionChange = [this](TDGSelection* selection) {
+        if (selection->Count() <= 64)
+            UpdateCommandState();
+        else
+            scheduleCommandState();
+    };
     diagram->OnBeforeMove = [this](TDGSelection* selection) {
         Guarded([this, selection] { m_commands->SelectionMoved(selection); });
     };

@@ -290,7 +290,9 @@ TCommandState ComputeCommandState(const TCommandStateInput& input)
     // colours a control, line widths, styles, fonts and transparency a stamp,
     // text area or group box.
     if (working && input.HasDiagram) {
-        for (const char* name : {"mnuCopyClick", "mnuDeleteClick", "mnuDuplicateClick", "mnuFormatLineColorClick",
+        if (input.SelectedCount == 0 && !input.FocusTakesDelete)
+            cmdstate_Enable(state, QStringLiteral("mnuDeleteClick"), false);
+        for (const char* name : {"mnuCopyClick", "mnuDuplicateClick", "mnuFormatLineColorClick",
                                  "mnuSelectTransitiveClick", "mnuSelectParentsClick", "mnuSelectChildrenClick",
                                  "mnuSelectParentsAndChildrenClick", "mnuHighlightTransitiveClick",
                                  "mnuHighlightParentsClick", "mnuHighlightChildrenClick",

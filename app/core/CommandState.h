@@ -65,6 +65,9 @@ struct TCommandStateInput {
     int SelectedControls = 0;
     int SelectedFramed = 0;
     bool Highlighting = false;
+    // The keyboard focus is where "Delete" acts on something else than the
+    // diagram (a browser's filter box or tree).
+    bool FocusTakesDelete = false;
 
     // The commands whose feature is not built yet (the main window hands in
     // UnbuiltCommands()); they end disabled whatever the rules say.

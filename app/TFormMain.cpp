@@ -26,7 +26,9 @@
 #include "model/zDataDictionary.h"
 #include "project/BRNProject.h"
 #include "project/BRNUndo.h"
+#include "app/frmNewMessagesList.h"
 #include "ui/BRNMRU.h"
+#include "ui/BRNMessagesPanel.h"
 #include "ui/BRNThumbnailScrollBox.h"
 #include "ui/UIServices.h"
 #include "ui/zMyStyle.h"
@@ -593,6 +595,15 @@ void TFormMain::ProjectChanged()
             pProject->resizeDocks({dockMessages}, {150}, Qt::Vertical);
         }
     } else {
+        // What the closed project left in the messages and the status line
+        // goes with it.
+        if (Pages->currentWidget() == pProject) {
+            MessagesList->MessagesPanel()->Clear();
+            if (sbProgress)
+                sbProgress->clear();
+            statusBar()->clearMessage();
+            ShowObjectStatus(nullptr);
+        }
         releaseViews();
         BindPanels();
         HidePanels();

@@ -20,6 +20,7 @@
 #include "diagram/core/zDiagram.h"
 #include "foundation/BRNException.h"
 #include "foundation/Services.h"
+#include "foundation/gfx/BRNTextDrawer.h"
 #include "model/ObjectKinds.h"
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
@@ -62,7 +63,8 @@ public:
     TBRNUndoList* UndoList() const override { return m_window.UndoList(); }
     int AskButtons(const QString& kinds, const QString& captions, const QString& text) override
     {
-        return ShowMessageDialog(kinds, captions, text.toHtmlEscaped(), 2);
+        // The box shows markup: only its own specials are escaped (a quote stays a quote).
+        return ShowMessageDialog(kinds, captions, EscapeMarkupText(text), 2);
     }
     void BeginBrowserUpdate() override {}
     void EndBrowserUpdate() override {}

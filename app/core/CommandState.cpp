@@ -83,10 +83,13 @@ const QStringList& DiagramCommands()
 const QStringList& NoProjectMenus()
 {
     // "&Reopen" with every recent-file entry, "Resources", the sub-items of
-    // "Restore", "&Import database", the import popup and "&Help".
+    // "Restore", "&Import database", the import popup and "&Help"; and
+    // "Manage data types": the data types of a project's own target can be
+    // managed only while no project is open, so that is when the menu works.
     static const QStringList names{QStringLiteral("mnuReopen"),         QStringLiteral("mnuResources"),
                                    QStringLiteral("mnuRestore"),        QStringLiteral("mnuImportDatabase"),
-                                   QStringLiteral("PopupImport"),       QStringLiteral("mnuHelp")};
+                                   QStringLiteral("PopupImport"),       QStringLiteral("mnuHelp"),
+                                   QStringLiteral("mnuManageDataTypes")};
     return names;
 }
 
@@ -299,8 +302,10 @@ TCommandState ComputeCommandState(const TCommandStateInput& input)
                                  "mnuHighlightParentsAndChildrenClick", "mnuHighlightSelectedClick"})
             if (input.SelectedCount == 0)
                 cmdstate_Enable(state, QString::fromLatin1(name), false);
-        if (input.SelectedControls == 0)
+        if (input.SelectedControls == 0) {
             cmdstate_Enable(state, QStringLiteral("mnuFormatColorClick"), false);
+            cmdstate_Enable(state, QStringLiteral("mnuCopyAsImageClick"), false);
+        }
         if (input.SelectedFramed == 0) {
             for (const char* name : {"mnuFormatFontClick", "mnuFormatLineWidth", "mnuFormatLineStyle", "mnuTransparency",
                                      "mnuFormatSolidClick", "mnuFormatDashClick", "mnuFormatDotClick",

@@ -8,6 +8,7 @@
 #include "app/core/AppDialogs.h"
 #include "app/core/AppOptions.h"
 #include "app/core/AppStartup.h"
+#include "app/frmNewMessagesList.h"
 #include "app/frmNewObjectBrowser.h"
 #include "diagram/DGPanelView.h"
 #include "diagram/core/zDiagram.h"
@@ -20,9 +21,12 @@
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
 #include "model/zRelationship.h"
+#include "project/BRNDiagrams.h"
 #include "project/BRNProject.h"
 #include "support/TestSupport.h"
+#include "ui/BRNMessagesPanel.h"
 #include "ui/DialogRunner.h"
+#include "ui/frmDialog.h"
 #include "ui/UiTestSupport.h"
 #include "ui/zTreeOfObjects.h"
 
@@ -347,4 +351,54 @@ TEST_F(MainWindowEditing, RelationshipsByTwoClicksOrByADrag)
     click(onParent);
     EXPECT_TRUE(relationships().contains(p + QStringLiteral(">") + p));
     EXPECT_FALSE(view->ConnectMode);
+}
+
+// The box of a deletion shows the name in plain quotes and has a title; a
+// closed project takes its messages and status line with it.
+TEST_F(MainWindowEditing, DeletionBoxReadsPlainAndClosingClearsTheMessages)
+{
+    ASSERT_NE(view, nullptr);
+    TDGControl* table = TNewProjectWindowFixture::place(QPoint(80, 80));
+    TBRNNamedObject* entity = table->ModelObject();
+    TBRNProject* project = GetActiveProject();
+    TBRNDiagram* sub = project->Diagrams->AddDiagram();
+    sub->SetDiagramName(QStringLiteral("Sales"));
+    project->Diagrams->CopyControlsToDiagram({table}, sub);
+    project->Diagrams->SetActiveDiagram(sub);
+    w->ShowActiveDiagram();
+    TDGObject* copy = sub->FindObjectByID(entity->ID);
+    ASSERT_NE(copy, nullptr);
+    sub->SelectObject(copy, true);
+    QString title, caption;
+    {
+        TScopedDialogRunner runner([&](QDialog& d) -> int {
+            auto* box = dynamic_cast<TFormDialog*>(&d);
+            EXPECT_NE(box, nullptr) << d.objectName().toStdString();
+            if (!box)
+                return QDialog::Rejected;
+            title = box->windowTitle();
+            caption = box->pText->Caption();
+            uitest::Shot(*box, QStringLiteral("editing-delete-box"));
+            return TFormDialog::KindResult(QStringLiteral("mbCancel"));
+        });
+        action("mnuDeleteClick")->trigger();
+    }
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_TRUE(caption.contains(QStringLiteral("\"%1\"").arg(entity->GetName()))) << caption.toStdString();
+    EXPECT_FALSE(caption.contains(QLatin1String("&quot;"))) << caption.toStdString();
+    EXPECT_NE(sub->FindObjectByID(entity->ID), nullptr);
+
+    w->AddMessage(2, nullptr, QStringLiteral("a warning of this project"));
+    w->sbProgress->setText(QStringLiteral("Working"));
+    ASSERT_FALSE(w->MessagesList->MessagesPanel()->Messages().isEmpty());
+    // "Save this new project?" No.
+    struct TNo : testsupport::RecordingServices {
+        bool AskYesNo(const QString&) override { return false; }
+    } no;
+    SetUserServices(&no);
+    action("mnuCloseProjectClick")->trigger();
+    SetUserServices(&services);
+    ASSERT_EQ(GetActiveProject(), nullptr);
+    EXPECT_TRUE(w->MessagesList->MessagesPanel()->Messages().isEmpty());
+    EXPECT_TRUE(w->sbProgress->text().isEmpty());
 }

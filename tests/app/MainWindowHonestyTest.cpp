@@ -427,7 +427,8 @@ TEST_F(HonestyTest, GenerateDatabaseAsksForTheScriptFileAndKeepsIt)
     EXPECT_EQ(project->ProjectSettings->GenDB_DBParams.GetValue(QStringLiteral("SQLCREATEFILE")), script);
     EXPECT_TRUE(QFileInfo(script).size() > 0);
     EXPECT_TRUE(LoadTextFile(script).contains(QStringLiteral("CREATE TABLE"), Qt::CaseInsensitive));
-    EXPECT_TRUE(project->HasUnsavedChanges());
+    // What the run keeps in the project is no change the user made.
+    EXPECT_FALSE(project->HasUnsavedChanges());
     EXPECT_TRUE(window->Action(QStringLiteral("mnuViewLastGeneratedClick"))->isEnabled());
 
     // The second run asks no more for the file (only whether to overwrite it).

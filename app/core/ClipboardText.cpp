@@ -80,14 +80,16 @@ void clipboard_PasteRun(TBRNProject& project, TBRNUndoList* undo, const QString&
     QList<TBRNNamedObject*> all;
     project.DataDictionary->GetAllObjects(all);
     const QSet<const TBRNNamedObject*> before(all.cbegin(), all.cend());
+    const auto added = [&] {
+        QList<TBRNNamedObject*> now;
+        project.DataDictionary->GetAllObjects(now);
+        now.removeIf([&](const TBRNNamedObject* o) { return before.contains(o); });
+        return now;
+    };
     const auto recordAdded = [&] {
         if (!undo)
             return;
-        QList<TBRNNamedObject*> now;
-        project.DataDictionary->GetAllObjects(now);
-        for (TBRNNamedObject* o : std::as_const(now)) {
-            if (before.contains(o))
-                continue;
+        for (TBRNNamedObject* o : added()) {
             undo->RecordAdd(o);
             std::vector<TDGObject*> controls;
             project.Diagrams->GetControlsOfObject(o->ID, controls);
@@ -99,11 +101,7 @@ void clipboard_PasteRun(TBRNProject& project, TBRNUndoList* undo, const QString&
         project.PasteFromText(text, diagram, withConnections);
         if (offset != 0) {
             // The new controls are moved off their originals.
-            QList<TBRNNamedObject*> now;
-            project.DataDictionary->GetAllObjects(now);
-            for (TBRNNamedObject* o : std::as_const(now)) {
-                if (before.contains(o))
-                    continue;
+            for (TBRNNamedObject* o : added()) {
                 if (TDGObject* control = diagram->FindObjectByID(o->ID); control && control->AsControl()) {
                     TDGControl* c = control->AsControl();
                     c->Changed();

@@ -91,7 +91,8 @@ QList<TImportMessage> PresentImportLog(const QStringList& log)
     static const QRegularExpression statementCount(
         QStringLiteral("^\\d+ of \\d+ statements imported nothing or not all\\.$"));
     static const QRegularExpression readOnly(QStringLiteral(
-        "^(?:Adding .*\\.|Index \".*\" successfully imported\\.|Reverse engineer/import .* database\\.|Date/time: .*)$"));
+        "^(?:[^:]* : )?(?:Adding .*\\.|Index \".*\" successfully imported\\.|Reverse engineer/import .* database\\.|"
+        "Date/time: .*)$"));
     QList<TImportMessage> errors;
     QList<TImportMessage> warnings;
     int nothing = 0;

@@ -23,6 +23,7 @@ TEST(ImportMessages, AFullDumpLogShrinksToWhatNeedsTheUser)
         "Reverse engineer/import PostgreSQL 15 database.",
         "Date/time: 2026-12-18 12:00",
         "Adding table \"customer\".",
+        "main.orders : Adding table \"orders\".",
         "Index \"idx_customer\" successfully imported.",
     };
     // A dump: every statement begins with its comment, cut at 80 characters.

@@ -6,6 +6,8 @@
 #include "app/core/TargetMenus.h"
 #include "app/core/AppGuard.h"
 #include "app/core/UnbuiltCommands.h"
+#include "app/frmNewLabelBrowser.h"
+#include "app/frmNewObjectBrowser.h"
 #include "app/frmSaveProjectAs.h"
 #include "editors/frmSelectTarget.h"
 #include "foundation/Services.h"
@@ -15,6 +17,7 @@
 #include "project/BRNUndo.h"
 #include "ui/BRNMRU.h"
 #include "ui/DialogRunner.h"
+#include "ui/zTreeOfObjects.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -141,6 +144,15 @@ TCommandStateInput GatherCommandStateInput(const TFormMain& window)
     if (window.DrawingTools)
         if (QAction* tool = window.DrawingTools->checkedAction())
             input.ToolsDown.insert(tool->data().toString());
+    // "Delete" in the browsers' filter box or trees acts there, not on the diagram.
+    if (QWidget* focus = QApplication::focusWidget()) {
+        const QList<QWidget*> takers{window.ObjectBrowser ? window.ObjectBrowser->FilterEdit() : nullptr,
+                                     window.ObjectBrowser ? window.ObjectBrowser->Tree() : nullptr,
+                                     window.LabelBrowser ? window.LabelBrowser->Tree() : nullptr};
+        for (QWidget* taker : takers)
+            if (taker && (focus == taker || taker->isAncestorOf(focus)))
+                input.FocusTakesDelete = true;
+    }
     return input;
 }
 

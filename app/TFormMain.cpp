@@ -26,7 +26,9 @@
 #include "model/zDataDictionary.h"
 #include "project/BRNProject.h"
 #include "project/BRNUndo.h"
+#include "app/frmNewMessagesList.h"
 #include "ui/BRNMRU.h"
+#include "ui/BRNMessagesPanel.h"
 #include "ui/BRNThumbnailScrollBox.h"
 #include "ui/UIServices.h"
 #include "ui/zMyStyle.h"
@@ -131,6 +133,7 @@ void TFormMain::init(const TStartSettings& settings)
     m_roadHost->Road = m_road.get();
     dockCodeEditor->setWidget(new TCodePanel(dockCodeEditor));
     wireEditing();
+    watchFocus();
     m_popup = std::make_unique<TMainPopup>(*this);
     BuildDataTypesMenu(*this);
     BuildImportMenus();
@@ -152,6 +155,7 @@ TFormMain::~TFormMain()
     // Docks hidden while the window goes must not reach the command state.
     for (QDockWidget* dock : findChildren<QDockWidget*>())
         disconnect(dock, nullptr, this, nullptr);
+    disconnect(qApp, nullptr, this, nullptr);
     m_road.reset();
     releaseViews();
     m_mru.reset();
@@ -591,6 +595,15 @@ void TFormMain::ProjectChanged()
             pProject->resizeDocks({dockMessages}, {150}, Qt::Vertical);
         }
     } else {
+        // What the closed project left in the messages and the status line
+        // goes with it.
+        if (Pages->currentWidget() == pProject) {
+            MessagesList->MessagesPanel()->Clear();
+            if (sbProgress)
+                sbProgress->clear();
+            statusBar()->clearMessage();
+            ShowObjectStatus(nullptr);
+        }
         releaseViews();
         BindPanels();
         HidePanels();
@@ -657,6 +670,15 @@ void TFormMain::ApplyOptions()
 void TFormMain::toggleDock(QDockWidget* dock)
 {
     dock->setVisible(!dock->isVisible());
+}
+
+void TFormMain::watchFocus()
+{
+    // Where the focus is decides what "Delete" acts on.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget*) {
+        if (m_road && !m_commandStatePending)
+            UpdateCommandState();
+    });
 }
 
 void TFormMain::UpdateCommandState()

@@ -485,6 +485,11 @@ private:
     QStringList messageLines() const;
     QString m_pendingUndoCaption;
     bool m_selectingTool = false;
+    // The command state once the events settle (a rubber band or "Select
+    // all" changes the selection many times in a row).
+    bool m_commandStatePending = false;
+    void scheduleCommandState();
+    void watchFocus();
     std::unique_ptr<TMainPopup> m_popup;
 };
 

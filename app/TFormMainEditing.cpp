@@ -20,6 +20,7 @@
 #include "diagram/core/zDiagram.h"
 #include "foundation/BRNException.h"
 #include "foundation/Services.h"
+#include "foundation/gfx/BRNTextDrawer.h"
 #include "model/ObjectKinds.h"
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
@@ -34,6 +35,8 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
 #include <QMenu>
 #include <QMimeData>
 #include <QStyleHints>
@@ -60,7 +63,8 @@ public:
     TBRNUndoList* UndoList() const override { return m_window.UndoList(); }
     int AskButtons(const QString& kinds, const QString& captions, const QString& text) override
     {
-        return ShowMessageDialog(kinds, captions, text.toHtmlEscaped(), 2);
+        // The box shows markup: only its own specials are escaped (a quote stays a quote).
+        return ShowMessageDialog(kinds, captions, EscapeMarkupText(text), 2);
     }
     void BeginBrowserUpdate() override {}
     void EndBrowserUpdate() override {}
@@ -292,6 +296,15 @@ void TFormMain::bindDiagram(TBRNDiagram* diagram, TDGPanelView* view)
         if (m_activeView)
             m_commands->LastPress = m_activeView->PressPoint;
     };
+    // The commands on the selection follow it at once while it is small;
+    // a long run of changes (a rubber band, "Select all") is followed once
+    // the events settle.
+    diagram->OnSelectionChange = [this](TDGSelection* selection) {
+        if (selection->Count() <= 64)
+            UpdateCommandState();
+        else
+            scheduleCommandState();
+    };
     diagram->OnBeforeMove = [this](TDGSelection* selection) {
         Guarded([this, selection] { m_commands->SelectionMoved(selection); });
     };
@@ -344,6 +357,12 @@ void TFormMain::bindDiagram(TBRNDiagram* diagram, TDGPanelView* view)
         BindPanels();
         UpdateCommandState();
     };
+    view->OnConnectWaiting = [this](bool waiting) {
+        if (waiting)
+            statusBar()->showMessage(QStringLiteral("Click the child table"));
+        else
+            statusBar()->clearMessage();
+    };
     view->OnWheel = [this](QWheelEvent* event) {
         bool taken = false;
         Guarded([&] { taken = FormMouseWheel(event); });
@@ -351,6 +370,16 @@ void TFormMain::bindDiagram(TBRNDiagram* diagram, TDGPanelView* view)
     };
     // A new view starts with the tool that is down.
     SelectTool(m_commands->Tool == dtHand ? dtHand : dtPointer);
+}
+
+void TFormMain::scheduleCommandState()
+{
+    if (std::exchange(m_commandStatePending, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        m_commandStatePending = false;
+        UpdateCommandState();
+    });
 }
 
 void TFormMain::ShowObjectStatus(TDGObject* object)

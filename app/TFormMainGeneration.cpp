@@ -116,6 +116,19 @@ TGenerationResult TFormMain::GenerateDatabase(bool fromCommandLine, QStringList*
     };
     run.UpdateCommandState = [this] { UpdateCommandState(); };
     run.CheckHost = ModelCheckHost(fromCommandLine);
+    // The options and file names the run keeps in the project are not a
+    // change of the model: a project saved before stays saved, unless the run
+    // archived a version into it.
+    struct TKeepSaved {
+        TBRNProject* project;
+        const TGenerationRun& run;
+        bool saved;
+        ~TKeepSaved()
+        {
+            if (saved && project && run.ArchivedVersionID.isEmpty())
+                project->MarkSaved();
+        }
+    } keepSaved{project, run, !fromCommandLine && project && !project->HasUnsavedChanges()};
     const TGenerationResult result = run.GenerateDatabase(fromCommandLine);
     if (written)
         *written = run.GeneratedFiles;

@@ -11,6 +11,7 @@
 #include "diagram/frmPrintPreview.h"
 #include "diagram/frmResizeBitmap.h"
 #include "foundation/BRNException.h"
+#include "foundation/FileUtils.h"
 #include "foundation/ObjectIds.h"
 #include "foundation/Services.h"
 #include "foundation/zTarvikGlobals.h"
@@ -18,9 +19,11 @@
 #include "ui/frmDialog.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QStandardPaths>
 
 namespace {
 
@@ -58,6 +61,26 @@ void TFormMain::mnuCopyAsImageClick()
     CopyDiagramAsImage();
 }
 
+namespace {
+
+// The last folder used, unless it is one of the program's own (the sample
+// models folder after opening a sample) or cannot be written: then the
+// user's documents folder.
+QString image_StartFolder()
+{
+    const QString last = GetLastFolder();
+    const QString app = QDir(GetAppFolder()).canonicalPath();
+    const QString canonical = QDir(last).canonicalPath();
+    const bool programs = !app.isEmpty() && !canonical.isEmpty() &&
+                          (canonical == app || canonical.startsWith(app + QLatin1Char('/')));
+    if (!last.isEmpty() && !programs && QFileInfo(last).isWritable())
+        return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documents).exists() ? documents : QDir::homePath();
+}
+
+} // namespace
+
 void TFormMain::ExportDiagramAsImage()
 {
     TBRNDiagram* diagram = image_diagramWithControls();
@@ -67,7 +90,7 @@ void TFormMain::ExportDiagramAsImage()
     if (options.SelectedOnly && diagram->Selection.CountControls() == 0)
         throw EBRNException(QStringLiteral("No objects selected."));
     const QString fileName = SelectSaveFileName(
-        QString(), GetLastFolder(),
+        QString(), image_StartFolder(),
         QStringLiteral("Windows meta file (*.emf)|*.emf|Bitmap (*.bmp)|*.bmp|Jpeg image (*.jpg)|*.jpg|GIF image "
                        "(*.gif)|*.gif|PNG image (*.png)|*.png"),
         QStringLiteral("emf"));

@@ -49,11 +49,7 @@ public:
     void ClearBrowsers() override { m_window.ClearBrowsers(); }
     void BindBrowsers() override { m_window.BindPanels(); }
     void ClearMessages() override { m_window.MessagesList->MessagesPanel()->Clear(); }
-    void AddLogLine(const QString& line) override
-    {
-        const int level = line.startsWith(QLatin1String("Error")) ? TBRNLogger::Error : TBRNLogger::Info;
-        m_window.AddMessage(level, nullptr, line);
-    }
+    void AddLogLine(int level, const QString& line) override { m_window.AddMessage(level, nullptr, line); }
     void DetachUndo() override { m_window.UndoList()->DataDictionary = nullptr; }
     void AttachUndo(TBRNDataDictionary* dictionary) override { m_window.UndoList()->DataDictionary = dictionary; }
     void ClearUndo() override

@@ -3,7 +3,9 @@
 #include "foundation/zTarvikGlobals.h"
 #include "ui/DialogRunner.h"
 
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTimer>
@@ -48,6 +50,16 @@ void TFormSplash::TimerTimer()
     Timer->stop();
     close();
     done(QDialog::Accepted);
+}
+
+void TFormSplash::mousePressEvent(QMouseEvent*)
+{
+    TimerTimer();
+}
+
+void TFormSplash::keyPressEvent(QKeyEvent*)
+{
+    TimerTimer();
 }
 
 void TFormSplash::paintEvent(QPaintEvent*)

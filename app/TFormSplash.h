@@ -1,5 +1,5 @@
 // The splash window: shown modally at the end of the main window's
-// construction and closed by its own timer.
+// construction and closed by its own timer, or at once by a click or a key.
 #pragma once
 
 #include <QDialog>
@@ -22,6 +22,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // Creates the splash window, shows it modally and frees it.

@@ -51,7 +51,7 @@ public:
     void ClearBrowsers() override {}
     void BindBrowsers() override {}
     void ClearMessages() override {}
-    void AddLogLine(const QString&) override {}
+    void AddLogLine(int, const QString&) override {}
     void DetachUndo() override {}
     void AttachUndo(TBRNDataDictionary*) override {}
     void ClearUndo() override {}

@@ -5,6 +5,7 @@
 #include "foundation/gfx/QtCanvas.h"
 #include "foundation/gfx/QtGfx.h"
 
+#include <QApplication>
 #include <QHelpEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -261,9 +262,36 @@ void TDGPanelView::SetConnectMode(bool value)
     ConnectMode = value;
     ConnectSource = nullptr;
     ConnectTarget = nullptr;
+    setConnectWaiting(false);
     SetConnectLine(TRect{});
     if (m_panel->OnConnectModeChange)
         m_panel->OnConnectModeChange(m_panel);
+}
+
+void TDGPanelView::setConnectWaiting(bool value)
+{
+    if (value == ConnectWaiting)
+        return;
+    ConnectWaiting = value;
+    if (OnConnectWaiting)
+        OnConnectWaiting(value);
+}
+
+void TDGPanelView::finishClickConnect(const TPoint& p)
+{
+    CurrentPoint = p;
+    TDGControl* target = ConnectableControlAt(p.X, p.Y);
+    // The mode ends also when the handler fails.
+    struct TEnd {
+        TDGPanelView* view;
+        ~TEnd() { view->SetConnectMode(false); }
+    } end{this};
+    setConnectWaiting(false);
+    if (!target || !ConnectSource)
+        return;
+    ConnectTarget = target;
+    if (m_panel->OnConnect)
+        m_panel->OnConnect(m_panel);
 }
 
 void TDGPanelView::SetHotObject(TDGObject* object)
@@ -466,6 +494,19 @@ void TDGPanelView::mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift
 {
     StopHintTimer();
     const TPoint p{x + m_panel->ScrollX, y + m_panel->ScrollY};
+    if (ConnectMode && ConnectWaiting) {
+        if (DblClickPending) {
+            SetConnectMode(false);   // a double click keeps its own meaning
+        } else {
+            // The second click of a connection; the press point stays the
+            // source's, as after a drag.
+            if (button == Qt::LeftButton)
+                finishClickConnect(p);
+            else
+                SetConnectMode(false);
+            return;
+        }
+    }
     PressPoint = p;
     m_panel->PressPoint = p;
     PressShift = shift;
@@ -622,7 +663,14 @@ void TDGPanelView::mouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
             m_panel->OnPan(m_panel, 2);
         return;
     }
-    if (ConnectMode && ConnectSource) {
+    if (ConnectMode && ConnectSource && !ConnectWaiting) {
+        if ((QPoint(p.X, p.Y) - QPoint(PressPoint.X, PressPoint.Y)).manhattanLength() <
+            QApplication::startDragDistance()) {
+            // A click on the source: the next click chooses the other end.
+            CurrentPoint = p;
+            setConnectWaiting(true);
+            return;
+        }
         ConnectTarget = ConnectableControlAt(p.X, p.Y);
         // The mode ends also when the handler fails.
         struct TEnd {
@@ -671,6 +719,10 @@ void TDGPanelView::keyPressEvent(QKeyEvent* event)
     const int key = event->key();
     const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
     event->accept();
+    if (key == Qt::Key_Escape && ConnectMode) {
+        SetConnectMode(false);   // a connection begun is dropped
+        return;
+    }
     if (!arrow)
         return;
     const int step = (event->modifiers() & Qt::ControlModifier) ? m_panel->GridSize() : 1;

@@ -39,6 +39,9 @@ public:
     bool Resizing = false;
     bool DblClickPending = false;
     bool ConnectMode = false;
+    // A press and release on a control in connect mode chose the source;
+    // the next click ends the connection there.
+    bool ConnectWaiting = false;
     bool InsertMode = false;
     bool CtrlPanning = false;
     bool KeyMoveActive = false;
@@ -88,6 +91,9 @@ public:
     std::function<void(const QMimeData* data, QObject* source, int x, int y)> OnDrop;
     // The hot object (under the pointer) changed; nullptr when none.
     std::function<void(TDGObject* object)> OnHotObjectChanged;
+    // A click chose the source of a connection and the window waits for the
+    // click on its other end (true), or that wait ended (false).
+    std::function<void(bool waiting)> OnConnectWaiting;
     // The mouse wheel; true when the handler took it (unset: the window scrolls).
     std::function<bool(QWheelEvent* event)> OnWheel;
 
@@ -118,6 +124,10 @@ private:
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void mouseMove(Qt::KeyboardModifiers shift, int x, int y);
     void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void setConnectWaiting(bool value);
+    // The click that ends a connection begun by a click: on a control that
+    // takes connectors it connects, anywhere else it cancels.
+    void finishClickConnect(const TPoint& p);
     void paintRubberBand(TQtCanvas& canvas, int offsetX, int offsetY);
     void paintConnectLine(TQtCanvas& canvas, int offsetX, int offsetY);
     void invalidateSurfaceRect(const TRect& rect);

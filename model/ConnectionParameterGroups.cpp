@@ -63,11 +63,12 @@ void ValidateConnectionParameters(const QString& dbid, const TBRNSettingsList& p
         {"SERVERNAME", "Server name is required."},
         {"DATABASEFILE", "Database file is required."},
         {"SQLCREATEFILE", "SQL create file is required."},
-        {"SQLDROPFILE", "SQL drop file is required."},
         {"SQLMODIFYFILE", "SQL modify file is required."},
         {"DATABASEDIRECTORY", "Database directory is required."},
         {"PORT", "Port is required."},
     };
+    // The drop script is written only when a file is named for it: an empty
+    // SQLDROPFILE is no fault.
     for (const auto& r : required) {
         const QString key = QLatin1String(r.Key);
         if (parameters.IndexOf(key) >= 0 && parameters.GetValue(key).trimmed().isEmpty())

@@ -580,6 +580,44 @@ TBRNNamedObject* TBRNDatabaseObjectsList::FindCounterpart(const TBRNNamedObject*
     return nullptr;
 }
 
+void TBRNDatabaseObjectsList::MakeTemplatedNamesUnique(const QList<TBRNNamedObject*>& objects)
+{
+    QList<TBRNNamedObject*> templated;
+    for (TBRNNamedObject* object : objects)
+        if (object && object->UseNameTemplate && object->NameTemplate.contains(QLatin1Char('%')))
+            templated.append(object);
+    if (templated.isEmpty())
+        return;
+    // How many objects hold each name, counted once.
+    QHash<QString, int> holders;
+    QSet<const TBRNNamedObject*> members;
+    for (TBRNNamedObject* object : m_items) {
+        ++holders[GetSortKey(object)];
+        members.insert(object);
+    }
+    for (TBRNNamedObject* object : templated) {
+        if (!members.contains(object))
+            continue;
+        const QString key = GetSortKey(object);
+        if (key.trimmed().isEmpty() || holders.value(key) < 2)
+            continue;
+        // The candidates are tried quietly; the chosen one is set with its events.
+        const QString base = object->NameTemplate;
+        QString chosen;
+        for (int n = 2; chosen.isEmpty(); ++n) {
+            object->NameTemplate = base + QString::number(n);
+            const QString next = GetSortKey(object);
+            if (!holders.contains(next)) {
+                --holders[key];
+                holders.insert(next, 1);
+                chosen = object->NameTemplate;
+            }
+        }
+        object->NameTemplate = base;
+        object->SetNameTemplate(chosen);
+    }
+}
+
 void TBRNDatabaseObjectsList::CheckUniqueQualifiedNames(const QString& caption, const TBRNModelMessageEvent& callback)
 {
     QHash<QString, TBRNNamedObject*> firstByName;

@@ -176,6 +176,12 @@ public:
     // Every object sharing its qualified name with another gets one
     // "not unique" error.
     void CheckUniqueQualifiedNames(const QString& caption, const TBRNModelMessageEvent& callback);
+    // Each of the objects whose name is made by a template with placeholders
+    // (a relationship's "%parent%_%child%") and is the name of another object
+    // of the list gets the first free number from 2 after its template, so
+    // that CheckUniqueQualifiedNames finds no clash. Objects named by the
+    // user keep their names.
+    void MakeTemplatedNamesUnique(const QList<TBRNNamedObject*>& objects);
 };
 
 // Upper-cases the letters a-z only.

@@ -315,6 +315,8 @@ TBRNNamedObject* TBRNProject::AddNewObject(TBRNNamedObjectClass cls, TBRNDiagram
     if (auto* connection = dynamic_cast<TBRNConnection*>(object)) {
         connection->SetParentObjectID(parentID);
         connection->SetChildObjectID(childID);
+        // Its name follows from its ends: it must not be another object's.
+        DataDictionary->MakeTemplatedNamesUnique({object});
     }
     if (TDGObject* control = Diagrams->AddControlForObject(object, diagram)) {
         if (TDGControl* c = control->AsControl()) {

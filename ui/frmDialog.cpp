@@ -4,7 +4,9 @@
 #include "ui/UIServices.h"
 
 #include "foundation/gfx/BRNTextDrawer.h"
+#include "foundation/zTarvikGlobals.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -93,9 +96,13 @@ QPixmap MessageIcon(int iconKind)
 
 TFormDialog::TFormDialog(QWidget* owner, int iconKind, const QString& text, const QString& buttonCaptions,
                          const QString& buttonKinds)
-    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_iconKind(iconKind)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint),
+      m_iconKind(iconKind)
 {
     setObjectName(QStringLiteral("FormDialog"));
+    // A title bar the window manager knows: the box can be moved, and it
+    // hands the keyboard back when it closes.
+    setWindowTitle(AppProductName.isEmpty() ? QApplication::applicationDisplayName() : AppProductName);
     if (QWidget* main = AppMainForm())
         setFont(main->font());
     QString shown = text;
@@ -229,8 +236,14 @@ void TFormDialog::closeEvent(QCloseEvent* event) { event->ignore(); }
 
 int ShowMessageDialog(const QString& buttonKinds, const QString& buttonCaptions, const QString& text, int iconKind)
 {
+    // The window that had the keyboard gets it back (a shortcut right after
+    // the box must reach it).
+    const QPointer<QWidget> active = QApplication::activeWindow() ? QApplication::activeWindow() : AppMainForm();
     TFormDialog box(AppMainForm(), iconKind, text, buttonCaptions, buttonKinds);
-    return RunModal(box, box.DefaultResult());
+    const int result = RunModal(box, box.DefaultResult());
+    if (active && active->isVisible())
+        active->activateWindow();
+    return result;
 }
 
 int ShowErrorMessageBox(const QString& text)

@@ -68,7 +68,7 @@ namespace {
 // Pastes in one undo action; a failure takes the whole action back before
 // the reader's message goes on.
 void clipboard_PasteRun(TBRNProject& project, TBRNUndoList* undo, const QString& text, bool withConnections,
-                        const QString& caption)
+                        const QString& caption, int offset = 0)
 {
     TBRNDiagram* diagram = project.GetActiveDiagram();
     if (!diagram)
@@ -80,14 +80,16 @@ void clipboard_PasteRun(TBRNProject& project, TBRNUndoList* undo, const QString&
     QList<TBRNNamedObject*> all;
     project.DataDictionary->GetAllObjects(all);
     const QSet<const TBRNNamedObject*> before(all.cbegin(), all.cend());
+    const auto added = [&] {
+        QList<TBRNNamedObject*> now;
+        project.DataDictionary->GetAllObjects(now);
+        now.removeIf([&](const TBRNNamedObject* o) { return before.contains(o); });
+        return now;
+    };
     const auto recordAdded = [&] {
         if (!undo)
             return;
-        QList<TBRNNamedObject*> now;
-        project.DataDictionary->GetAllObjects(now);
-        for (TBRNNamedObject* o : std::as_const(now)) {
-            if (before.contains(o))
-                continue;
+        for (TBRNNamedObject* o : added()) {
             undo->RecordAdd(o);
             std::vector<TDGObject*> controls;
             project.Diagrams->GetControlsOfObject(o->ID, controls);
@@ -97,6 +99,19 @@ void clipboard_PasteRun(TBRNProject& project, TBRNUndoList* undo, const QString&
     };
     try {
         project.PasteFromText(text, diagram, withConnections);
+        if (offset != 0) {
+            // The new controls are moved off their originals.
+            for (TBRNNamedObject* o : added()) {
+                if (TDGObject* control = diagram->FindObjectByID(o->ID); control && control->AsControl()) {
+                    TDGControl* c = control->AsControl();
+                    c->Changed();
+                    c->Left += offset;
+                    c->Top += offset;
+                    c->Changed();
+                    c->RefreshConnectors();
+                }
+            }
+        }
         recordAdded();
     } catch (...) {
         if (undo) {
@@ -128,5 +143,5 @@ bool PasteObjectsText(TBRNProject& project, TBRNUndoList* undo, const QString& o
 
 void DuplicateObjectsText(TBRNProject& project, TBRNUndoList* undo, const QString& buffer)
 {
-    clipboard_PasteRun(project, undo, buffer, false, QStringLiteral("duplicate object(s)"));
+    clipboard_PasteRun(project, undo, buffer, false, QStringLiteral("duplicate object(s)"), DuplicateOffset);
 }

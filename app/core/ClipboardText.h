@@ -50,5 +50,7 @@ bool PasteObjectsText(TBRNProject& project, TBRNUndoList* undo, const QString& o
 
 // The duplicate run: the objects of the buffer pasted again on the active
 // diagram, without relationships; recorded as "duplicate object(s)". The
-// clipboard is not touched. A failure is taken back as in a paste.
+// clipboard is not touched. A failure is taken back as in a paste. The
+// copies lie DuplicateOffset pixels right of and below their originals.
+inline constexpr int DuplicateOffset = 20;
 void DuplicateObjectsText(TBRNProject& project, TBRNUndoList* undo, const QString& buffer);

@@ -83,10 +83,13 @@ const QStringList& DiagramCommands()
 const QStringList& NoProjectMenus()
 {
     // "&Reopen" with every recent-file entry, "Resources", the sub-items of
-    // "Restore", "&Import database", the import popup and "&Help".
+    // "Restore", "&Import database", the import popup and "&Help"; and
+    // "Manage data types": the data types of a project's own target can be
+    // managed only while no project is open, so that is when the menu works.
     static const QStringList names{QStringLiteral("mnuReopen"),         QStringLiteral("mnuResources"),
                                    QStringLiteral("mnuRestore"),        QStringLiteral("mnuImportDatabase"),
-                                   QStringLiteral("PopupImport"),       QStringLiteral("mnuHelp")};
+                                   QStringLiteral("PopupImport"),       QStringLiteral("mnuHelp"),
+                                   QStringLiteral("mnuManageDataTypes")};
     return names;
 }
 
@@ -285,6 +288,36 @@ TCommandState ComputeCommandState(const TCommandStateInput& input)
         if (!name.endsWith(QLatin1Char('*')) && name.endsWith(QLatin1String("Click")))
             cmdstate_Enable(state, name, false);
 
+    // What works on the selection waits for one: copying, deleting and
+    // duplicating need an object, the relatives' commands a starting object,
+    // colours a control, line widths, styles, fonts and transparency a stamp,
+    // text area or group box.
+    if (working && input.HasDiagram) {
+        if (input.SelectedCount == 0 && !input.FocusTakesDelete)
+            cmdstate_Enable(state, QStringLiteral("mnuDeleteClick"), false);
+        for (const char* name : {"mnuCopyClick", "mnuDuplicateClick", "mnuFormatLineColorClick",
+                                 "mnuSelectTransitiveClick", "mnuSelectParentsClick", "mnuSelectChildrenClick",
+                                 "mnuSelectParentsAndChildrenClick", "mnuHighlightTransitiveClick",
+                                 "mnuHighlightParentsClick", "mnuHighlightChildrenClick",
+                                 "mnuHighlightParentsAndChildrenClick", "mnuHighlightSelectedClick"})
+            if (input.SelectedCount == 0)
+                cmdstate_Enable(state, QString::fromLatin1(name), false);
+        if (input.SelectedControls == 0) {
+            cmdstate_Enable(state, QStringLiteral("mnuFormatColorClick"), false);
+            cmdstate_Enable(state, QStringLiteral("mnuCopyAsImageClick"), false);
+        }
+        if (input.SelectedFramed == 0) {
+            for (const char* name : {"mnuFormatFontClick", "mnuFormatLineWidth", "mnuFormatLineStyle", "mnuTransparency",
+                                     "mnuFormatSolidClick", "mnuFormatDashClick", "mnuFormatDotClick",
+                                     "mnuFormatDashDotClick", "mnuTransparencyOnClick", "mnuTransparencyOffClick"})
+                cmdstate_Enable(state, QString::fromLatin1(name), false);
+            for (int i = 0; i <= 4; ++i)
+                cmdstate_Enable(state, QStringLiteral("mnuFormatLineWidthClick_%1").arg(i), false);
+        }
+        if (!input.Highlighting)
+            cmdstate_Enable(state, QStringLiteral("mnuSelectHighlightedClick"), false);
+    }
+
     // Paste only while the clipboard holds objects.
     if (working)
         cmdstate_Enable(state, QStringLiteral("mnuPasteClick"), input.HasDiagram && input.ClipboardHasObjects);
@@ -343,4 +376,12 @@ void FillCommandStateInput(TCommandStateInput& input, TBRNProject* project)
     input.IsMainDiagram = diagram->IsMainDiagram;
     input.Zoom = diagram->Zoom();
     input.Notation = diagram->Notation;
+    input.Highlighting = diagram->Highlighting;
+    for (TDGObject* o : diagram->Selection.Items()) {
+        ++input.SelectedCount;
+        if (o->AsControl())
+            ++input.SelectedControls;
+        if (TBRNDiagram::IsFramedObject(o))
+            ++input.SelectedFramed;
+    }
 }

@@ -58,6 +58,16 @@ struct TCommandStateInput {
     bool IsMainDiagram = false;
     int Zoom = 100;
     int Notation = 0;   // 0 relational, 1 IDEF1X
+    // The selection of the active diagram: drawn objects, controls among
+    // them, stamps, text areas and group boxes among them; and whether some
+    // objects are highlighted.
+    int SelectedCount = 0;
+    int SelectedControls = 0;
+    int SelectedFramed = 0;
+    bool Highlighting = false;
+    // The keyboard focus is where "Delete" acts on something else than the
+    // diagram (a browser's filter box or tree).
+    bool FocusTakesDelete = false;
 
     // The commands whose feature is not built yet (the main window hands in
     // UnbuiltCommands()); they end disabled whatever the rules say.

@@ -24,10 +24,9 @@ std::vector<TDGObject*> FormatTargets(const TFormatTarget& target)
 namespace {
 
 // Stamps, text areas and group boxes.
-bool format_IsFramed(const TDGObject* o)
+bool format_IsFramed(TDGObject* o)
 {
-    return dynamic_cast<const TDGGroupBoxControl*>(o) || dynamic_cast<const TDGTextAreaControl*>(o) ||
-           dynamic_cast<const TDGStampControl*>(o);
+    return TBRNDiagram::IsFramedObject(o);
 }
 
 // One action: the state of every object the change may touch is recorded

@@ -116,6 +116,29 @@ void TGenerationRun::PrepareCopy(TBRNDataDictionary& copy)
     Prepare(copy, &settings.GenDB_Options);
 }
 
+int TGenerationRun::CountModelErrors()
+{
+    // On a copy of its own: the check corrects what it can in what it checks,
+    // and the generated copy stays as the options made it.
+    TBRNDataDictionary probe;
+    PrepareCopy(probe);
+    TModelChecker checker;
+    checker.Dictionary = &probe;
+    checker.ModelDictionary = Project->DataDictionary.get();
+    checker.OnMessage = [this](TBRNDataDictionary*, int level, const QString& text, TBRNNamedObject* object) {
+        if (level != TModelChecker::Error)
+            return;
+        if (CheckHost.AddMessage)
+            CheckHost.AddMessage(level, text, object);
+        if (CheckHost.EchoMessage)
+            CheckHost.EchoMessage(level, text);
+    };
+    checker.CheckModel(&probe);
+    if (checker.Errors > 0 && CheckHost.ShowMessages)
+        CheckHost.ShowMessages();
+    return checker.Errors;
+}
+
 bool TGenerationRun::CheckOutputsUnattended(const TBRNDatabaseSettings& settings)
 {
     const TBRNSettingsList& params = Project->ProjectSettings->GenDB_DBParams;
@@ -222,8 +245,15 @@ TGenerationResult TGenerationRun::GenerateDatabase(bool fromCommandLine)
     UserServices().HideProgress();
 
     TBRNProjectSettings& settings = *Project->ProjectSettings;
-    if (genrun_Option(settings.GenDB_Options, "CHECKMODEL") == QLatin1String("1"))
+    if (genrun_Option(settings.GenDB_Options, "CHECKMODEL") == QLatin1String("1")) {
         RunModelCheck(false, &copy, Project->DataDictionary.get(), false, false, CheckHost);
+    } else if (const int errors = CountModelErrors(); errors > 0 && !fromCommandLine) {
+        // The errors are listed; an unattended run has echoed them and goes on.
+        const QString question = errors == 1 ? QStringLiteral("The model has 1 error. Generate anyway?")
+                                             : QStringLiteral("The model has %1 errors. Generate anyway?").arg(errors);
+        if (!UserServices().AskYesNo(question))
+            return TGenerationResult::Cancelled;
+    }
 
     if (fromCommandLine) {
         if (!CheckOutputsUnattended(*copy.DatabaseSettings))

@@ -105,6 +105,9 @@ public:
 private:
     // Copies the project's model into the copy and prepares it with the options.
     void PrepareCopy(TBRNDataDictionary& copy);
+    // The model check run quietly on a prepared copy of the model: the
+    // number of errors, each listed through CheckHost.
+    int CountModelErrors();
     // The unattended checks of the output files; false (with a message) when
     // one is not usable. The questions of an interactive run; false when the
     // user declined.

@@ -2,7 +2,9 @@
 
 #include "app/core/AppDialogs.h"
 #include "app/core/ArchivedVersions.h"
+#include "app/core/ImportMessages.h"
 #include "app/core/ReloadProject.h"
+#include "app/core/UnbuiltCommands.h"
 #include "diagram/core/zAutoLayout.h"
 #include "foundation/BRNException.h"
 #include "foundation/ConnectionText.h"
@@ -93,14 +95,30 @@ void TImportRun::CopyParametersWithoutPassword(const TBRNSettingsList& source, T
     }
 }
 
+void TImportRun::ShowLog()
+{
+    for (const TImportMessage& message : PresentImportLog(Log))
+        m_host.AddLogLine(message.Level, message.Text);
+}
+
+QString ImportRefusalText()
+{
+    return QLatin1String(IsUnbuiltCommand(QStringLiteral("mnuUpdateModel")) ? ImportNeedsEmptyModelText
+                                                                            : ImportIntoNonEmptyModelText);
+}
+
 void TImportRun::ApplyRelationshipNameTemplate(TBRNProject& project, TBRNDataDictionary& dictionary)
 {
     const QString nameTemplate = project.GetNameTemplates().GetValue(QStringLiteral("RELNAMETEMPLATE"));
     QList<TBRNNamedObject*> relationships;
     dictionary.GetRelationships(relationships);
+    QList<TBRNNamedObject*> named;
     for (TBRNNamedObject* relationship : relationships)
-        if (relationship->NameTemplate.isEmpty())
+        if (relationship->NameTemplate.isEmpty()) {
             relationship->SetNameTemplate(nameTemplate);
+            named.append(relationship);
+        }
+    dictionary.MakeTemplatedNamesUnique(named);
 }
 
 TImportRunResult TImportRun::ImportDatabase(const QString& dbmsId, int importKind)
@@ -110,7 +128,7 @@ TImportRunResult TImportRun::ImportDatabase(const QString& dbmsId, int importKin
     // 1. Only into an empty model.
     TBRNProject* project = m_projects.GetActiveProject();
     if (project && project->DataDictionary->Count() > 0) {
-        ShowInfoMessage(QLatin1String(ImportIntoNonEmptyModelText));
+        ShowInfoMessage(ImportRefusalText());
         return TImportRunResult::Refused;
     }
     // 2. The project's target is kept; without a project a new one takes the chosen DBMS.
@@ -161,13 +179,11 @@ TImportRunResult TImportRun::ImportDatabase(const QString& dbmsId, int importKin
             ImportIntoDictionary(imported.get(), &options, sqlFileName, status, {}, &Log);
         }
     } catch (...) {
-        for (const QString& line : Log)
-            m_host.AddLogLine(line);
+        ShowLog();
         throw;
     }
     if (imported->Count() == 0) {
-        for (const QString& line : Log)
-            m_host.AddLogLine(line);
+        ShowLog();
         ShowInfoMessage(importKind == 0
                             ? QStringLiteral("No database objects were found in the database. Nothing was imported.")
                             : QStringLiteral("No database objects were found in the SQL file \"%1\". Nothing was "
@@ -219,8 +235,7 @@ TImportRunResult TImportRun::ImportDatabase(const QString& dbmsId, int importKin
     }
 
     SchemaDiagramCount = BuildProject(*project, *imported);
-    for (const QString& line : Log)
-        m_host.AddLogLine(line);
+    ShowLog();
     m_host.UpdateCommandState();
     // 14.
     // Lines of the connection's log that carry its error prefix.

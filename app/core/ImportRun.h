@@ -26,6 +26,14 @@ inline constexpr const char* ImportIntoNonEmptyModelText =
     "Your model already contains database objects (tables, views, ...). Please use the update model functionality "
     "to import new objects. You can find this functionality in the application menu at Database | Compare to "
     "database and update model...";
+// While the update model command is not built, the refusal sends the user
+// where an import can go.
+inline constexpr const char* ImportNeedsEmptyModelText =
+    "Your model already contains database objects (tables, views, ...). An import fills an empty model only. To "
+    "import, start a new project with File | New project... (or close this project) and import again.";
+// The refusal the run shows: ImportIntoNonEmptyModelText when the update model
+// command is there, else ImportNeedsEmptyModelText.
+QString ImportRefusalText();
 inline constexpr const char* ImportNoRelationshipsQuestion =
     "No relationships were found while importing the database. Would you like to start the Smart Relationship "
     "Finder now?";
@@ -55,8 +63,9 @@ public:
     // After the project was read back: browsers bound, package browser rebuilt.
     virtual void BindBrowsers() = 0;
     virtual void ClearMessages() = 0;
-    // A line of the import's log for the messages pane.
-    virtual void AddLogLine(const QString& line) = 0;
+    // A line of the import's messages for the messages pane (a TBRNLogger
+    // level and the text), errors and warnings first.
+    virtual void AddLogLine(int level, const QString& line) = 0;
     // The undo history lets go of the model while it is read back, takes it
     // again afterwards, and is emptied at the end.
     virtual void DetachUndo() = 0;
@@ -104,6 +113,9 @@ public:
     QStringList Log;
 
 private:
+    // The log to the messages pane as PresentImportLog orders it.
+    void ShowLog();
+
     TBRNProjects& m_projects;
     TImportRunHost& m_host;
 };

@@ -5,6 +5,7 @@
 #include "diagram/core/DGEntityControl.h"
 #include "diagram/core/DGRelationshipConnector.h"
 #include "diagram/core/DGSmallControls.h"
+#include "diagram/core/DGMath.h"
 #include "diagram/core/zDiagram.h"
 #include "foundation/BRNException.h"
 #include "foundation/Services.h"
@@ -984,13 +985,20 @@ void TObjectCommands::FitToView()
     TBRNDiagram& d = activeDiagram();
     if (d.ControlCount() == 0 && d.ConnectorCount() == 0)
         return;
-    // The extent at 100 percent.
+    // The extent at 100 percent: the objects keep diagram coordinates
+    // whatever the zoom.
     const int zoom = d.Zoom();
-    const int left = objcmd_Unzoom(d.GetObjectsLeft(false), zoom);
-    const int top = objcmd_Unzoom(d.GetObjectsTop(false), zoom);
-    const int right = objcmd_Unzoom(d.GetObjectsRight(false, false), zoom);
-    const int bottom = objcmd_Unzoom(d.GetObjectsBottom(false, false), zoom);
+    const int left = d.GetObjectsLeft(false);
+    const int top = d.GetObjectsTop(false);
+    const int right = d.GetObjectsRight(false, false);
+    const int bottom = d.GetObjectsBottom(false, false);
     d.SetZoom(FitZoom(d.ClientWidth(), d.ClientHeight(), left, top, right, bottom, zoom));
+    // The used area is brought to the middle of the window: all of it when
+    // it fits, its centre when even the smallest zoom is too large.
+    const int z = d.Zoom();
+    d.HorizontalScroll(0, DGMulDiv(left + right, z, 200) - d.ClientWidth() / 2);
+    d.VerticalScroll(0, DGMulDiv(top + bottom, z, 200) - d.ClientHeight() / 2);
+    d.UpdateScrollOffset();
 }
 
 QString TObjectCommands::StatusText(const TDGObject* object)

@@ -261,16 +261,11 @@ std::vector<TDGObject*> TBRNDiagram::targets(TDGObject* object) const
     return list;
 }
 
-namespace {
-
-// Stamps, text areas and group boxes: the controls with a frame of their own.
-bool zdiagram_isFramed(const TDGObject* object)
+bool TBRNDiagram::IsFramedObject(const TDGObject* object)
 {
     return dynamic_cast<const TDGGroupBoxControl*>(object) || dynamic_cast<const TDGTextAreaControl*>(object) ||
            dynamic_cast<const TDGStampControl*>(object);
 }
-
-} // namespace
 
 void TBRNDiagram::SetLineColor(TDGObject* object, TColor color)
 {
@@ -286,7 +281,7 @@ void TBRNDiagram::SetLineColor(TDGObject* object, TColor color)
 void TBRNDiagram::SetLineWidth(TDGObject* object, int width)
 {
     for (TDGObject* o : targets(object)) {
-        if (!zdiagram_isFramed(o))
+        if (!IsFramedObject(o))
             continue;
         if (OnBeforePenChange)
             OnBeforePenChange(o);
@@ -301,7 +296,7 @@ void TBRNDiagram::SetLineWidth(TDGObject* object, int width)
 void TBRNDiagram::SetLineStyle(TDGObject* object, TPenStyle style)
 {
     for (TDGObject* o : targets(object)) {
-        if (!zdiagram_isFramed(o))
+        if (!IsFramedObject(o))
             continue;
         if (OnBeforePenChange)
             OnBeforePenChange(o);
@@ -328,7 +323,7 @@ void TBRNDiagram::SetFillColor(TDGObject* object, TColor color)
 void TBRNDiagram::SetObjectFont(TDGObject* object, const TFont& font)
 {
     for (TDGObject* o : targets(object)) {
-        if (!zdiagram_isFramed(o))
+        if (!IsFramedObject(o))
             continue;
         if (OnBeforeFontChange)
             OnBeforeFontChange(o);
@@ -339,7 +334,7 @@ void TBRNDiagram::SetObjectFont(TDGObject* object, const TFont& font)
 void TBRNDiagram::SetTransparency(TDGObject* object, bool transparent)
 {
     for (TDGObject* o : targets(object))
-        if (zdiagram_isFramed(o))
+        if (IsFramedObject(o))
             o->AsControl()->SetTransparent(transparent);
 }
 

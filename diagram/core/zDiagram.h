@@ -81,6 +81,9 @@ public:
     // Editing commands: Object, or every selected object (and every connector
     // between two selected controls) when Object is nullptr.
     void SetLineColor(TDGObject* object, TColor color);
+    // Stamps, text areas and group boxes: the controls with a frame of their
+    // own, which take line widths, line styles, fonts and transparency.
+    static bool IsFramedObject(const TDGObject* object);
     void SetLineWidth(TDGObject* object, int width);
     void SetLineStyle(TDGObject* object, TPenStyle style);
     void SetFillColor(TDGObject* object, TColor color);

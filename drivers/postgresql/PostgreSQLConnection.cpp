@@ -765,6 +765,46 @@ void TPostgreSQLConnection::LoadFromDatabase(TBRNDataDictionary* dictionary)
         throw;
     }
     ResetLoadCaches(false);
+    ReportLeftOutObjects();
+}
+
+void TPostgreSQLConnection::ReportLeftOutObjects()
+{
+    const QString schemas =
+        SchemaFilter(QStringLiteral(" AND n.nspname = '%schemaname'"), QStringLiteral(" AND n.nspname not in "), false);
+    const struct {
+        const char* select;
+        const char* kind;
+    } kinds[] = {
+        {"SELECT n.nspname AS schemaname, c.relname AS name FROM pg_class c"
+         " INNER JOIN pg_namespace n ON c.relnamespace = n.oid WHERE c.relkind = 'p'",
+         "Partitioned table"},
+        {"SELECT n.nspname AS schemaname, c.relname AS name FROM pg_class c"
+         " INNER JOIN pg_namespace n ON c.relnamespace = n.oid WHERE c.relkind = 'm'",
+         "Materialized view"},
+        {"SELECT n.nspname AS schemaname, c.relname || '.' || p.polname AS name FROM pg_policy p"
+         " INNER JOIN pg_class c ON p.polrelid = c.oid INNER JOIN pg_namespace n ON c.relnamespace = n.oid"
+         " WHERE true",
+         "Policy"},
+    };
+    for (const auto& k : kinds) {
+        try {
+            std::unique_ptr<TDBQuery> query =
+                OpenCatalogQuery(QLatin1String(k.select) + schemas + QStringLiteral(" ORDER BY 1, 2"));
+            for (; !query->Eof(); query->Next()) {
+                const std::vector<TDBField*> fields = query->Fields();
+                if (fields.size() < 2)
+                    break;
+                const QString name =
+                    TDBQuery::FieldText(fields[0]) + QLatin1Char('.') + TDBQuery::FieldText(fields[1]);
+                Log(TBRNLogger::Warning, nullptr,
+                    QStringLiteral("%1 \"%2\" left out: the model cannot hold it.")
+                        .arg(QLatin1String(k.kind), name));
+            }
+        } catch (const std::exception&) {
+            // A server without the catalogue table (an old one): nothing of the kind.
+        }
+    }
 }
 
 QList<TPostgreSQLConnection::TCatalogueRow> TPostgreSQLConnection::TableRows(const QString& cacheName,

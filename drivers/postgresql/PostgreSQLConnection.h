@@ -132,6 +132,10 @@ private:
     static QStringList KeyColumns(const TCatalogueRow& row);
     // Empties the catalogue caches of a load; loading: whether a load runs.
     void ResetLoadCaches(bool loading);
+    // Names in the log, as warnings, what the catalogue holds of kinds the
+    // model cannot hold (partitioned tables, materialized views, row
+    // security policies), so that nothing leaves an import without a word.
+    void ReportLeftOutObjects();
     // Column names by number of the tables of the running load ("schema\ntable").
     QHash<QString, QHash<QString, QString>> m_columnNumbers;
     bool m_columnNumbersRead = false;

@@ -183,8 +183,13 @@ TEST_F(CommandLineProcessTest, AFirstRunOnAFreshMachineStillRunsItsCommandLineAn
     QDir(documents).removeRecursively();
     const Result result = runProgram({projectFile, QStringLiteral("-generate")});
     EXPECT_EQ(result.exitCode, 0) << result.errors.toStdString();
-    // Nothing was asked or reported: the default folders are not the user's.
-    EXPECT_EQ(result.errors, QString());
+    // Nothing was asked about the default folders, which are not the user's;
+    // standard error holds only the model check's errors (the shop names a
+    // table with a reserved word), which do not stop the run.
+    EXPECT_TRUE(result.errors.contains(QStringLiteral("Error: Entity name \"order\" contains a reserved word.")))
+        << result.errors.toStdString();
+    for (const QString& line : result.errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        EXPECT_TRUE(line.startsWith(QLatin1String("Error: "))) << line.toStdString();
     const QStringList logs = QDir(documents).entryList({QStringLiteral("CreateDBLog_*.txt")}, QDir::Files);
     ASSERT_EQ(logs.size(), 1);
     EXPECT_TRUE(result.out.contains(documents + QLatin1Char('/') + logs.first())) << result.out.toStdString();

@@ -8,6 +8,7 @@
 #include "app/core/AppDialogs.h"
 #include "app/core/AppOptions.h"
 #include "app/core/AppStartup.h"
+#include "app/frmNewMessagesList.h"
 #include "app/frmNewObjectBrowser.h"
 #include "diagram/DGPanelView.h"
 #include "diagram/core/zDiagram.h"
@@ -19,9 +20,13 @@
 #include "model/TargetDatabases.h"
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
+#include "model/zRelationship.h"
+#include "project/BRNDiagrams.h"
 #include "project/BRNProject.h"
 #include "support/TestSupport.h"
+#include "ui/BRNMessagesPanel.h"
 #include "ui/DialogRunner.h"
+#include "ui/frmDialog.h"
 #include "ui/UiTestSupport.h"
 #include "ui/zTreeOfObjects.h"
 
@@ -34,6 +39,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -266,3 +272,133 @@ TEST_F(MainWindowEditing, TextAreaGroupBoxAndStampAreKeptWithoutTheirDialogs)
 }
 
 } // namespace
+
+// The relationship tools connect by two clicks as well as by a drag: a click
+// on the parent waits (the status line says so) for the click on the child;
+// Escape or a click on empty space drops the connection begun.
+TEST_F(MainWindowEditing, RelationshipsByTwoClicksOrByADrag)
+{
+    ASSERT_NE(view, nullptr);
+    TDGControl* parent = TNewProjectWindowFixture::place(QPoint(80, 80));
+    TDGControl* child = TNewProjectWindowFixture::place(QPoint(420, 80));
+    ASSERT_NE(parent, child);
+    const QPoint onParent(parent->Left + 20, parent->Top + 10);
+    const QPoint onChild(child->Left + 20, child->Top + 10);
+    const QPoint empty(300, 500);
+    auto relationships = [this] {
+        QList<TBRNNamedObject*> list;
+        GetActiveDataDictionary()->GetRelationships(list);
+        QStringList ends;
+        for (TBRNNamedObject* o : list) {
+            auto* r = static_cast<TBRNRelationship*>(o);
+            ends << r->ParentEntity()->GetName() + QStringLiteral(">") + r->ChildEntity()->GetName();
+        }
+        return ends;
+    };
+    const QString p = parent->ModelObject()->GetName();
+    const QString c = child->ModelObject()->GetName();
+    auto click = [this](QPoint at) { QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at); };
+
+    // Two clicks: parent, then child.
+    action("ToolButtonClick_3")->trigger();
+    click(onParent);
+    EXPECT_TRUE(view->ConnectWaiting);
+    EXPECT_EQ(w->statusBar()->currentMessage(), QStringLiteral("Click the child table"));
+    QTest::mouseMove(view->viewport(), QPoint(300, 120));
+    QApplication::processEvents();
+    uitest::Shot(*w, QStringLiteral("editing-connect-waiting"));
+    click(onChild);
+    EXPECT_EQ(relationships(), QStringList{p + QStringLiteral(">") + c});
+    EXPECT_FALSE(view->ConnectMode);
+    EXPECT_TRUE(w->statusBar()->currentMessage().isEmpty());
+    EXPECT_EQ(w->DrawingTools->checkedAction(), action("ToolButtonClick_0"));
+    EXPECT_EQ(action("mnuUndoClick")->text(), QStringLiteral("Undo add relationship"));
+
+    // Escape, a click on empty space and a right click drop what was begun.
+    const std::function<void()> cancels[] = {
+        [&] { QTest::keyClick(view, Qt::Key_Escape); },
+        [&] { click(empty); },
+        [&] { QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier, empty); },
+    };
+    for (const auto& cancel : cancels) {
+        action("ToolButtonClick_2")->trigger();
+        click(onParent);
+        ASSERT_TRUE(view->ConnectWaiting);
+        cancel();
+        EXPECT_FALSE(view->ConnectMode);
+        EXPECT_TRUE(w->statusBar()->currentMessage().isEmpty());
+        EXPECT_EQ(relationships().size(), 1);
+        EXPECT_EQ(w->DrawingTools->checkedAction(), action("ToolButtonClick_0"));
+        click(onChild);   // the pointer again: no connection
+        EXPECT_EQ(relationships().size(), 1);
+    }
+    for (QMenu* m : w->findChildren<QMenu*>())
+        m->hide();
+
+    // A drag from child to parent still connects at once.
+    action("ToolButtonClick_3")->trigger();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, onChild);
+    QTest::mouseMove(view->viewport(), QPoint(250, 90));
+    QTest::mouseMove(view->viewport(), onParent);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, onParent);
+    EXPECT_EQ(relationships().size(), 2);
+    EXPECT_TRUE(relationships().contains(c + QStringLiteral(">") + p));
+    EXPECT_FALSE(view->ConnectMode);
+
+    // The second click on the same table: a relationship to itself.
+    action("ToolButtonClick_3")->trigger();
+    click(onParent);
+    click(onParent);
+    EXPECT_TRUE(relationships().contains(p + QStringLiteral(">") + p));
+    EXPECT_FALSE(view->ConnectMode);
+}
+
+// The box of a deletion shows the name in plain quotes and has a title; a
+// closed project takes its messages and status line with it.
+TEST_F(MainWindowEditing, DeletionBoxReadsPlainAndClosingClearsTheMessages)
+{
+    ASSERT_NE(view, nullptr);
+    TDGControl* table = TNewProjectWindowFixture::place(QPoint(80, 80));
+    TBRNNamedObject* entity = table->ModelObject();
+    TBRNProject* project = GetActiveProject();
+    TBRNDiagram* sub = project->Diagrams->AddDiagram();
+    sub->SetDiagramName(QStringLiteral("Sales"));
+    project->Diagrams->CopyControlsToDiagram({table}, sub);
+    project->Diagrams->SetActiveDiagram(sub);
+    w->ShowActiveDiagram();
+    TDGObject* copy = sub->FindObjectByID(entity->ID);
+    ASSERT_NE(copy, nullptr);
+    sub->SelectObject(copy, true);
+    QString title, caption;
+    {
+        TScopedDialogRunner runner([&](QDialog& d) -> int {
+            auto* box = dynamic_cast<TFormDialog*>(&d);
+            EXPECT_NE(box, nullptr) << d.objectName().toStdString();
+            if (!box)
+                return QDialog::Rejected;
+            title = box->windowTitle();
+            caption = box->pText->Caption();
+            uitest::Shot(*box, QStringLiteral("editing-delete-box"));
+            return TFormDialog::KindResult(QStringLiteral("mbCancel"));
+        });
+        action("mnuDeleteClick")->trigger();
+    }
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_TRUE(caption.contains(QStringLiteral("\"%1\"").arg(entity->GetName()))) << caption.toStdString();
+    EXPECT_FALSE(caption.contains(QLatin1String("&quot;"))) << caption.toStdString();
+    EXPECT_NE(sub->FindObjectByID(entity->ID), nullptr);
+
+    w->AddMessage(2, nullptr, QStringLiteral("a warning of this project"));
+    w->sbProgress->setText(QStringLiteral("Working"));
+    ASSERT_FALSE(w->MessagesList->MessagesPanel()->Messages().isEmpty());
+    // "Save this new project?" No.
+    struct TNo : testsupport::RecordingServices {
+        bool AskYesNo(const QString&) override { return false; }
+    } no;
+    SetUserServices(&no);
+    action("mnuCloseProjectClick")->trigger();
+    SetUserServices(&services);
+    ASSERT_EQ(GetActiveProject(), nullptr);
+    EXPECT_TRUE(w->MessagesList->MessagesPanel()->Messages().isEmpty());
+    EXPECT_TRUE(w->sbProgress->text().isEmpty());
+}

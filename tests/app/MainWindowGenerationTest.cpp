@@ -6,10 +6,14 @@
 #include "app/TFormMain.h"
 #include "app/frmGeneratedFiles.h"
 #include "app/frmModelCheck.h"
+#include "app/frmNewMessagesList.h"
+#include "foundation/Services.h"
 #include "model/ModelConversion.h"
 #include "model/zDataDictionary.h"
+#include "ui/BRNMessagesPanel.h"
 
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -166,4 +170,56 @@ TEST_F(MainWindowGenerationTest, CheckModelShowsTheWindowAndTheMessagesPanel)
     EXPECT_TRUE(window->Guarded([&] { window->Action(QStringLiteral("mnuCheckModelClick"))->trigger(); }));
     EXPECT_EQ(errors, QStringLiteral("1"));
     EXPECT_FALSE(window->dockMessages->isHidden());
+}
+
+namespace {
+
+// Records the questions and answers them as told.
+class gentest_AskingServices : public testsupport::RecordingServices {
+public:
+    QStringList questions;
+    bool answer = false;
+    bool AskYesNo(const QString& question) override
+    {
+        questions << question;
+        return answer;
+    }
+};
+
+} // namespace
+
+// A model whose check finds errors (the shop names a table "order", a
+// reserved word) is generated only when the user says so; the options the
+// run keeps do not make a saved project unsaved.
+TEST_F(MainWindowGenerationTest, AModelWithErrorsAsksFirstAndASavedProjectStaysSaved)
+{
+    ASSERT_NE(project, nullptr);
+    const QString createFile = dir.file(QStringLiteral("shop_create.sql"));
+    shopfix::shopfix_SetScriptFiles(*project, createFile, QString());
+    project->ProjectSettings->GenDB_Options.SetValue(QStringLiteral("CHECKMODEL"), QStringLiteral("0"));
+    window->Action(QStringLiteral("mnuSaveProjectClick"))->trigger();
+    ASSERT_FALSE(project->HasUnsavedChanges());
+    gentest_AskingServices services;
+    SetUserServices(&services);
+    TScopedDialogRunner runner([](QDialog&) { return int(QDialog::Accepted); });
+    struct TBack {
+        ~TBack() { SetUserServices(nullptr); }
+    } back;
+
+    window->Action(QStringLiteral("mnuGenerateDatabaseClick"))->trigger();
+    ASSERT_EQ(services.questions.size(), 1);
+    EXPECT_TRUE(services.questions[0].startsWith(QLatin1String("The model has ")));
+    EXPECT_TRUE(services.questions[0].endsWith(QLatin1String(" Generate anyway?")));
+    EXPECT_FALSE(QFileInfo::exists(createFile));
+    // The errors are in the messages pane.
+    bool listed = false;
+    for (const TBRNMessage& m : window->MessagesList->MessagesPanel()->Messages())
+        listed = listed || m.Text.contains(QLatin1String("\"order\" contains a reserved word"));
+    EXPECT_TRUE(listed);
+
+    services.answer = true;
+    window->Action(QStringLiteral("mnuGenerateDatabaseClick"))->trigger();
+    EXPECT_EQ(services.questions.size(), 2);
+    EXPECT_TRUE(QFileInfo::exists(createFile));
+    EXPECT_FALSE(project->HasUnsavedChanges());
 }

@@ -17,6 +17,7 @@
 #include "app/frmNewObjectBrowser.h"
 #include "app/frmNewPackageBrowser.h"
 #include "diagram/DGPanelView.h"
+#include "diagram/core/DGConnector.h"
 #include "diagram/core/zDiagram.h"
 #include "editors/frmCheckBoxList.h"
 #include "editors/frmSelectTarget.h"
@@ -47,6 +48,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QMenu>
@@ -103,6 +105,12 @@ protected:
             {
                 parts << QString::number(quintptr(d)) << QString::number(d->Zoom())
                       << QString::number(d->Selection.Count());
+                // Which objects are selected.
+                QStringList selected;
+                for (TDGObject* o : d->Selection.Items())
+                    selected << o->GetObjectID();
+                selected.sort();
+                parts << selected.join(QLatin1Char(','));
                 // What is highlighted (the others are dimmed).
                 int dimmed = 0;
                 for (int i = 0; i < d->ControlCount(); ++i)
@@ -121,6 +129,10 @@ protected:
         // What the clipboard holds.
         parts << QString::fromLatin1(
             QCryptographicHash::hash(QGuiApplication::clipboard()->text().toUtf8(), QCryptographicHash::Sha1).toHex());
+        const QImage image = QGuiApplication::clipboard()->image();
+        parts << QString::fromLatin1(
+            QCryptographicHash::hash(QByteArrayView(image.constBits(), image.sizeInBytes()), QCryptographicHash::Sha1)
+                .toHex());
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->isVisible() && top != &w)
                 parts << QStringLiteral("window:") + top->objectName();
@@ -185,45 +197,6 @@ void prepareFor(TFormMain& w, const QString& name)
     } else if (name.startsWith(QLatin1String("popupClear"))) {
         for (int kind = 0; kind <= 3; ++kind)
             pane->AddMessage(kind, QString(), QString(), QStringLiteral("line of kind %1").arg(kind));
-    } else if (name == QLatin1String("mnuDeleteClick")) {
-        // Delete works on the diagram's selection.
-        TBRNDiagram* d = GetActiveProject()->GetActiveDiagram();
-        std::vector<TDGObject*> all;
-        if (d)
-            d->GetAllObjects(all);
-        if (d && d->Selection.Count() == 0 && !all.empty())
-            d->Selection.Add(all.front());
-    } else if (name == QLatin1String("mnuCopyClick") || name == QLatin1String("mnuDuplicateClick") ||
-               name.startsWith(QLatin1String("mnuFormat")) || name.startsWith(QLatin1String("mnuTransparency"))) {
-        // The clipboard and format commands work on the selection.
-        if (TBRNDiagram* d = GetActiveProject()->GetActiveDiagram()) {
-            std::vector<TDGObject*> all;
-            d->GetAllObjects(all);
-            for (TDGObject* o : all)
-                if (o->AsControl())
-                    d->SelectObject(o, false);
-        }
-    } else if (name.startsWith(QLatin1String("mnuSelect")) || name.startsWith(QLatin1String("mnuHighlight"))) {
-        // Two related tables selected on the main diagram; for "Select
-        // highlighted objects" their relatives are highlighted first.
-        TBRNProject* p = GetActiveProject();
-        TBRNDiagram* d = p->Diagrams->GetMainDiagram();
-        p->Diagrams->SetActiveDiagram(d);
-        w.ShowActiveDiagram();
-        d->ClearHighlight();
-        d->Selection.Clear();
-        for (int i = 0; i < d->ConnectorCount(); ++i)
-            if (d->GetConnector(i)->FromControl() != d->GetConnector(i)->ToControl()) {
-                // (the parents of a child alone: the parent joins it)
-                if (name != QLatin1String("mnuSelectParentsClick"))
-                    d->Selection.Add(d->GetConnector(i)->FromControl());
-                d->Selection.Add(d->GetConnector(i)->ToControl());
-                break;
-            }
-        if (name == QLatin1String("mnuSelectHighlightedClick")) {
-            d->HighlightObjects(3, QString(), 0, QString(), {}, true, false);
-            d->Selection.Add(d->GetConnector(0)->FromControl());
-        }
     } else if (name == QLatin1String("mnuZoomTo100Click")) {
         if (TBRNDiagram* d = GetActiveProject()->GetActiveDiagram())
             d->SetZoom(150);
@@ -236,6 +209,40 @@ void prepareFor(TFormMain& w, const QString& name)
         pane->Box()->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
     } else if (name == QLatin1String("mnuSaveProjectClick")) {
         GetActiveProject()->GetCommonSettings().SetValue(QStringLiteral("Author"), QStringLiteral("a tester"));
+    }
+}
+
+// What is selected on the main diagram while the commands are tried.
+enum class TSelected { Nothing, TableAndRelationship };
+
+void selectFor(TFormMain& w, TSelected selected, const QString& name)
+{
+    TBRNProject* p = GetActiveProject();
+    TBRNDiagram* d = p ? p->Diagrams->GetMainDiagram() : nullptr;
+    if (!d)
+        return;
+    if (p->GetActiveDiagram() != d) {
+        p->Diagrams->SetActiveDiagram(d);
+        w.ShowActiveDiagram();
+    }
+    d->ClearHighlight();
+    d->Selection.Clear();
+    if (selected == TSelected::Nothing)
+        return;
+    // A child table and the relationship to its parent; for "Select
+    // highlighted objects" the relatives are highlighted first.
+    for (int i = 0; i < d->ConnectorCount(); ++i) {
+        TDGConnector* k = d->GetConnector(i);
+        if (k->FromControl() == k->ToControl())
+            continue;
+        if (name == QLatin1String("mnuSelectHighlightedClick")) {
+            d->Selection.Add(k->ToControl());
+            d->HighlightObjects(3, QString(), 0, QString(), {}, true, false);
+            d->Selection.Clear();
+        }
+        d->Selection.Add(k->ToControl());
+        d->Selection.Add(k);
+        break;
     }
 }
 
@@ -252,11 +259,15 @@ TEST_F(HonestyTest, EveryEnabledCommandOfTheWindowDoesSomething)
 
     QStringList silent;
     QStringList tried;
+    // Once with nothing selected, once with a table and a relationship.
+    for (const TSelected selected : {TSelected::Nothing, TSelected::TableAndRelationship})
     for (const QString& name : std::as_const(names)) {
         if (!window || !window->isVisible() || !GetActiveProject())
             openSample();
         QAction* action = window->findChild<QAction*>(name);
         ASSERT_NE(action, nullptr) << name.toStdString();
+        selectFor(*window, selected, name);
+        window->UpdateCommandState();
         // The popups of the messages pane and of the trees open by the mouse.
         const bool popupItem = name.startsWith(QLatin1String("popup"));
         if (!popupItem && !reachable(action))
@@ -271,7 +282,8 @@ TEST_F(HonestyTest, EveryEnabledCommandOfTheWindowDoesSomething)
         prepareFor(*window, name);
         tried << name;
         if (!noticeable([action] { action->trigger(); }))
-            silent << name;
+            silent << name + (selected == TSelected::Nothing ? QStringLiteral(" (nothing selected)")
+                                                             : QStringLiteral(" (table and relationship)"));
     }
     EXPECT_TRUE(silent.isEmpty()) << "enabled but doing nothing: " << silent.join(QStringLiteral(", ")).toStdString();
     // The road of a user is among them.
@@ -415,7 +427,8 @@ TEST_F(HonestyTest, GenerateDatabaseAsksForTheScriptFileAndKeepsIt)
     EXPECT_EQ(project->ProjectSettings->GenDB_DBParams.GetValue(QStringLiteral("SQLCREATEFILE")), script);
     EXPECT_TRUE(QFileInfo(script).size() > 0);
     EXPECT_TRUE(LoadTextFile(script).contains(QStringLiteral("CREATE TABLE"), Qt::CaseInsensitive));
-    EXPECT_TRUE(project->HasUnsavedChanges());
+    // What the run keeps in the project is no change the user made.
+    EXPECT_FALSE(project->HasUnsavedChanges());
     EXPECT_TRUE(window->Action(QStringLiteral("mnuViewLastGeneratedClick"))->isEnabled());
 
     // The second run asks no more for the file (only whether to overwrite it).

@@ -16,7 +16,9 @@
 #include "diagram/frmPrintPreview.h"
 #include "diagram/frmResizeBitmap.h"
 #include "editors/frmSelectTarget.h"
+#include "foundation/BRNException.h"
 #include "foundation/FileUtils.h"
+#include "foundation/ObjectIds.h"
 #include "foundation/RegistryStore.h"
 #include "foundation/Services.h"
 #include "foundation/zTarvikGlobals.h"
@@ -37,6 +39,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -66,6 +69,11 @@ protected:
             return options->result();
         }
         if (auto* files = qobject_cast<QFileDialog*>(&d)) {
+            if (!expectedFolder.isEmpty()) {
+                // Only where it starts: nothing is written there.
+                EXPECT_EQ(files->directory().absolutePath(), QDir(expectedFolder).absolutePath());
+                return int(QDialog::Rejected);
+            }
             EXPECT_EQ(files->directory().absolutePath(), QDir(dir.path()).absolutePath());
             // As typed into the name field.
             if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
@@ -85,6 +93,7 @@ protected:
     testsupport::TempDir dir;
     QStringList asked;
     bool selectedOnly = false;
+    QString expectedFolder;   // set: the save dialog is only looked at
     QString target;
     QString sizeShown;
 };
@@ -92,15 +101,16 @@ protected:
 TEST_F(MainWindowImage, CommandsFollowTheActiveDiagramAndReportAnEmptyOne)
 {
     ASSERT_NE(view, nullptr);
-    for (const char* name : {"mnuPrintClick", "mnuPageSetupClick", "mnuExportImageClick", "mnuCopyAsImageClick"})
+    for (const char* name : {"mnuPrintClick", "mnuPageSetupClick", "mnuExportImageClick"})
         EXPECT_TRUE(action(name)->isEnabled()) << name;
     EXPECT_EQ(action("mnuCopyAsImageClick")->text(), QStringLiteral("Copy as image"));
+    // Copy as image waits for a selected object.
+    EXPECT_FALSE(action("mnuCopyAsImageClick")->isEnabled());
     const struct {
         const char* name;
         const char* message;
     } empty[] = {{"mnuPrintClick", "Cannot print because the diagram window is empty."},
-                 {"mnuExportImageClick", "Cannot export as image because the diagram window is empty."},
-                 {"mnuCopyAsImageClick", "Cannot export as image because the diagram window is empty."}};
+                 {"mnuExportImageClick", "Cannot export as image because the diagram window is empty."}};
     TScopedDialogRunner runner([&](QDialog& d) { return answerExport(d); });
     for (const auto& c : empty) {
         services.errors.clear();
@@ -172,6 +182,17 @@ TEST_F(MainWindowImage, ExportAsksOptionsFileAndSizeAndOpensOnlyThroughTheSafeOp
         return canOpen;
     });
 
+    // After a sample was opened the last folder is the program's: the save
+    // dialog starts in the documents folder instead.
+    LastDirectory = GetSampleModelsFolder() + QLatin1Char('/');
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    expectedFolder = QDir(documents).exists() ? documents : QDir::homePath();
+    action("mnuExportImageClick")->trigger();
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("FormImageExportOptions"), QStringLiteral("SaveDialog")}));
+    expectedFolder.clear();
+    asked.clear();
+    LastDirectory = dir.path() + QLatin1Char('/');
+
     services.infos.clear();
     // Only the selection, with nothing selected.
     selectedOnly = true;
@@ -221,16 +242,19 @@ TEST_F(MainWindowImage, CopyAsImagePutsTheSelectionsPictureOnTheClipboard)
     ASSERT_EQ(d->ControlCount(), 2);
     d->Selection.Clear();
     QApplication::clipboard()->clear();
-    action("mnuCopyAsImageClick")->trigger();
-    EXPECT_EQ(services.errors, QStringList{QStringLiteral("No objects selected.")});
+    // Nothing selected: the command waits (its own refusal stays for a
+    // caller that comes anyway).
+    EXPECT_FALSE(action("mnuCopyAsImageClick")->isEnabled());
+    EXPECT_THROW(w->CopyDiagramAsImage(), EBRNException);
     EXPECT_TRUE(QApplication::clipboard()->image().isNull());
 
     TDGControl* first = d->GetControl(0);
     d->Selection.Add(first);
+    EXPECT_TRUE(action("mnuCopyAsImageClick")->isEnabled());
     const QStringList before = QDir(QDir::tempPath()).entryList(
         {QStringLiteral("tarviktemp*")}, QDir::Files);
     action("mnuCopyAsImageClick")->trigger();
-    EXPECT_EQ(services.errors.size(), 1);
+    EXPECT_TRUE(services.errors.isEmpty());
     const QImage image = QApplication::clipboard()->image();
     // The selection's used area with its shadow, on white.
     EXPECT_EQ(image.size(), QSize(first->Width + 4, first->Height + 4));

@@ -7,6 +7,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/core/ImportRun.h"
+#include "app/core/UnbuiltCommands.h"
 #include "app/frmNewMessagesList.h"
 #include "diagram/DGPanelView.h"
 #include "import/core/ImportEntryPoints.h"
@@ -117,7 +118,10 @@ TEST_F(MainWindowImportTest, ChinookScriptThroughTheMenuGivesTheChosenTablesLaid
     ASSERT_TRUE(item);
     item->trigger();
     EXPECT_TRUE(dialogs.isEmpty());
-    EXPECT_EQ(services.log.last(), QStringLiteral("info: ") + QLatin1String(ImportIntoNonEmptyModelText));
+    EXPECT_EQ(services.log.last(), QStringLiteral("info: ") + ImportRefusalText());
+    // The refusal never sends the user to a command that is not there.
+    if (IsUnbuiltCommand(QStringLiteral("mnuUpdateModel")))
+        EXPECT_FALSE(services.log.last().contains(QStringLiteral("Compare to database")));
 }
 
 TEST_F(MainWindowImportTest, StartPagePopupHasTheMenusItemsAndEndsInTheRun)
@@ -206,10 +210,10 @@ TEST_F(MainWindowImportTest, BadScriptsAreReportedAndTwoSchemasGiveTwoSubdiagram
     EXPECT_EQ(p->GetActiveDiagram(), p->Diagrams->GetMainDiagram());
     EXPECT_TRUE(p->Diagrams->FindByName(QStringLiteral("sales")));
     EXPECT_TRUE(p->Diagrams->FindByName(QStringLiteral("hr")));
-    // The statement that made nothing is listed in the messages pane.
+    // The statement that made nothing is counted in the messages pane.
     bool listed = false;
     for (const TBRNMessage& m : window->MessagesList->MessagesPanel()->Messages())
-        listed = listed || m.Text.contains(QLatin1String("GRANT SELECT ON hr."));
+        listed = listed || (m.Text.contains(QLatin1String("held nothing to import: ")) && m.Text.contains(QLatin1String("GRANT")));
     EXPECT_TRUE(listed);
     // The hostile names reach the diagram and the saved file.
     const QString saved = dir.file(QStringLiteral("schemas.tvk"));

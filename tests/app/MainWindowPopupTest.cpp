@@ -272,8 +272,9 @@ TEST_F(MainWindowPopup, CancelInAColourDialogChangesNothingAndRecordsNothing)
     diagram->SelectObject(entity, false);
     action(QStringLiteral("mnuFormatColorClick"))->trigger();
     action(QStringLiteral("mnuFormatLineColorClick"))->trigger();
-    action(QStringLiteral("mnuFormatFontClick"))->trigger();
-    EXPECT_EQ(dialogs.size(), 5);
+    // A table takes no font of its own: the command waits for a text area.
+    EXPECT_FALSE(action(QStringLiteral("mnuFormatFontClick"))->isEnabled());
+    EXPECT_EQ(dialogs.size(), 4);
     EXPECT_EQ(w->UndoList()->Count(), count);
     EXPECT_TRUE(text() == before);
 }

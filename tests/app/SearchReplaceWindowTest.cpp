@@ -298,6 +298,18 @@ TEST_F(SearchReplaceWindowTest, ManageDataTypesFromTheMenuRefusesTheOpenTargetAn
     });
     trigger("DataTypesMenuClick_mysql8");
     EXPECT_EQ(testsupport::readBytes(file), before);
+
+    // With the project closed, the menu opens the data types of its target.
+    trigger("mnuCloseProjectClick");
+    ASSERT_EQ(GetActiveProject(), nullptr);
+    QStringList captions;
+    TScopedDialogRunner closed([&](QDialog& dialog) {
+        captions << dialog.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    trigger("DataTypesMenuClick_postgresql15");
+    EXPECT_EQ(captions.size(), 1);
+    EXPECT_TRUE(captions.value(0).startsWith(QStringLiteral("Edit data types : "))) << captions.value(0).toStdString();
 }
 
 TEST_F(SearchReplaceWindowTest, ConversionRulesOpenForTheChosenPairAndCancelKeepsTheFile)

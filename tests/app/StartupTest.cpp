@@ -40,6 +40,8 @@
 #include <QTextBrowser>
 #include <QTimer>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -414,6 +416,18 @@ TEST_F(StartupTest, SplashAndAbout)
         testsupport::saveShot(splash.grab().toImage(), QStringLiteral("app-splash.png"));
         // The timer's end closes the window, clicked or not.
         QMetaObject::invokeMethod(splash.Timer, "timeout", Qt::DirectConnection);
+        EXPECT_FALSE(splash.isVisible());
+        EXPECT_FALSE(splash.Timer->isActive());
+    }
+    // A click or a key closes it at once.
+    const std::function<void(TFormSplash&)> closers[] = {
+        [](TFormSplash& s) { QTest::mouseClick(&s, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100)); },
+        [](TFormSplash& s) { QTest::keyClick(&s, Qt::Key_Space); },
+    };
+    for (const auto& close : closers) {
+        TFormSplash splash;
+        splash.show();
+        close(splash);
         EXPECT_FALSE(splash.isVisible());
         EXPECT_FALSE(splash.Timer->isActive());
     }

@@ -53,6 +53,39 @@ TEST_F(NameTemplates, RelationshipFamily)
     EXPECT_EQ(first->GetName(), "R_1");
 }
 
+// A name made by a template never clashes with another object of the model
+// (a view, a table, an earlier relationship): the template takes a number,
+// and the model check's name comparison finds nothing.
+TEST_F(NameTemplates, TemplatedNamesTakeTheFirstFreeNumber)
+{
+    TBRNEntity* customer = AddTable("customer");
+    TBRNEntity* orders = AddTable("orders");
+    auto* view = static_cast<TBRNView*>(dd.AddNew(ClassOf<TBRNView>()));
+    view->SetName("CUSTOMER_ORDERS");   // compared ignoring case
+    auto* taken = static_cast<TBRNView*>(dd.AddNew(ClassOf<TBRNView>()));
+    taken->SetName("customer_orders2");
+    TBRNRelationship* first = AddRelationship(customer, orders, rtNonIdentifying);
+    TBRNRelationship* second = AddRelationship(customer, orders, rtNonIdentifying);
+    TBRNRelationship* own = AddRelationship(orders, customer, rtNonIdentifying);
+    own->SetNameTemplate("customer_orders");   // a name the user gave stays
+    TBRNRelationship* free = AddRelationship(orders, customer, rtNonIdentifying);
+    dd.MakeTemplatedNamesUnique({first});
+    dd.MakeTemplatedNamesUnique({second, own, free});
+    EXPECT_EQ(first->GetName(), "customer_orders3");
+    EXPECT_EQ(second->GetName(), "customer_orders4");
+    EXPECT_EQ(own->GetName(), "customer_orders");
+    EXPECT_EQ(free->GetName(), "orders_customer");
+    // The name still follows the tables.
+    orders->SetName("order_head");
+    EXPECT_EQ(first->GetName(), "customer_order_head3");
+    QStringList errors;
+    dd.CheckUniqueQualifiedNames("Name", [&](TBRNPersistent*, int, TBRNNamedObject* o, const QString& text) {
+        errors << o->GetName() + ": " + text;
+    });
+    EXPECT_EQ(errors, (QStringList{"CUSTOMER_ORDERS: Name \"CUSTOMER_ORDERS\" is not unique.",
+                                   "customer_orders: Name \"customer_orders\" is not unique."}));
+}
+
 TEST_F(NameTemplates, RelationshipNameInItsOwnTemplateEnds)
 {
     TBRNEntity* parent = AddTable("P");

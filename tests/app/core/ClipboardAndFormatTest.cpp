@@ -187,6 +187,15 @@ TEST_F(ClipboardAndFormatTest, DuplicateBringsNoRelationshipAndIsOneAction)
     DuplicateObjectsText(*project, &host.Undo, CopyObjectsToText(*project, main, nullptr));
     EXPECT_EQ(ofKind(okEntity).size(), 4);
     EXPECT_EQ(ofKind(okRelationship).size(), 1);
+    // The copies lie off their originals.
+    const QList<TBRNNamedObject*> copies = newOfKind(okEntity, {a, b});
+    ASSERT_EQ(copies.size(), 2);
+    for (TBRNNamedObject* copy : copies) {
+        ASSERT_NE(control(copy), nullptr);
+        const TDGControl* original = control(copy->GetName().startsWith(a->GetName()) ? a : b);
+        EXPECT_EQ(control(copy)->Left, original->Left + DuplicateOffset);
+        EXPECT_EQ(control(copy)->Top, original->Top + DuplicateOffset);
+    }
     EXPECT_EQ(newestCaption(), QStringLiteral("duplicate object(s)"));
     EXPECT_EQ(host.Undo.Count(), 1);
     undo();

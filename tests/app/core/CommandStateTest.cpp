@@ -270,11 +270,54 @@ TEST(CommandState, PasteFollowsTheClipboardAndTheDiagram)
         input.ProjectFileName = QStringLiteral("/data/shop.tvk");
         input.HasDiagram = c.diagram;
         input.ClipboardHasObjects = c.objects;
+        input.SelectedCount = 1;
         EXPECT_EQ(ComputeCommandState(input).IsEnabled(QStringLiteral("mnuPasteClick")), c.enabled)
             << c.project << c.diagram << c.objects;
         // Copy does not wait for the clipboard.
         if (c.project && c.diagram)
             EXPECT_TRUE(ComputeCommandState(input).IsEnabled(QStringLiteral("mnuCopyClick")));
+    }
+}
+
+// The commands that work on the selection wait for what they work on.
+TEST(CommandState, SelectionCommandsWaitForTheirObjects)
+{
+    TBRNDatabaseSettings target;
+    cmdtest_FullTarget(target);
+    const struct {
+        int selected, controls, framed;
+        bool highlighting;
+        QStringList enabled, disabled;
+    } cases[] = {
+        {0, 0, 0, false, {"mnuSelectAllClick", "mnuSelectUsingFilterClick", "mnuHighlightUsingFilterClick"},
+         {"mnuCopyClick", "mnuDeleteClick", "mnuDuplicateClick", "mnuSelectTransitiveClick",
+          "mnuHighlightSelectedClick", "mnuSelectHighlightedClick", "mnuFormatColorClick", "mnuFormatLineColorClick",
+          "mnuFormatFontClick", "mnuFormatLineWidth", "mnuFormatLineWidthClick_2", "mnuFormatDotClick",
+          "mnuTransparencyOnClick"}},
+        // A table and a relationship: no line widths, styles or transparency.
+        {2, 1, 0, false, {"mnuCopyClick", "mnuDeleteClick", "mnuDuplicateClick", "mnuHighlightChildrenClick",
+                          "mnuFormatColorClick", "mnuFormatLineColorClick"},
+         {"mnuFormatLineWidthClick_0", "mnuFormatLineStyle", "mnuTransparencyOffClick", "mnuFormatFontClick",
+          "mnuSelectHighlightedClick"}},
+        // A text area, with something highlighted.
+        {1, 1, 1, true, {"mnuFormatLineWidthClick_4", "mnuFormatDashDotClick", "mnuTransparencyOnClick",
+                         "mnuFormatFontClick", "mnuSelectHighlightedClick"}, {}},
+    };
+    for (const auto& c : cases) {
+        TCommandStateInput input = cmdtest_Input();
+        input.HasProject = true;
+        input.Target = &target;
+        input.ProjectFileName = QStringLiteral("/data/shop.tvk");
+        input.HasDiagram = true;
+        input.SelectedCount = c.selected;
+        input.SelectedControls = c.controls;
+        input.SelectedFramed = c.framed;
+        input.Highlighting = c.highlighting;
+        const TCommandState state = ComputeCommandState(input);
+        for (const QString& name : c.enabled)
+            EXPECT_TRUE(state.IsEnabled(name)) << c.selected << " " << name.toStdString();
+        for (const QString& name : c.disabled)
+            EXPECT_FALSE(state.IsEnabled(name)) << c.selected << " " << name.toStdString();
     }
 }
 
@@ -287,6 +330,7 @@ TEST(CommandState, CommandsWaitingForTheirDialogFollowTheOpenerTable)
     input.Target = &target;
     input.ProjectFileName = QStringLiteral("/data/shop.tvk");
     input.HasDiagram = true;
+    input.SelectedCount = 1;
     TAppDialogs dialogs;
     input.UnbuiltDialogCommands = UnbuiltDialogCommands(dialogs);
     TCommandState state = ComputeCommandState(input);

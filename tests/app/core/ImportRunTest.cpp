@@ -116,7 +116,7 @@ public:
     }
     void BindBrowsers() override {}
     void ClearMessages() override { logLines.clear(); }
-    void AddLogLine(const QString& line) override { logLines << line; }
+    void AddLogLine(int, const QString& line) override { logLines << line; }
     void DetachUndo() override { calls << QStringLiteral("detach undo"); }
     void AttachUndo(TBRNDataDictionary*) override { calls << QStringLiteral("attach undo"); }
     void ClearUndo() override { calls << QStringLiteral("clear undo"); }
@@ -226,8 +226,11 @@ TEST_F(ImportRunTest, ChinookScriptFillsAnEmptyProjectWithTheChosenTables)
     EXPECT_EQ(services.log.last(), QStringLiteral("info: ") + TImportRun::SuccessText(0));
     EXPECT_EQ(schemaDiagrams, 0);
     EXPECT_FALSE(services.progressVisible);
-    // The script's statements that made nothing are in the log.
-    EXPECT_TRUE(host.logLines.join(QLatin1Char('\n')).contains(QLatin1String("INSERT INTO")));
+    // The script's statements that made nothing are counted in one line.
+    const QStringList nothing = host.logLines.filter(QStringLiteral("held nothing to import: "));
+    ASSERT_EQ(nothing.size(), 1) << host.logLines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(nothing[0].contains(QLatin1String("INSERT"))) << nothing[0].toStdString();
+    EXPECT_TRUE(host.logLines.filter(QStringLiteral("Adding ")).isEmpty());
 
     // Saved and opened again, the project is the same.
     const QString file = dir.file(QStringLiteral("chinook.tvk"));
@@ -312,7 +315,7 @@ TEST_F(ImportRunTest, RefusalsCancelsAndBadScriptsLeaveTheProjectAsItWas)
     host.sqlFile = good;
     host.dialogOK = host.selectOK = true;
     EXPECT_EQ(Run(QStringLiteral("postgresql15"), 1), TImportRunResult::Refused);
-    EXPECT_EQ(services.log.last(), QStringLiteral("info: ") + QLatin1String(ImportIntoNonEmptyModelText));
+    EXPECT_EQ(services.log.last(), QStringLiteral("info: ") + ImportRefusalText());
     EXPECT_TRUE(host.calls.isEmpty());
     EXPECT_EQ(importrun_test::importrun_Text(*project), before);
 }

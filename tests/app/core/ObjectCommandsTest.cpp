@@ -9,6 +9,7 @@
 #include "app/core/CommandState.h"
 #include "app/core/ObjectCommands.h"
 #include "diagram/core/DGEntityControl.h"
+#include "diagram/core/DGMath.h"
 #include "foundation/BRNException.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Services.h"
@@ -87,6 +88,36 @@ TEST_F(ObjectCommandsTest, ZoomCommandsOnTheDiagramAndFitOfAnEmptyDiagram)
     EXPECT_EQ(main->Zoom(), 200);
     commands.ZoomTo100();
     EXPECT_EQ(main->Zoom(), 100);
+
+    // Objects far from the origin: after the fit all of them are in the
+    // window, also when the smallest zoom is still too large (then the
+    // middle of them is).
+    for (const int far : {3000, 60000}) {
+        SCOPED_TRACE(far);
+        main->SetClientSize(800, 600);
+        main->SetDiagramWidth(far + 2000);
+        main->SetDiagramHeight(far + 2000);
+        TDGControl* ca = main->FindObjectByID(a->ID)->AsControl();
+        ca->SetBounds(far, far / 2, ca->Width, ca->Height);
+        main->SetZoom(far == 3000 ? 40 : 100);   // from any zoom
+        commands.FitToView();
+        // The extent in window pixels.
+        const int z = main->Zoom();
+        const int left = DGScale(main->GetObjectsLeft(false), z);
+        const int right = DGScale(main->GetObjectsRight(false, false), z);
+        const int top = DGScale(main->GetObjectsTop(false), z);
+        const int bottom = DGScale(main->GetObjectsBottom(false, false), z);
+        if (far == 3000) {
+            EXPECT_GT(main->Zoom(), 10);
+            EXPECT_GE(left, main->ScrollX);
+            EXPECT_LE(right, main->ScrollX + 800);
+            EXPECT_GE(top, main->ScrollY);
+            EXPECT_LE(bottom, main->ScrollY + 600);
+        } else {
+            EXPECT_EQ(main->Zoom(), 10);
+            EXPECT_NEAR((left + right) / 2, main->ScrollX + 400, 2);
+        }
+    }
 
     TBRNDiagram* empty = project->Diagrams->AddDiagram();
     project->Diagrams->SetActiveDiagram(empty);

@@ -404,6 +404,35 @@ TEST_F(PostgreSQLLiveTest, ColumnTypesTheModelCannotKeepAreLogged)
     EXPECT_FALSE(messages.contains(QStringLiteral("of column \"t.fine\""))) << messages.toStdString();
 }
 
+// What the model cannot hold is named in the log, never dropped silently.
+TEST_F(PostgreSQLLiveTest, KindsTheModelCannotHoldAreNamedAsLeftOut)
+{
+    pglive_RunScript(connection, QStringLiteral(
+        "CREATE TABLE measurement (city_id integer NOT NULL, logdate date NOT NULL) PARTITION BY RANGE (logdate);\n"
+        "CREATE TABLE measurement_y2026 PARTITION OF measurement FOR VALUES FROM ('2026-01-01') TO ('2027-01-01');\n"
+        "CREATE TABLE city (id integer PRIMARY KEY, name text);\n"
+        "CREATE MATERIALIZED VIEW city_names AS SELECT name FROM city;\n"
+        "ALTER TABLE city ENABLE ROW LEVEL SECURITY;\n"
+        "CREATE POLICY own_rows ON city USING (true);\n"));
+    connection.GetTableNames(connection.TablesToLoad, false);
+    TBRNDataDictionary dictionary;
+    dictionary.SetDBID(QStringLiteral("postgresql15"));
+    ASSERT_TRUE(connection.ReverseEngineer(&dictionary, QString()));
+    const QStringList warnings = connection.Messages.filter(QStringLiteral("left out: the model cannot hold it."));
+    EXPECT_EQ(warnings, (QStringList{"Partitioned table \"public.measurement\" left out: the model cannot hold it.",
+                                     "Materialized view \"public.city_names\" left out: the model cannot hold it.",
+                                     "Policy \"public.city.own_rows\" left out: the model cannot hold it."}))
+        << connection.Messages.join(QLatin1Char('\n')).toStdString();
+    // The tables themselves, the partition among them, are read.
+    QList<TBRNNamedObject*> tables;
+    dictionary.GetEntities(tables);
+    QStringList names;
+    for (const TBRNNamedObject* table : tables)
+        names << table->GetName();
+    EXPECT_TRUE(names.contains(QStringLiteral("city"))) << names.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("measurement_y2026"))) << names.join(QLatin1Char(' ')).toStdString();
+}
+
 // The column queries write a default without its table's context where it
 // refers to no column; every kind of default must read as the catalogue
 // writes it with the context, and a generated column (whose expression does

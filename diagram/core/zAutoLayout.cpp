@@ -1,6 +1,7 @@
 #include "diagram/core/zAutoLayout.h"
 
 #include "diagram/core/DGEntityControl.h"
+#include "diagram/core/DGMath.h"
 #include "diagram/core/zGraphVizLayout.h"
 #include "diagram/core/zLinearLayout.h"
 #include "diagram/core/zSugiyamaLayout.h"
@@ -221,8 +222,12 @@ void TBRNGroupsAutoLayout::Arrange(const std::vector<TDGControlsList*>& groups)
     const int height = Diagram->DiagramHeight;
     GrowDiagramToHold(Diagram, std::max(right, Diagram->GetObjectsRight(false, true)),
                       std::max(bottom, Diagram->GetObjectsBottom(false, true)));
+    // The controls' moves take surface pixels at the diagram's zoom: the
+    // distances in diagram units are scaled to them, so that a zoomed
+    // diagram gets its groups at the same places.
+    const int zoom = Diagram ? Diagram->Zoom() : 100;
     for (const TPlacement& p : plan)
-        p.Group->MoveTo(p.X, p.Y);
+        p.Group->MoveBy(DGScale(p.X - p.Group->GetLeft(), zoom), DGScale(p.Y - p.Group->GetTop(), zoom));
     Diagram->SetDiagramWidth(std::max(width, right + LayoutDiagramMargin));
     Diagram->SetDiagramHeight(std::max(height, bottom + LayoutDiagramMargin));
 }

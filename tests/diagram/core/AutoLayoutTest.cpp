@@ -189,6 +189,25 @@ TEST_F(AutoLayoutTest, ArrangeWideAndTall)
     }
 }
 
+TEST_F(AutoLayoutTest, ArrangePlacesGroupsAtTheSamePlacesAtAnyZoom)
+{
+    for (int zoom : {50, 100, 150}) {
+        SCOPED_TRACE(zoom);
+        panel.SetZoom(zoom);
+        auto g = std::make_unique<TDGControlsList>(&panel);
+        g->Items = {box(400, 500, 100, 60), box(560, 500, 100, 60), box(400, 700, 100, 60)};
+        TBRNGroupsAutoLayout(&panel).Arrange({g.get()});
+        // At 10, 10 give or take the rounding to pixels, and the same shape.
+        EXPECT_NEAR(g->Items[0]->Left, 10, 2);
+        EXPECT_NEAR(g->Items[0]->Top, 10, 2);
+        EXPECT_EQ(g->Items[1]->Left - g->Items[0]->Left, 160);
+        EXPECT_EQ(g->Items[2]->Top - g->Items[0]->Top, 200);
+        for (TDGControl* c : g->Items)
+            c->Delete();
+    }
+    panel.SetZoom(100);
+}
+
 TEST_F(AutoLayoutTest, ArrangeGrowsTheDiagramForAResultThatDoesNotFit)
 {
     // Two groups laid out far beyond the 4000 x 4000 diagram: they keep

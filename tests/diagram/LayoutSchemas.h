@@ -4,12 +4,11 @@
 // benchmark uses them too.
 #pragma once
 
+#include "bench/BenchDiagramModel.h"
 #include "diagram/core/DGConnector.h"
 #include "diagram/core/DGEntityControl.h"
 #include "diagram/core/zDiagram.h"
-#include "model/zAttribute.h"
 #include "model/zDataDictionary.h"
-#include "model/zDataType.h"
 #include "model/zEntity.h"
 #include "model/zRelationship.h"
 
@@ -49,20 +48,9 @@ inline std::vector<TDGControl*> BuildLayoutSchema(TBRNDataDictionary& dd, TBRNDi
     std::mt19937 gen(seed);
     std::vector<TBRNEntity*> tables;
     for (int t = 0; t < n; ++t) {
-        auto* table = static_cast<TBRNEntity*>(dd.AddNew(ClassOf<TBRNEntity>(), false));
-        table->SetID(QStringLiteral("T%1").arg(t, 6, 10, QLatin1Char('0')));
-        table->SetName(QStringLiteral("Table%1").arg(t));
+        TBRNEntity* table = bench_AddTable(dd, t, 2 + int(gen() % 8u));
         if (shape == lssSchemas)
             table->SchemaName = t % 2 ? QStringLiteral("sales") : QStringLiteral("hr");
-        const int columns = 2 + int(gen() % 8u);
-        for (int c = 0; c < columns; ++c) {
-            TBRNAttribute* column = table->AddAttribute(false);
-            column->SetName(QStringLiteral("Column%1").arg(c));
-            column->DataType->SetPropertyValue(QStringLiteral("DataType"),
-                                               c % 2 ? QStringLiteral("VARCHAR") : QStringLiteral("INTEGER"));
-            if (c == 0)
-                column->SetPrimaryKey(true);
-        }
         tables.push_back(table);
     }
     std::vector<std::pair<int, int>> references;   // parent, child

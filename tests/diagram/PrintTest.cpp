@@ -72,6 +72,15 @@ void print_a4(TBRNPrinter& printer)
     printer.ReadPaperSize();
 }
 
+// Shows the preview at a known size with its first page made.
+void showPreview(TFormPrintPreview& form)
+{
+    form.resize(900, 700);
+    form.show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
 } // namespace
 
 TEST_F(PrintTest, PagesBySizeAndToFit)
@@ -180,10 +189,7 @@ TEST_F(PrintTest, PreviewShowsPagesButtonsAndScale)
         EBRNException);
     TFormPrintPreview form(&diagram);
     print_a4(form.Printer());
-    form.resize(900, 700);
-    form.show();
-    QApplication::processEvents();
-    QApplication::processEvents();
+    showPreview(form);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Print preview of page [1]"));
     EXPECT_EQ(form.Printer().Pages.size(), 2);
     EXPECT_TRUE(form.sbPrev->isHidden());
@@ -308,10 +314,7 @@ TEST_F(PrintTest, PreviewPagesOnByClickingNextWhereItStands)
         box(column * 900 + 100, 100, 200, 100);
     TFormPrintPreview form(&diagram);
     print_a4(form.Printer());
-    form.resize(900, 700);
-    form.show();
-    QApplication::processEvents();
-    QApplication::processEvents();
+    showPreview(form);
     ASSERT_EQ(form.Printer().Pages.size(), 4);
     EXPECT_TRUE(form.sbPrev->isHidden());
     const QPoint spot = form.sbNext->mapTo(&form, form.sbNext->rect().center());

@@ -33,6 +33,18 @@ protected:
         lines.removeLast();
         return lines;
     }
+    // N boxes in a ring of connectors with Chords connectors across it.
+    std::vector<TDGControl*> ring(int n, int chords)
+    {
+        std::vector<TDGControl*> list;
+        for (int i = 0; i < n; ++i)
+            list.push_back(box(0, 0, 100, 60));
+        for (int i = 0; i < n; ++i)
+            connect(list[size_t(i)], list[size_t((i + 1) % n)]);
+        for (int i = 0; i < chords; ++i)
+            connect(list[size_t(i % n)], list[size_t((i * 7 + 3) % n)]);
+        return list;
+    }
     // No two controls of the list overlap.
     static void expectNoOverlap(const std::vector<TDGControl*>& list)
     {
@@ -195,14 +207,7 @@ TEST_F(GraphVizLayoutTest, MissingEngineGivesTheMessageAndTheChainGoesOn)
 TEST_F(GraphVizLayoutTest, ARunOverItsTimeLimitFailsAndTheChainGoesOnWithAWord)
 {
     // A ring with chords, given a limit far below what the engine needs.
-    std::vector<TDGControl*> list;
-    const int n = 300;
-    for (int i = 0; i < n; ++i)
-        list.push_back(box(0, 0, 100, 60));
-    for (int i = 0; i < n; ++i) {
-        connect(list[size_t(i)], list[size_t((i + 1) % n)]);
-        connect(list[size_t(i)], list[size_t((i * 7 + 3) % n)]);
-    }
+    std::vector<TDGControl*> list = ring(300, 300);
     GraphVizTimeLimitMs = 1;
     TBRNGraphVizLayout layout(&panel, QString());
     try {
@@ -234,14 +239,8 @@ TEST_F(GraphVizLayoutTest, TablesReferencingEachOtherInRingsLayOutInRanksOfAFewL
 {
     // A ring of 400 through all tables with chords across it: left as it
     // is, the engine would stack the ring 400 ranks deep (and take minutes).
-    std::vector<TDGControl*> list;
     const int n = 400;
-    for (int i = 0; i < n; ++i)
-        list.push_back(box(0, 0, 100, 60));
-    for (int i = 0; i < n; ++i)
-        connect(list[size_t(i)], list[size_t((i + 1) % n)]);
-    for (int i = 0; i < n * 2 / 5; ++i)
-        connect(list[size_t(i)], list[size_t((i * 7 + 3) % n)]);
+    std::vector<TDGControl*> list = ring(n, n * 2 / 5);
     TBRNGraphVizLayout layout(&panel, QStringLiteral("Top to bottom"));
     layout.Options = 0;
     ASSERT_NO_THROW(layout.LayoutControls(list));

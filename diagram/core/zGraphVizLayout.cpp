@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <climits>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -152,9 +153,13 @@ void prepareGraphForEngine(Agraph_t* g)
     std::vector<int> partSize(size_t(parts), 0);
     for (int p : part)
         ++partSize[size_t(p)];
-    // Each part with a cycle: the root is its table with the most references
-    // leaving minus arriving inside the part (the first of equals); every
-    // table gets its breadth-first rank and the order in which it was reached.
+    // Each part with a cycle gets a root; every table its breadth-first rank
+    // from there and the order in which it was reached. The root decides how
+    // deep the part goes (a ring walked from the wrong place is all depth):
+    // of the tables with the most references leaving minus arriving inside
+    // the part, up to RootCandidates are tried and the one that reaches the
+    // whole part in the fewest ranks is kept (the first of equals).
+    constexpr int RootCandidates = 16;
     std::vector<int> inside(size_t(count), 0);
     for (int v = 0; v < count; ++v)
         for (int w : out[size_t(v)])
@@ -162,30 +167,47 @@ void prepareGraphForEngine(Agraph_t* g)
                 ++inside[size_t(v)];
                 --inside[size_t(w)];
             }
-    std::vector<int> root(size_t(parts), -1);
-    for (int v = 0; v < count; ++v) {
-        const int p = part[size_t(v)];
-        if (partSize[size_t(p)] > 1 && (root[size_t(p)] < 0 || inside[size_t(v)] > inside[size_t(root[size_t(p)])]))
-            root[size_t(p)] = v;
-    }
+    std::vector<std::vector<int>> members(static_cast<size_t>(parts));
+    for (int v = 0; v < count; ++v)
+        if (partSize[size_t(part[size_t(v)])] > 1)
+            members[size_t(part[size_t(v)])].push_back(v);
     std::vector<int> depth(size_t(count), -1), reached(size_t(count), -1);
-    int reachedCount = 0;
     std::vector<int> queue;
-    for (int p = 0; p < parts; ++p) {
-        if (root[size_t(p)] < 0)
-            continue;
-        queue.assign(1, root[size_t(p)]);
-        depth[size_t(root[size_t(p)])] = 0;
-        reached[size_t(root[size_t(p)])] = reachedCount++;
+    // The breadth-first walk of Part from Root; the deepest rank.
+    auto walkFrom = [&](int p, int root) {
+        for (int v : members[size_t(p)])
+            depth[size_t(v)] = -1;
+        queue.assign(1, root);
+        depth[size_t(root)] = 0;
+        int deepest = 0;
         for (size_t head = 0; head < queue.size(); ++head) {
             const int v = queue[head];
+            reached[size_t(v)] = int(head);
             for (int w : out[size_t(v)])
                 if (part[size_t(w)] == p && depth[size_t(w)] < 0) {
                     depth[size_t(w)] = depth[size_t(v)] + 1;
-                    reached[size_t(w)] = reachedCount++;
+                    deepest = depth[size_t(w)];
                     queue.push_back(w);
                 }
         }
+        return deepest;
+    };
+    for (int p = 0; p < parts; ++p) {
+        std::vector<int> candidates = members[size_t(p)];
+        if (candidates.empty())
+            continue;
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [&](int a, int b) { return inside[size_t(a)] > inside[size_t(b)]; });
+        if (candidates.size() > size_t(RootCandidates))
+            candidates.resize(size_t(RootCandidates));
+        int best = candidates[0];
+        int bestDepth = INT_MAX;
+        for (int candidate : candidates)
+            if (const int d = walkFrom(p, candidate); d < bestDepth) {
+                bestDepth = d;
+                best = candidate;
+            }
+        walkFrom(p, best);
     }
     std::vector<Agedge_t*> against;
     for (int v = 0; v < count; ++v)

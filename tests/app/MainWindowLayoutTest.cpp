@@ -229,14 +229,22 @@ TEST_F(MainWindowLayout, GenerateThenOkCopiesPositionsAndCancelChangesNothing)
 
 TEST_F(MainWindowLayout, LargeLayoutGrowsTheDiagramAndCancelLeavesItAsItWas)
 {
-    newProject("PostgreSQL");
-    ASSERT_NE(view, nullptr);
-    TBRNProject* project = GetActiveProject();
-    TBRNDiagram* d = GetActiveDiagram();
-    // 500 tables referencing each other in a ring with chords across it.
-    BuildLayoutSchema(*project->DataDictionary, *d, 500, lssCycles);
-    view->viewport()->update();
+    // A project of 500 tables referencing each other in a ring with chords
+    // across it, opened in the window.
+    testsupport::TempDir dir;
+    const QString file = dir.file(QStringLiteral("ring.tvk"));
+    {
+        TBRNProject made;
+        BuildLayoutSchema(*made.DataDictionary, *made.Diagrams->AddMainDiagram(), 500, lssCycles);
+        made.SetFileName(file);
+        made.Save();
+    }
+    w->OpenProjectFile(file);
     QApplication::processEvents();
+    view = w->ActiveView();
+    ASSERT_NE(view, nullptr);
+    TBRNDiagram* d = GetActiveDiagram();
+    ASSERT_EQ(d->ControlCount(), 500);
     const auto before = positions(d);
     const TSize sizeBefore{d->DiagramWidth, d->DiagramHeight};
     for (int method : {lmSugiyama, lmGraphViz})

@@ -18,24 +18,30 @@ struct bench_DiagramModel {
     std::vector<TBRNRelationship*> Relationships;
 };
 
+// Table number T ("T000042", "Table42") with its columns: the first the
+// primary key, integers and texts in turn.
+inline TBRNEntity* bench_AddTable(TBRNDataDictionary& dd, int t, int columns)
+{
+    auto* table = static_cast<TBRNEntity*>(dd.AddNew(ClassOf<TBRNEntity>(), false));
+    table->SetID(QStringLiteral("T%1").arg(t, 6, 10, QLatin1Char('0')));
+    table->SetName(QStringLiteral("Table%1").arg(t));
+    for (int c = 0; c < columns; ++c) {
+        TBRNAttribute* column = table->AddAttribute(false);
+        column->SetName(QStringLiteral("Column%1").arg(c));
+        column->DataType->SetPropertyValue(QStringLiteral("DataType"),
+                                           c % 2 ? QStringLiteral("VARCHAR") : QStringLiteral("INTEGER"));
+        if (c == 0)
+            column->SetPrimaryKey(true);
+    }
+    return table;
+}
+
 inline bench_DiagramModel bench_BuildDiagramModel(TBRNDataDictionary& dd, int n, int columns)
 {
     bench_DiagramModel model;
     dd.SetDBID(QStringLiteral("dbindependent"));
-    for (int t = 0; t < n; ++t) {
-        auto* table = static_cast<TBRNEntity*>(dd.AddNew(ClassOf<TBRNEntity>(), false));
-        table->SetID(QStringLiteral("T%1").arg(t, 6, 10, QLatin1Char('0')));
-        table->SetName(QStringLiteral("Table%1").arg(t));
-        for (int c = 0; c < columns; ++c) {
-            TBRNAttribute* column = table->AddAttribute(false);
-            column->SetName(QStringLiteral("Column%1").arg(c));
-            column->DataType->SetPropertyValue(QStringLiteral("DataType"),
-                                               c % 2 ? QStringLiteral("VARCHAR") : QStringLiteral("INTEGER"));
-            if (c == 0)
-                column->SetPrimaryKey(true);
-        }
-        model.Tables.push_back(table);
-    }
+    for (int t = 0; t < n; ++t)
+        model.Tables.push_back(bench_AddTable(dd, t, columns));
     for (int r = 0; r < n + n / 2; ++r) {
         auto* rel = static_cast<TBRNRelationship*>(dd.AddNew(ClassOf<TBRNRelationship>(), false));
         rel->SetID(QStringLiteral("R%1").arg(r, 6, 10, QLatin1Char('0')));

@@ -1,14 +1,18 @@
-// Cost of the automatic layout: N tables of 10 columns with 1.4 N
-// relationships, laid out as one group by the layered, the linear and the
-// hierarchical method (entity widths fitted, connectors reset and spread, as
-// the program runs them). Two shapes: tables referencing tables shortly
-// before them (as an imported schema does), and a ring with chords (the
-// hierarchical method only up to 200 tables there: beyond, the engine runs
-// into its time limit). Last, the layout dialog's preview of a 1,000-table
-// diagram: making the working copy and painting it.
+// Cost and result of the automatic layout: generated schemas of N tables
+// (tree-like, a ring of references with chords across it, mostly unconnected
+// tables, two schemas laid out grouped), laid out by the linear, the layered
+// and the hierarchical method as the program runs them (entity widths fitted,
+// connectors reset and spread, the diagram growing when the result does not
+// fit). Beside each time: the pairs of tables that overlap, shadows included
+// (aim 0), and the tables outside the diagram. Then the hierarchical method
+// on the ring of 500 and 1,000 tables against its aims, and last the layout
+// dialog's preview of a 1,000-table diagram: making the working copy and
+// painting it.
 //
 //   layout_bench              sizes 100, 500 and 2000
 //   layout_bench 1000         the given sizes
+
+#include "diagram/LayoutSchemas.h"
 
 #include "diagram/core/DGEntityControl.h"
 #include "diagram/core/zAutoLayout.h"
@@ -16,12 +20,8 @@
 #include "diagram/frmAutoLayout.h"
 #include "diagram/core/zDiagram.h"
 #include "foundation/FileUtils.h"
+#include "foundation/zSettingsList.h"
 #include "model/ModelStartup.h"
-#include "model/zAttribute.h"
-#include "model/zDataDictionary.h"
-#include "model/zDataType.h"
-#include "model/zEntity.h"
-#include "model/zRelationship.h"
 #include "project/BRNProject.h"
 
 #include <QElapsedTimer>
@@ -34,86 +34,47 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace {
 
-enum TShape { shImported, shRing };
+struct TRunResult {
+    double Ms = 0;
+    TLayoutFaults Faults;
+    bool Failed = false;
+};
 
-// Builds the model and the diagram showing it; returns the controls.
-std::vector<TDGControl*> build(TBRNDataDictionary& dd, TBRNDiagram& diagram, int n, TShape shape)
-{
-    dd.SetDBID(QStringLiteral("dbindependent"));
-    std::vector<TBRNEntity*> tables;
-    for (int t = 0; t < n; ++t) {
-        auto* table = static_cast<TBRNEntity*>(dd.AddNew(ClassOf<TBRNEntity>(), false));
-        table->SetID(QStringLiteral("T%1").arg(t, 6, 10, QLatin1Char('0')));
-        table->SetName(QStringLiteral("Table%1").arg(t));
-        for (int c = 0; c < 10; ++c) {
-            TBRNAttribute* column = table->AddAttribute(false);
-            column->SetName(QStringLiteral("Column%1").arg(c));
-            column->DataType->SetPropertyValue(QStringLiteral("DataType"),
-                                               c % 2 ? QStringLiteral("VARCHAR") : QStringLiteral("INTEGER"));
-            if (c == 0)
-                column->SetPrimaryKey(true);
-        }
-        tables.push_back(table);
-    }
-    std::mt19937 gen(42);
-    const int relationships = n * 14 / 10;
-    for (int r = 0; r < relationships; ++r) {
-        int parent = 0, child = 0;
-        if (shape == shRing) {
-            parent = r % n;
-            child = r < n ? (r + 1) % n : (r * 7 + 3) % n;
-        } else {
-            child = 1 + int(gen() % unsigned(n - 1));
-            parent = std::max(0, child - 1 - int(gen() % 8));
-        }
-        auto* rel = static_cast<TBRNRelationship*>(dd.AddNew(ClassOf<TBRNRelationship>(), false));
-        rel->SetID(QStringLiteral("R%1").arg(r, 6, 10, QLatin1Char('0')));
-        rel->SetName(QStringLiteral("Rel%1").arg(r));
-        rel->RelType = rtNonIdentifying;
-        rel->SetConnectionEnds(tables[size_t(parent)]->ID, tables[size_t(child)]->ID);
-    }
-    diagram.DisplayLevel = 0;
-    diagram.SetDiagramWidth(20000);
-    diagram.SetDiagramHeight(20000);
-    diagram.BeginUpdate();
-    std::vector<TDGControl*> controls;
-    for (int i = 0; i < n; ++i) {
-        TDGObject* o = CreateControlForObject(&diagram, tables[size_t(i)]);
-        o->AsControl()->SetBounds(50 + (i % 40) * 300, 50 + (i / 40) * 450, 100, 100);
-        controls.push_back(o->AsControl());
-    }
-    QList<TBRNNamedObject*> rels;
-    dd.GetRelationships(rels);
-    for (TBRNNamedObject* rel : rels)
-        CreateControlForObject(&diagram, rel);
-    {
-        const TDGRelationsScope relations(&dd);
-        diagram.EndUpdate();
-    }
-    return controls;
-}
-
-double run(int n, TShape shape, int method)
+TRunResult run(int n, TLayoutSchemaShape shape, int method)
 {
     TBRNDataDictionary dd;
     TBRNDiagram diagram;
-    std::vector<TDGControl*> controls = build(dd, diagram, n, shape);
+    std::vector<TDGControl*> controls = BuildLayoutSchema(dd, diagram, n, shape);
+    TBRNSettingsList settings;
+    if (shape == lssSchemas) {
+        settings.SetValue(QStringLiteral("AutoLayoutGrouping"), QStringLiteral("Schema name and connected objects"));
+        settings.SetValue(QStringLiteral("AutoLayoutMinControlsPerGroup"), QStringLiteral("1"));
+    }
     TBRNLayoutRandom random(7);
+    TRunResult result;
     QElapsedTimer t;
     t.start();
     const TDGRelationsScope relations(&dd);
     try {
-        LayoutControlsInGroups(&diagram, method, controls, nullptr, &random);
+        LayoutControlsInGroups(&diagram, method, controls, &settings, &random);
     } catch (const std::exception& e) {
+        result.Failed = true;
         std::printf("[%s failed: %s] ",
                     method == lmLinear ? "linear" : method == lmSugiyama ? "layered" : "hierarchical", e.what());
     }
-    return double(t.nsecsElapsed()) / 1e6;
+    result.Ms = double(t.nsecsElapsed()) / 1e6;
+    result.Faults = CheckLaidOutDiagram(diagram);
+    return result;
+}
+
+void printRun(const char* name, const TRunResult& r, const char* aim)
+{
+    std::printf(" | %s %8.1f ms%s, %lld overlaps (aim 0), %d outside", name, r.Ms, aim, r.Faults.Overlaps,
+                r.Faults.Outside);
 }
 
 // The layout dialog on a diagram of N tables: the working copy made, the
@@ -122,7 +83,7 @@ void previewRun(int n)
 {
     TBRNProject project;
     TBRNDiagram* main = project.Diagrams->AddMainDiagram();
-    build(*project.DataDictionary, *main, n, shImported);
+    BuildLayoutSchema(*project.DataDictionary, *main, n, lssTree);
     {
         TBRNLayoutRandom random(7);
         std::vector<TDGControl*> controls;
@@ -164,28 +125,22 @@ int main(int argc, char** argv)
         sizes = {100, 500, 2000};
     std::printf("hierarchical engine: %s, time limit %d s\n",
                 TBRNGraphVizLayout::LoadGraphVizLibrary() ? "dot" : "missing", GraphVizTimeLimitMs / 1000);
-    for (TShape shape : {shImported, shRing}) {
-        double previousLayered = 0, previousLinear = 0;
-        int previousN = 0;
+    for (TLayoutSchemaShape shape : {lssTree, lssCycles, lssUnconnected, lssSchemas}) {
         for (int n : sizes) {
-            const double layered = run(n, shape, lmSugiyama);
-            const double linear = run(n, shape, lmLinear);
-            std::printf("%-9s %5d tables %5d relationships | layered %9.1f ms (aim < 2000 at 500) | linear %8.1f ms"
-                        " (aim < 200 at 500)",
-                        shape == shRing ? "ring" : "imported", n, n * 14 / 10, layered, linear);
-            if (shape == shImported || n <= 200) {
-                const double hierarchical = run(n, shape, lmGraphViz);
-                std::printf(" | hierarchical %9.1f ms (aim < 5000 at 500)", hierarchical);
-            }
-            if (previousN > 0)
-                std::printf(" | growth x%.1f tables: layered x%.1f, linear x%.1f", double(n) / previousN,
-                            layered / previousLayered, linear / previousLinear);
+            std::printf("%-11s %5d tables", LayoutSchemaShapeName(shape), n);
+            printRun("linear", run(n, shape, lmLinear), n == 500 ? " (aim < 200)" : "");
+            printRun("layered", run(n, shape, lmSugiyama), n == 500 ? " (aim < 2000)" : "");
+            printRun("hierarchical", run(n, shape, lmGraphViz), n == 500 ? " (aim < 5000)" : "");
             std::printf("\n");
             std::fflush(stdout);
-            previousLayered = layered;
-            previousLinear = linear;
-            previousN = n;
         }
+    }
+    // The hierarchical method on tables referencing each other in a ring.
+    for (const auto& [n, aim] : {std::pair{500, 5000.0}, std::pair{1000, 15000.0}}) {
+        const TRunResult r = run(n, lssCycles, lmGraphViz);
+        std::printf("hierarchical, ring of %4d tables: %8.1f ms (aim <= %.0f)%s, %lld overlaps (aim 0)\n", n, r.Ms,
+                    aim, r.Failed ? " FAILED" : "", r.Faults.Overlaps);
+        std::fflush(stdout);
     }
     previewRun(1000);
     return 0;

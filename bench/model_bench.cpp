@@ -11,6 +11,7 @@
 //   model_bench              sizes 2000, 10000 and 50000
 //   model_bench 500 5000     the given sizes
 
+#include "BenchDiagramModel.h"
 #include "foundation/FileUtils.h"
 #include "foundation/TaggedText.h"
 #include "model/zAttribute.h"
@@ -70,16 +71,9 @@ void bench_ResetPeak()
 void bench_Build(TBRNDataDictionary& dd, int tables)
 {
     for (int t = 0; t < tables; ++t) {
-        auto* table = static_cast<TBRNEntity*>(dd.AddNew(ClassOf<TBRNEntity>(), false));
-        table->SetID(QStringLiteral("T%1").arg(t, 6, 10, QLatin1Char('0')));
-        table->SetName(QStringLiteral("Table%1").arg(t));
+        TBRNEntity* table = bench_AddTable(dd, t, 20);
         for (int c = 0; c < 20; ++c) {
-            TBRNAttribute* column = table->AddAttribute(false);
-            column->SetName(QStringLiteral("Column%1").arg(c));
-            column->DataType->SetPropertyValue(QStringLiteral("DataType"),
-                                               c % 2 ? QStringLiteral("VARCHAR") : QStringLiteral("INTEGER"));
-            if (c == 0)
-                column->SetPrimaryKey(true);
+            TBRNAttribute* column = table->GetAttribute(c);
             if (c % 3 == 0)
                 column->SetNotNull(true);
             if (c == 5)

@@ -14,6 +14,8 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 // ---------------------------------------------------------------------------
 // Recorded pages
@@ -82,6 +84,59 @@ QImage TDGRecordedPage::ToImage(int width, int height) const
 }
 
 // ---------------------------------------------------------------------------
+// Pages with a drawing
+
+std::set<std::pair<int, int>> PagesWithDrawing(const TDGPanel& diagram, int pageWidth, int pageHeight,
+                                               bool selectedOnly, bool shadows)
+{
+    std::set<std::pair<int, int>> pages;
+    if (pageWidth <= 0 || pageHeight <= 0)
+        return pages;
+    // Every page that the rectangle (right and bottom excluded) lies on.
+    auto mark = [&](int left, int top, int right, int bottom) {
+        if (right <= left || bottom <= top || right <= 0 || bottom <= 0)
+            return;
+        const int firstColumn = std::max(0, left) / pageWidth;
+        const int lastColumn = (right - 1) / pageWidth;
+        const int firstRow = std::max(0, top) / pageHeight;
+        const int lastRow = (bottom - 1) / pageHeight;
+        for (int row = firstRow; row <= lastRow; ++row)
+            for (int column = firstColumn; column <= lastColumn; ++column)
+                pages.insert({row, column});
+    };
+    auto chosen = [&](const TDGObject* o) { return !selectedOnly || diagram.Selection.Contains(o); };
+    for (int i = 0; i < diagram.ControlCount(); ++i) {
+        const TDGControl* c = diagram.GetControl(i);
+        if (chosen(c))
+            mark(c->ObjectLeft(), c->ObjectTop(), c->ObjectRight(shadows), c->ObjectBottom(shadows));
+    }
+    for (int i = 0; i < diagram.ConnectorCount(); ++i) {
+        const TDGConnector* k = diagram.GetConnector(i);
+        if (k->Hidden || !k->FromControl() || !k->ToControl())
+            continue;
+        if (selectedOnly && !(diagram.Selection.Contains(k->FromControl()) && diagram.Selection.Contains(k->ToControl())))
+            continue;
+        // The line's segments, one unit wide, then its symbols and texts.
+        for (size_t p = 1; p < k->Points.size(); ++p) {
+            const TDGPoint& a = k->Points[p - 1];
+            const TDGPoint& b = k->Points[p];
+            mark(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X) + 1, std::max(a.Y, b.Y) + 1);
+        }
+        for (const TRect* r : {&k->FromSymbolRect, &k->ToSymbolRect})
+            mark(std::min(r->Left, r->Right), std::min(r->Top, r->Bottom), std::max(r->Left, r->Right),
+                 std::max(r->Top, r->Bottom));
+        const std::pair<const QString*, const TRect*> texts[] = {{&k->StartCaption, &k->StartCaptionRect},
+                                                                 {&k->EndCaption, &k->EndCaptionRect},
+                                                                 {&k->MiddleCaption, &k->MiddleCaptionRect},
+                                                                 {&k->SymbolText, &k->SymbolTextRect}};
+        for (const auto& [text, r] : texts)
+            if (!text->isEmpty())
+                mark(r->Left, r->Top, r->Right, r->Bottom);
+    }
+    return pages;
+}
+
+// ---------------------------------------------------------------------------
 // TBRNPrinter
 
 TBRNPrinter::TBRNPrinter(TBRNDiagram* diagram) : Diagram(diagram) {}
@@ -138,8 +193,20 @@ void TBRNPrinter::Paginate()
     PageHeight = std::max(1, DGRound(DGMulDiv(paperHeight, 100, Scale) * kUnitsPerMillimetre));
     TDGCellList cells;
     Diagram->GetUsedCells(cells, PageWidth, PageHeight, SelectedOnly);
-    for (const QString& cell : cells)
-        Pages << cell;
+    // Row by row, as the page numbers read, and only the pages on which
+    // something is drawn: a relationship's bounding rectangle touches pages
+    // that its line never crosses.
+    const std::set<std::pair<int, int>> drawn = PagesWithDrawing(*Diagram, PageWidth, PageHeight, SelectedOnly, Shadows);
+    std::vector<std::pair<int, int>> rowsAndColumns;
+    for (const QString& cell : cells) {
+        const std::pair<int, int> page{cell.section(QLatin1Char(','), 1, 1).toInt(),
+                                       cell.section(QLatin1Char(','), 0, 0).toInt()};
+        if (drawn.count(page))
+            rowsAndColumns.push_back(page);
+    }
+    std::sort(rowsAndColumns.begin(), rowsAndColumns.end());
+    for (const auto& [row, column] : rowsAndColumns)
+        Pages << QString::number(column) + QLatin1Char(',') + QString::number(row);
     // Nothing to print still shows one (empty) page.
     if (Pages.isEmpty())
         Pages << QStringLiteral("0,0");

@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -39,6 +41,14 @@ public:
     TSize TextExtent(const QString& text) override;
 };
 
+class TDGPanel;
+
+// The pages (row, column) of PageWidth x PageHeight units on which the
+// diagram draws something: a control (with its shadow when asked), a piece
+// of a relationship's line, its end symbols or its texts.
+std::set<std::pair<int, int>> PagesWithDrawing(const TDGPanel& diagram, int pageWidth, int pageHeight,
+                                               bool selectedOnly, bool shadows);
+
 class TBRNPrinter {
 public:
     // One millimetre of paper in diagram units at scale 100.
@@ -63,7 +73,8 @@ public:
     bool Shadows = true;
     bool SelectedOnly = false;
     bool Landscape = false;
-    // The pages to print, each "column,row" counted from the diagram's origin.
+    // The pages to print, each "column,row" counted from the diagram's
+    // origin, row by row; pages on which nothing is drawn are left out.
     QStringList Pages;
 
     // The printer used (created on first use; the preview's setup dialog

@@ -324,6 +324,11 @@ void TFormAutolayout::ApplyOK()
         WriteValues(m_project->GetCommonSettings());
     if (!LayoutGenerated || !Copy || !Diagram)
         return;
+    // The copy grew when the new layout did not fit: the diagram grows with it.
+    if (Copy->DiagramWidth > Diagram->DiagramWidth)
+        Diagram->SetDiagramWidth(Copy->DiagramWidth);
+    if (Copy->DiagramHeight > Diagram->DiagramHeight)
+        Diagram->SetDiagramHeight(Copy->DiagramHeight);
     for (int i = 0; i < Copy->ControlCount(); ++i) {
         TDGControl* from = Copy->GetControl(i);
         if (!from->ModelObject())

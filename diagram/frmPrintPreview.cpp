@@ -62,6 +62,14 @@ TFormPrintPreview::TFormPrintPreview(TBRNDiagram* diagram, QWidget* owner)
     top->addWidget(sbPrint);
     top->addWidget(sbPrinterSetup);
     top->addSpacing(8);
+    // A hidden page button keeps its place: the other one stays under the
+    // pointer, so that clicking "Next" again from the first page goes on to
+    // the third page instead of hitting "Previous".
+    for (QToolButton* b : {sbPrev, sbNext}) {
+        QSizePolicy policy = b->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        b->setSizePolicy(policy);
+    }
     top->addWidget(sbPrev);
     top->addWidget(sbNext);
     top->addSpacing(8);

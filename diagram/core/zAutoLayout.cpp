@@ -1,10 +1,12 @@
 #include "diagram/core/zAutoLayout.h"
 
 #include "diagram/core/DGEntityControl.h"
+#include "diagram/core/DGMath.h"
 #include "diagram/core/zGraphVizLayout.h"
 #include "diagram/core/zLinearLayout.h"
 #include "diagram/core/zSugiyamaLayout.h"
 #include "foundation/BRNException.h"
+#include "foundation/Services.h"
 #include "foundation/zSettingsList.h"
 #include "model/zDatabaseObject.h"
 
@@ -115,6 +117,19 @@ void TBRNAutoLayout::LayoutControls(const std::vector<TDGControl*>& list)
 
 // ---------------------------------------------------------------------------
 
+void GrowDiagramToHold(TDGPanel* diagram, int right, int bottom)
+{
+    if (!diagram)
+        return;
+    // Room for the shadows and a little space beyond the last control.
+    const int width = right + LayoutDiagramMargin;
+    const int height = bottom + LayoutDiagramMargin;
+    if (width > diagram->DiagramWidth)
+        diagram->SetDiagramWidth(width);
+    if (height > diagram->DiagramHeight)
+        diagram->SetDiagramHeight(height);
+}
+
 void TBRNGroupsAutoLayout::Arrange(const std::vector<TDGControlsList*>& groups)
 {
     std::vector<TDGControlsList*> rest;
@@ -123,6 +138,12 @@ void TBRNGroupsAutoLayout::Arrange(const std::vector<TDGControlsList*>& groups)
             rest.push_back(g);
     if (rest.empty())
         return;
+    // Where each group goes; the groups move once the diagram holds them all.
+    struct TPlacement {
+        TDGControlsList* Group;
+        int X, Y;
+    };
+    std::vector<TPlacement> plan;
     // Takes the first group with the largest width (or height) out of Rest.
     auto takeLargest = [&rest](bool byWidth) {
         size_t best = 0;
@@ -147,25 +168,27 @@ void TBRNGroupsAutoLayout::Arrange(const std::vector<TDGControlsList*>& groups)
     TDGControlsList* first = takeLargest(wide);
     const int w = first->GetWidth();
     const int h = first->GetHeight();
-    first->MoveTo(10, 10);
-    if (rest.empty())
-        return;
-    TDGControlsList* second = takeLargest(!wide);
-    if (wide)
-        second->MoveTo(w + 20, 10);
-    else
-        second->MoveTo(10, h + 20);
+    plan.push_back({first, 10, 10});
+    if (!rest.empty()) {
+        TDGControlsList* second = takeLargest(!wide);
+        if (wide)
+            plan.push_back({second, w + 20, 10});
+        else
+            plan.push_back({second, 10, h + 20});
+    }
     if (wide) {
         int x = 10, y = h + 20, rowHeight = 0;
         while (!rest.empty()) {
             TDGControlsList* g = takeLargest(true);
             const int gw = g->GetWidth(), gh = g->GetHeight();
             if (x + gw > w) {
+                // Rows of groups keep the same gap as the groups in a row:
+                // touching, the shadows of one row would lie on the next.
                 x = 10;
-                y += rowHeight;
+                y += rowHeight + 10;
                 rowHeight = 0;
             }
-            g->MoveTo(x, y);
+            plan.push_back({g, x, y});
             rowHeight = std::max(rowHeight, gh);
             x += gw + 10;
         }
@@ -176,14 +199,37 @@ void TBRNGroupsAutoLayout::Arrange(const std::vector<TDGControlsList*>& groups)
             const int gw = g->GetWidth(), gh = g->GetHeight();
             if (y + gh > h) {
                 y = 10;
-                x += columnWidth;
+                x += columnWidth + 10;
                 columnWidth = 0;
             }
-            g->MoveTo(x, y);
+            plan.push_back({g, x, y});
             columnWidth = std::max(columnWidth, gw);
             y += gh + 10;
         }
     }
+    // A result larger than the diagram makes the diagram grow: the moves
+    // below would otherwise push the controls back inside and pile them up.
+    int right = 0, bottom = 0;
+    for (const TPlacement& p : plan) {
+        right = std::max(right, p.X + p.Group->GetWidth());
+        bottom = std::max(bottom, p.Y + p.Group->GetHeight());
+    }
+    // The diagram refuses a size smaller than what it shows, and before the
+    // moves the groups may still lie far out (the linear method puts each
+    // group under the ones before): it holds both while they move, and only
+    // what the result needs afterwards.
+    const int width = Diagram->DiagramWidth;
+    const int height = Diagram->DiagramHeight;
+    GrowDiagramToHold(Diagram, std::max(right, Diagram->GetObjectsRight(false, true)),
+                      std::max(bottom, Diagram->GetObjectsBottom(false, true)));
+    // The controls' moves take surface pixels at the diagram's zoom: the
+    // distances in diagram units are scaled to them, so that a zoomed
+    // diagram gets its groups at the same places.
+    const int zoom = Diagram ? Diagram->Zoom() : 100;
+    for (const TPlacement& p : plan)
+        p.Group->MoveBy(DGScale(p.X - p.Group->GetLeft(), zoom), DGScale(p.Y - p.Group->GetTop(), zoom));
+    Diagram->SetDiagramWidth(std::max(width, right + LayoutDiagramMargin));
+    Diagram->SetDiagramHeight(std::max(height, bottom + LayoutDiagramMargin));
 }
 
 // ---------------------------------------------------------------------------
@@ -401,10 +447,19 @@ void LayoutControlsInGroups(TDGPanel* diagram, int method, std::vector<TDGContro
 void LayoutControlsWithFallback(TDGPanel* diagram, int method, std::vector<TDGControl*>& controls,
                                 const TBRNSettingsList* settings, TBRNLayoutRandom* random)
 {
+    // A hierarchical layout stopped by its time limit is worth a word: the
+    // user waited for it and gets another method's result.
+    QString stopped;
     for (int attempt : {method, int(lmSugiyama), int(lmLinear)}) {
         try {
             LayoutControlsInGroups(diagram, attempt, controls, settings, random);
+            if (!stopped.isEmpty())
+                ShowInfoMessage(stopped + QStringLiteral(" The %1 method was used instead.")
+                                              .arg(attempt == lmSugiyama ? QStringLiteral("layered (Sugiyama)")
+                                                                         : QStringLiteral("linear")));
             return;
+        } catch (const EGraphVizTimeLimit& e) {
+            stopped = e.Message();
         } catch (const std::exception&) {
             // The next method starts from whatever this one left.
         }

@@ -76,6 +76,13 @@ public:
     void Arrange(const std::vector<TDGControlsList*>& groups);
 };
 
+// The space a layout leaves between its last control and the diagram's
+// right and bottom edges when it makes the diagram grow (shadows included).
+constexpr int LayoutDiagramMargin = 100;
+// Makes the diagram at least large enough for a drawing that reaches Right
+// and Bottom, plus the margin; it never shrinks.
+void GrowDiagramToHold(TDGPanel* diagram, int right, int bottom);
+
 // The grouping settings as the engine reads them.
 struct TBRNLayoutGroupSettings {
     int Mode = lgNone;

@@ -96,8 +96,8 @@ bool TBRNDisplayPreferences::ReadBool(const QString& key) const
 
 TBRNDiagram::TBRNDiagram()
 {
-    SetDiagramWidth(13600);
-    SetDiagramHeight(11600);
+    SetDiagramWidth(DefaultDiagramWidth);
+    SetDiagramHeight(DefaultDiagramHeight);
     const TDiagramOptions& options = DiagramOptions();
     ShowGrid = options.DisplayGrid;
     ShowPageBreaks = options.DisplayPageDividers;
@@ -172,6 +172,12 @@ QString TBRNDiagram::SaveToText() const
     num("ENTCAPTSTYLE", EntCaptStyle);
     num("ENTLABELDISPLAYTYPE", EntLabelDisplayType);
     num("NOTATION", Notation);
+    // A diagram that grew to hold a large layout keeps its size; the usual
+    // size is not written.
+    if (DiagramWidth > DefaultDiagramWidth || DiagramHeight > DefaultDiagramHeight) {
+        num("DIAGRAMWIDTH", DiagramWidth);
+        num("DIAGRAMHEIGHT", DiagramHeight);
+    }
     if (!Labels.isEmpty())
         text += WriteXMLLinesTag(QStringLiteral("OBJLABELS"), Labels);
     return text;
@@ -205,6 +211,18 @@ bool TBRNDiagram::LoadFromText(const QString& text)
     EntCaptStyle = readInt("ENTCAPTSTYLE");
     EntLabelDisplayType = readInt("ENTLABELDISPLAYTYPE");
     Notation = readInt("NOTATION");
+    // Before the controls are read: they are kept inside the diagram. A size
+    // that is no number, or below the usual or beyond the largest size,
+    // leaves the size as it is.
+    auto readSize = [&](const char* name, int usual) {
+        bool ok = false;
+        const int value = read(name, "").trimmed().toInt(&ok);
+        return ok && value >= usual && value <= MaxDiagramSize ? value : 0;
+    };
+    if (const int width = readSize("DIAGRAMWIDTH", DefaultDiagramWidth); width > DiagramWidth)
+        SetDiagramWidth(width);
+    if (const int height = readSize("DIAGRAMHEIGHT", DefaultDiagramHeight); height > DiagramHeight)
+        SetDiagramHeight(height);
     Labels.clear();
     const QString labels = read("OBJLABELS", "");
     for (const QString& line : labels.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))

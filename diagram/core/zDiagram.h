@@ -25,6 +25,13 @@ public:
 
 class TBRNDiagram : public TDGPanel {
 public:
+    // The drawing area of a new diagram, in diagram units; a layout larger
+    // than that makes it grow, and the larger size is saved with it.
+    static constexpr int DefaultDiagramWidth = 13600;
+    static constexpr int DefaultDiagramHeight = 11600;
+    // The largest size read back from a project.
+    static constexpr int MaxDiagramSize = 4000000;
+
     TBRNDiagram();
     ~TBRNDiagram() override;
 

@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <climits>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -18,6 +19,9 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -72,12 +76,165 @@ void graphVizAppendNumber(std::string& out, double value)
     out.append(buffer, result.ptr);
 }
 
+// Makes the graph quick for the engine without changing what is read back.
+void prepareGraphForEngine(Agraph_t* g)
+{
+    // Only the places of the nodes are read back: the engine needs neither
+    // the edge labels (each one would become a node of its own between two
+    // ranks) nor the routes of the edges.
+    if (Agsym_t* label = agattr(g, AGEDGE, const_cast<char*>("label"), nullptr))
+        for (Agnode_t* n = agfstnode(g); n; n = agnxtnode(g, n))
+            for (Agedge_t* e = agfstout(g, n); e; e = agnxtout(g, e))
+                agxset(e, label, const_cast<char*>(""));
+    agattr(g, AGRAPH, const_cast<char*>("splines"), const_cast<char*>("none"));
+
+    // Tables that reference each other in a cycle: left to the engine, every
+    // cycle is broken where a depth-first walk closes it, so a ring of N
+    // tables becomes a chain N ranks deep and every other reference inside
+    // the ring spans up to N ranks, each rank a node more for the engine
+    // to place. Instead, inside each strongly connected part the references
+    // point away from one root, rank by rank as a breadth-first walk along
+    // them reaches the tables; a reference against that order is turned
+    // round. The parts keep their order among themselves.
+    std::vector<Agnode_t*> nodes;
+    std::unordered_map<Agnode_t*, int> index;
+    for (Agnode_t* n = agfstnode(g); n; n = agnxtnode(g, n)) {
+        index.emplace(n, int(nodes.size()));
+        nodes.push_back(n);
+    }
+    const int count = int(nodes.size());
+    std::vector<std::vector<int>> out(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        for (Agedge_t* e = agfstout(g, nodes[size_t(i)]); e; e = agnxtout(g, e))
+            out[size_t(i)].push_back(index.at(aghead(e)));
+    // Strongly connected parts (Tarjan's method, without recursion).
+    std::vector<int> order(size_t(count), -1), low(size_t(count), 0), part(size_t(count), -1);
+    std::vector<char> onStack(size_t(count), 0);
+    std::vector<int> stack;
+    std::vector<std::pair<int, size_t>> walk;
+    int counter = 0, parts = 0;
+    for (int start = 0; start < count; ++start) {
+        if (order[size_t(start)] >= 0)
+            continue;
+        walk.push_back({start, 0});
+        order[size_t(start)] = low[size_t(start)] = counter++;
+        stack.push_back(start);
+        onStack[size_t(start)] = 1;
+        while (!walk.empty()) {
+            auto& [v, next] = walk.back();
+            if (next < out[size_t(v)].size()) {
+                const int w = out[size_t(v)][next++];
+                if (order[size_t(w)] < 0) {
+                    order[size_t(w)] = low[size_t(w)] = counter++;
+                    stack.push_back(w);
+                    onStack[size_t(w)] = 1;
+                    walk.push_back({w, 0});
+                } else if (onStack[size_t(w)]) {
+                    low[size_t(v)] = std::min(low[size_t(v)], order[size_t(w)]);
+                }
+                continue;
+            }
+            const int done = v;
+            walk.pop_back();
+            if (!walk.empty())
+                low[size_t(walk.back().first)] = std::min(low[size_t(walk.back().first)], low[size_t(done)]);
+            if (low[size_t(done)] == order[size_t(done)]) {
+                int w;
+                do {
+                    w = stack.back();
+                    stack.pop_back();
+                    onStack[size_t(w)] = 0;
+                    part[size_t(w)] = parts;
+                } while (w != done);
+                ++parts;
+            }
+        }
+    }
+    std::vector<int> partSize(size_t(parts), 0);
+    for (int p : part)
+        ++partSize[size_t(p)];
+    // Each part with a cycle gets a root; every table its breadth-first rank
+    // from there and the order in which it was reached. The root decides how
+    // deep the part goes (a ring walked from the wrong place is all depth):
+    // of the tables with the most references leaving minus arriving inside
+    // the part, up to RootCandidates are tried and the one that reaches the
+    // whole part in the fewest ranks is kept (the first of equals).
+    constexpr int RootCandidates = 16;
+    std::vector<int> inside(size_t(count), 0);
+    for (int v = 0; v < count; ++v)
+        for (int w : out[size_t(v)])
+            if (part[size_t(w)] == part[size_t(v)] && w != v) {
+                ++inside[size_t(v)];
+                --inside[size_t(w)];
+            }
+    std::vector<std::vector<int>> members(static_cast<size_t>(parts));
+    for (int v = 0; v < count; ++v)
+        if (partSize[size_t(part[size_t(v)])] > 1)
+            members[size_t(part[size_t(v)])].push_back(v);
+    std::vector<int> depth(size_t(count), -1), reached(size_t(count), -1);
+    std::vector<int> queue;
+    // The breadth-first walk of Part from Root; the deepest rank.
+    auto walkFrom = [&](int p, int root) {
+        for (int v : members[size_t(p)])
+            depth[size_t(v)] = -1;
+        queue.assign(1, root);
+        depth[size_t(root)] = 0;
+        int deepest = 0;
+        for (size_t head = 0; head < queue.size(); ++head) {
+            const int v = queue[head];
+            reached[size_t(v)] = int(head);
+            for (int w : out[size_t(v)])
+                if (part[size_t(w)] == p && depth[size_t(w)] < 0) {
+                    depth[size_t(w)] = depth[size_t(v)] + 1;
+                    deepest = depth[size_t(w)];
+                    queue.push_back(w);
+                }
+        }
+        return deepest;
+    };
+    for (int p = 0; p < parts; ++p) {
+        std::vector<int> candidates = members[size_t(p)];
+        if (candidates.empty())
+            continue;
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [&](int a, int b) { return inside[size_t(a)] > inside[size_t(b)]; });
+        if (candidates.size() > size_t(RootCandidates))
+            candidates.resize(size_t(RootCandidates));
+        int best = candidates[0];
+        int bestDepth = INT_MAX;
+        for (int candidate : candidates)
+            if (const int d = walkFrom(p, candidate); d < bestDepth) {
+                bestDepth = d;
+                best = candidate;
+            }
+        walkFrom(p, best);
+    }
+    std::vector<Agedge_t*> against;
+    for (int v = 0; v < count; ++v)
+        for (Agedge_t* e = agfstout(g, nodes[size_t(v)]); e; e = agnxtout(g, e)) {
+            const int w = index.at(aghead(e));
+            if (w == v || part[size_t(w)] != part[size_t(v)] || partSize[size_t(part[size_t(v)])] < 2)
+                continue;
+            if (std::pair(depth[size_t(v)], reached[size_t(v)]) > std::pair(depth[size_t(w)], reached[size_t(w)]))
+                against.push_back(e);
+        }
+    for (Agedge_t* e : against) {
+        Agnode_t* tail = agtail(e);
+        Agnode_t* head = aghead(e);
+        agdelete(g, e);
+        agedge(g, head, tail, nullptr, 1);
+    }
+}
+
 // Runs in the child: lays the graph out and writes "index left top" lines.
 [[noreturn]] void graphVizChildRun(int fd, const std::string& engine, std::string& graph, size_t nodeCount)
 {
     GVC_t* gvc = graphVizContext();
     Agraph_t* g = gvc ? agmemread(graph.data()) : nullptr;
-    if (!g || gvLayout(gvc, g, engine.c_str()) != 0)
+    if (!g)
+        _exit(2);
+    prepareGraphForEngine(g);
+    if (gvLayout(gvc, g, engine.c_str()) != 0)
         _exit(2);
     std::string out = "graph\n";
     const double bottom = GD_bb(g).UR.y;
@@ -181,7 +338,7 @@ QString RunGraphVizLayout(const QString& graphText, const QStringList& nodeNames
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (timedOut)
-        throw EBRNException(QStringLiteral("The hierarchical layout did not finish within %1 seconds.")
+        throw EGraphVizTimeLimit(QStringLiteral("The hierarchical layout did not finish within %1 seconds.")
                                 .arg(timeLimitMs / 1000.0));
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw EBRNException(QStringLiteral("The hierarchical layout failed."));

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "diagram/core/zAutoLayout.h"
+#include "foundation/BRNException.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,12 @@ public:
     QString GraphText() const;
     // Moves the controls named by the "node" lines of Output.
     void ReadPositions(const QString& output);
+};
+
+// Raised when the engine does not finish within its time limit.
+class EGraphVizTimeLimit : public EBRNException {
+public:
+    using EBRNException::EBRNException;
 };
 
 // Raised when the layout engine is missing.

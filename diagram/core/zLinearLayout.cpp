@@ -54,7 +54,7 @@ void TBRNLinearLayout::put(int column, int row, TDGControl* control)
     TPlace p;
     p.Column = column;
     p.Row = row;
-    p.Span = control->Height / RowHeight + 1;
+    p.Span = spanOf(control);
     const auto it = m_index.find(control);
     const int index = it == m_index.end() ? -1 : it->second;
     // A control outside the list keeps its cells free.
@@ -64,17 +64,35 @@ void TBRNLinearLayout::put(int column, int row, TDGControl* control)
     m_places[control] = p;
 }
 
+int TBRNLinearLayout::spanOf(const TDGControl* control)
+{
+    // The shadow and a gap count as part of the control, so that the control
+    // below never touches it.
+    return (control->Height + RowGap) / RowHeight + 1;
+}
+
+bool TBRNLinearLayout::fits(int column, int row, const TDGControl* control) const
+{
+    // A control outside the list takes no cells.
+    const int span = m_index.count(control) ? spanOf(control) : 1;
+    for (int r = row; r < row + span; ++r)
+        if (!isFree(column, r))
+            return false;
+    return true;
+}
+
 void TBRNLinearLayout::place(int column, int row, const TDGControl* parent, TDGControl* control)
 {
     if (m_places.count(control))
         return;
     const int span = parent ? m_places.at(parent).Span : 1;
-    if (isFree(column, row + span)) {
+    // Every cell the control spans must be free, not only its first one.
+    if (fits(column, row + span, control)) {
         put(column, row + span, control);
         return;
     }
     for (int i = row; i <= row + span; ++i)
-        if (isFree(column + 1, i)) {
+        if (fits(column + 1, i, control)) {
             put(column + 1, i, control);
             return;
         }
@@ -84,7 +102,7 @@ void TBRNLinearLayout::place(int column, int row, const TDGControl* parent, TDGC
             column = 0;
             row += span;
         }
-        if (isFree(column, row + span)) {
+        if (fits(column, row + span, control)) {
             put(column, row + span, control);
             return;
         }

@@ -15,6 +15,9 @@ public:
 
     int ColumnWidth = 0;
     static constexpr int RowHeight = 200;
+    // Below a control at least this much stays free (its shadow and a gap):
+    // a control takes (height + RowGap) div RowHeight + 1 rows.
+    static constexpr int RowGap = 20;
     // The grid starts with 101 x 101 free cells and grows when a placement
     // falls outside them.
     static constexpr int InitialGridSize = 101;
@@ -35,6 +38,9 @@ private:
     void clearGrid();
     void setCell(int column, int row, int value);
     bool isFree(int column, int row) const { return Cell(column, row) < 0; }
+    static int spanOf(const TDGControl* control);
+    // Whether the cells from (Column, Row) down that Control spans are free.
+    bool fits(int column, int row, const TDGControl* control) const;
     void place(int column, int row, const TDGControl* parent, TDGControl* control);
     void put(int column, int row, TDGControl* control);
     void placeChildren(TDGControl* control);

@@ -1,6 +1,7 @@
 // The layout, align and schema diagram commands in the real main window,
 // offscreen, with their dialogs answered through the runner.
 #include "WindowTestFixtures.h"
+#include "diagram/LayoutSchemas.h"
 
 #include "app/TFormMain.h"
 #include "app/core/AppDialogs.h"
@@ -8,7 +9,11 @@
 #include "diagram/DGPanelView.h"
 #include "diagram/core/zDiagram.h"
 #include "diagram/frmAlign.h"
+#include "diagram/core/DGMath.h"
+#include "diagram/core/zAutoLayout.h"
 #include "diagram/frmAutoLayout.h"
+#include "diagram/frmPrintPreview.h"
+#include "diagram/BRNPrinter.h"
 #include "diagram/frmCreateDiagramsForEachSchema.h"
 #include "editors/frmSelectTarget.h"
 #include "foundation/FileUtils.h"
@@ -35,6 +40,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QToolButton>
 #include <QSpinBox>
 #include <QTest>
 
@@ -217,6 +224,91 @@ TEST_F(MainWindowLayout, GenerateThenOkCopiesPositionsAndCancelChangesNothing)
         }
     }
     EXPECT_EQ(GetActiveProject()->Diagrams->Count(), 1);
+    EXPECT_TRUE(services.errors.isEmpty()) << services.errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(MainWindowLayout, LargeLayoutGrowsTheDiagramAndCancelLeavesItAsItWas)
+{
+    // A project of 500 tables referencing each other in a ring with chords
+    // across it, opened in the window.
+    testsupport::TempDir dir;
+    const QString file = dir.file(QStringLiteral("ring.tvk"));
+    {
+        TBRNProject made;
+        BuildLayoutSchema(*made.DataDictionary, *made.Diagrams->AddMainDiagram(), 500, lssCycles);
+        made.SetFileName(file);
+        made.Save();
+    }
+    w->OpenProjectFile(file);
+    QApplication::processEvents();
+    view = w->ActiveView();
+    ASSERT_NE(view, nullptr);
+    TBRNDiagram* d = GetActiveDiagram();
+    ASSERT_EQ(d->ControlCount(), 500);
+    const auto before = positions(d);
+    const TSize sizeBefore{d->DiagramWidth, d->DiagramHeight};
+    for (int method : {lmSugiyama, lmGraphViz})
+        for (bool ok : {false, true}) {
+            SCOPED_TRACE(testing::Message() << method << (ok ? " OK" : " Cancel"));
+            const auto start = positions(d);
+            std::map<QString, TPoint> generated;
+            TSize generatedSize;
+            TLayoutFaults copyFaults;
+            TScopedDialogRunner runner([&](QDialog& dialog) -> int {
+                auto* form = dynamic_cast<TFormAutolayout*>(&dialog);
+                if (!form)
+                    return QDialog::Rejected;
+                form->LayoutMethodButtons->button(method)->click();
+                QTest::mouseClick(form->bRegenerateLayout, Qt::LeftButton);
+                EXPECT_TRUE(form->LayoutGenerated);
+                generated = positions(form->Copy);
+                generatedSize = TSize{form->Copy->DiagramWidth, form->Copy->DiagramHeight};
+                copyFaults = CheckLaidOutDiagram(*form->Copy);
+                if (ok && method == lmGraphViz)
+                    uitest::Shot(*form, QStringLiteral("layout-dialog-500-tables"));
+                QTest::mouseClick(ok ? form->bOK : form->bCancel, Qt::LeftButton);
+                return form->result();
+            });
+            action("mnuAutoLayOutClick")->trigger();
+            EXPECT_TRUE(copyFaults.Clean());
+            EXPECT_TRUE(generatedSize.cx > TBRNDiagram::DefaultDiagramWidth ||
+                        generatedSize.cy > TBRNDiagram::DefaultDiagramHeight);
+            if (!ok) {
+                // Cancel: every position and the size exactly as they were.
+                EXPECT_EQ(positions(d), start);
+                if (method == lmSugiyama)
+                    EXPECT_EQ(positions(d), before);
+                EXPECT_EQ(d->DiagramWidth, method == lmSugiyama ? sizeBefore.cx : d->DiagramWidth);
+                continue;
+            }
+            EXPECT_EQ(positions(d), generated);
+            EXPECT_GE(d->DiagramWidth, generatedSize.cx);
+            EXPECT_GE(d->DiagramHeight, generatedSize.cy);
+            const TLayoutFaults faults = CheckLaidOutDiagram(*d);
+            EXPECT_EQ(faults.Overlaps, 0);
+            EXPECT_EQ(faults.Outside, 0);
+            EXPECT_EQ(faults.Unrouted, 0);
+            // The window scrolls over the whole grown diagram.
+            QApplication::processEvents();
+            EXPECT_GE(view->horizontalScrollBar()->maximum() + view->viewport()->width(),
+                      DGScale(d->DiagramWidth, d->Zoom()) - 1);
+            EXPECT_GE(view->verticalScrollBar()->maximum() + view->viewport()->height(),
+                      DGScale(d->DiagramHeight, d->Zoom()) - 1);
+        }
+    // The laid-out diagram and the print preview's first page, to look at.
+    uitest::Shot(*w, QStringLiteral("layout-500-tables-window"));
+    testsupport::saveShot(PaintDiagramToImage(d, true, 10, true, false), QStringLiteral("tarvik-layout-500-tables.png"));
+    TFormPrintPreview preview(d);
+    preview.resize(900, 700);
+    preview.show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(preview.windowTitle(), QStringLiteral("Print preview of page [1]"));
+    EXPECT_GT(preview.Printer().Pages.size(), 1);
+    uitest::Shot(preview, QStringLiteral("print-preview-500-tables"));
+    QTest::mouseClick(preview.sbNext, Qt::LeftButton);
+    EXPECT_EQ(preview.PageIndex(), 1);
+    preview.close();
     EXPECT_TRUE(services.errors.isEmpty()) << services.errors.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -72,6 +72,15 @@ void print_a4(TBRNPrinter& printer)
     printer.ReadPaperSize();
 }
 
+// Shows the preview at a known size with its first page made.
+void showPreview(TFormPrintPreview& form)
+{
+    form.resize(900, 700);
+    form.show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
 } // namespace
 
 TEST_F(PrintTest, PagesBySizeAndToFit)
@@ -180,10 +189,7 @@ TEST_F(PrintTest, PreviewShowsPagesButtonsAndScale)
         EBRNException);
     TFormPrintPreview form(&diagram);
     print_a4(form.Printer());
-    form.resize(900, 700);
-    form.show();
-    QApplication::processEvents();
-    QApplication::processEvents();
+    showPreview(form);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Print preview of page [1]"));
     EXPECT_EQ(form.Printer().Pages.size(), 2);
     EXPECT_TRUE(form.sbPrev->isHidden());
@@ -249,13 +255,88 @@ TEST_F(PrintTest, PreviewShowsPagesButtonsAndScale)
     EXPECT_TRUE(form.LastErrorMessage.isEmpty()) << form.LastErrorMessage.toStdString();
 }
 
+TEST_F(PrintTest, PagesGoRowByRowAndPagesWithoutADrawingAreLeftOut)
+{
+    // Twelve pages wide (A4 portrait at 100: 900 x 1273) and two rows deep:
+    // a box on each page of row 0, one on page (3, 1).
+    for (int column = 0; column < 12; ++column)
+        box(column * 900 + 100, 100, 200, 100);
+    box(3 * 900 + 100, 1273 + 100, 200, 100);
+    // A line from page (0, 0) down to page (1, 2): its rectangle spans
+    // columns 0 and 1 of rows 0 to 2, the line itself crosses only some.
+    TBoxControl* a = box(300, 600, 100, 100);
+    TBoxControl* b = box(900 + 300, 2 * 1273 + 300, 100, 100);
+    auto* k = diagram.CreateObject<TDGConnector>();
+    k->SetEnds(a, b);
+    k->SetRouting(drtTopBottom);
+    k->Changed();
+    ASSERT_GE(k->Points.size(), 2u);
+    TBRNPrinter printer(&diagram);
+    print_a4(printer);
+    printer.Paginate();
+    ASSERT_EQ(printer.PageWidth, 900);
+    TDGCellList touched;
+    diagram.GetUsedCells(touched, 900, 1273, false);
+    const auto drawn = PagesWithDrawing(diagram, 900, 1273, false, true);
+    QStringList expected;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 12; ++column) {
+            const QString page = QStringLiteral("%1,%2").arg(column).arg(row);
+            if (touched.count(page) && drawn.count({row, column}))
+                expected << page;
+        }
+    EXPECT_EQ(printer.Pages, expected);
+    // Row 0 in numeric order: 0, 1, 2, ..., 9, 10, 11, never 0, 1, 10, 11, 2.
+    ASSERT_GE(printer.Pages.size(), 12);
+    for (int column = 0; column < 12; ++column)
+        EXPECT_EQ(printer.Pages[column], QStringLiteral("%1,0").arg(column));
+    // The line's rectangle touches pages it never crosses: they are left out.
+    EXPECT_LT(printer.Pages.size(), qsizetype(touched.size()));
+    // Every page printed holds a drawing: something besides the white page.
+    for (int i = 0; i < printer.Pages.size(); ++i) {
+        TDGRecordedPage page;
+        int index = i;
+        printer.RenderPage(page, index);
+        const QImage image = page.ToImage(180, 255);
+        bool marked = false;
+        for (int y = 0; y < image.height() && !marked; ++y)
+            for (int x = 0; x < image.width() && !marked; ++x)
+                marked = image.pixel(x, y) != qRgb(255, 255, 255);
+        EXPECT_TRUE(marked) << printer.Pages[i].toStdString();
+    }
+}
+
+TEST_F(PrintTest, PreviewPagesOnByClickingNextWhereItStands)
+{
+    // Four pages in a row: "Next" keeps its place when "Previous" appears,
+    // so clicking the same spot walks through all of them.
+    for (int column = 0; column < 4; ++column)
+        box(column * 900 + 100, 100, 200, 100);
+    TFormPrintPreview form(&diagram);
+    print_a4(form.Printer());
+    showPreview(form);
+    ASSERT_EQ(form.Printer().Pages.size(), 4);
+    EXPECT_TRUE(form.sbPrev->isHidden());
+    const QPoint spot = form.sbNext->mapTo(&form, form.sbNext->rect().center());
+    for (int page = 2; page <= 4; ++page) {
+        QWidget* under = form.childAt(spot);
+        ASSERT_EQ(under, form.sbNext) << page;
+        QTest::mouseClick(form.sbNext, Qt::LeftButton);
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Print preview of page [%1]").arg(page));
+        EXPECT_EQ(form.PageIndex(), page - 1);
+    }
+    EXPECT_TRUE(form.sbNext->isHidden());
+    EXPECT_FALSE(form.sbPrev->isHidden());
+}
+
 TEST_F(PrintTest, PrintsEveryPageToPdfInOrderAndLeavesNoTemporaryFile)
 {
     const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     if (pdfinfo.isEmpty() || pdftoppm.isEmpty())
         GTEST_SKIP() << "poppler-utils (pdfinfo, pdftoppm) are not installed";
-    // Three pages, each with a box of its own colour: "0,0" red, "0,1" blue, "1,0" green.
+    // Three pages, each with a box of its own colour: "0,0" red, "0,1" blue,
+    // "1,0" green; printed row by row.
     box(10, 10, 300, 300, TColor(0x0000FF));
     box(10, 1283, 300, 300, TColor(0xFF0000));   // pages are 900 x 1273
     box(910, 10, 300, 300, TColor(0x00FF00));
@@ -270,7 +351,7 @@ TEST_F(PrintTest, PrintsEveryPageToPdfInOrderAndLeavesNoTemporaryFile)
         printer.Printer().setOutputFileName(pdf);
         print_a4(printer);
         printer.Print();
-        EXPECT_EQ(printer.Pages, (QStringList{QStringLiteral("0,0"), QStringLiteral("0,1"), QStringLiteral("1,0")}));
+        EXPECT_EQ(printer.Pages, (QStringList{QStringLiteral("0,0"), QStringLiteral("1,0"), QStringLiteral("0,1")}));
     }
     const QStringList left = QDir(dir.file(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     if (oldTemp.isNull())
@@ -293,7 +374,7 @@ TEST_F(PrintTest, PrintsEveryPageToPdfInOrderAndLeavesNoTemporaryFile)
     const QStringList pngs = QDir(dir.path()).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name);
     ASSERT_EQ(pngs.size(), 3);
     // The box of each page: its top-left quarter inch is its colour.
-    const QRgb expected[] = {qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(0, 255, 0)};
+    const QRgb expected[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
     for (int i = 0; i < 3; ++i) {
         const QImage page(dir.file(pngs[i]));
         ASSERT_FALSE(page.isNull());

@@ -183,9 +183,60 @@ TEST_F(AutoLayoutTest, ArrangeWideAndTall)
         EXPECT_EQ(TPoint(g1->GetLeft(), g1->GetTop()), TPoint(10, 10));
         EXPECT_EQ(TPoint(g2->GetLeft(), g2->GetTop()), TPoint(10, 320));
         EXPECT_EQ(TPoint(g3->GetLeft(), g3->GetTop()), TPoint(120, 10));
-        // 10 + 200 + 10 + 150 > 300: a new column one widest-width further.
-        EXPECT_EQ(TPoint(g4->GetLeft(), g4->GetTop()), TPoint(200, 10));
+        // 10 + 200 + 10 + 150 > 300: a new column one widest-width and the
+        // gap further (touching, the shadows would overlap).
+        EXPECT_EQ(TPoint(g4->GetLeft(), g4->GetTop()), TPoint(210, 10));
     }
+}
+
+TEST_F(AutoLayoutTest, ArrangePlacesGroupsAtTheSamePlacesAtAnyZoom)
+{
+    for (int zoom : {50, 100, 150}) {
+        SCOPED_TRACE(zoom);
+        panel.SetZoom(zoom);
+        auto g = std::make_unique<TDGControlsList>(&panel);
+        g->Items = {box(400, 500, 100, 60), box(560, 500, 100, 60), box(400, 700, 100, 60)};
+        TBRNGroupsAutoLayout(&panel).Arrange({g.get()});
+        // At 10, 10 give or take the rounding to pixels, and the same shape.
+        EXPECT_NEAR(g->Items[0]->Left, 10, 2);
+        EXPECT_NEAR(g->Items[0]->Top, 10, 2);
+        EXPECT_EQ(g->Items[1]->Left - g->Items[0]->Left, 160);
+        EXPECT_EQ(g->Items[2]->Top - g->Items[0]->Top, 200);
+        for (TDGControl* c : g->Items)
+            c->Delete();
+    }
+    panel.SetZoom(100);
+}
+
+TEST_F(AutoLayoutTest, ArrangeGrowsTheDiagramForAResultThatDoesNotFit)
+{
+    // Two groups laid out far beyond the 4000 x 4000 diagram: they keep
+    // their shapes and the diagram grows to hold them; nothing is pushed
+    // back to its edge.
+    auto wide = std::make_unique<TDGControlsList>(&panel);
+    for (int i = 0; i < 30; ++i)
+        wide->Items.push_back(box(0, 0, 100, 60));
+    auto tall = std::make_unique<TDGControlsList>(&panel);
+    for (int i = 0; i < 30; ++i)
+        tall->Items.push_back(box(0, 0, 100, 60));
+    for (int i = 0; i < 30; ++i) {
+        wide->Items[size_t(i)]->Left = 9000 + 200 * i;   // a layout writes its places directly
+        wide->Items[size_t(i)]->Top = 20000;
+        tall->Items[size_t(i)]->Left = 30000;
+        tall->Items[size_t(i)]->Top = 40000 + 150 * i;
+    }
+    TBRNGroupsAutoLayout(&panel).Arrange({wide.get(), tall.get()});
+    for (int i = 0; i < 30; ++i) {
+        EXPECT_EQ(TPoint(wide->Items[size_t(i)]->Left, wide->Items[size_t(i)]->Top), TPoint(10 + 200 * i, 10));
+        EXPECT_EQ(TPoint(tall->Items[size_t(i)]->Left, tall->Items[size_t(i)]->Top),
+                  TPoint(5900 + 20, 10 + 150 * i));
+    }
+    EXPECT_EQ(panel.DiagramWidth, 5900 + 20 + 100 + LayoutDiagramMargin);
+    EXPECT_EQ(panel.DiagramHeight, 10 + 29 * 150 + 60 + LayoutDiagramMargin);
+    // A result that fits leaves the size alone.
+    TBRNGroupsAutoLayout(&panel).Arrange({tall.get()});
+    EXPECT_EQ(panel.DiagramWidth, 5900 + 20 + 100 + LayoutDiagramMargin);
+    EXPECT_EQ(panel.DiagramHeight, 10 + 29 * 150 + 60 + LayoutDiagramMargin);
 }
 
 // ---------------------------------------------------------------------------

@@ -3,9 +3,12 @@
 #include "diagram/core/zGraphVizLayout.h"
 #include "diagram/core/zSugiyamaLayout.h"
 #include "foundation/BRNException.h"
+#include "foundation/Services.h"
 #include "foundation/zSettingsList.h"
+#include "support/RecordingServices.h"
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -29,6 +32,18 @@ protected:
         EXPECT_EQ(lines.last(), QString());   // every line ended by CR LF
         lines.removeLast();
         return lines;
+    }
+    // N boxes in a ring of connectors with Chords connectors across it.
+    std::vector<TDGControl*> ring(int n, int chords)
+    {
+        std::vector<TDGControl*> list;
+        for (int i = 0; i < n; ++i)
+            list.push_back(box(0, 0, 100, 60));
+        for (int i = 0; i < n; ++i)
+            connect(list[size_t(i)], list[size_t((i + 1) % n)]);
+        for (int i = 0; i < chords; ++i)
+            connect(list[size_t(i % n)], list[size_t((i * 7 + 3) % n)]);
+        return list;
     }
     // No two controls of the list overlap.
     static void expectNoOverlap(const std::vector<TDGControl*>& list)
@@ -189,28 +204,54 @@ TEST_F(GraphVizLayoutTest, MissingEngineGivesTheMessageAndTheChainGoesOn)
     expectNoOverlap(list);
 }
 
-TEST_F(GraphVizLayoutTest, ARunOverItsTimeLimitFailsAndTheChainGoesOn)
+TEST_F(GraphVizLayoutTest, ARunOverItsTimeLimitFailsAndTheChainGoesOnWithAWord)
 {
-    // A ring with chords keeps the engine busy far longer than the limit.
-    std::vector<TDGControl*> list;
-    const int n = 150;
-    for (int i = 0; i < n; ++i)
-        list.push_back(box(0, 0, 100, 60));
-    for (int i = 0; i < n; ++i) {
-        connect(list[size_t(i)], list[size_t((i + 1) % n)]);
-        connect(list[size_t(i)], list[size_t((i * 7 + 3) % n)]);
-    }
-    GraphVizTimeLimitMs = 300;
+    // A ring with chords, given a limit far below what the engine needs.
+    std::vector<TDGControl*> list = ring(300, 300);
+    GraphVizTimeLimitMs = 1;
     TBRNGraphVizLayout layout(&panel, QString());
     try {
         layout.LayoutControls(list);
         ADD_FAILURE() << "no failure";
-    } catch (const EBRNException& e) {
+    } catch (const EGraphVizTimeLimit& e) {
         EXPECT_TRUE(e.Message().contains(QLatin1String("did not finish"))) << e.Message().toStdString();
     }
+    // The chain says which method took over; another failure says nothing.
+    testsupport::RecordingServices services;
+    SetUserServices(&services);
     TBRNLayoutRandom random(7);
     EXPECT_NO_THROW(LayoutControlsWithFallback(&panel, lmGraphViz, list, nullptr, &random));
     expectNoOverlap(list);
+    ASSERT_EQ(services.infos.size(), 1);
+    EXPECT_TRUE(services.infos[0].startsWith(QLatin1String("The hierarchical layout did not finish within")))
+        << services.infos[0].toStdString();
+    EXPECT_TRUE(services.infos[0].endsWith(QLatin1String("The layered (Sugiyama) method was used instead.")))
+        << services.infos[0].toStdString();
+    GraphVizTimeLimitMs = 30000;
+    GraphVizEngineName = QStringLiteral("no-such-engine");
+    services.infos.clear();
+    EXPECT_NO_THROW(LayoutControlsWithFallback(&panel, lmGraphViz, list, nullptr, &random));
+    EXPECT_TRUE(services.infos.isEmpty());
+    SetUserServices(nullptr);
+}
+
+TEST_F(GraphVizLayoutTest, TablesReferencingEachOtherInRingsLayOutInRanksOfAFewLevels)
+{
+    // A ring of 400 through all tables with chords across it: left as it
+    // is, the engine would stack the ring 400 ranks deep (and take minutes).
+    const int n = 400;
+    std::vector<TDGControl*> list = ring(n, n * 2 / 5);
+    TBRNGraphVizLayout layout(&panel, QStringLiteral("Top to bottom"));
+    layout.Options = 0;
+    ASSERT_NO_THROW(layout.LayoutControls(list));
+    expectNoOverlap(list);
+    std::set<int> ranks;
+    for (const TDGControl* c : list)
+        ranks.insert(c->Top);
+    EXPECT_LT(ranks.size(), 40u);
+    // The graph text itself is unchanged: every reference, with its label.
+    EXPECT_EQ(layout.GraphText().count(QLatin1String(" -> ")), n + n * 2 / 5);
+    EXPECT_EQ(layout.GraphText().count(QLatin1String("[label=\"e")), n + n * 2 / 5);
 }
 
 } // namespace

@@ -792,7 +792,10 @@ void TDBConnection::LoadFromSQLFile(TBRNDataDictionary* dictionary, const QStrin
     const QString dialect = DatabaseSettings()->sqldialect;
     const QString terminator = DatabaseSettings()->TERMINATOR;
     QList<QStringList> statements;
-    SplitSQLScript(text, dialect, terminator, statements);
+    QString unclosed;
+    SplitSQLScript(text, dialect, terminator, statements, &unclosed);
+    if (!unclosed.isEmpty())
+        Log(TBRNLogger::Warning, nullptr, unclosed);
     Progress(this, QStringLiteral("Analyzing SQL statements."));
     TBRNSettingsList row;
     for (const QStringList& statement : statements) {

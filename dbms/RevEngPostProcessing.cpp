@@ -10,6 +10,7 @@
 #include "model/ModelConversion.h"
 #include "model/ObjectKinds.h"
 #include "model/SLDatatypes.h"
+#include "model/ViewCodeFormat.h"
 #include "model/zAttribute.h"
 #include "model/zConstraint.h"
 #include "model/zDataDictionary.h"
@@ -31,6 +32,27 @@ QList<TBRNEntity*> revpost_Entities(TBRNDataDictionary* dictionary)
         if (auto* entity = dynamic_cast<TBRNEntity*>(object))
             result.append(entity);
     return result;
+}
+
+// The indexes that back the table's alternate keys: those marked as such and
+// the unique indexes on exactly the columns of one of its unique constraints.
+// A unique index with no such constraint is itself what keeps its columns
+// unique (and what a foreign key may reference): it stays.
+void revpost_DeleteAlternateKeyIndexes(TBRNEntity* entity)
+{
+    QList<QStringList> keys;
+    for (TBRNNamedObject* object : entity->GetAllConstraints()) {
+        const auto* constraint = static_cast<const TBRNConstraint*>(object);
+        if (constraint->ConstraintType == ctUnique && !constraint->GetAttributeIDs().isEmpty())
+            keys.append(constraint->GetAttributeIDs());
+    }
+    for (int i = entity->Indexes.Count() - 1; i >= 0; --i) {
+        TBRNIndex* index = entity->GetIndex(i);
+        QStringList ids;
+        index->GetAttributeIDs(ids);
+        if (index->KeyKind == ikAlternateKey || (index->IndexType == QLatin1String("UNIQUE") && keys.contains(ids)))
+            entity->Indexes.Delete(index);
+    }
 }
 
 // The value of one whole single-quoted literal ('it''s' gives it's); false for
@@ -144,7 +166,7 @@ void RemoveImportedKeyIndexes(TBRNDataDictionary* dictionary, const TBRNSettings
         if (fk)
             DeleteForeignKeyIndexes(entity);
         if (ak)
-            DeleteAlternateKeyIndexes(entity);
+            revpost_DeleteAlternateKeyIndexes(entity);
     }
 }
 
@@ -210,6 +232,10 @@ void PostProcessImportedCode(TBRNDataDictionary* dictionary, const TBRNSettingsL
             code.chop(end.size());
         if (replaceNames)
             code = ReplaceOwnNameInCode(code, codeObject->Name, codeObject->Kind);
+        // A catalogue that gives a view's query alone: the code becomes the
+        // whole statement, as every target's view statement expects.
+        if (codeObject->Kind == okView)
+            code = ViewCodeWithHead(code);
         codeObject->Code = code;
     }
     // The data types matched against the dictionary's own target.

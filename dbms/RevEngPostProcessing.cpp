@@ -18,7 +18,9 @@
 #include "model/zDomain.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
+#include "model/zRelationship.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace {
@@ -140,12 +142,78 @@ void revpost_NormaliseType(TBRNDataType* dataType, const TSLDatatypes* types)
 
 } // namespace
 
-void RefreshImportedEntities(TBRNDataDictionary* dictionary)
+void RefreshImportedEntities(TBRNDataDictionary* dictionary, QStringList* notes)
 {
     if (!dictionary)
         return;
-    for (TBRNEntity* entity : revpost_Entities(dictionary))
+    QHash<const TBRNNamedObject*, QStringList> reordered;
+    for (TBRNEntity* entity : revpost_Entities(dictionary)) {
+        const QStringList written = entity->PrimaryKey->GetAttributeIDs();
         entity->SortPrimaryKey();
+        const QStringList sorted = entity->PrimaryKey->GetAttributeIDs();
+        if (sorted == written)
+            continue;
+        reordered.insert(entity, sorted);
+        if (notes) {
+            QStringList before;
+            QStringList after;
+            for (const QString& id : written)
+                if (const TBRNAttribute* a = entity->FindAttributeByID(id))
+                    before << a->Name;
+            for (const QString& id : sorted)
+                if (const TBRNAttribute* a = entity->FindAttributeByID(id))
+                    after << a->Name;
+            notes->append(QStringLiteral("Table \"%1\": primary key (%2) kept in the order of the table's columns "
+                                         "(%3); the foreign keys that refer to it follow that order.")
+                              .arg(entity->Name, before.join(QStringLiteral(", ")), after.join(QStringLiteral(", "))));
+        }
+    }
+    if (reordered.isEmpty())
+        return;
+    // A server matches the referenced columns to the key's index position by
+    // position (MySQL refuses a foreign key otherwise).
+    QList<TBRNNamedObject*> list;
+    dictionary->GetRelationships(list);
+    for (TBRNNamedObject* object : list) {
+        auto* relationship = dynamic_cast<TBRNRelationship*>(object);
+        if (!relationship)
+            continue;
+        const auto key = reordered.constFind(relationship->GetParentEntity());
+        if (key == reordered.constEnd() || relationship->PairCount() != key->size())
+            continue;
+        QStringList before;
+        for (int i = 0; i < relationship->PairCount(); ++i)
+            before << relationship->GetPair(i)->ForeignKeyID;
+        for (int target = 0; target < key->size(); ++target)
+            for (int i = target; i < relationship->PairCount(); ++i)
+                if (relationship->GetPair(i)->KeyID == key->at(target)) {
+                    if (i != target)
+                        relationship->Pairs.Move(i, target);
+                    break;
+                }
+        QStringList after;
+        for (int i = 0; i < relationship->PairCount(); ++i)
+            after << relationship->GetPair(i)->ForeignKeyID;
+        auto* child = dynamic_cast<TBRNEntity*>(relationship->GetChildEntity());
+        if (!child || after == before)
+            continue;
+        // The child's index on the foreign key's columns in their old order.
+        for (int k = 0; k < child->Indexes.Count(); ++k) {
+            TBRNIndex* index = child->GetIndex(k);
+            QStringList columns;
+            for (int c = 0; c < index->ColumnCount(); ++c)
+                columns << index->GetColumn(c)->AttributeID;
+            if (columns != before)
+                continue;
+            for (int target = 0; target < after.size(); ++target)
+                for (int c = target; c < index->ColumnCount(); ++c)
+                    if (index->GetColumn(c)->AttributeID == after.at(target)) {
+                        if (c != target)
+                            index->Columns.Move(c, target);
+                        break;
+                    }
+        }
+    }
 }
 
 void RemoveImportedKeyIndexes(TBRNDataDictionary* dictionary, const TBRNSettingsList& options)

@@ -226,7 +226,7 @@ private:
     void ForeignKeys();
     void PrimaryKeys();
     void PendingPairs();
-    void KeyOrder();
+    void RepeatedRelationships();
     void UniqueConstraints();
     void CheckConstraints();
     void Defaults();
@@ -642,38 +642,12 @@ void TImportLoader::PendingPairs()
     }
 }
 
-// The model keeps a primary key in the order of its table's columns: a key
-// written in another order is reported, and the foreign keys that refer to
-// it take the same order (a server matches the referenced columns to the
-// key's index position by position).
-void TImportLoader::KeyOrder()
+// A script that creates a table more than once gives its unnamed foreign
+// keys once more each time: one relationship of each is kept.
+void TImportLoader::RepeatedRelationships()
 {
     QList<TBRNNamedObject*> list;
-    m_dd->GetEntities(list);
-    for (TBRNNamedObject* o : list) {
-        auto* entity = static_cast<TBRNEntity*>(o);
-        TBRNAttributeIDs& ids = entity->PrimaryKey->GetAttributeIDs();
-        if (ids.size() < 2)
-            continue;
-        QStringList sorted;
-        for (int i = 0; i < entity->AttributeCount(); ++i)
-            if (ids.contains(entity->GetAttribute(i)->ID))
-                sorted << entity->GetAttribute(i)->ID;
-        if (sorted.size() != ids.size() || sorted == static_cast<const QStringList&>(ids))
-            continue;
-        QStringList written;
-        ids.GetAttributeNames(written);
-        static_cast<QStringList&>(ids) = sorted;
-        QStringList kept;
-        ids.GetAttributeNames(kept);
-        m_model.Log(TBRNLogger::Warning, nullptr,
-                    QStringLiteral("Table \"%1\": primary key (%2) kept in the order of the table's columns (%3).")
-                        .arg(entity->Name, written.join(QStringLiteral(", ")), kept.join(QStringLiteral(", "))));
-    }
-    list.clear();
     m_dd->GetRelationships(list);
-    // A script that creates a table more than once gives its unnamed foreign
-    // keys once more each time: one relationship of each is kept.
     QSet<QString> seen;
     QStringList repeated;
     for (TBRNNamedObject* o : list) {
@@ -687,31 +661,9 @@ void TImportLoader::KeyOrder()
             repeated << relationship->ID;
         seen.insert(signature);
     }
-    if (!repeated.isEmpty()) {
-        const TBRNOptionOverride<bool> keepColumns(KeyMigrationOptions().fkpropagateondelete, false);
-        for (const QString& id : std::as_const(repeated))
-            m_dd->DeleteByID(id);
-        list.clear();
-        m_dd->GetRelationships(list);
-    }
-    for (TBRNNamedObject* o : list) {
-        auto* relationship = static_cast<TBRNRelationship*>(o);
-        auto* parent = static_cast<TBRNEntity*>(relationship->GetParentEntity());
-        if (!parent || relationship->PairCount() < 2)
-            continue;
-        const QStringList key = parent->PrimaryKey->GetAttributeIDs();
-        if (key.size() != relationship->PairCount())
-            continue;
-        for (int target = 0; target < key.size(); ++target) {
-            for (int i = target; i < relationship->PairCount(); ++i) {
-                if (relationship->GetPair(i)->KeyID == key.at(target)) {
-                    if (i != target)
-                        relationship->Pairs.Move(i, target);
-                    break;
-                }
-            }
-        }
-    }
+    const TBRNOptionOverride<bool> keepColumns(KeyMigrationOptions().fkpropagateondelete, false);
+    for (const QString& id : std::as_const(repeated))
+        m_dd->DeleteByID(id);
 }
 
 void TImportLoader::PrimaryKeys()
@@ -980,7 +932,7 @@ void TImportLoader::Run()
         ForeignKeys();
     PrimaryKeys();
     PendingPairs();
-    KeyOrder();
+    RepeatedRelationships();
     if (m_model.Options.GetValue(QStringLiteral("RevEngUniqueConstraints")) != QLatin1String("0"))
         UniqueConstraints();
     if (m_model.Options.GetValue(QStringLiteral("RevEngCheckConstraints")) != QLatin1String("0"))
@@ -999,7 +951,10 @@ void TImportLoader::Run()
     PlaceholderNames();
     if (m_skipped > 0)
         m_model.Log(TBRNLogger::Warning, nullptr, QStringLiteral("%1 import rows were skipped.").arg(m_skipped));
-    RefreshImportedEntities(m_dd);
+    QStringList notes;
+    RefreshImportedEntities(m_dd, &notes);
+    for (const QString& note : std::as_const(notes))
+        m_model.Log(TBRNLogger::Warning, nullptr, note);
     RemoveImportedKeyIndexes(m_dd, m_model.Options);
     PostProcessImportedCode(m_dd, m_model.Options);
     const QString text = m_dd->SaveToText();

@@ -199,3 +199,90 @@ TEST(DumpShapesTest, Windows1252ScriptsKeepEveryCharacter)
     EXPECT_EQ(DecodeTextBytes(bytes),
               QStringLiteral("COMMENT ON TABLE t IS 'it\u2019s \u20AC5 \u2013 \u201Cquoted\u201D';"));
 }
+
+class DumpShapesImportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetAppFolder(testsupport::appDir());
+        InitializeDbms();
+        const QString folder = dir.path();
+        const QString schema = testsupport::sourceDir() + QStringLiteral("/importmodel/importmodel-v1-3.sql");
+        SetImportModelMaker([folder, schema] { return std::make_unique<TBRNSQLiteImportModel>(folder, schema); });
+    }
+    void TearDown() override { RegisterSQLiteImportModel(); }
+
+    // Imports the script for the target with the import dialog's defaults.
+    QStringList Import(const QString& dbid, const QByteArray& script, TBRNDataDictionary& dd)
+    {
+        const QString file = dir.file(QStringLiteral("dump.sql"));
+        testsupport::writeBytes(file, script);
+        TDBConnection connection;
+        connection.SetDBID(dbid);
+        for (const char* key : {"RevEngIndexesOnPK", "RevEngIndexesOnFK", "RevEngIndexesOnAK"})
+            connection.ImportOptions.SetValue(QString::fromLatin1(key), QStringLiteral("0"));
+        dd.SetDBID(dbid);
+        EXPECT_TRUE(connection.ReverseEngineer(&dd, file));
+        return connection.Messages;
+    }
+    static TBRNEntity* Table(TBRNDataDictionary& dd, const char* name)
+    {
+        return dynamic_cast<TBRNEntity*>(dd.FindEntity(QString::fromLatin1(name)));
+    }
+    static QString Key(TBRNEntity* entity)
+    {
+        QStringList names;
+        entity->PrimaryKey->GetAttributeIDs().GetAttributeNames(names);
+        return names.join(u',');
+    }
+    testsupport::TempDir dir;
+};
+
+// Keys, unique indexes, relationships and schemas of a script arrive as
+// written, for each dialect.
+TEST_F(DumpShapesImportTest, KeysIndexesAndRelationshipsArriveAsWritten)
+{
+    const struct {
+        const char* dbid;
+        const char* script;
+    } cases[] = {
+        {"postgresql15",
+         "CREATE TABLE orders (order_no integer NOT NULL, line_no integer NOT NULL, note text);\n"
+         "CREATE TABLE public.part (order_no integer, line_no integer);\n"
+         "ALTER TABLE ONLY public.orders ADD CONSTRAINT orders_pkey PRIMARY KEY (line_no, order_no);\n"
+         "CREATE UNIQUE INDEX orders_note_uq ON public.orders USING btree (note);\n"
+         "ALTER TABLE ONLY public.part ADD CONSTRAINT part_fk FOREIGN KEY (line_no, order_no) "
+         "REFERENCES public.orders(line_no, order_no);\n"},
+        {"mysql8",
+         "CREATE TABLE `orders` (`order_no` int NOT NULL, `line_no` int NOT NULL, `note` varchar(20),\n"
+         "  PRIMARY KEY (`line_no`,`order_no`), UNIQUE KEY `orders_note_uq` (`note`));\n"
+         "CREATE TABLE `part` (`order_no` int, `line_no` int,\n"
+         "  CONSTRAINT `part_fk` FOREIGN KEY (`line_no`, `order_no`) REFERENCES `orders` (`line_no`, `order_no`));\n"
+         "CREATE TABLE `part` (`order_no` int, `line_no` int,\n"
+         "  FOREIGN KEY (`line_no`, `order_no`) REFERENCES `orders` (`line_no`, `order_no`));\n"},
+    };
+    for (const auto& c : cases) {
+        TBRNDataDictionary dd;
+        const QStringList messages = Import(QString::fromLatin1(c.dbid), QByteArray(c.script), dd);
+        QList<TBRNNamedObject*> list;
+        dd.GetEntities(list);
+        EXPECT_EQ(list.size(), 2) << c.dbid;
+        TBRNEntity* orders = Table(dd, "orders");
+        ASSERT_TRUE(orders) << c.dbid;
+        // The model keeps the key in column order, and says so; the foreign
+        // key follows.
+        EXPECT_EQ(Key(orders), QStringLiteral("order_no,line_no")) << c.dbid;
+        EXPECT_FALSE(messages.filter(QStringLiteral("Table \"orders\": primary key (line_no, order_no) kept in the "
+                                                    "order of the table's columns (order_no, line_no)"))
+                         .isEmpty())
+            << c.dbid << messages.join(u'\n').toStdString();
+        ASSERT_EQ(orders->Indexes.Count(), 1) << c.dbid;
+        EXPECT_EQ(orders->GetIndex(0)->IndexType, QStringLiteral("UNIQUE")) << c.dbid;
+        list.clear();
+        dd.GetRelationships(list);
+        ASSERT_EQ(list.size(), 1) << c.dbid;
+        auto* r = static_cast<TBRNRelationship*>(list.first());
+        ASSERT_EQ(r->PairCount(), 2) << c.dbid;
+        EXPECT_EQ(orders->FindAttributeByID(r->GetPair(0)->KeyID)->Name, QStringLiteral("order_no")) << c.dbid;
+    }
+}

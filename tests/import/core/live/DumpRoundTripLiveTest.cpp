@@ -328,6 +328,16 @@ std::unique_ptr<TDBConnection> dumprt_Connection(const dumprt_Server& server, co
 QStringList dumprt_Lines(const TBRNDataDictionary& dd)
 {
     QStringList lines = chinookfix::chinook_Lines(dd);
+    // A composite key is kept in column order and its foreign keys follow it
+    // (the import says so): the pairs compare as a set.
+    for (QString& line : lines) {
+        if (!line.startsWith(QLatin1String("relationship ")))
+            continue;
+        const qsizetype open = line.indexOf(QLatin1Char('('));
+        QStringList pairs = line.mid(open + 1, line.size() - open - 2).split(QLatin1Char(','));
+        pairs.sort();
+        line = line.left(open + 1) + pairs.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
     QList<TBRNNamedObject*> list;
     dd.GetViews(list);
     for (TBRNNamedObject* o : list)

@@ -36,6 +36,20 @@ QList<TBRNEntity*> revpost_Entities(TBRNDataDictionary* dictionary)
     return result;
 }
 
+// Moves the items of a list (count of them, their IDs by idAt) into the
+// order the IDs have in order.
+template <typename IdAt, typename Move>
+void revpost_Reorder(int count, const QStringList& order, IdAt idAt, Move move)
+{
+    for (int target = 0; target < order.size(); ++target)
+        for (int i = target; i < count; ++i)
+            if (idAt(i) == order.at(target)) {
+                if (i != target)
+                    move(i, target);
+                break;
+            }
+}
+
 // The indexes that back the table's alternate keys: those marked as such and
 // the unique indexes on exactly the columns of one of its unique constraints.
 // A unique index with no such constraint is itself what keeps its columns
@@ -184,13 +198,9 @@ void RefreshImportedEntities(TBRNDataDictionary* dictionary, QStringList* notes)
         QStringList before;
         for (int i = 0; i < relationship->PairCount(); ++i)
             before << relationship->GetPair(i)->ForeignKeyID;
-        for (int target = 0; target < key->size(); ++target)
-            for (int i = target; i < relationship->PairCount(); ++i)
-                if (relationship->GetPair(i)->KeyID == key->at(target)) {
-                    if (i != target)
-                        relationship->Pairs.Move(i, target);
-                    break;
-                }
+        revpost_Reorder(
+            relationship->PairCount(), *key, [&](int i) { return relationship->GetPair(i)->KeyID; },
+            [&](int from, int to) { relationship->Pairs.Move(from, to); });
         QStringList after;
         for (int i = 0; i < relationship->PairCount(); ++i)
             after << relationship->GetPair(i)->ForeignKeyID;
@@ -205,13 +215,9 @@ void RefreshImportedEntities(TBRNDataDictionary* dictionary, QStringList* notes)
                 columns << index->GetColumn(c)->AttributeID;
             if (columns != before)
                 continue;
-            for (int target = 0; target < after.size(); ++target)
-                for (int c = target; c < index->ColumnCount(); ++c)
-                    if (index->GetColumn(c)->AttributeID == after.at(target)) {
-                        if (c != target)
-                            index->Columns.Move(c, target);
-                        break;
-                    }
+            revpost_Reorder(
+                index->ColumnCount(), after, [&](int c) { return index->GetColumn(c)->AttributeID; },
+                [&](int from, int to) { index->Columns.Move(from, to); });
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "dbms/DBRestructure.h"
 #include "dbms/DbmsStartup.h"
 #include "dbms/SplitSQLScript.h"
+#include "foundation/BRNException.h"
 #include "foundation/FileUtils.h"
 #include "model/zAttribute.h"
 #include "model/zConstraint.h"
@@ -285,4 +286,29 @@ TEST_F(DumpShapesImportTest, KeysIndexesAndRelationshipsArriveAsWritten)
         ASSERT_EQ(r->PairCount(), 2) << c.dbid;
         EXPECT_EQ(orders->FindAttributeByID(r->GetPair(0)->KeyID)->Name, QStringLiteral("order_no")) << c.dbid;
     }
+}
+
+// A script of more tables than an import takes is refused before anything
+// is loaded, with a message that says why.
+TEST_F(DumpShapesImportTest, ScriptOfTooManyTablesIsRefusedClearly)
+{
+    QByteArray script;
+    for (int i = 0; i <= 60000; ++i)
+        script += "CREATE TABLE t" + QByteArray::number(i) + " (c int); ";
+    const QString file = dir.file(QStringLiteral("many.sql"));
+    testsupport::writeBytes(file, script);
+    TDBConnection connection;
+    connection.SetDBID(QStringLiteral("postgresql15"));
+    TBRNDataDictionary dd;
+    dd.SetDBID(QStringLiteral("postgresql15"));
+    try {
+        connection.ReverseEngineer(&dd, file);
+        FAIL() << "the script was imported";
+    } catch (const EBRNException& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("creates 60001 tables; an import takes at most 60000")))
+            << e.Message().toStdString();
+    }
+    QList<TBRNNamedObject*> list;
+    dd.GetEntities(list);
+    EXPECT_TRUE(list.isEmpty());
 }

@@ -13,13 +13,17 @@
 // checked, the Chinook data is read once and sqlglot is left out.
 //
 // - the whole SQL-file import of the same script through the connection, from
-//   split to rebuilt dictionary, on the SQLite import model: aim <= 6 s and a
-//   peak of 1 GiB at 5,000 tables, <= 12x growth per 10x, >= 200,000
-//   import-model rows a second.
+//   split to rebuilt dictionary, on the SQLite import model, with the import
+//   dialog's default options (indexes on keys ignored): aim <= 3 s at 5,000
+//   tables, <= 40 s and a peak of 4 GiB at 50,000, <= 12x growth per 10x,
+//   >= 200,000 import-model rows a second;
+// - a 50 MB script of 588,000 one-column tables on a single line: imported
+//   (or refused with a clear message) within 60 s and 4 GiB.
 //
-//   import_bench [tables, default 5000] [--whole]
+//   import_bench [tables, default 5000] [--whole | --tiny]
 //
-// With --whole only the whole SQL-file import is measured (for profiling).
+// With --whole only the whole SQL-file import is measured (for profiling);
+// with --tiny only the script of tiny tables.
 #include "dbms/DBConnection.h"
 #include "dbms/DbmsStartup.h"
 #include "dbms/SplitSQLScript.h"
@@ -33,6 +37,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -244,6 +249,8 @@ struct importbench_Whole {
 };
 
 // The whole import of a script file into a dictionary.
+importbench_Whole importbench_ImportFile(const QString& file, const QString& folder, QString* error = nullptr);
+
 importbench_Whole importbench_WholeImport(int tables, const QString& folder)
 {
     const QString file = folder + QStringLiteral("/bench.sql");
@@ -253,6 +260,13 @@ importbench_Whole importbench_WholeImport(int tables, const QString& folder)
             return {};
         f.write(importbench_Script(tables).toUtf8());
     }
+    importbench_Whole result = importbench_ImportFile(file, folder);
+    QFile::remove(file);
+    return result;
+}
+
+importbench_Whole importbench_ImportFile(const QString& file, const QString& folder, QString* error)
+{
     const QString schema = QStringLiteral(TARVIK_SOURCE_DIR "/importmodel/importmodel-v1-3.sql");
     SetImportModelMaker([folder, schema] { return std::make_unique<importbench_CountingModel>(folder, schema); });
     importbench_CountingModel::Rows = 0;
@@ -260,11 +274,22 @@ importbench_Whole importbench_WholeImport(int tables, const QString& folder)
     TDBConnection connection;
     connection.SetDBID(QStringLiteral("postgresql15"));
     connection.LoggingEnabled = false;
+    // The import dialog's defaults: every object kind, indexes on keys ignored.
+    for (const char* key : {"RevEngSequences", "RevEngViews", "RevEngTriggers", "RevEngProcedures",
+                            "RevEngRelationships"})
+        connection.ImportOptions.SetValue(QString::fromLatin1(key), QStringLiteral("1"));
+    for (const char* key : {"RevEngIndexesOnPK", "RevEngIndexesOnFK", "RevEngIndexesOnAK"})
+        connection.ImportOptions.SetValue(QString::fromLatin1(key), QStringLiteral("0"));
     TBRNDataDictionary dd;
     dd.SetDBID(QStringLiteral("postgresql15"));
     QElapsedTimer timer;
     timer.start();
-    connection.ReverseEngineer(&dd, file);
+    try {
+        connection.ReverseEngineer(&dd, file);
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+    }
     importbench_Whole result;
     result.Seconds = double(timer.nsecsElapsed()) / 1e9;
     result.Rows = importbench_CountingModel::Rows;
@@ -272,8 +297,38 @@ importbench_Whole importbench_WholeImport(int tables, const QString& folder)
     QList<TBRNNamedObject*> entities;
     dd.GetEntities(entities);
     result.Tables = int(entities.size());
-    QFile::remove(file);
     return result;
+}
+
+double importbench_PeakMiB();
+
+// 588,000 one-column tables on one line of about 50 MB.
+bool importbench_TinyTables(const QString& folder)
+{
+    const int tables = 588000;
+    const QString file = folder + QStringLiteral("/tiny.sql");
+    {
+        QByteArray text;
+        text.reserve(qsizetype(tables) * 90);
+        for (int i = 0; i < tables; ++i)
+            text += QByteArray("CREATE TABLE public.tiny_table_") + QByteArray::number(i).rightJustified(7, '0')
+                    + QByteArray(" (the_only_column_of_this_tiny_table integer); ");
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return true;
+        f.write(text);
+    }
+    const double megabytes = double(QFileInfo(file).size()) / 1e6;
+    QString error;
+    const importbench_Whole r = importbench_ImportFile(file, folder, &error);
+    QFile::remove(file);
+    const double peak = importbench_PeakMiB();
+    const bool ok = r.Seconds <= 60 && peak <= 4096 && (r.Tables == tables || !error.isEmpty());
+    std::printf("%d tiny tables on one line, %.1f MB: %d tables loaded in %.3f s, peak %.0f MiB%s%s  "
+                "(aim: imported or refused within 60 s and 4096 MiB) %s\n",
+                tables, megabytes, r.Tables, r.Seconds, peak, error.isEmpty() ? "" : ", refused: ",
+                error.toUtf8().constData(), ok ? "ok" : "OVER");
+    return !ok;
 }
 
 double importbench_PeakMiB()
@@ -340,34 +395,46 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int tables = argc > 1 ? std::max(10, std::atoi(argv[1])) : 5000;
     const bool wholeOnly = argc > 2 && QByteArray(argv[2]) == "--whole";
+    if (argc > 2 && QByteArray(argv[2]) == "--tiny") {
+        SetAppFolder(QStringLiteral(TARVIK_SOURCE_DIR));
+        InitializeDbms();
+        QTemporaryDir work;
+        return importbench_TinyTables(work.path()) ? 1 : 0;
+    }
     bool over = false;
     const bool fullSize = tables == 5000;
     const int small = std::max(10, tables / 10);
     if (!wholeOnly)
         over = importbench_ParseFigures(tables, small);
 
-    // The whole import through the connection: n/10 and n tables, then 10 n
-    // below 5000 tables only (the quick run).
+    // The whole import through the connection: n/10, n and 10 n tables.
     SetAppFolder(QStringLiteral(TARVIK_SOURCE_DIR));
     InitializeDbms();
     QTemporaryDir work;
     const int wholeSizes[3] = {small, small * 10, small * 100};
     importbench_Whole whole[3];
-    for (int k = 0; k < 2; ++k)
+    for (int k = 0; k < 3; ++k)
         whole[k] = importbench_WholeImport(wholeSizes[k], work.path());
     const importbench_Whole& main = whole[1];
     const double rate = double(main.Rows) / std::max(main.WriteSeconds, 1e-9);
     const double peak = importbench_PeakMiB();
     std::printf("whole SQL-file import, %d tables: %d tables loaded, %lld model rows in %.3f s%s\n", wholeSizes[1],
                 main.Tables, main.Rows, main.Seconds,
-                fullSize ? (main.Seconds <= 6 ? "  (aim <= 6 s) ok" : "  (aim <= 6 s) OVER") : "");
+                fullSize ? (main.Seconds <= 3 ? "  (aim <= 3 s) ok" : "  (aim <= 3 s) OVER") : "");
     std::printf("    rows written a second: %.0f (%.3f s writing)  (aim >= 200000) %s\n", rate, main.WriteSeconds,
                 rate >= 200000 ? "ok" : "UNDER");
-    std::printf("    peak memory of the process: %.0f MiB  (aim <= 1024) %s\n", peak, peak <= 1024 ? "ok" : "OVER");
-    const double wg = main.Seconds / std::max(whole[0].Seconds, 1e-9);
-    std::printf("    growth %d/%d tables: %.3f / %.3f s  x%.1f per 10x  (aim <= 12) %s\n", wholeSizes[0], wholeSizes[1],
-                whole[0].Seconds, main.Seconds, wg, wg <= 12 ? "ok" : "OVER");
-    over = over || main.Tables != wholeSizes[1] || (fullSize && (main.Seconds > 6 || peak > 1024 || wg > 12 || rate < 200000));
+    std::printf("whole SQL-file import, %d tables: %d tables loaded in %.3f s%s\n", wholeSizes[2], whole[2].Tables,
+                whole[2].Seconds,
+                fullSize ? (whole[2].Seconds <= 40 ? "  (aim <= 40 s) ok" : "  (aim <= 40 s) OVER") : "");
+    std::printf("    peak memory of the process: %.0f MiB  (aim <= 4096) %s\n", peak, peak <= 4096 ? "ok" : "OVER");
+    const double wg1 = main.Seconds / std::max(whole[0].Seconds, 1e-9);
+    const double wg2 = whole[2].Seconds / std::max(main.Seconds, 1e-9);
+    std::printf("    growth %d/%d/%d tables: %.3f / %.3f / %.3f s  x%.1f x%.1f per 10x  (aim <= 12) %s\n",
+                wholeSizes[0], wholeSizes[1], wholeSizes[2], whole[0].Seconds, main.Seconds, whole[2].Seconds, wg1,
+                wg2, wg1 <= 12 && wg2 <= 12 ? "ok" : "OVER");
+    over = over || main.Tables != wholeSizes[1] || whole[2].Tables != wholeSizes[2]
+           || (fullSize && (main.Seconds > 3 || whole[2].Seconds > 40 || peak > 4096 || wg1 > 12 || wg2 > 12
+                            || rate < 200000));
     over = importbench_SQLParserCases(double(tables) / 5000) || over;
     return over ? 1 : 0;
 }

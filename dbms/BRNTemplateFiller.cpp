@@ -6,6 +6,7 @@
 #include "model/BRNDatabaseSettings.h"
 #include "model/zDataDictionary.h"
 #include "model/TableModelLinks.h"
+#include "model/ViewCodeFormat.h"
 #include "model/zAttribute.h"
 #include "model/zConstraint.h"
 #include "model/zDataType.h"
@@ -417,8 +418,9 @@ QString TBRNTemplateFiller::FillViewTemplate(TBRNView* view, const QString& temp
         view->CommentState = csCommentGenerated;
     }
     // The code may name its view through a placeholder; braces in it (ODBC
-    // escapes, array literals) are plain text.
-    t.SpliceCode(QStringLiteral("%viewcode%"), view->GetCode(), CodeQuoting());
+    // escapes, array literals) are plain text. It is the whole statement; a
+    // code that holds only its query gets the statement's head here.
+    t.SpliceCode(QStringLiteral("%viewcode%"), ViewCodeWithHead(view->GetCode()), CodeQuoting());
     FillNameForms(t, QStringLiteral("view"), view);
     return Finish(t);
 }

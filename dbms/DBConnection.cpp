@@ -487,7 +487,10 @@ bool TDBConnection::GetDisabledTriggers(QStringList& list)
 void TDBConnection::ClearDictionarySchemaNames(TBRNDataDictionary* dictionary) {}
 void TDBConnection::PostProcessDictionary(TBRNDataDictionary* dictionary)
 {
-    RefreshImportedEntities(dictionary);
+    QStringList notes;
+    RefreshImportedEntities(dictionary, &notes);
+    for (const QString& note : std::as_const(notes))
+        Log(TBRNLogger::Warning, nullptr, note);
     RemoveImportedKeyIndexes(dictionary, ImportOptions);
     PostProcessImportedCode(dictionary, ImportOptions);
 }

@@ -762,6 +762,28 @@ bool dbload_LooksBinary(const QString& text)
     return probe > 0 && controls * 10 > probe;
 }
 
+// The most tables a script import takes: about what fits in 4 GiB.
+constexpr qsizetype dbload_MaxScriptTables = 60000;
+
+// True when the statement, after blanks and comment lines, starts with
+// CREATE [OR REPLACE] [GLOBAL|LOCAL] [TEMPORARY|TEMP|UNLOGGED] TABLE.
+bool dbload_CreatesTable(const QStringList& statement)
+{
+    for (const QString& line : statement) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1String("--")))
+            continue;
+        if (!trimmed.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive))
+            return false;
+        const QStringList words = trimmed.left(80).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (int i = 1; i < words.size() && i < 5; ++i)
+            if (words.at(i).compare(QLatin1String("TABLE"), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+    return false;
+}
+
 } // namespace
 
 void TDBConnection::LoadFromSQLFile(TBRNDataDictionary* dictionary, const QString& fileName)
@@ -771,7 +793,7 @@ void TDBConnection::LoadFromSQLFile(TBRNDataDictionary* dictionary, const QStrin
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EBRNException(QStringLiteral("SQL file \"%1\" cannot be read: %2").arg(fileName, file.errorString()));
-    const QString text = DecodeTextBytes(file.readAll());
+    QString text = DecodeTextBytes(file.readAll());
     file.close();
     if (dbload_LooksBinary(text))
         throw EBRNException(
@@ -791,14 +813,34 @@ void TDBConnection::LoadFromSQLFile(TBRNDataDictionary* dictionary, const QStrin
     Progress(this, QStringLiteral("Parsing SQL file \"%1\".").arg(fileName));
     const QString dialect = DatabaseSettings()->sqldialect;
     const QString terminator = DatabaseSettings()->TERMINATOR;
-    QList<QStringList> statements;
-    SplitSQLScript(text, dialect, terminator, statements);
-    Progress(this, QStringLiteral("Analyzing SQL statements."));
-    TBRNSettingsList row;
-    for (const QStringList& statement : statements) {
-        row.Clear();
-        row.InternalSetValue(QStringLiteral("ddl"), statement.join(QStringLiteral("\r\n")));
-        model->AddRow(QStringLiteral("definitions"), row);
+    {
+        QList<QStringList> statements;
+        QString unclosed;
+        SplitSQLScript(text, dialect, terminator, statements, &unclosed);
+        text.clear();
+        if (!unclosed.isEmpty())
+            Log(TBRNLogger::Warning, nullptr, unclosed);
+        // A model of more tables than this does not fit in the memory of a
+        // desktop: the import is refused before it starts.
+        qsizetype tables = 0;
+        for (const QStringList& statement : std::as_const(statements))
+            if (dbload_CreatesTable(statement))
+                ++tables;
+        if (tables > dbload_MaxScriptTables)
+            throw EBRNException(QStringLiteral("The SQL file \"%1\" creates %2 tables; an import takes at most %3. "
+                                               "Split the script and import its parts one after the other.")
+                                    .arg(fileName)
+                                    .arg(tables)
+                                    .arg(dbload_MaxScriptTables));
+        Progress(this, QStringLiteral("Analyzing SQL statements."));
+        TBRNSettingsList row;
+        for (QStringList& statement : statements) {
+            row.Clear();
+            row.InternalSetValue(QStringLiteral("ddl"), statement.join(QStringLiteral("\r\n")));
+            statement.clear();
+            model->AddRow(QStringLiteral("definitions"), row);
+        }
     }
+    // The text and its statements are gone before the model is loaded.
     model->LoadIntoDictionary(dictionary, dialect, terminator);
 }

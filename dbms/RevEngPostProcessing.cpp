@@ -10,6 +10,7 @@
 #include "model/ModelConversion.h"
 #include "model/ObjectKinds.h"
 #include "model/SLDatatypes.h"
+#include "model/ViewCodeFormat.h"
 #include "model/zAttribute.h"
 #include "model/zConstraint.h"
 #include "model/zDataDictionary.h"
@@ -17,7 +18,9 @@
 #include "model/zDomain.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
+#include "model/zRelationship.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace {
@@ -31,6 +34,41 @@ QList<TBRNEntity*> revpost_Entities(TBRNDataDictionary* dictionary)
         if (auto* entity = dynamic_cast<TBRNEntity*>(object))
             result.append(entity);
     return result;
+}
+
+// Moves the items of a list (count of them, their IDs by idAt) into the
+// order the IDs have in order.
+template <typename IdAt, typename Move>
+void revpost_Reorder(int count, const QStringList& order, IdAt idAt, Move move)
+{
+    for (int target = 0; target < order.size(); ++target)
+        for (int i = target; i < count; ++i)
+            if (idAt(i) == order.at(target)) {
+                if (i != target)
+                    move(i, target);
+                break;
+            }
+}
+
+// The indexes that back the table's alternate keys: those marked as such and
+// the unique indexes on exactly the columns of one of its unique constraints.
+// A unique index with no such constraint is itself what keeps its columns
+// unique (and what a foreign key may reference): it stays.
+void revpost_DeleteAlternateKeyIndexes(TBRNEntity* entity)
+{
+    QList<QStringList> keys;
+    for (TBRNNamedObject* object : entity->GetAllConstraints()) {
+        const auto* constraint = static_cast<const TBRNConstraint*>(object);
+        if (constraint->ConstraintType == ctUnique && !constraint->GetAttributeIDs().isEmpty())
+            keys.append(constraint->GetAttributeIDs());
+    }
+    for (int i = entity->Indexes.Count() - 1; i >= 0; --i) {
+        TBRNIndex* index = entity->GetIndex(i);
+        QStringList ids;
+        index->GetAttributeIDs(ids);
+        if (index->KeyKind == ikAlternateKey || (index->IndexType == QLatin1String("UNIQUE") && keys.contains(ids)))
+            entity->Indexes.Delete(index);
+    }
 }
 
 // The value of one whole single-quoted literal ('it''s' gives it's); false for
@@ -118,12 +156,70 @@ void revpost_NormaliseType(TBRNDataType* dataType, const TSLDatatypes* types)
 
 } // namespace
 
-void RefreshImportedEntities(TBRNDataDictionary* dictionary)
+void RefreshImportedEntities(TBRNDataDictionary* dictionary, QStringList* notes)
 {
     if (!dictionary)
         return;
-    for (TBRNEntity* entity : revpost_Entities(dictionary))
+    QHash<const TBRNNamedObject*, QStringList> reordered;
+    for (TBRNEntity* entity : revpost_Entities(dictionary)) {
+        const QStringList written = entity->PrimaryKey->GetAttributeIDs();
         entity->SortPrimaryKey();
+        const QStringList sorted = entity->PrimaryKey->GetAttributeIDs();
+        if (sorted == written)
+            continue;
+        reordered.insert(entity, sorted);
+        if (notes) {
+            QStringList before;
+            QStringList after;
+            for (const QString& id : written)
+                if (const TBRNAttribute* a = entity->FindAttributeByID(id))
+                    before << a->Name;
+            for (const QString& id : sorted)
+                if (const TBRNAttribute* a = entity->FindAttributeByID(id))
+                    after << a->Name;
+            notes->append(QStringLiteral("Table \"%1\": primary key (%2) kept in the order of the table's columns "
+                                         "(%3); the foreign keys that refer to it follow that order.")
+                              .arg(entity->Name, before.join(QStringLiteral(", ")), after.join(QStringLiteral(", "))));
+        }
+    }
+    if (reordered.isEmpty())
+        return;
+    // A server matches the referenced columns to the key's index position by
+    // position (MySQL refuses a foreign key otherwise).
+    QList<TBRNNamedObject*> list;
+    dictionary->GetRelationships(list);
+    for (TBRNNamedObject* object : list) {
+        auto* relationship = dynamic_cast<TBRNRelationship*>(object);
+        if (!relationship)
+            continue;
+        const auto key = reordered.constFind(relationship->GetParentEntity());
+        if (key == reordered.constEnd() || relationship->PairCount() != key->size())
+            continue;
+        QStringList before;
+        for (int i = 0; i < relationship->PairCount(); ++i)
+            before << relationship->GetPair(i)->ForeignKeyID;
+        revpost_Reorder(
+            relationship->PairCount(), *key, [&](int i) { return relationship->GetPair(i)->KeyID; },
+            [&](int from, int to) { relationship->Pairs.Move(from, to); });
+        QStringList after;
+        for (int i = 0; i < relationship->PairCount(); ++i)
+            after << relationship->GetPair(i)->ForeignKeyID;
+        auto* child = dynamic_cast<TBRNEntity*>(relationship->GetChildEntity());
+        if (!child || after == before)
+            continue;
+        // The child's index on the foreign key's columns in their old order.
+        for (int k = 0; k < child->Indexes.Count(); ++k) {
+            TBRNIndex* index = child->GetIndex(k);
+            QStringList columns;
+            for (int c = 0; c < index->ColumnCount(); ++c)
+                columns << index->GetColumn(c)->AttributeID;
+            if (columns != before)
+                continue;
+            revpost_Reorder(
+                index->ColumnCount(), after, [&](int c) { return index->GetColumn(c)->AttributeID; },
+                [&](int from, int to) { index->Columns.Move(from, to); });
+        }
+    }
 }
 
 void RemoveImportedKeyIndexes(TBRNDataDictionary* dictionary, const TBRNSettingsList& options)
@@ -144,7 +240,7 @@ void RemoveImportedKeyIndexes(TBRNDataDictionary* dictionary, const TBRNSettings
         if (fk)
             DeleteForeignKeyIndexes(entity);
         if (ak)
-            DeleteAlternateKeyIndexes(entity);
+            revpost_DeleteAlternateKeyIndexes(entity);
     }
 }
 
@@ -210,6 +306,10 @@ void PostProcessImportedCode(TBRNDataDictionary* dictionary, const TBRNSettingsL
             code.chop(end.size());
         if (replaceNames)
             code = ReplaceOwnNameInCode(code, codeObject->Name, codeObject->Kind);
+        // A catalogue that gives a view's query alone: the code becomes the
+        // whole statement, as every target's view statement expects.
+        if (codeObject->Kind == okView)
+            code = ViewCodeWithHead(code);
         codeObject->Code = code;
     }
     // The data types matched against the dictionary's own target.

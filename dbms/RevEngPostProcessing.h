@@ -6,13 +6,18 @@
 // RemoveImportedKeyIndexes, PostProcessImportedCode.
 #pragma once
 
+#include <QStringList>
+
 #include <QString>
 
 class TBRNDataDictionary;
 class TBRNSettingsList;
 
-// Every table's primary key in the order of its columns.
-void RefreshImportedEntities(TBRNDataDictionary* dictionary);
+// Puts every primary key in the order of its table's columns (the model
+// keeps no other); the foreign keys that refer to a key written in another
+// order take the key's new order, with the index that serves each of them.
+// notes gets one text per key so changed.
+void RefreshImportedEntities(TBRNDataDictionary* dictionary, QStringList* notes = nullptr);
 // "RevEngIndexesOnPK", "RevEngIndexesOnFK", "RevEngIndexesOnAK" set to "0":
 // the indexes whose columns are exactly those of the primary key, of a
 // foreign key or of a unique constraint of the table are removed.

@@ -64,6 +64,11 @@ public:
         SetTerminator(m_postgres ? QString() : t);
     }
 
+    // Where the first quoted text, name, body or comment opens that the
+    // text never closes (-1 when all close), and its kind.
+    qsizetype Unclosed = -1;
+    TSQLSpanKind UnclosedKind = TSQLSpanKind::None;
+
     // The statements as stretches [start, end) of the text.
     QList<std::pair<qsizetype, qsizetype>> Run()
     {
@@ -81,6 +86,10 @@ public:
             }
             const TSQLSpan span = SQLSpanAt(text, i, m_rules);
             if (span.Kind != TSQLSpanKind::None) {
+                if (!span.Closed && span.Kind != TSQLSpanKind::LineComment && Unclosed < 0) {
+                    Unclosed = i;
+                    UnclosedKind = span.Kind;
+                }
                 i = span.End > i ? span.End : i + 1;
                 continue;
             }
@@ -142,15 +151,20 @@ private:
             Finish(i, end);
             return end;
         }
-        const bool directives = !m_postgres && m_head.isEmpty();
-        if (!m_wordTerminator && !directives)
-            return -1;
         const QList<QStringView> words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (m_wordTerminator && words.first().compare(m_terminator, Qt::CaseInsensitive) == 0
-            && (words.size() == 1 || words.at(1).startsWith(QLatin1String("--")) || words.at(1).toInt() > 0)) {
+        // A batch line (GO, GO 2, GO -- note) ends a statement whatever the
+        // terminator: scripts whose batches are separated by GO lines alone.
+        const auto batchLine = [&words](QStringView word) {
+            return words.first().compare(word, Qt::CaseInsensitive) == 0
+                   && (words.size() == 1 || words.at(1).startsWith(QLatin1String("--")) || words.at(1).toInt() > 0);
+        };
+        if ((m_wordTerminator && batchLine(m_terminator)) || (!m_postgres && batchLine(u"GO"))) {
             Finish(i, end);
             return end;
         }
+        const bool directives = !m_postgres && m_head.isEmpty();
+        if (!directives)
+            return -1;
         if (!directives)
             return -1;
         if (words.size() >= 2 && words.first().compare(QLatin1String("DELIMITER"), Qt::CaseInsensitive) == 0) {
@@ -245,9 +259,38 @@ private:
 void SplitSQLScript(const QString& text, const QString& dialect, const QString& terminator,
                     QList<QStringList>& statements)
 {
+    SplitSQLScript(text, dialect, terminator, statements, nullptr);
+}
+
+void SplitSQLScript(const QString& text, const QString& dialect, const QString& terminator,
+                    QList<QStringList>& statements, QString* unclosed)
+{
     // The lines are cut straight out of the text: no copy of a statement is
     // made before its lines.
-    const QList<std::pair<qsizetype, qsizetype>> pieces = splitscr_Splitter(text, dialect, terminator).Run();
+    splitscr_Splitter splitter(text, dialect, terminator);
+    const QList<std::pair<qsizetype, qsizetype>> pieces = splitter.Run();
+    if (unclosed) {
+        unclosed->clear();
+        if (splitter.Unclosed >= 0) {
+            const char* what = "quoted text";
+            switch (splitter.UnclosedKind) {
+            case TSQLSpanKind::Name: what = "quoted name"; break;
+            case TSQLSpanKind::DollarText: what = "body"; break;
+            case TSQLSpanKind::BlockComment: what = "comment"; break;
+            default: break;
+            }
+            qsizetype line = 1;
+            for (qsizetype k = 0; k < splitter.Unclosed; ++k)
+                if (text.at(k) == QLatin1Char('\n') || (text.at(k) == QLatin1Char('\r')
+                                                        && (k + 1 >= text.size() || text.at(k + 1) != QLatin1Char('\n'))))
+                    ++line;
+            *unclosed = QStringLiteral("The %1 opened on line %2 (%3) is not closed: the last statement runs to "
+                                       "the end of the script.")
+                            .arg(QLatin1String(what))
+                            .arg(line)
+                            .arg(text.mid(splitter.Unclosed, 20).simplified());
+        }
+    }
     statements.reserve(statements.size() + pieces.size());
     for (const auto& [start, end] : pieces) {
         const QStringView statement = QStringView(text).mid(start, end - start).trimmed();

@@ -27,6 +27,11 @@
 // the end of the script.
 void SplitSQLScript(const QString& text, const QString& dialect, const QString& terminator,
                     QList<QStringList>& statements);
+// The same; unclosed gets a warning naming the line where the first quoted
+// text, quoted name, body or block comment opens that the script never
+// closes, or "" when everything closes.
+void SplitSQLScript(const QString& text, const QString& dialect, const QString& terminator,
+                    QList<QStringList>& statements, QString* unclosed);
 
 // The PostgreSQL dollar-quote tag that starts at position i of the text ("$$"
 // or "$name$"), or "" when none starts there.

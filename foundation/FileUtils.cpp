@@ -331,6 +331,24 @@ QString LoadTextFileExact(const QString& fileName)
     return QString::fromLatin1(bytes);
 }
 
+QString DecodeWindows1252(const QByteArray& bytes)
+{
+    // 0x80 to 0x9F hold printable characters (the euro sign, curly quotes,
+    // dashes ...); the five codes the page leaves free stay as they are.
+    static const char16_t high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    };
+    QString text = QString::fromLatin1(bytes);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0x80 && c <= 0x9F)
+            text[i] = QChar(high[c - 0x80]);
+    }
+    return text;
+}
+
 QString DecodeTextBytes(const QByteArray& bytes)
 {
     // UTF-16 is read only with its byte order mark.
@@ -346,7 +364,7 @@ QString DecodeTextBytes(const QByteArray& bytes)
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
+        text = DecodeWindows1252(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     return text;

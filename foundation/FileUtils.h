@@ -81,9 +81,12 @@ QString LoadTextFile(const QString& fileName);
 // included: for tagged-text files, whose values may hold lone LFs or CRs.
 QString LoadTextFileExact(const QString& fileName);
 // The text of a file's bytes: UTF-16 when they start with its byte order
-// mark, else UTF-8 when they are valid UTF-8, else Latin-1; a leading byte
+// mark, else UTF-8 when they are valid UTF-8, else Windows-1252; a leading byte
 // order mark is dropped.
 QString DecodeTextBytes(const QByteArray& bytes);
+// Single-byte text of the Windows Western page (Latin-1 with printable
+// characters at 0x80 to 0x9F): what bytes that are no UTF-8 are read as.
+QString DecodeWindows1252(const QByteArray& bytes);
 // True when every byte is ASCII: DecodeTextBytes then gives one character per
 // byte, as Latin-1 does, so lines may be cut from the bytes themselves.
 bool IsAsciiBytes(const QByteArray& bytes);

@@ -289,7 +289,16 @@ int DeleteAlternateKeyIndexes(TBRNEntity* entity)
     keyidx_OfKind(entity, ikAlternateKey, list);
     int count = keyidx_DeleteList(entity, list);
     list.clear();
-    GetAlternateKeyIndexes(entity, list);
+    // The indexes GetAlternateKeyIndexes gives: those of the relationships
+    // come first there but are unique indexes off the primary key as well, so
+    // the table's own indexes are all that is looked at (no pass over every
+    // relationship of the model for each table).
+    const QStringList primaryKey = keyidx_PrimaryKey(entity);
+    for (int i = 0; i < entity->Indexes.Count(); ++i) {
+        TBRNIndex* index = entity->GetIndex(i);
+        if (keyidx_IsUnique(index) && !keyidx_Matches(keyidx_IDs(index), primaryKey))
+            keyidx_Add(list, index);
+    }
     return count + keyidx_DeleteList(entity, list);
 }
 

@@ -11,6 +11,7 @@
 #include "model/SLDatatypes.h"
 #include "model/zEntity.h"
 #include "model/zPackages.h"
+#include "model/ViewCodeFormat.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -161,7 +162,7 @@ TBRNNamedObject* TBRNDataDictionary::datadict_AddNew(TBRNNamedObjectClass cls, b
                 object->SetPropertyValue(QStringLiteral("IntegerType"), s.seqintegertypes.first());
         } else if (auto* code = dynamic_cast<TBRNCodeObject*>(object)) {
             if (object->Kind == okView)
-                code->Code = QStringLiteral("CREATE VIEW %viewname% AS\r\n");
+                code->Code = QString::fromLatin1(ViewCodeHead);
             else if (object->Kind == okProcedure)
                 code->Code = QStringLiteral("CREATE PROCEDURE %procname%\r\n");
         }

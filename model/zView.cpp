@@ -127,6 +127,48 @@ QString FormatViewCode(const QString& code)
     return wrapped;
 }
 
+bool ViewCodeHasHead(const QString& code)
+{
+    qsizetype i = 0;
+    const qsizetype n = code.size();
+    while (i < n) {
+        const QChar c = code.at(i);
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == QLatin1Char('-') && i + 1 < n && code.at(i + 1) == QLatin1Char('-')) {
+            while (i < n && code.at(i) != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && code.at(i + 1) == QLatin1Char('*')) {
+            const qsizetype end = code.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else {
+            break;
+        }
+    }
+    qsizetype end = i;
+    while (end < n && code.at(end).isLetter())
+        ++end;
+    const QString word = code.mid(i, end - i);
+    return word.compare(QLatin1String("CREATE"), Qt::CaseInsensitive) == 0
+        || word.compare(QLatin1String("ALTER"), Qt::CaseInsensitive) == 0
+        || word.compare(QLatin1String("REPLACE"), Qt::CaseInsensitive) == 0;
+}
+
+QString ViewCodeWithHead(const QString& code)
+{
+    if (code.trimmed().isEmpty() || ViewCodeHasHead(code))
+        return code;
+    return QString::fromLatin1(ViewCodeHead) + code;
+}
+
+bool TBRNView::ReadProperties(const QString& text)
+{
+    const bool result = TBRNCodeObject::ReadProperties(text);
+    // Older projects kept the query alone.
+    Code = ViewCodeWithHead(Code);
+    return result;
+}
+
 TBRNView::TBRNView(TBRNPersistent* owner) : TBRNCodeObject(owner)
 {
     Kind = okView;

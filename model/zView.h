@@ -1,4 +1,4 @@
-// A view: a code object whose code is the view's SELECT statement, and the
+// A view: a code object whose code is the view's whole CREATE VIEW statement, and the
 // layout the generator gives view code when asked to format it.
 #pragma once
 
@@ -15,4 +15,6 @@ class TBRNView : public TBRNCodeObject {
     // A new "ObjectName" must be a valid, unique view name (raises otherwise).
     void ValidatePropertyValue(const QString& propertyName, const QString& value) override;
     bool Check(int option, const TBRNModelMessageEvent& callback = {}) override;
+    // A code read without its statement head gets the head (ViewCodeWithHead).
+    bool ReadProperties(const QString& text) override;
 };

@@ -114,7 +114,8 @@ void BuildOnlineShopModel(TBRNProject& project)
     auto* open = static_cast<TBRNView*>(project.DataDictionary->AddNew(ClassOf<TBRNView>()));
     open->SetName(QStringLiteral("open_orders"));
     open->SetDescription(QStringLiteral("Orders not yet shipped, with their customer."));
-    open->Code = QStringLiteral("SELECT o.order_id, o.order_date, c.name AS customer\r\n"
+    open->Code = QStringLiteral("CREATE VIEW %viewname% AS\r\n"
+                                "SELECT o.order_id, o.order_date, c.name AS customer\r\n"
                                 "FROM customer_order o\r\n"
                                 "JOIN customer c ON c.customer_id = o.customer_id\r\n"
                                 "WHERE o.status = 'open'");

@@ -808,13 +808,9 @@ void TInterBaseFamilyConnection::LoadViews(TBRNDataDictionary* dictionary)
                 auto* view = static_cast<TBRNView*>(dictionary->AddNewNamed(ClassOf<TBRNView>(), name));
                 Log(TBRNLogger::Info, nullptr, QStringLiteral("Adding view \"%1\".").arg(name));
                 ReportObjectLoaded(view);
-                // A target whose view statement writes the head itself keeps
-                // the query alone as the view's code.
-                const TBRNDatabaseSettings* settings = DatabaseSettings();
-                if (settings && settings->SQLCreateView.contains(QLatin1String("CREATE"), Qt::CaseInsensitive))
-                    view->Code = ib_Code(ib_Text(query, "RDB$VIEW_SOURCE").trimmed());
-                else
-                    view->Code = QStringLiteral("CREATE VIEW %viewname%\r\nAS") + ib_Code(ib_Text(query, "RDB$VIEW_SOURCE"));
+                // The catalogue keeps the query alone; the post-processing
+                // puts the statement's head before it.
+                view->Code = ib_Code(ib_Text(query, "RDB$VIEW_SOURCE").trimmed());
                 view->Comment = ConvertComment(ib_Text(query, "RDB$DESCRIPTION"));
             });
         }

@@ -374,9 +374,16 @@ void TMySQLConnection::LoadTables(TBRNDataDictionary* dictionary)
                     if (indexName.toUpper() == QLatin1String("PRIMARY")) {
                         Log(TBRNLogger::Info, nullptr,
                             QStringLiteral("Adding primary key constraint for \"%1\".").arg(entity->Name));
+                        QStringList keyOrder;
                         for (const QStringList& row : std::as_const(rows))
-                            if (TBRNAttribute* attribute = mysql_Column(entity, row.value(3)))
+                            if (TBRNAttribute* attribute = mysql_Column(entity, row.value(3))) {
                                 attribute->SetPrimaryKey(true);
+                                keyOrder << attribute->ID;
+                            }
+                        // The key's own order: the post-processing puts it in
+                        // column order and makes its foreign keys follow.
+                        if (keyOrder.size() == entity->PrimaryKey->GetAttributeIDs().size())
+                            static_cast<QStringList&>(entity->PrimaryKey->GetAttributeIDs()) = keyOrder;
                         continue;
                     }
                     TBRNIndex* index = entity->AddIndex();

@@ -1334,15 +1334,13 @@ void TPostgreSQLConnection::LoadViews(TBRNDataDictionary* dictionary)
             ReportObjectAdded(QStringLiteral("view"), view);
         }
     });
-    // A target whose view statement writes "CREATE VIEW ... AS" itself takes
-    // the query alone; the layout then adds no statement head of its own.
-    const QString templ = DatabaseSettings()->SQLCreateView.trimmed();
-    const bool withHead = !templ.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive);
+    // The query laid out; the post-processing puts the statement's head
+    // before it (ViewCodeWithHead), as for every driver.
     QList<TBRNNamedObject*> views;
     dictionary->GetViews(views);
     for (TBRNNamedObject* o : views) {
         auto* view = static_cast<TBRNView*>(o);
-        view->Code = LayoutViewCode(view->Code, withHead);
+        view->Code = LayoutViewCode(view->Code, false);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -32,6 +33,27 @@ int ddlp_ToIntDef(const QString& text, int def)
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
     return ok ? v : def;
+}
+
+// The number at index, with a sign written as a token of its own before it
+// ("-" "5" gives -5); "" when no number is there.
+QString ddlp_SignedNumber(const QStringList& tokens, int index)
+{
+    if (index < 0 || index >= tokens.size())
+        return QString();
+    QString sign;
+    if (tokens.at(index) == QLatin1String("-") || tokens.at(index) == QLatin1String("+")) {
+        sign = tokens.at(index) == QLatin1String("-") ? QStringLiteral("-") : QString();
+        index = NextTokenIndex(tokens, index);
+        if (index < 0)
+            return QString();
+    }
+    const QString number = tokens.at(index).trimmed();
+    bool ok = false;
+    number.toLongLong(&ok);
+    if (!ok)
+        number.toDouble(&ok);
+    return ok ? sign + number : QString();
 }
 
 // The index of the ")" that closes the "(" at open; -1 when none does.
@@ -78,6 +100,22 @@ bool ddlp_DropOuterParens(QString& text)
     return true;
 }
 
+// True when the text (quoted texts protected as placeholders) has no blank
+// outside parentheses: a literal, a name or a call.
+bool ddlp_IsOneTerm(const QString& text)
+{
+    int depth = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (depth == 0 && c.isSpace())
+            return false;
+    }
+    return true;
+}
+
 const char* const ddlp_MultiWordTypes[] = {
     "CHARACTER VARYING", "CHAR VARYING", "NATIONAL CHARACTER VARYING", "NATIONAL CHAR VARYING",
     "NATIONAL CHARACTER", "NATIONAL CHAR", "NCHAR VARYING", "BIT VARYING", "BINARY VARYING",
@@ -85,6 +123,23 @@ const char* const ddlp_MultiWordTypes[] = {
     "BINARY LARGE OBJECT", "TIMESTAMP WITH TIME ZONE", "TIMESTAMP WITHOUT TIME ZONE", "TIME WITH TIME ZONE",
     "TIME WITHOUT TIME ZONE", "INTERVAL YEAR TO MONTH", "INTERVAL DAY TO SECOND",
 };
+
+// Type names a column may have whatever the target's list says.
+bool ddlp_IsCommonType(const QString& upper)
+{
+    static const QSet<QString> names = {
+        QStringLiteral("CHAR"),     QStringLiteral("VARCHAR"),   QStringLiteral("NCHAR"),  QStringLiteral("NVARCHAR"),
+        QStringLiteral("TEXT"),     QStringLiteral("INT"),       QStringLiteral("INTEGER"), QStringLiteral("SMALLINT"),
+        QStringLiteral("BIGINT"),   QStringLiteral("TINYINT"),   QStringLiteral("DECIMAL"), QStringLiteral("NUMERIC"),
+        QStringLiteral("NUMBER"),   QStringLiteral("FLOAT"),     QStringLiteral("REAL"),    QStringLiteral("DOUBLE"),
+        QStringLiteral("DATE"),     QStringLiteral("TIME"),      QStringLiteral("TIMESTAMP"), QStringLiteral("DATETIME"),
+        QStringLiteral("BOOLEAN"),  QStringLiteral("BOOL"),      QStringLiteral("BLOB"),    QStringLiteral("CLOB"),
+        QStringLiteral("BINARY"),   QStringLiteral("VARBINARY"), QStringLiteral("BIT"),     QStringLiteral("VARCHAR2"),
+        QStringLiteral("CHARACTER"), QStringLiteral("JSON"),     QStringLiteral("UUID"),    QStringLiteral("MEDIUMTEXT"),
+        QStringLiteral("LONGTEXT"), QStringLiteral("TINYTEXT"),
+    };
+    return names.contains(upper);
+}
 
 } // namespace
 
@@ -193,6 +248,8 @@ TBRNDDLParseResult TBRNDDLParser::ParseStatement(TBRNImportModel* model, const Q
         result.Reason = QStringLiteral("unknown failure");
     }
     result.Rows = m_rows;
+    result.Notes = m_notes;
+    m_notes.clear();
     Literals.clear();
     m_model = nullptr;
     return result;
@@ -321,7 +378,12 @@ void TBRNDDLParser::DispatchStatement(QStringList& tokens, int kind)
     if (ddlp_Is(tokens, first, "ALTER")) {
         const int what = NextTokenIndex(tokens, first);
         if (ddlp_Is(tokens, what, "PROCEDURE") || ddlp_Is(tokens, what, "FUNCTION")) {
-            ParseProcedure(tokens);
+            // Only a statement with a body changes the code (ALTER PROCEDURE p
+            // AS ...); OWNER TO, RENAME, SET ... say nothing the model keeps.
+            if (IndexOfToken(tokens, QStringLiteral("AS"), what) >= 0
+                || IndexOfToken(tokens, QStringLiteral("BEGIN"), what) >= 0
+                || IndexOfToken(tokens, QStringLiteral("RETURNS"), what) >= 0)
+                ParseProcedure(tokens);
             return;
         }
         if (ddlp_Is(tokens, what, "VIEW") || ddlp_Is(tokens, what, "TRIGGER"))
@@ -359,6 +421,11 @@ bool TBRNDDLParser::SwitchOff(const char* name) const
 void TBRNDDLParser::Status(const char* format, const QString& name)
 {
     Progress(this, QString::fromLatin1(format).arg(name));
+}
+
+void TBRNDDLParser::Note(const QString& text)
+{
+    m_notes.append(text);
 }
 
 QString TBRNDDLParser::RestoreLiterals(const QString& text) const
@@ -582,9 +649,27 @@ bool TBRNDDLParser::ParseColumn(const Target& target, const QStringList& element
     const int first = FirstTokenIndex(element);
     if (first < 0)
         return false;
-    for (const char* word : {"CONSTRAINT", "CHECK", "UNIQUE", "PRIMARY", "FOREIGN", "KEY", "FULLTEXT", "INDEX"})
+    for (const char* word : {"CONSTRAINT", "CHECK", "UNIQUE", "PRIMARY", "FOREIGN"})
         if (SameTextAZ(element.at(first), QLatin1String(word)))
             return false;
+    // KEY, INDEX, FULLTEXT and SPATIAL start an index only when an index
+    // follows them (KEY (a), KEY k (a), FULLTEXT INDEX ...); "key integer"
+    // and "fulltext varchar(10)" are columns of that name.
+    for (const char* word : {"KEY", "FULLTEXT", "INDEX", "SPATIAL"}) {
+        if (!SameTextAZ(element.at(first), QLatin1String(word)))
+            continue;
+        const int next = NextTokenIndex(element, first);
+        if (next < 0)
+            break;
+        const QString nextWord = UpperAZ(element.at(next));
+        if (nextWord == QLatin1String("(") || nextWord == QLatin1String("KEY") || nextWord == QLatin1String("INDEX")
+            || nextWord == QLatin1String("USING"))
+            return false;
+        const bool typeWord = KnownTypes.contains(nextWord) || ddlp_IsCommonType(nextWord);
+        if (!typeWord && ddlp_Is(element, NextTokenIndex(element, next), "("))
+            return false;
+        break;
+    }
     try {
         QString column = Stripped(element.at(first));
         if (!prefix.isEmpty())
@@ -601,7 +686,23 @@ bool TBRNDDLParser::ParseColumn(const Target& target, const QStringList& element
         // NOT NULL across any blanks, with an optional CONSTRAINT name before.
         bool notNull = false;
         QString notNullName;
-        const int notIndex = IndexOfTokenPair(element, QStringLiteral("NOT"), QStringLiteral("NULL"), first + 1);
+        // Only outside parentheses: CHECK (n IS NOT NULL OR ...) says nothing
+        // about the column's own nullability.
+        int notIndex = -1;
+        for (int k = IndexOfTokenPair(element, QStringLiteral("NOT"), QStringLiteral("NULL"), first + 1); k >= 0;
+             k = IndexOfTokenPair(element, QStringLiteral("NOT"), QStringLiteral("NULL"), k + 1)) {
+            int depth = 0;
+            for (int j = first; j < k; ++j) {
+                if (element.at(j) == QLatin1String("("))
+                    ++depth;
+                else if (element.at(j) == QLatin1String(")"))
+                    --depth;
+            }
+            if (depth == 0 && !ddlp_Is(element, PreviousTokenIndex(element, k), "IS")) {
+                notIndex = k;
+                break;
+            }
+        }
         if (notIndex >= 0) {
             notNull = true;
             const int nameIndex = PreviousTokenIndex(element, notIndex);
@@ -822,9 +923,16 @@ void TBRNDDLParser::ParseDefault(int index, const Target& target, const QString&
     }
     text = TrimControl(text);
     // MySQL writes an expression default in parentheses, and needs them.
+    // Elsewhere parentheses around one term go ((0) gives 0); around an
+    // expression of several terms ((now() AT TIME ZONE 'utc')) they stay,
+    // as a DEFAULT needs them there.
     if (m_dialect.compare(QLatin1String("mysql"), Qt::CaseInsensitive) != 0)
-        for (int k = 0; k < 2; ++k)
-            ddlp_DropOuterParens(text);
+        for (int k = 0; k < 2; ++k) {
+            QString inner = text;
+            if (!ddlp_DropOuterParens(inner) || !ddlp_IsOneTerm(inner))
+                break;
+            text = inner;
+        }
     text = Restored(text);
     if (name.isEmpty())
         name = UniqueName();
@@ -1091,10 +1199,15 @@ void TBRNDDLParser::ParseIndex(const QString& database, const QString& schema, c
         nameIndex = IndexAfterToken(tokens, QStringLiteral("FULLTEXT"));
     if (nameIndex < 0)
         return;
+    // CREATE INDEX CONCURRENTLY ix ...: the way it is built, not its name.
+    if (ddlp_Is(tokens, nameIndex, "CONCURRENTLY"))
+        nameIndex = NextTokenIndex(tokens, nameIndex);
     if (ddlp_Is(tokens, nameIndex, "IF"))
         nameIndex = IndexAfterToken(tokens, QStringLiteral("EXISTS"), nameIndex);
     const QString nameToken = ddlp_At(tokens, nameIndex);
-    const bool unnamed = nameToken == QLatin1String("(");
+    // CREATE INDEX ON t (c) and KEY (c) leave the name to the server.
+    const bool unnamed = nameToken == QLatin1String("(") || (table.isEmpty() && ddlp_Is(tokens, nameIndex, "ON"))
+                         || ddlp_Is(tokens, nameIndex, "USING");
     Status("Parsing index definition \"%1\".", unnamed ? QString() : Restored(nameToken));
 
     TBRNSettingsList row;
@@ -1103,7 +1216,9 @@ void TBRNDDLParser::ParseIndex(const QString& database, const QString& schema, c
         row.SetValue(QStringLiteral("schema_name"), schema);
         row.SetValue(QStringLiteral("table_name"), table);
     } else {
-        const int on = IndexAfterToken(tokens, QStringLiteral("ON"));
+        int on = unnamed ? NextTokenIndex(tokens, nameIndex) : IndexAfterToken(tokens, QStringLiteral("ON"), nameIndex);
+        if (ddlp_Is(tokens, on, "ONLY"))
+            on = NextTokenIndex(tokens, on);
         if (on < 0)
             return;
         const QStringList parts = NameParts(tokens.at(on));
@@ -1111,7 +1226,12 @@ void TBRNDDLParser::ParseIndex(const QString& database, const QString& schema, c
         row.SetValue(QStringLiteral("schema_name"), schema.isEmpty() ? ddlp_Part(parts, 1) : schema);
         row.SetValue(QStringLiteral("table_name"), ddlp_Part(parts, 0));
     }
-    row.SetValue(QStringLiteral("index_name"), unnamed ? UniqueName() : ddlp_Part(NameParts(nameToken), 0));
+    // The name's place in the row; an unnamed index is named below.
+    const bool serverNames = m_dialect.contains(QLatin1String("mysql"), Qt::CaseInsensitive)
+                             || m_dialect.startsWith(QLatin1String("postgres"), Qt::CaseInsensitive);
+    row.SetValue(QStringLiteral("index_name"), unnamed && !serverNames ? UniqueName()
+                                               : unnamed               ? QStringLiteral("?")
+                                                                       : ddlp_Part(NameParts(nameToken), 0));
     QString type;
     for (const char* t : {"UNIQUE", "FULLTEXT", "SEARCH", "VECTOR"})
         if (IndexOfToken(tokens, QLatin1String(t)) >= 0)
@@ -1127,19 +1247,119 @@ void TBRNDDLParser::ParseIndex(const QString& database, const QString& schema, c
     if (IndexOfToken(tokens, QStringLiteral("ASC")) >= 0)
         sort = QStringLiteral("ASC");
     row.SetValue(QStringLiteral("index_sortoption"), sort);
-    const int open = IndexOfToken(tokens, QStringLiteral("("));
+    const int open = IndexOfToken(tokens, QStringLiteral("("), nameIndex);
     if (open < 0)
         return;
-    const int close = ddlp_FirstClose(tokens, open + 1);
+    int close = ddlp_MatchingParen(tokens, open);
     QString options;
     if (close >= 0)
         options = TrimControl(Restored(JoinTokens(tokens.mid(close + 1))));
+    else
+        close = int(tokens.size());
     row.SetValue(QStringLiteral("index_options"), options);
-    int position = 0;
-    for (const QString& t : ddlp_ListItems(tokens, open + 1, close < 0 ? int(tokens.size()) : close)) {
-        if (SameTextAZ(t, QLatin1String("ASC")) || SameTextAZ(t, QLatin1String("DESC")))
+
+    // The columns, each with what follows it up to the next "," outside
+    // parentheses: ASC or DESC is kept per column; an expression is kept as
+    // the column's expression; what else the model has no place for (NULLS
+    // FIRST, an operator class, a collation, a prefix length) is reported.
+    QList<QStringList> items;
+    QStringList item;
+    int depth = 0;
+    for (int i = open + 1; i < close; ++i) {
+        const QString& t = tokens.at(i);
+        if (IsBlankToken(t))
             continue;
-        row.SetValue(QStringLiteral("index_column_column_name"), Stripped(t));
+        if (depth == 0 && t == QLatin1String(",")) {
+            items.append(item);
+            item.clear();
+            continue;
+        }
+        if (t == QLatin1String("("))
+            ++depth;
+        else if (t == QLatin1String(")"))
+            --depth;
+        item.append(t);
+    }
+    items.append(item);
+    const QString tableName = row.GetValue(QStringLiteral("table_name"));
+    QString indexName = row.GetValue(QStringLiteral("index_name"));
+    QStringList notes;
+    struct Column {
+        QString name;
+        QString expression;
+        QString sort;
+    };
+    QList<Column> columns;
+    for (const QStringList& words : std::as_const(items)) {
+        if (words.isEmpty())
+            continue;
+        Column column;
+        int k = 0;
+        if (words.at(0) == QLatin1String("(") || (words.size() > 1 && words.at(1) == QLatin1String("("))) {
+            // An expression, or a column with a prefix length (name(10)).
+            int d = 0;
+            QStringList text;
+            for (; k < words.size(); ++k) {
+                if (words.at(k) == QLatin1String("("))
+                    ++d;
+                else if (words.at(k) == QLatin1String(")"))
+                    --d;
+                text.append(words.at(k));
+                if (d == 0 && k > 0)
+                    break;
+            }
+            ++k;
+            const bool prefix = text.size() == 4 && text.at(1) == QLatin1String("(")
+                                && ddlp_ToIntDef(text.at(2), -1) > 0;
+            if (prefix) {
+                column.name = Stripped(text.at(0));
+                notes.append(QStringLiteral("prefix length %1 of column %2 not kept").arg(text.at(2), column.name));
+            } else {
+                column.expression = Restored(text.join(QString()));
+            }
+        } else {
+            column.name = Stripped(words.at(0));
+            k = 1;
+        }
+        for (; k < words.size(); ++k) {
+            const QString& w = words.at(k);
+            if (SameTextAZ(w, QLatin1String("ASC")) || SameTextAZ(w, QLatin1String("DESC"))) {
+                column.sort = w.toUpper();
+            } else if (SameTextAZ(w, QLatin1String("NULLS")) && k + 1 < words.size()) {
+                notes.append(QStringLiteral("NULLS %1 of column %2 not kept").arg(words.at(k + 1).toUpper(), column.name));
+                ++k;
+            } else if (SameTextAZ(w, QLatin1String("COLLATE")) && k + 1 < words.size()) {
+                notes.append(QStringLiteral("collation %1 of column %2 not kept").arg(Restored(words.at(k + 1)), column.name));
+                ++k;
+            } else {
+                notes.append(QStringLiteral("operator class %1 not kept").arg(Restored(w)));
+            }
+        }
+        columns.append(column);
+    }
+    // USING method: the model keeps the server's ordinary index.
+    const int usingIndex = IndexAfterToken(tokens, QStringLiteral("USING"), nameIndex);
+    if (usingIndex >= 0 && usingIndex < open && !ddlp_Is(tokens, usingIndex, "BTREE"))
+        notes.append(QStringLiteral("method %1 not kept").arg(Restored(tokens.at(usingIndex)).toLower()));
+    if (unnamed && serverNames) {
+        // The name the server gives it (an empty name is no name a script
+        // can write).
+        const QString first = columns.isEmpty() || columns.first().name.isEmpty() ? QStringLiteral("expr")
+                                                                                  : columns.first().name;
+        if (m_dialect.contains(QLatin1String("mysql"), Qt::CaseInsensitive))
+            indexName = first;
+        else
+            indexName = tableName + QLatin1Char('_') + first
+                        + (type == QLatin1String("UNIQUE") ? QStringLiteral("_key") : QStringLiteral("_idx"));
+        row.SetValue(QStringLiteral("index_name"), indexName);
+    }
+    for (const QString& note : std::as_const(notes))
+        Note(QStringLiteral("index %1: %2").arg(indexName, note));
+    int position = 0;
+    for (const Column& column : std::as_const(columns)) {
+        row.SetValue(QStringLiteral("index_column_column_name"), column.name);
+        row.SetValue(QStringLiteral("index_column_expression"), column.expression);
+        row.SetValue(QStringLiteral("index_column_sortoption"), column.sort);
         row.SetValue(QStringLiteral("index_column_position"), QString::number(position++));
         AddRow(QStringLiteral("indexes"), row);
     }
@@ -1162,7 +1382,7 @@ QString TBRNDDLParser::ReadComment(QStringList& tokens)
 
 void TBRNDDLParser::ParseProcedure(QStringList& tokens)
 {
-    if (SwitchOff("RevEngProcedures") || IndexOfToken(tokens, QStringLiteral("TRIGGER")) >= 0)
+    if (SwitchOff("RevEngProcedures"))
         return;
     const int procedure = IndexOfToken(tokens, QStringLiteral("PROCEDURE"));
     const int function = IndexOfToken(tokens, QStringLiteral("FUNCTION"));
@@ -1174,6 +1394,25 @@ void TBRNDDLParser::ParseProcedure(QStringList& tokens)
     if (start < 0)
         return;
     const int word = procedure < 0 ? function : function < 0 ? procedure : qMin(procedure, function);
+    // A trigger that calls a function is a trigger; a function that returns
+    // "trigger" is a function.
+    const int trigger = IndexOfToken(tokens, QStringLiteral("TRIGGER"));
+    if (trigger >= 0 && trigger < word)
+        return;
+    // A package (or its body, or a type) holds its functions: the model has
+    // no package, so none of them becomes a procedure of its own.
+    for (const char* container : {"PACKAGE", "TYPE"}) {
+        const int k = IndexOfToken(tokens, QLatin1String(container), start);
+        if (k >= 0 && k < word) {
+            int nameIndex = NextTokenIndex(tokens, k);
+            if (ddlp_Is(tokens, nameIndex, "BODY"))
+                nameIndex = NextTokenIndex(tokens, nameIndex);
+            Note(QStringLiteral("%1 %2: not kept (the model has no %3)")
+                     .arg(QString::fromLatin1(container).toLower(), Restored(ddlp_At(tokens, nameIndex)),
+                          QString::fromLatin1(container).toLower()));
+            return;
+        }
+    }
     int nameIndex = NextTokenIndex(tokens, word);
     if (nameIndex < 0 || nameIndex < start)
         return;
@@ -1272,7 +1511,9 @@ void TBRNDDLParser::ParseSequence(QStringList& tokens)
     int increment = 1;
     const int by = IndexAfterToken(tokens, QStringLiteral("INCREMENT"));
     if (ddlp_Is(tokens, by, "BY"))
-        increment = ddlp_ToIntDef(GetNextToken(tokens, by), 1);
+        increment = ddlp_ToIntDef(ddlp_SignedNumber(tokens, NextTokenIndex(tokens, by)), 1);
+    else if (by >= 0)
+        increment = ddlp_ToIntDef(ddlp_SignedNumber(tokens, by), 1);
     row.SetValue(QStringLiteral("sequence_increment"), QString::number(increment));
     int seed = 0;
     int start = IndexAfterToken(tokens, QStringLiteral("START"));
@@ -1284,11 +1525,9 @@ void TBRNDDLParser::ParseSequence(QStringList& tokens)
     for (const char* word : {"MINVALUE", "MAXVALUE"}) {
         QString value;
         const int k = IndexAfterToken(tokens, QLatin1String(word));
-        if (k >= 0) {
-            value = tokens.at(k);
-            for (int j = k + 1; j < k + 3 && j < tokens.size() && !IsBlankToken(tokens.at(j)); ++j)
-                value += tokens.at(j);
-        }
+        // NO MINVALUE / NO MAXVALUE: the type's own bound, no value.
+        if (k >= 0 && !ddlp_Is(tokens, PreviousTokenIndex(tokens, PreviousTokenIndex(tokens, k)), "NO"))
+            value = ddlp_SignedNumber(tokens, k);
         row.SetValue(QStringLiteral("sequence_") + QString::fromLatin1(word).toLower(), value);
     }
     const int cache = IndexAfterToken(tokens, QStringLiteral("CACHE"));
@@ -1379,7 +1618,9 @@ void TBRNDDLParser::ParseComment(QStringList& tokens)
     const QString kind = UpperAZ(tokens.at(kindIndex));
     const int nameIndex = NextTokenIndex(tokens, kindIndex);
     const int isIndex = IndexAfterToken(tokens, QStringLiteral("IS"));
-    const QString comment = isIndex >= 0 ? Dequoted(tokens.at(isIndex)) : QString();
+    // IS NULL removes a comment: no text.
+    const QString comment =
+        isIndex >= 0 && !ddlp_Is(tokens, isIndex, "NULL") ? Dequoted(tokens.at(isIndex)) : QString();
     TBRNSettingsList row;
     if (kind == QLatin1String("TABLE") || kind == QLatin1String("DOMAIN") || kind == QLatin1String("COLUMN")) {
         if (nameIndex < 0)

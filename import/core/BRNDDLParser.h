@@ -26,6 +26,9 @@ struct TBRNDDLParseResult {
     int Rows = 0;        // rows appended to the import model
     bool Skipped = false;  // the work on the statement stopped early
     QString Reason;      // why it stopped (empty when it did not)
+    // What the model cannot hold of the statement's objects, one text per
+    // thing left out or changed ("index ix: operator class x not kept").
+    QStringList Notes;
 };
 
 class TBRNDDLParser : public TBRNLogger {
@@ -70,6 +73,8 @@ private:
     void AddRow(const QString& table, const TBRNSettingsList& values);
     bool SwitchOff(const char* name) const;
     void Status(const char* format, const QString& name);
+    // Records what the model cannot hold (TBRNDDLParseResult::Notes).
+    void Note(const QString& text);
     QString Restored(const QString& token) const;
     QString Stripped(const QString& token) const;
     QString Dequoted(const QString& token) const;
@@ -106,6 +111,7 @@ private:
     TBRNImportModel* m_model = nullptr;
     QString m_dialect;
     int m_rows = 0;
+    QStringList m_notes;
 };
 
 // Removes the enclosing quotes ("...", '...', `...`, [...]). Dequote mode

@@ -11,8 +11,10 @@
 #include "foundation/BRNException.h"
 #include "foundation/StringUtils.h"
 #include "import/core/BRNDDLParser.h"
+#include "model/BRNDatabaseSettings.h"
 #include "model/NameTemplates.h"
 #include "model/ObjectKinds.h"
+#include "model/ProgramOptions.h"
 #include "model/SLDatatypes.h"
 #include "model/zAttribute.h"
 #include "model/zConstraint.h"
@@ -132,6 +134,9 @@ public:
                   const QString& terminator)
         : m_model(model), m_dd(dictionary), m_dialect(dialect), m_terminator(terminator)
     {
+        // "t" and "public.t" in one script are one table.
+        if (const TBRNDatabaseSettings* settings = dictionary->DatabaseSettings.get())
+            m_defaultSchema = RemoveQuoteChars(settings->defaultschema.trimmed());
         if (TSLDatatypes* types = dictionary->DataTypes.get())
             for (const QString& name : types->NamesAndSynonyms) {
                 const QString upper = name.simplified().toUpper();
@@ -163,9 +168,18 @@ public:
     void Run();
 
 private:
-    static QString KeyOf(const TBRNNamedObject* o)
+    QString KeyOf(const TBRNNamedObject* o) const
     {
-        return importload_NameKey(static_cast<const TBRNDatabaseObject*>(o)->GetQualifiedName());
+        return Key(static_cast<const TBRNDatabaseObject*>(o)->SchemaName, o->Name);
+    }
+    // The look-up key of schema.name; the target's default schema counts as
+    // no schema.
+    QString Key(const QString& schema, const QString& name) const
+    {
+        const QString s = schema.trimmed();
+        const bool isDefault =
+            !m_defaultSchema.isEmpty() && RemoveQuoteChars(s).compare(m_defaultSchema, Qt::CaseInsensitive) == 0;
+        return importload_Key(isDefault ? QString() : s, name);
     }
     void Each(const QString& sql, const std::function<void(const TImportLoadRow&)>& fn);
     // Rows of one object mostly follow each other: the same message is
@@ -182,12 +196,12 @@ private:
 
     TBRNEntity* Entity(const TImportLoadRow& row) const
     {
-        return m_entities.value(importload_Key(row.Text("schema_name"), row.Text("table_name")));
+        return m_entities.value(Key(row.Text("schema_name"), row.Text("table_name")));
     }
     TBRNAttribute* Attribute(TBRNEntity* entity, const QString& name);
     TBRNDomain* Domain(const QString& schema, const QString& name) const
     {
-        TBRNDomain* d = m_domains.value(importload_Key(schema, name));
+        TBRNDomain* d = m_domains.value(Key(schema, name));
         return d ? d : m_domainsByName.value(importload_NameKey(name));
     }
 
@@ -212,6 +226,7 @@ private:
     void ForeignKeys();
     void PrimaryKeys();
     void PendingPairs();
+    void RepeatedRelationships();
     void UniqueConstraints();
     void CheckConstraints();
     void Defaults();
@@ -225,6 +240,7 @@ private:
     TBRNDataDictionary* m_dd;
     QString m_dialect;
     QString m_terminator;
+    QString m_defaultSchema;
     QStringList m_knownTypes;
     QHash<QString, TBRNEntity*> m_entities;
     QHash<QString, TBRNDomain*> m_domains;
@@ -432,6 +448,8 @@ void TImportLoader::Statements()
             throw;
         }
         m_model.TableRestriction.clear();
+        for (const QString& note : std::as_const(result.Notes))
+            m_model.Log(TBRNLogger::Warning, nullptr, QStringLiteral("Statement %1: %2.").arg(number).arg(note));
         if (result.Rows == 0 || result.Skipped) {
             ++unused;
             const QString head = ddl.simplified().left(80);
@@ -456,7 +474,7 @@ void TImportLoader::Domains()
             Skip(QStringLiteral("domains"), QString(), QStringLiteral("no domain name"));
             return;
         }
-        const QString key = importload_Key(schema, name);
+        const QString key = Key(schema, name);
         TBRNDomain* domain = m_domains.value(key);
         if (!domain) {
             domain = static_cast<TBRNDomain*>(m_dd->AddNewNamed(ClassOf<TBRNDomain>(), name));
@@ -482,12 +500,12 @@ void TImportLoader::Tables()
 {
     QSet<QString> viewKeys;
     Each(QStringLiteral("select schema_name, view_name from views"), [&](const TImportLoadRow& row) {
-        viewKeys.insert(importload_Key(row.Text("schema_name"), row.Text("view_name")));
+        viewKeys.insert(Key(row.Text("schema_name"), row.Text("view_name")));
     });
     QSet<QString> columnTables;
     if (!viewKeys.isEmpty())
         Each(QStringLiteral("select distinct schema_name, table_name from columns"), [&](const TImportLoadRow& row) {
-            columnTables.insert(importload_Key(row.Text("schema_name"), row.Text("table_name")));
+            columnTables.insert(Key(row.Text("schema_name"), row.Text("table_name")));
         });
     Each(QStringLiteral("select * from tables order by rowid"), [&](const TImportLoadRow& row) {
         const QString name = row.Text("table_name");
@@ -495,7 +513,7 @@ void TImportLoader::Tables()
             Skip(QStringLiteral("tables"), QString(), QStringLiteral("no table name"));
             return;
         }
-        const QString key = importload_Key(row.Text("schema_name"), name);
+        const QString key = Key(row.Text("schema_name"), name);
         TBRNEntity* entity = m_entities.value(key);
         if (!entity && !row.Text("table_comment").isEmpty() && viewKeys.contains(key) && !columnTables.contains(key)) {
             // COMMENT ON TABLE of a view (Oracle writes it so).
@@ -560,7 +578,7 @@ void TImportLoader::ForeignKeys()
              Status(QStringLiteral("Loading relationship \"%1\"."), name);
              TBRNEntity* child = Entity(row);
              TBRNEntity* parent =
-                 m_entities.value(importload_Key(row.Text("key_schema_name"), row.Text("key_table_name")));
+                 m_entities.value(Key(row.Text("key_schema_name"), row.Text("key_table_name")));
              if (!child || !parent) {
                  Skip(QStringLiteral("foreign_key_constraints"), name,
                       child ? QStringLiteral("no parent table \"%1\"").arg(row.Text("key_table_name"))
@@ -568,7 +586,7 @@ void TImportLoader::ForeignKeys()
                  return;
              }
              const QString key = importload_NameKey(name) + QLatin1Char('\x1f') +
-                                 importload_Key(row.Text("schema_name"), row.Text("table_name"));
+                                 Key(row.Text("schema_name"), row.Text("table_name"));
              TBRNRelationship*& relationship = m_relationships[key];
              if (!relationship) {
                  relationship =
@@ -622,6 +640,30 @@ void TImportLoader::PendingPairs()
         for (int i = 0; i < ids.size() && i < keys.size(); ++i)
             relationship->AddPair(keys.at(i), ids.at(i));
     }
+}
+
+// A script that creates a table more than once gives its unnamed foreign
+// keys once more each time: one relationship of each is kept.
+void TImportLoader::RepeatedRelationships()
+{
+    QList<TBRNNamedObject*> list;
+    m_dd->GetRelationships(list);
+    QSet<QString> seen;
+    QStringList repeated;
+    for (TBRNNamedObject* o : list) {
+        auto* relationship = static_cast<TBRNRelationship*>(o);
+        QString signature = relationship->ParentObjectID + QLatin1Char('|') + relationship->ChildObjectID;
+        for (int i = 0; i < relationship->PairCount(); ++i)
+            signature += QLatin1Char('|') + relationship->GetPair(i)->KeyID + QLatin1Char('=')
+                         + relationship->GetPair(i)->ForeignKeyID;
+        if (seen.contains(signature)
+            && relationship->NameTemplate.startsWith(QLatin1String("generateduniquename"), Qt::CaseInsensitive))
+            repeated << relationship->ID;
+        seen.insert(signature);
+    }
+    const TBRNOptionOverride<bool> keepColumns(KeyMigrationOptions().fkpropagateondelete, false);
+    for (const QString& id : std::as_const(repeated))
+        m_dd->DeleteByID(id);
 }
 
 void TImportLoader::PrimaryKeys()
@@ -761,7 +803,7 @@ void TImportLoader::CodeObjects(bool views)
             return;
         }
         Status(views ? QStringLiteral("Loading view \"%1\".") : QStringLiteral("Loading procedure \"%1\"."), name);
-        const QString key = importload_Key(row.Text("schema_name"), name);
+        const QString key = Key(row.Text("schema_name"), name);
         TBRNNamedObject*& object = known[key];
         if (!object)
             object = m_dd->AddNewNamed(views ? ClassOf<TBRNView>() : ClassOf<TBRNProcedure>(), name);
@@ -811,7 +853,7 @@ void TImportLoader::Sequences()
             return;
         }
         Status(QStringLiteral("Loading sequence \"%1\"."), name);
-        TBRNNamedObject*& object = m_sequences[importload_Key(row.Text("schema_name"), name)];
+        TBRNNamedObject*& object = m_sequences[Key(row.Text("schema_name"), name)];
         if (!object)
             object = m_dd->AddNewNamed(ClassOf<TBRNSequence>(), name);
         auto* sequence = static_cast<TBRNSequence*>(object);
@@ -890,6 +932,7 @@ void TImportLoader::Run()
         ForeignKeys();
     PrimaryKeys();
     PendingPairs();
+    RepeatedRelationships();
     if (m_model.Options.GetValue(QStringLiteral("RevEngUniqueConstraints")) != QLatin1String("0"))
         UniqueConstraints();
     if (m_model.Options.GetValue(QStringLiteral("RevEngCheckConstraints")) != QLatin1String("0"))
@@ -908,7 +951,10 @@ void TImportLoader::Run()
     PlaceholderNames();
     if (m_skipped > 0)
         m_model.Log(TBRNLogger::Warning, nullptr, QStringLiteral("%1 import rows were skipped.").arg(m_skipped));
-    RefreshImportedEntities(m_dd);
+    QStringList notes;
+    RefreshImportedEntities(m_dd, &notes);
+    for (const QString& note : std::as_const(notes))
+        m_model.Log(TBRNLogger::Warning, nullptr, note);
     RemoveImportedKeyIndexes(m_dd, m_model.Options);
     PostProcessImportedCode(m_dd, m_model.Options);
     const QString text = m_dd->SaveToText();

@@ -132,9 +132,14 @@ TEST_F(TemplateFillerObjects, CommentsAreQuotedEscapedAndMarked)
 TEST_F(TemplateFillerObjects, ViewCodeKeepsItsBracesAndLineBreaks)
 {
     auto* view = add<TBRNView>(QStringLiteral("v1"), QStringLiteral("app"));
-    view->Code = QStringLiteral("SELECT a\r\nFROM t WHERE b = '{1,2}'");
-    EXPECT_EQ(filler.FillViewTemplate(view, QStringLiteral("CREATE VIEW %viewname% AS#13#10%viewcode%{ -- %x%}%terminator%")),
+    // The code is the whole statement, its name a placeholder.
+    view->Code = QStringLiteral("CREATE VIEW %viewname% AS\r\nSELECT a\r\nFROM t WHERE b = '{1,2}'");
+    EXPECT_EQ(filler.FillViewTemplate(view, QStringLiteral("%viewcode%{ -- %x%}%terminator%")),
               QStringLiteral("CREATE VIEW \"app\".\"v1\" AS\r\nSELECT a\r\nFROM t WHERE b = '{1,2}'{ -- %x%};"));
+    // A code holding its query alone gets the statement's head.
+    view->Code = QStringLiteral("SELECT a\r\nFROM t WHERE b = '{1,2}'");
+    EXPECT_EQ(filler.FillViewTemplate(view, QStringLiteral("%viewcode%%terminator%")),
+              QStringLiteral("CREATE VIEW \"app\".\"v1\" AS\r\nSELECT a\r\nFROM t WHERE b = '{1,2}';"));
 
     EXPECT_EQ(filler.FillViewTemplate(view, QStringLiteral("*DROP VIEW %viewname%")), QString());
     filler.SkipDisabled = false;

@@ -128,7 +128,9 @@ public:
         auto* view = static_cast<TBRNView*>(dd.AddNew(ClassOf<TBRNView>()));
         view->SetName(QStringLiteral("OPEN_ORDERS"));
         view->SchemaName = QStringLiteral("SHOP");
-        view->Code = QStringLiteral("SELECT ORDER_ID, STATUS FROM SHOP.ORDERS WHERE STATUS = 'new'");
+        // The whole statement, as the catalogue reading gives it.
+        view->Code = QStringLiteral("CREATE OR REPLACE VIEW %viewname%\r\nAS\r\n"
+                                    "SELECT ORDER_ID, STATUS FROM SHOP.ORDERS WHERE STATUS = 'new'");
         view->Selected = true;
     }
 

@@ -205,7 +205,8 @@ TEST_F(SQLiteDriverTest, CorpusReadsBackAndRoundTripsThroughTheCreateScript)
     original.GetViews(list);
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list.at(0)->Name, QStringLiteral("v1"));
-    EXPECT_EQ(static_cast<TBRNView*>(list.at(1))->Code, QStringLiteral("SELECT a FROM v1 WHERE b <> 'x'"));
+    EXPECT_EQ(static_cast<TBRNView*>(list.at(1))->Code,
+              QStringLiteral("CREATE VIEW %viewname% AS\r\nSELECT a FROM v1 WHERE b <> 'x'"));
 
     const QString first = scriptOf(&original);
     for (const char* part : {"CONSTRAINT \"ck_child\" CHECK (a > 0 OR b IS NULL)",

@@ -178,7 +178,7 @@ TEST(DDLParserTest, StatementsGiveTheirRowsInOrder)
         // Indexes.
         {"", ";", "CREATE UNIQUE INDEX ix_a ON s.t (a DESC, b)",
          {"indexes: schema_name=s, table_name=t, index_name=ix_a, index_type=UNIQUE, index_sortoption=DESC, "
-          "index_column_column_name=a, index_column_position=0",
+          "index_column_column_name=a, index_column_sortoption=DESC, index_column_position=0",
           "indexes: schema_name=s, table_name=t, index_name=ix_a, index_type=UNIQUE, index_sortoption=DESC, "
           "index_column_column_name=b, index_column_position=1"}},
         {"", ";", "CREATE INDEX ix ON t (a) WITH (FILLFACTOR = 80)",

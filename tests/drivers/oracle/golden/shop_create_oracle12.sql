@@ -72,5 +72,6 @@ ALTER TABLE "SHOP"."ORDERS" ADD CONSTRAINT "FK_ORDERS_CUSTOMERS" FOREIGN KEY ("C
 /* Add views                                                              */
 /* ---------------------------------------------------------------------- */
 
-CREATE OR REPLACE VIEW "SHOP"."OPEN_ORDERS" AS
+CREATE OR REPLACE VIEW "SHOP"."OPEN_ORDERS"
+AS
 SELECT ORDER_ID, STATUS FROM SHOP.ORDERS WHERE STATUS = 'new';

@@ -237,8 +237,9 @@ TEST_F(PostgreSQLLiveTest, FixtureModelIsReadBackFromTheCatalogue)
     list.clear();
     dictionary.GetViews(list);
     ASSERT_EQ(list.size(), 1);
-    // The target's view statement writes its own head: the code is the query.
-    EXPECT_TRUE(static_cast<TBRNView*>(list.at(0))->Code.startsWith(QStringLiteral("SELECT customer.id")))
+    // The code is the whole statement: the head, then the query.
+    EXPECT_TRUE(static_cast<TBRNView*>(list.at(0))->Code.startsWith(
+        QStringLiteral("CREATE VIEW %viewname% AS\r\nSELECT customer.id")))
         << static_cast<TBRNView*>(list.at(0))->Code.toStdString();
 }
 

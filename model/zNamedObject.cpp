@@ -53,6 +53,16 @@ bool namedobj_SameTextAscii(QStringView a, QStringView b)
     return true;
 }
 
+// An object whose ID changed tells the list that owns it (which may keep an
+// index of its objects by ID).
+void namedobj_TellOwnerOfID(TBRNNamedObject* object, const QString& oldID)
+{
+    if (!object->Owner)
+        return;
+    if (auto* list = dynamic_cast<TBRNNamedObjectsList*>(object->Owner))
+        list->ObjectIDChanged(object, oldID);
+}
+
 int namedobj_CompareTextAscii(const QString& a, const QString& b)
 {
     return QString::compare(namedobj_UpperAscii(a), namedobj_UpperAscii(b), Qt::CaseSensitive);
@@ -167,7 +177,11 @@ void TBRNNamedObject::Assign(const TBRNPersistent* source)
     PosNR = other->GetPosNR();
     Deleting = other->Deleting;
     LoadedID = other->LoadedID;
-    ID = other->ID;
+    if (ID != other->ID) {
+        const QString oldID = ID;
+        ID = other->ID;
+        namedobj_TellOwnerOfID(this, oldID);
+    }
     ToDo = other->ToDo;
     Marked = other->Marked;
     Selected = other->Selected;
@@ -200,8 +214,11 @@ QString TBRNNamedObject::GetName() const
 
 void TBRNNamedObject::SetID(const QString& id)
 {
-    if (id != ID)
-        ID = id;
+    if (id == ID)
+        return;
+    const QString oldID = ID;
+    ID = id;
+    namedobj_TellOwnerOfID(this, oldID);
 }
 
 void TBRNNamedObject::ReportMessage(int level, const QString& message,
@@ -527,16 +544,25 @@ int TBRNNamedObjectsList::IndexOf(const TBRNNamedObject* object) const
     return -1;
 }
 
-void TBRNNamedObjectsList::Add(TBRNNamedObject* object)
+void TBRNNamedObjectsList::AppendItem(TBRNNamedObject* object)
 {
     m_items.append(object);
     ++m_changeStamp;
+    DoItemAdded(object);
+}
+
+void TBRNNamedObjectsList::Add(TBRNNamedObject* object)
+{
+    AppendItem(object);
 }
 
 void TBRNNamedObjectsList::Insert(int index, TBRNNamedObject* object)
 {
     m_items.insert(index, object);
     ++m_changeStamp;
+    if (index < m_items.size() - 1)
+        ++m_orderStamp;
+    DoItemAdded(object);
 }
 
 bool TBRNNamedObjectsList::Extract(TBRNNamedObject* object)
@@ -546,15 +572,19 @@ bool TBRNNamedObjectsList::Extract(TBRNNamedObject* object)
         return false;
     m_items.removeAt(index);
     ++m_changeStamp;
+    DoItemRemoved(object);
     return true;
 }
 
 void TBRNNamedObjectsList::Clear()
 {
-    if (m_ownsObjects)
+    if (m_ownsObjects) {
         FreeAll();
-    else
-        m_items.clear();
+    } else {
+        const QList<TBRNNamedObject*> items = std::exchange(m_items, {});
+        for (TBRNNamedObject* object : items)
+            DoItemRemoved(object);
+    }
     ++m_changeStamp;
 }
 
@@ -706,8 +736,7 @@ TBRNNamedObject* TBRNNamedObjectsList::AddNew(TBRNNamedObjectClass cls, bool ass
         object->SetID(NewID());
         object->SetName(GetUniqueName(ObjectKindDisplayName(object->Kind), true, nullptr));
     }
-    m_items.append(object);
-    ++m_changeStamp;
+    AppendItem(object);
     return object;
 }
 
@@ -813,6 +842,7 @@ void TBRNNamedObjectsList::Delete(TBRNNamedObject* object)
         if (at >= 0) {
             m_items.removeAt(at);
             ++m_changeStamp;
+            DoItemRemoved(object);
             wasInList = true;
             index->Stamp = m_changeStamp;
             QString parentID;
@@ -897,6 +927,7 @@ void TBRNNamedObjectsList::FreeAll()
     while (!m_items.isEmpty()) {
         TBRNNamedObject* object = m_items.takeLast();
         ++m_changeStamp;
+        DoItemRemoved(object);
         if (m_ownsObjects)
             delete object;
     }
@@ -1170,6 +1201,7 @@ void TBRNNamedObjectsList::SortByPosNR()
         if (best != i) {
             m_items.swapItemsAt(i, best);
             ++m_changeStamp;
+            ++m_orderStamp;
         }
     }
 }
@@ -1181,6 +1213,7 @@ void TBRNNamedObjectsList::SortByName()
                          return CompareNamedObjectsByName(a, b) < 0;
                      });
     ++m_changeStamp;
+    ++m_orderStamp;
 }
 
 void TBRNNamedObjectsList::SelectionSortByName()
@@ -1198,6 +1231,7 @@ void TBRNNamedObjectsList::SelectionSortByName()
         if (best != i) {
             m_items.swapItemsAt(i, best);
             ++m_changeStamp;
+            ++m_orderStamp;
         }
     }
 }
@@ -1226,6 +1260,7 @@ void TBRNNamedObjectsList::SortByIDRange(int left, int right)
                 if (i != j) {
                     m_items.swapItemsAt(i, j);
                     ++m_changeStamp;
+                    ++m_orderStamp;
                 }
                 ++i;
                 --j;

@@ -113,20 +113,9 @@ thread_local const TDGRelationsScope* dgentity_scope = nullptr;
 void dgentity_relations(const TBRNDataDictionary* dictionary, const QString& id, QList<TBRNNamedObject*>& asChild,
                         QList<TBRNNamedObject*>& asParent)
 {
-    QList<TBRNNamedObject*> relationships;
-    dictionary->GetRelationships(relationships);
-    // Both ends in one call: this runs for every change of a drawn table.
-    QString parentID;
-    QString childID;
-    for (TBRNNamedObject* o : relationships) {
-        parentID.clear();
-        childID.clear();
-        o->GetConnectionEnds(parentID, childID);
-        if (childID == id)
-            asChild << o;
-        else if (parentID == id)
-            asParent << o;
-    }
+    // This runs for every change of a drawn table: the dictionary's index of
+    // its connections by their ends answers it.
+    dictionary->GetRelationshipsOfEnd(id, &asChild, &asParent);
 }
 } // namespace
 

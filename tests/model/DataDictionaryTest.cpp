@@ -202,10 +202,7 @@ TEST_F(DataDictionary, FindByIDUsesTheIndexAndSurvivesChanges)
     EXPECT_EQ(m.dd.FindByID(""), nullptr);
     EXPECT_EQ(m.dd.FindByID("  "), nullptr);
     EXPECT_EQ(m.dd.FindByID("ID-07")->GetName(), "T42");
-    EXPECT_EQ(m.dd.IDIndex.Count(), 50);
-    // Each entry of the index names the position of its object.
-    for (int i = 0; i < m.dd.IDIndex.Count(); ++i)
-        EXPECT_EQ(m.dd.GetObject(m.dd.IDIndex.Item(i).Value)->ID, m.dd.IDIndex.Item(i).Text);
+    EXPECT_EQ(m.dd.IndexedIDCount(), 50);
     EXPECT_EQ(m.dd.FindByID("id-07")->GetName(), "T42");
 
     TBRNNamedObject* moved = m.dd.FindByID("ID-10");

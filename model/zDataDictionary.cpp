@@ -102,13 +102,29 @@ public:
         // Filed under these ends (ByEnd) when End is set.
         QString Parent;
         QString Child;
+        // Filed under this name (ByName), or under this name template
+        // (Templates) when its name is made from one.
+        QString Name;
         bool Filed = false;
         bool End = false;
+        bool NameFiled = false;
+        bool TemplateFiled = false;
+    };
+
+    // The objects whose names come from one name template. A name made from
+    // it holds, in their order, the template's characters that are neither
+    // "%" nor letters (placeholders are letters between two "%"): a name
+    // without them cannot be one of these.
+    struct TTemplateGroup {
+        QString Kept;
+        QList<TBRNNamedObject*> Members;
     };
 
     std::unordered_map<const TBRNNamedObject*, TFiled> Objects;
     std::unordered_multimap<QString, TBRNNamedObject*, TIDHash, TIDEqual> ByID;
     QHash<QString, QList<TBRNNamedObject*>> ByEnd;
+    std::unordered_multimap<QString, TBRNNamedObject*, TIDHash, TIDEqual> ByName;
+    QHash<QString, TTemplateGroup> Templates;
     // Added and not yet filed: an object's ID and ends are often written
     // after it was added, so they are read at the next look-up. An object
     // without an ID stays here until it has one.
@@ -133,6 +149,8 @@ public:
         Objects.clear();
         ByID.clear();
         ByEnd.clear();
+        ByName.clear();
+        Templates.clear();
         Pending.clear();
         Unwatched.clear();
         NextSeq = 0;
@@ -193,6 +211,50 @@ public:
             }
             f.End = false;
         }
+        UnfileName(object, f);
+    }
+
+    void UnfileName(TBRNNamedObject* object, TFiled& f)
+    {
+        if (f.NameFiled) {
+            auto [from, to] = ByName.equal_range(f.Name);
+            for (auto it = from; it != to; ++it)
+                if (it->second == object) {
+                    ByName.erase(it);
+                    break;
+                }
+            f.NameFiled = false;
+        }
+        if (f.TemplateFiled) {
+            const auto it = Templates.find(f.Name);
+            if (it != Templates.end()) {
+                it->Members.removeOne(object);
+                if (it->Members.isEmpty())
+                    Templates.erase(it);
+            }
+            f.TemplateFiled = false;
+        }
+    }
+
+    void FileName(TBRNNamedObject* object, TFiled& f)
+    {
+        UnfileName(object, f);
+        if (object->UseNameTemplate) {
+            f.Name = object->NameTemplate;
+            f.TemplateFiled = true;
+            TTemplateGroup& group = Templates[f.Name];
+            if (group.Members.isEmpty()) {
+                group.Kept.clear();
+                for (const QChar c : f.Name)
+                    if (c != u'%' && !c.isLetter())
+                        group.Kept += c;
+            }
+            group.Members.append(object);
+        } else {
+            f.Name = object->GetName();
+            f.NameFiled = true;
+            ByName.emplace(f.Name, object);
+        }
     }
 
     // Files the object under its current ID and ends; false when it has no ID yet.
@@ -204,6 +266,7 @@ public:
         f.ID = object->ID;
         f.Filed = true;
         ByID.emplace(f.ID, object);
+        FileName(object, f);
         if (object->GetConnectionEnds(f.Parent, f.Child)) {
             f.End = true;
             ByEnd[f.Parent].append(object);
@@ -220,6 +283,13 @@ public:
             return;  // pending or unwatched: read at the next look-up
         if (!File(object, it->second))
             Pending.push_back(object);
+    }
+
+    void RefileName(TBRNNamedObject* object)
+    {
+        const auto it = Objects.find(object);
+        if (it != Objects.end() && it->second.Filed)
+            FileName(object, it->second);
     }
 
     void FilePending()
@@ -477,6 +547,46 @@ void TBRNDataDictionary::DoConnectionEndsChanged(TBRNNamedObject* connection)
 {
     if (IDIndex)
         IDIndex->Refile(connection);
+}
+
+void TBRNDataDictionary::DoObjectNameChanged(TBRNNamedObject* object)
+{
+    if (IDIndex)
+        IDIndex->RefileName(object);
+}
+
+bool TBRNDataDictionary::IsNameUnique(const QString& name, const TBRNNamedObject* except) const
+{
+    const TBRNDictionaryIndex& index = UpToDateIndex();
+    auto takenBy = [&](const TBRNNamedObject* object) {
+        return object != except && DbObjSameTextAscii(object->GetName(), name);
+    };
+    auto [from, to] = index.ByName.equal_range(name);
+    for (auto it = from; it != to; ++it)
+        if (takenBy(it->second))
+            return false;
+    for (const TBRNDictionaryIndex::TTemplateGroup& group : index.Templates) {
+        // Is the group's kept text a subsequence of the name?
+        qsizetype at = 0;
+        for (const QChar c : group.Kept) {
+            at = name.indexOf(c, at);
+            if (at < 0)
+                break;
+            ++at;
+        }
+        if (at < 0)
+            continue;
+        for (const TBRNNamedObject* object : group.Members)
+            if (takenBy(object))
+                return false;
+    }
+    for (const TBRNNamedObject* object : index.Pending)
+        if (takenBy(object))
+            return false;
+    for (const TBRNNamedObject* object : index.Unwatched)
+        if (takenBy(object))
+            return false;
+    return true;
 }
 
 TBRNNamedObject* TBRNDataDictionary::FindByID(const QString& id) const

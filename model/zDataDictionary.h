@@ -164,6 +164,9 @@ public:
     // --- Finding ------------------------------------------------------------------
     // Through the ID index: of several objects with the ID, the first in the list.
     TBRNNamedObject* FindByID(const QString& id) const override;
+    // Through the index of names (objects whose name comes from a name
+    // template are asked for it, unless the template cannot give the name).
+    bool IsNameUnique(const QString& name, const TBRNNamedObject* except = nullptr) const override;
     // Drops the index; the next look-up builds it again from the list.
     void RebuildIDIndex() const;
     // How many objects the ID index holds.
@@ -286,6 +289,7 @@ protected:
     void DoItemRemoved(TBRNNamedObject* object) override;
     void DoObjectIDChanged(TBRNNamedObject* object, const QString& oldID) override;
     void DoConnectionEndsChanged(TBRNNamedObject* connection) override;
+    void DoObjectNameChanged(TBRNNamedObject* object) override;
 
 private:
     // LoadObjects with the list blocks of the kinds (FindFirstXMLElements of

@@ -63,6 +63,15 @@ void namedobj_TellOwnerOfID(TBRNNamedObject* object, const QString& oldID)
         list->ObjectIDChanged(object, oldID);
 }
 
+// The same when its name or name template changed.
+void namedobj_TellOwnerOfName(TBRNNamedObject* object)
+{
+    if (!object->Owner)
+        return;
+    if (auto* list = dynamic_cast<TBRNNamedObjectsList*>(object->Owner))
+        list->ObjectNameChanged(object);
+}
+
 int namedobj_CompareTextAscii(const QString& a, const QString& b)
 {
     return QString::compare(namedobj_UpperAscii(a), namedobj_UpperAscii(b), Qt::CaseSensitive);
@@ -170,9 +179,12 @@ void TBRNNamedObject::Assign(const TBRNPersistent* source)
     }
     if (other == this)
         return;
+    const bool renamed = Name != other->Name || NameTemplate != other->NameTemplate;
     Name = other->Name;
     Kind = other->Kind;
     NameTemplate = other->NameTemplate;
+    if (renamed)
+        namedobj_TellOwnerOfName(this);
     Description = other->GetDescription();
     PosNR = other->GetPosNR();
     Deleting = other->Deleting;
@@ -203,6 +215,7 @@ void TBRNNamedObject::SetName(const QString& name)
     if (name == Name)
         return;
     Name = name.trimmed();
+    namedobj_TellOwnerOfName(this);
     DoNameChange();
     DoChange();
 }
@@ -432,8 +445,10 @@ void TBRNNamedObject::ReadNamedFields(const XMLTagList& tags, qsizetype from, qs
     tags.FirstValues(names, from, limit, values);
     SetName(XMLUnescape(values[0]));
 
-    if (UseNameTemplate)
+    if (UseNameTemplate) {
         NameTemplate = XMLUnescape(values[1]);
+        namedobj_TellOwnerOfName(this);
+    }
 
     const QString& id = values[2];
     LoadedID = id;
@@ -455,6 +470,7 @@ void TBRNNamedObject::SetNameTemplate(const QString& text)
     if (text == NameTemplate)
         return;
     NameTemplate = text.trimmed();
+    namedobj_TellOwnerOfName(this);
     DoNameChange();
     DoChange();
 }

@@ -371,6 +371,8 @@ public:
     // by a connection when it was given other ends; the stamp changes and a
     // list that keeps indexes over its objects files the object again.
     void ObjectIDChanged(TBRNNamedObject* object, const QString& oldID) { DoObjectIDChanged(object, oldID); }
+    // Told by an object of the list when its name or name template changed.
+    void ObjectNameChanged(TBRNNamedObject* object) { DoObjectNameChanged(object); }
     void ConnectionEndsChanged(TBRNNamedObject* connection)
     {
         ++m_changeStamp;
@@ -402,6 +404,7 @@ protected:
     virtual void DoItemAdded(TBRNNamedObject*) {}
     virtual void DoItemRemoved(TBRNNamedObject*) {}
     virtual void DoObjectIDChanged(TBRNNamedObject*, const QString&) {}
+    virtual void DoObjectNameChanged(TBRNNamedObject*) {}
     virtual void DoConnectionEndsChanged(TBRNNamedObject*) {}
     // Appends (the only way objects come in besides Insert).
     void AppendItem(TBRNNamedObject* object);

@@ -74,7 +74,8 @@ inline bool BenchCheckAimAt(const std::vector<TBenchSizeFigures>& figures, int s
 }
 
 // Growth of the figure `which` per 10 times the size, (t2 / t1) ^ (1 / log10(n2 / n1)),
-// between consecutive sizes from 1,000 up, beside the aim (at most `aim` times).
+// between consecutive sizes from 1,000 up at least 5 times apart, beside the
+// aim (at most `aim` times).
 inline bool BenchCheckGrowth(const std::vector<TBenchSizeFigures>& figures, size_t which, const char* what,
                              double aim = 12)
 {
@@ -82,7 +83,8 @@ inline bool BenchCheckGrowth(const std::vector<TBenchSizeFigures>& figures, size
     for (size_t i = 1; i < figures.size(); ++i) {
         const TBenchSizeFigures& a = figures[i - 1];
         const TBenchSizeFigures& b = figures[i];
-        if (a.Size < 1000 || b.Size <= a.Size || which >= a.Ms.size() || which >= b.Ms.size() || a.Ms[which] <= 0
+        // Close sizes or small ones tell nothing but noise.
+        if (a.Size < 1000 || b.Size < 5 * a.Size || which >= a.Ms.size() || which >= b.Ms.size() || a.Ms[which] <= 0
             || b.Ms[which] <= 0)
             continue;
         const double growth = std::pow(b.Ms[which] / a.Ms[which], 1.0 / std::log10(double(b.Size) / a.Size));

@@ -12,6 +12,7 @@
 #include "model/zConnection.h"
 #include "model/zEntity.h"
 #include "model/zPackages.h"
+#include "model/zRelationship.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -132,6 +134,10 @@ public:
     // Objects whose changes do not reach the dictionary (owned by another,
     // or a connection that is no TBRNConnection): always looked at directly.
     std::vector<TBRNNamedObject*> Unwatched;
+    // The objects added last: their fields are often written straight after
+    // they were added (and filed), so look-ups also ask them directly.
+    std::array<TBRNNamedObject*, 8> Recent{};
+    size_t RecentNext = 0;
     quint64 NextSeq = 0;
     quint64 OrderStamp = 0;
 
@@ -153,6 +159,7 @@ public:
         Templates.clear();
         Pending.clear();
         Unwatched.clear();
+        Recent.fill(nullptr);
         NextSeq = 0;
         OrderStamp = dd->OrderStamp();
         Objects.reserve(size_t(dd->Count()));
@@ -167,6 +174,7 @@ public:
         TFiled& f = Objects[object];
         f = TFiled();
         f.Seq = ++NextSeq;
+        Recent[RecentNext++ % Recent.size()] = object;
         if (Watched(dd, object))
             Pending.push_back(object);
         else
@@ -180,6 +188,9 @@ public:
             return;
         Unfile(object, it->second);
         Objects.erase(it);
+        for (TBRNNamedObject*& recent : Recent)
+            if (recent == object)
+                recent = nullptr;
         auto drop = [object](std::vector<TBRNNamedObject*>& list) {
             const auto at = std::find(list.rbegin(), list.rend(), object);
             if (at != list.rend())
@@ -236,19 +247,27 @@ public:
         }
     }
 
+    static QString KeptOf(const QString& nameTemplate)
+    {
+        QString kept;
+        for (const QChar c : nameTemplate)
+            if (c != u'%' && !c.isLetter())
+                kept += c;
+        return kept;
+    }
+
     void FileName(TBRNNamedObject* object, TFiled& f)
     {
         UnfileName(object, f);
         if (object->UseNameTemplate) {
-            f.Name = object->NameTemplate;
+            // A relationship fills its template (placeholders replaced, the
+            // rest kept); any other object is always asked for its name.
+            const bool filled = dynamic_cast<const TBRNRelationship*>(object);
+            f.Name = filled ? object->NameTemplate : QString();
             f.TemplateFiled = true;
             TTemplateGroup& group = Templates[f.Name];
-            if (group.Members.isEmpty()) {
-                group.Kept.clear();
-                for (const QChar c : f.Name)
-                    if (c != u'%' && !c.isLetter())
-                        group.Kept += c;
-            }
+            if (group.Members.isEmpty())
+                group.Kept = KeptOf(f.Name);
             group.Members.append(object);
         } else {
             f.Name = object->GetName();
@@ -565,20 +584,31 @@ bool TBRNDataDictionary::IsNameUnique(const QString& name, const TBRNNamedObject
     for (auto it = from; it != to; ++it)
         if (takenBy(it->second))
             return false;
-    for (const TBRNDictionaryIndex::TTemplateGroup& group : index.Templates) {
-        // Is the group's kept text a subsequence of the name?
+    // Whether a name made from a template could be the name: the kept text
+    // of the template is a subsequence of it.
+    auto couldGive = [&name](const QString& kept) {
         qsizetype at = 0;
-        for (const QChar c : group.Kept) {
+        for (const QChar c : kept) {
             at = name.indexOf(c, at);
             if (at < 0)
-                break;
+                return false;
             ++at;
         }
-        if (at < 0)
+        return true;
+    };
+    for (const TBRNDictionaryIndex::TTemplateGroup& group : index.Templates) {
+        if (!couldGive(group.Kept))
             continue;
         for (const TBRNNamedObject* object : group.Members)
             if (takenBy(object))
                 return false;
+    }
+    for (const TBRNNamedObject* object : index.Recent) {
+        if (!object || (object->UseNameTemplate && dynamic_cast<const TBRNRelationship*>(object)
+                        && !couldGive(TBRNDictionaryIndex::KeptOf(object->NameTemplate))))
+            continue;
+        if (takenBy(object))
+            return false;
     }
     for (const TBRNNamedObject* object : index.Pending)
         if (takenBy(object))
@@ -608,11 +638,18 @@ TBRNNamedObject* TBRNDataDictionary::FindByID(const QString& id) const
         consider(it->second);
     for (TBRNNamedObject* object : index.Unwatched)
         consider(object);
+    for (TBRNNamedObject* object : index.Recent)
+        if (object)
+            consider(object);
 #ifndef NDEBUG
+    // Debug builds (the tests) check the index against the list: an object
+    // of the dictionary whose ID was written straight into the field long
+    // after it was added, instead of through SetID, is not found.
     if (!found)
         for (TBRNNamedObject* object : m_items)
             if (DbObjSameTextAscii(object->ID, id))
-                qFatal("ID index misses %s", qPrintable(id));
+                qFatal("The data dictionary's ID index misses \"%s\": its ID was written without SetID.",
+                       qPrintable(id));
 #endif
     return found;
 }

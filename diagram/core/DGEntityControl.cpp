@@ -388,7 +388,10 @@ void TDGEntityControl::GetRowNames(QStringList& list) const
 
 void TDGEntityControl::Changed()
 {
-    if (!Ready) {
+    // While its diagram is being updated a table is laid out once, at the
+    // end of the update (also one made during the update: a table built
+    // column by column would otherwise be measured again for each column).
+    if (!Ready || (Diagram && Diagram->InUpdate)) {
         TDGControl::Changed();
         return;
     }

@@ -67,7 +67,7 @@ inline bool BenchCheckAimAt(const std::vector<TBenchSizeFigures>& figures, int s
     for (const TBenchSizeFigures& f : figures)
         if (f.Size == size && which < f.Ms.size() && f.Ms[which] >= 0) {
             char label[160];
-            std::snprintf(label, sizeof label, "%s, %d tables (best of 3)", what, size);
+            std::snprintf(label, sizeof label, "%s, %d tables", what, size);
             return BenchReport(label, f.Ms[which], aim);
         }
     return true;

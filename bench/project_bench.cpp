@@ -158,9 +158,9 @@ int main(int argc, char** argv)
             ++failures;
     }
     bool within = true;
-    within &= BenchCheckAimAt(figures, 10000, 0, "open", 3000);
+    within &= BenchCheckAimAt(figures, 10000, 0, "open (best of 3)", 3000);
     within &= BenchCheckAimAt(figures, 10000, 1, "save", 3000);
-    within &= BenchCheckAimAt(figures, 10000, 2, "build through the API", 2000);
+    within &= BenchCheckAimAt(figures, 10000, 2, "build through the API (best of 3)", 2000);
     within &= BenchCheckGrowth(figures, 0, "open");
     within &= BenchCheckGrowth(figures, 2, "build through the API");
     std::fflush(stdout);

@@ -46,3 +46,35 @@ inline void BuildBenchProject(TBRNProject& p, int tables, const QString& dbid)
     }
     main->EndUpdate();
 }
+
+// The same kind of project built as the program builds one (the import, a
+// paste, a new table from the window): every table and relationship made
+// through TBRNProject::AddNewObject on the main diagram, `columns` columns a
+// table (the first the primary key), each table after the first the child of
+// a relationship from the table at (i - 1) / 2.
+inline void BuildBenchProjectThroughAPI(TBRNProject& p, int tables, int columns, const QString& dbid)
+{
+    p.DataDictionary->SetDBID(dbid);
+    TBRNDiagram* main = p.Diagrams->AddMainDiagram();
+    main->BeginUpdate();
+    std::vector<TBRNEntity*> list;
+    list.reserve(size_t(tables));
+    for (int i = 0; i < tables; ++i) {
+        auto* e = static_cast<TBRNEntity*>(
+            p.AddNewObject(ClassOf<TBRNEntity>(), main, 40 + (i % 100) * 130, 40 + (i / 100) * 110));
+        e->SetName(QStringLiteral("TABLE_%1").arg(i));
+        for (int c = 0; c < columns; ++c) {
+            TBRNAttribute* a = e->AddAttribute(false);
+            a->SetName(c == 0 ? QStringLiteral("ID") : QStringLiteral("COLUMN_%1").arg(c));
+            if (c == 0)
+                a->SetPrimaryKey(true);
+        }
+        list.push_back(e);
+        if (i > 0) {
+            auto* rel = static_cast<TBRNRelationship*>(p.AddNewObject(ClassOf<TBRNRelationship>(), main, 0, 0,
+                                                                       list[size_t((i - 1) / 2)]->ID, e->ID));
+            rel->MigrateParentKey();
+        }
+    }
+    main->EndUpdate();
+}

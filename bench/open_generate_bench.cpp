@@ -1,5 +1,5 @@
 // Opening a project and generating its create script through the program's
-// own road, for projects of 1,000, 10,000 and 20,000 tables (a key column and
+// own road, for projects of 1,000, 10,000 and 50,000 tables (a key column and
 // two more, a relationship to an earlier table, all on the main diagram;
 // target PostgreSQL 15, script files as generation options):
 // - open: the main window's open road (TProjectRoad.OpenProject: the file
@@ -8,12 +8,13 @@
 //   (TGenerationRun.GenerateDatabase(true): copy, preparation, script);
 // - program: the built program itself, "tarvik FILE -generate" without a
 //   display, start to end (when the program is built beside the bench).
-// Each size runs in a process of its own.
-// Aims at 10,000 tables: open under 4 s, generation under 3 s; each doubling
-// of the tables at most 2.2 times the time.
+// Each size runs in a process of its own; each figure is the best of 3.
+// Aims at 10,000 tables: open under 3 s, the whole program run under 2.5 s;
+// each figure grows at most 12 times per 10 times the tables.
 //
 //   open_generate_bench [tables ...]
 #include "app/core/AppOptions.h"
+#include "BenchFigures.h"
 #include "BenchProjectModel.h"
 #include "app/core/AppStartup.h"
 #include "app/core/GenerationRun.h"
@@ -37,6 +38,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -106,22 +108,23 @@ int ogbench_Run(int tables)
         p.Save();
     }
     QElapsedTimer timer;
-    qint64 openMs = 0;
-    qint64 generateMs = 0;
-    bool generated = false;
-    {
+    qint64 openMs = -1;
+    qint64 generateMs = -1;
+    bool generated = true;
+    auto best = [](qint64& figure, qint64 ms) { figure = figure < 0 ? ms : std::min(figure, ms); };
+    for (int repeat = 0; repeat < 3; ++repeat) {
         TBRNProjects projects;
         SetProjects(&projects);
         TBenchHost host;
         TProjectRoad road(projects, host);
         timer.start();
         road.OpenProject(file);
-        openMs = timer.elapsed();
+        best(openMs, timer.elapsed());
         TGenerationRun run(projects.GetActiveProject());
         run.LogFilesDirectory = dir.path() + QLatin1Char('/');
         timer.restart();
-        generated = run.GenerateDatabase(true) == TGenerationResult::Done;
-        generateMs = timer.elapsed();
+        generated &= run.GenerateDatabase(true) == TGenerationResult::Done;
+        best(generateMs, timer.elapsed());
         SetProjects(nullptr);
     }
     const qint64 scriptBytes = QFileInfo(createFile).size();
@@ -131,20 +134,23 @@ int ogbench_Run(int tables)
     int programExit = -1;
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../app/tarvik");
     if (QFileInfo(program).isExecutable()) {
-        QFile::remove(createFile);
-        QProcess child;
-        child.setProcessEnvironment(ogbench_ProgramEnvironment(dir.filePath(QStringLiteral("home"))));
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        timer.restart();
-        child.start(program, {file, QStringLiteral("-generate")});
-        child.waitForFinished(-1);
-        programMs = timer.elapsed();
-        programExit = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+        const QProcessEnvironment environment = ogbench_ProgramEnvironment(dir.filePath(QStringLiteral("home")));
+        for (int repeat = 0; repeat < 3 && programExit <= 0; ++repeat) {
+            QFile::remove(createFile);
+            QProcess child;
+            child.setProcessEnvironment(environment);
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            timer.restart();
+            child.start(program, {file, QStringLiteral("-generate")});
+            child.waitForFinished(-1);
+            best(programMs, timer.elapsed());
+            programExit = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+        }
     }
     const QByteArray programText =
         programMs < 0 ? QByteArray("not built beside the bench")
                       : QStringLiteral("%1 ms (exit %2)").arg(programMs).arg(programExit).toLatin1();
-    std::printf("%6d tables: open %6lld ms (aim at 10000: < 4000), generate %6lld ms (aim at 10000: < 3000), "
+    std::printf("%6d tables: open %6lld ms, generate %6lld ms, "
                 "script %lld bytes%s; program \"tarvik FILE -generate\" %s\n",
                 tables, static_cast<long long>(openMs), static_cast<long long>(generateMs),
                 static_cast<long long>(scriptBytes), generated ? "" : " GENERATION FAILED", programText.constData());
@@ -167,42 +173,24 @@ int main(int argc, char** argv)
         return ogbench_Run(args[1].toInt());
     QStringList sizes = args;
     if (sizes.isEmpty())
-        sizes = {QStringLiteral("1000"), QStringLiteral("10000"), QStringLiteral("20000")};
+        sizes = {QStringLiteral("1000"), QStringLiteral("10000"), QStringLiteral("50000")};
     int failures = 0;
-    struct TFigures {
-        int Tables;
-        double Open, Generate, Program;
-    };
-    std::vector<TFigures> figures;
+    std::vector<TBenchSizeFigures> figures;
     for (const QString& tables : sizes) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(app.applicationFilePath(), {QStringLiteral("--one"), tables});
         child.waitForFinished(-1);
-        const QByteArray out = child.readAllStandardOutput();
-        for (const QByteArray& line : out.split('\n')) {
-            if (line.startsWith("RESULT ")) {
-                const QList<QByteArray> f = line.split(' ');
-                figures.push_back({f.value(1).toInt(), f.value(2).toDouble(), f.value(3).toDouble(), f.value(4).toDouble()});
-            } else if (!line.isEmpty()) {
-                std::printf("%s\n", line.constData());
-            }
-        }
+        BenchCollectResults(child.readAllStandardOutput(), figures);
         if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
             ++failures;
     }
-    // Growth per doubling: (t2 / t1) ^ (1 / log2(n2 / n1)).
-    for (size_t i = 1; i < figures.size(); ++i) {
-        const TFigures& a = figures[i - 1];
-        const TFigures& b = figures[i];
-        const double doublings = std::log2(double(b.Tables) / a.Tables);
-        auto growth = [&](double x, double y) { return x > 0 && y > 0 ? std::pow(y / x, 1.0 / doublings) : 0.0; };
-        std::printf("%d -> %d tables, growth per doubling (aim: at most 2.2): open %.2f, generate %.2f",
-                    a.Tables, b.Tables, growth(a.Open, b.Open), growth(a.Generate, b.Generate));
-        if (a.Program > 0 && b.Program > 0)
-            std::printf(", program %.2f", growth(a.Program, b.Program));
-        std::printf("\n");
-    }
+    bool within = true;
+    within &= BenchCheckAimAt(figures, 10000, 0, "open (the program's open road)", 3000);
+    within &= BenchCheckAimAt(figures, 10000, 2, "\"tarvik FILE -generate\", the whole process", 2500);
+    within &= BenchCheckGrowth(figures, 0, "open");
+    within &= BenchCheckGrowth(figures, 1, "generate");
+    within &= BenchCheckGrowth(figures, 2, "\"tarvik FILE -generate\"");
     std::fflush(stdout);
-    return failures == 0 ? 0 : 1;
+    return failures == 0 && within ? 0 : 1;
 }

@@ -1,9 +1,16 @@
 // Time and peak memory of saving, opening and saving again a project of
-// 200, 2,000 and 10,000 tables, each with a key column and two more columns
-// and a relationship to an earlier table, all shown on the main diagram.
-// Each size runs in a process of its own. Aim: 10,000 tables open and save in under 3 s each.
+// 200, 2,000, 10,000 and 50,000 tables, each with a key column and two more
+// columns and a relationship to an earlier table, all shown on the main
+// diagram; and of building a project through the project's API as the
+// program does (TBRNProject::AddNewObject for every table and relationship,
+// 20 columns a table). Each size runs in a process of its own; the API build
+// and the open are the best of 3.
+// Aims at 10,000 tables: open and save under 3 s each, the API build under
+// 2 s; the open and the API build grow at most 12 times per 10 times the
+// tables (up to 50,000).
 //
 //   project_bench [tables ...]
+#include "BenchFigures.h"
 #include "BenchProjectModel.h"
 #include "foundation/FileUtils.h"
 #include "foundation/ObjectIds.h"
@@ -22,6 +29,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -48,6 +57,16 @@ int bench_Run(int tables)
     QElapsedTimer timer;
     qint64 buildMs = 0, saveMs = 0, openMs = 0, resaveMs = 0, ddMs = 0, diagramsMs = 0, ddLoadMs = 0, thumbnailMs = 0, versionMs = 0;
     int controls = 0;
+    // Through the project's API, 20 columns a table: the best of 3 (each
+    // project freed untimed).
+    qint64 apiMs = -1;
+    for (int run = 0; run < 3; ++run) {
+        auto p = std::make_unique<TBRNProject>();
+        timer.start();
+        BuildBenchProjectThroughAPI(*p, tables, 20, QStringLiteral("dbindependent"));
+        const qint64 ms = timer.elapsed();
+        apiMs = apiMs < 0 ? ms : std::min(apiMs, ms);
+    }
     {
         TBRNProject p;
         timer.start();
@@ -59,11 +78,18 @@ int bench_Run(int tables)
         saveMs = timer.elapsed();
     }
     const qint64 bytes = QFileInfo(file).size();
+    // The open: the best of 3 (the last project is kept for the rest).
+    for (int run = 0; run < 2; ++run) {
+        TBRNProject q;
+        timer.restart();
+        q.OpenFile(file);
+        openMs = run == 0 ? timer.elapsed() : std::min(openMs, timer.elapsed());
+    }
     {
         TBRNProject q;
         timer.restart();
         q.OpenFile(file);
-        openMs = timer.elapsed();
+        openMs = std::min(openMs, timer.elapsed());
         controls = q.Diagrams->CountObjects();
         timer.restart();
         q.Save();
@@ -92,12 +118,15 @@ int bench_Run(int tables)
     std::printf("%6d tables (%6d drawn objects, %9lld bytes): save %6lld ms, open %6lld ms, save again %6lld ms "
                 "(aim at 10000: < 3000 ms each); of a save: data dictionary text %lld ms, diagrams text %lld ms, "
                 "whole text %lld ms, thumbnail %lld ms; "
-                "of an open: data dictionary %lld ms; built in %lld ms; peak %ld kB; %s\n",
+                "of an open: data dictionary %lld ms; built in %lld ms; "
+                "built through the API (20 columns a table) in %lld ms (aim at 10000: < 2000); peak %ld kB; %s\n",
                 tables, controls, static_cast<long long>(bytes), static_cast<long long>(saveMs),
                 static_cast<long long>(openMs), static_cast<long long>(resaveMs), static_cast<long long>(ddMs), static_cast<long long>(diagramsMs),
                 static_cast<long long>(versionMs), static_cast<long long>(thumbnailMs),
-                static_cast<long long>(ddLoadMs), static_cast<long long>(buildMs),
+                static_cast<long long>(ddLoadMs), static_cast<long long>(buildMs), static_cast<long long>(apiMs),
                 bench_StatusKB("VmHWM"), same ? "second save same size" : "SECOND SAVE DIFFERS");
+    std::printf("RESULT %d %lld %lld %lld\n", tables, static_cast<long long>(openMs), static_cast<long long>(saveMs),
+                static_cast<long long>(apiMs));
     std::fflush(stdout);
     return same ? 0 : 1;
 }
@@ -115,16 +144,25 @@ int main(int argc, char** argv)
         return bench_Run(args[1].toInt());
     QStringList sizes = args;
     if (sizes.isEmpty())
-        sizes = {QStringLiteral("200"), QStringLiteral("2000"), QStringLiteral("10000")};
+        sizes = {QStringLiteral("200"), QStringLiteral("2000"), QStringLiteral("10000"), QStringLiteral("50000")};
     int failures = 0;
+    std::vector<TBenchSizeFigures> figures;
     for (const QString& tables : sizes) {
         // A process of its own per size, so that its peak memory is its own.
         QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(app.applicationFilePath(), {QStringLiteral("--one"), tables});
         child.waitForFinished(-1);
+        BenchCollectResults(child.readAllStandardOutput(), figures);
         if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
             ++failures;
     }
-    return failures == 0 ? 0 : 1;
+    bool within = true;
+    within &= BenchCheckAimAt(figures, 10000, 0, "open (best of 3)", 3000);
+    within &= BenchCheckAimAt(figures, 10000, 1, "save", 3000);
+    within &= BenchCheckAimAt(figures, 10000, 2, "build through the API (best of 3)", 2000);
+    within &= BenchCheckGrowth(figures, 0, "open");
+    within &= BenchCheckGrowth(figures, 2, "build through the API");
+    std::fflush(stdout);
+    return failures == 0 && within ? 0 : 1;
 }

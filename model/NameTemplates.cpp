@@ -24,6 +24,9 @@ using nametpl_Value = std::function<QString()>;
 // The placeholders of one expansion with their values, in the order the
 // kinds list them; a value is computed only when its placeholder occurs.
 struct nametpl_Forms {
+    // Room for the largest family (a relationship with both ends) at once:
+    // names are expanded for every relationship wherever names are listed.
+    nametpl_Forms() { List.reserve(32); }
     QList<std::pair<QLatin1StringView, nametpl_Value>> List;
     void Add(const char* placeholder, nametpl_Value value)
     {

@@ -5,11 +5,12 @@
 TBRNConnection::TBRNConnection(TBRNPersistent* owner) : TBRNDatabaseObject(owner) {}
 
 namespace {
-// A connection given other ends: the caches over its list are out of date.
-void connection_Touch(const TBRNConnection* connection)
+// A connection given other ends: the caches over its list are out of date,
+// and a list that indexes its connections by their ends files it again.
+void connection_Touch(TBRNConnection* connection)
 {
     if (auto* list = dynamic_cast<TBRNNamedObjectsList*>(connection->Owner))
-        list->Touch();
+        list->ConnectionEndsChanged(connection);
 }
 } // namespace
 

@@ -9,9 +9,11 @@
 #include "model/DefinitionFiles.h"
 #include "model/ModelPersistence.h"
 #include "model/SLDatatypes.h"
+#include "model/zConnection.h"
 #include "model/zEntity.h"
 #include "model/zPackages.h"
 #include "model/ViewCodeFormat.h"
+#include "model/zRelationship.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,7 +21,10 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -54,6 +59,289 @@ private:
 
 } // namespace
 
+// ---------------------------------------------------------------------------
+// The index of the objects by ID and of the connections by their ends
+
+namespace {
+
+char16_t datadict_FoldAscii(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+}
+
+bool datadict_Blank(const QString& text)
+{
+    for (const QChar c : text)
+        if (!c.isSpace())
+            return false;
+    return true;
+}
+
+} // namespace
+
+class TBRNDictionaryIndex {
+public:
+    // IDs as keys with the letter case of a-z ignored, without copies.
+    struct TIDHash {
+        size_t operator()(const QString& id) const noexcept
+        {
+            size_t h = 1469598103934665603ull;
+            const QChar* c = id.constData();
+            for (qsizetype i = 0, n = id.size(); i < n; ++i)
+                h = (h ^ datadict_FoldAscii(c[i].unicode())) * 1099511628211ull;
+            return h;
+        }
+    };
+    struct TIDEqual {
+        bool operator()(const QString& a, const QString& b) const noexcept { return DbObjSameTextAscii(a, b); }
+    };
+
+    // What the index knows of one object of the list.
+    struct TFiled {
+        // Order in the list: ascending with the position.
+        quint64 Seq = 0;
+        // Filed under this ID (ByID) once Filed is set.
+        QString ID;
+        // Filed under these ends (ByEnd) when End is set.
+        QString Parent;
+        QString Child;
+        // Filed under this name (ByName), or under this name template
+        // (Templates) when its name is made from one.
+        QString Name;
+        bool Filed = false;
+        bool End = false;
+        bool NameFiled = false;
+        bool TemplateFiled = false;
+    };
+
+    // The objects whose names come from one name template. A name made from
+    // it holds, in their order, the template's characters that are neither
+    // "%" nor letters (placeholders are letters between two "%"): a name
+    // without them cannot be one of these.
+    struct TTemplateGroup {
+        QString Kept;
+        QList<TBRNNamedObject*> Members;
+    };
+
+    std::unordered_map<const TBRNNamedObject*, TFiled> Objects;
+    std::unordered_multimap<QString, TBRNNamedObject*, TIDHash, TIDEqual> ByID;
+    QHash<QString, QList<TBRNNamedObject*>> ByEnd;
+    std::unordered_multimap<QString, TBRNNamedObject*, TIDHash, TIDEqual> ByName;
+    QHash<QString, TTemplateGroup> Templates;
+    // Added and not yet filed: an object's ID and ends are often written
+    // after it was added, so they are read at the next look-up. An object
+    // without an ID stays here until it has one.
+    std::vector<TBRNNamedObject*> Pending;
+    // Objects whose changes do not reach the dictionary (owned by another,
+    // or a connection that is no TBRNConnection): always looked at directly.
+    std::vector<TBRNNamedObject*> Unwatched;
+    // The objects added last: their fields are often written straight after
+    // they were added (and filed), so look-ups also ask them directly.
+    std::array<TBRNNamedObject*, 8> Recent{};
+    size_t RecentNext = 0;
+    quint64 NextSeq = 0;
+    quint64 OrderStamp = 0;
+
+    static bool Watched(const TBRNDataDictionary* dd, const TBRNNamedObject* object)
+    {
+        if (object->Owner != dd)
+            return false;
+        QString parentID;
+        QString childID;
+        return !object->GetConnectionEnds(parentID, childID) || dynamic_cast<const TBRNConnection*>(object);
+    }
+
+    void Build(const TBRNDataDictionary* dd)
+    {
+        Objects.clear();
+        ByID.clear();
+        ByEnd.clear();
+        ByName.clear();
+        Templates.clear();
+        Pending.clear();
+        Unwatched.clear();
+        Recent.fill(nullptr);
+        NextSeq = 0;
+        OrderStamp = dd->OrderStamp();
+        Objects.reserve(size_t(dd->Count()));
+        ByID.reserve(size_t(dd->Count()));
+        for (TBRNNamedObject* object : *dd)
+            Add(dd, object);
+        FilePending();
+    }
+
+    void Add(const TBRNDataDictionary* dd, TBRNNamedObject* object)
+    {
+        TFiled& f = Objects[object];
+        f = TFiled();
+        f.Seq = ++NextSeq;
+        Recent[RecentNext++ % Recent.size()] = object;
+        if (Watched(dd, object))
+            Pending.push_back(object);
+        else
+            Unwatched.push_back(object);
+    }
+
+    void Remove(TBRNNamedObject* object)
+    {
+        const auto it = Objects.find(object);
+        if (it == Objects.end())
+            return;
+        Unfile(object, it->second);
+        Objects.erase(it);
+        for (TBRNNamedObject*& recent : Recent)
+            if (recent == object)
+                recent = nullptr;
+        auto drop = [object](std::vector<TBRNNamedObject*>& list) {
+            const auto at = std::find(list.rbegin(), list.rend(), object);
+            if (at != list.rend())
+                list.erase(std::next(at).base());
+        };
+        drop(Pending);
+        drop(Unwatched);
+    }
+
+    void Unfile(TBRNNamedObject* object, TFiled& f)
+    {
+        if (f.Filed) {
+            auto [from, to] = ByID.equal_range(f.ID);
+            for (auto it = from; it != to; ++it)
+                if (it->second == object) {
+                    ByID.erase(it);
+                    break;
+                }
+            f.Filed = false;
+        }
+        if (f.End) {
+            for (const QString& end : {f.Parent, f.Child}) {
+                const auto it = ByEnd.find(end);
+                if (it != ByEnd.end()) {
+                    it->removeOne(object);
+                    if (it->isEmpty())
+                        ByEnd.erase(it);
+                }
+            }
+            f.End = false;
+        }
+        UnfileName(object, f);
+    }
+
+    void UnfileName(TBRNNamedObject* object, TFiled& f)
+    {
+        if (f.NameFiled) {
+            auto [from, to] = ByName.equal_range(f.Name);
+            for (auto it = from; it != to; ++it)
+                if (it->second == object) {
+                    ByName.erase(it);
+                    break;
+                }
+            f.NameFiled = false;
+        }
+        if (f.TemplateFiled) {
+            const auto it = Templates.find(f.Name);
+            if (it != Templates.end()) {
+                it->Members.removeOne(object);
+                if (it->Members.isEmpty())
+                    Templates.erase(it);
+            }
+            f.TemplateFiled = false;
+        }
+    }
+
+    static QString KeptOf(const QString& nameTemplate)
+    {
+        QString kept;
+        for (const QChar c : nameTemplate)
+            if (c != u'%' && !c.isLetter())
+                kept += c;
+        return kept;
+    }
+
+    void FileName(TBRNNamedObject* object, TFiled& f)
+    {
+        UnfileName(object, f);
+        if (object->UseNameTemplate) {
+            // A relationship fills its template (placeholders replaced, the
+            // rest kept); any other object is always asked for its name.
+            const bool filled = dynamic_cast<const TBRNRelationship*>(object);
+            f.Name = filled ? object->NameTemplate : QString();
+            f.TemplateFiled = true;
+            TTemplateGroup& group = Templates[f.Name];
+            if (group.Members.isEmpty())
+                group.Kept = KeptOf(f.Name);
+            group.Members.append(object);
+        } else {
+            f.Name = object->GetName();
+            f.NameFiled = true;
+            ByName.emplace(f.Name, object);
+        }
+    }
+
+    // Files the object under its current ID and ends; false when it has no ID yet.
+    bool File(TBRNNamedObject* object, TFiled& f)
+    {
+        Unfile(object, f);
+        if (object->ID.isEmpty())
+            return false;
+        f.ID = object->ID;
+        f.Filed = true;
+        ByID.emplace(f.ID, object);
+        FileName(object, f);
+        if (object->GetConnectionEnds(f.Parent, f.Child)) {
+            f.End = true;
+            ByEnd[f.Parent].append(object);
+            if (f.Child != f.Parent)
+                ByEnd[f.Child].append(object);
+        }
+        return true;
+    }
+
+    void Refile(TBRNNamedObject* object)
+    {
+        const auto it = Objects.find(object);
+        if (it == Objects.end() || (!it->second.Filed && !it->second.End))
+            return;  // pending or unwatched: read at the next look-up
+        if (!File(object, it->second))
+            Pending.push_back(object);
+    }
+
+    void RefileName(TBRNNamedObject* object)
+    {
+        const auto it = Objects.find(object);
+        if (it != Objects.end() && it->second.Filed)
+            FileName(object, it->second);
+    }
+
+    void FilePending()
+    {
+        std::vector<TBRNNamedObject*> waiting;
+        for (TBRNNamedObject* object : Pending)
+            if (!File(object, Objects[object]))
+                waiting.push_back(object);
+        Pending.swap(waiting);
+    }
+
+    void Renumber(const TBRNDataDictionary* dd)
+    {
+        NextSeq = 0;
+        for (TBRNNamedObject* object : *dd)
+            Objects[object].Seq = ++NextSeq;
+        OrderStamp = dd->OrderStamp();
+    }
+
+    quint64 SeqOf(const TBRNNamedObject* object) const
+    {
+        const auto it = Objects.find(object);
+        return it == Objects.end() ? 0 : it->second.Seq;
+    }
+
+    void SortBySeq(QList<TBRNNamedObject*>& list) const
+    {
+        std::sort(list.begin(), list.end(),
+                  [this](const TBRNNamedObject* a, const TBRNNamedObject* b) { return SeqOf(a) < SeqOf(b); });
+    }
+};
+
 const QString TBRNDataDictionary::DefaultDBID = QStringLiteral("oracle12");
 
 TBRNDataDictionary::TBRNDataDictionary()
@@ -69,7 +357,7 @@ TBRNDataDictionary::TBRNDataDictionary()
 
 TBRNDataDictionary::~TBRNDataDictionary()
 {
-    IDIndex.Clear();
+    IDIndex.reset();
     // Objects go without events: unbind the relays first, so that nothing an
     // object does while it is freed reaches a half-destroyed dictionary.
     for (TBRNNamedObject* object : std::as_const(m_items)) {
@@ -234,32 +522,137 @@ void TBRNDataDictionary::DoConversionMessage(TBRNPersistent* sender, int level, 
 
 void TBRNDataDictionary::RebuildIDIndex() const
 {
-    IDIndex.Clear();
-    for (int i = 0; i < Count(); ++i)
-        IDIndex.Add(i, m_items.at(i)->ID);
-    IDIndex.Sort();
+    IDIndex.reset();
+}
+
+int TBRNDataDictionary::IndexedIDCount() const
+{
+    return int(UpToDateIndex().ByID.size());
+}
+
+TBRNDictionaryIndex& TBRNDataDictionary::UpToDateIndex() const
+{
+    if (!IDIndex) {
+        IDIndex = std::make_unique<TBRNDictionaryIndex>();
+        IDIndex->Build(this);
+        return *IDIndex;
+    }
+    TBRNDictionaryIndex& index = *IDIndex;
+    if (index.OrderStamp != OrderStamp())
+        index.Renumber(this);
+    if (!index.Pending.empty())
+        index.FilePending();
+    return index;
+}
+
+void TBRNDataDictionary::DoItemAdded(TBRNNamedObject* object)
+{
+    if (IDIndex)
+        IDIndex->Add(this, object);
+}
+
+void TBRNDataDictionary::DoItemRemoved(TBRNNamedObject* object)
+{
+    if (IDIndex)
+        IDIndex->Remove(object);
+}
+
+void TBRNDataDictionary::DoObjectIDChanged(TBRNNamedObject* object, const QString&)
+{
+    if (IDIndex)
+        IDIndex->Refile(object);
+}
+
+void TBRNDataDictionary::DoConnectionEndsChanged(TBRNNamedObject* connection)
+{
+    if (IDIndex)
+        IDIndex->Refile(connection);
+}
+
+void TBRNDataDictionary::DoObjectNameChanged(TBRNNamedObject* object)
+{
+    if (IDIndex)
+        IDIndex->RefileName(object);
+}
+
+bool TBRNDataDictionary::IsNameUnique(const QString& name, const TBRNNamedObject* except) const
+{
+    const TBRNDictionaryIndex& index = UpToDateIndex();
+    auto takenBy = [&](const TBRNNamedObject* object) {
+        return object != except && DbObjSameTextAscii(object->GetName(), name);
+    };
+    auto [from, to] = index.ByName.equal_range(name);
+    for (auto it = from; it != to; ++it)
+        if (takenBy(it->second))
+            return false;
+    // Whether a name made from a template could be the name: the kept text
+    // of the template is a subsequence of it.
+    auto couldGive = [&name](const QString& kept) {
+        qsizetype at = 0;
+        for (const QChar c : kept) {
+            at = name.indexOf(c, at);
+            if (at < 0)
+                return false;
+            ++at;
+        }
+        return true;
+    };
+    for (const TBRNDictionaryIndex::TTemplateGroup& group : index.Templates) {
+        if (!couldGive(group.Kept))
+            continue;
+        for (const TBRNNamedObject* object : group.Members)
+            if (takenBy(object))
+                return false;
+    }
+    for (const TBRNNamedObject* object : index.Recent) {
+        if (!object || (object->UseNameTemplate && dynamic_cast<const TBRNRelationship*>(object)
+                        && !couldGive(TBRNDictionaryIndex::KeptOf(object->NameTemplate))))
+            continue;
+        if (takenBy(object))
+            return false;
+    }
+    for (const TBRNNamedObject* object : index.Pending)
+        if (takenBy(object))
+            return false;
+    for (const TBRNNamedObject* object : index.Unwatched)
+        if (takenBy(object))
+            return false;
+    return true;
 }
 
 TBRNNamedObject* TBRNDataDictionary::FindByID(const QString& id) const
 {
-    if (id.trimmed().isEmpty())
+    if (datadict_Blank(id))
         return nullptr;
-    bool rebuilt = false;
-    const int position = IDIndex.Find(id);
-    if (position >= 0) {
-        if (position < Count() && DbObjSameTextAscii(m_items.at(position)->ID, id))
-            return m_items.at(position);
-        RebuildIDIndex();
-        rebuilt = true;
-    }
-    for (TBRNNamedObject* object : m_items) {
-        if (DbObjSameTextAscii(object->ID, id)) {
-            if (!rebuilt)
-                RebuildIDIndex();
-            return object;
+    const TBRNDictionaryIndex& index = UpToDateIndex();
+    TBRNNamedObject* found = nullptr;
+    quint64 foundSeq = 0;
+    auto consider = [&](TBRNNamedObject* object) {
+        const quint64 seq = index.SeqOf(object);
+        if ((!found || seq < foundSeq) && DbObjSameTextAscii(object->ID, id)) {
+            found = object;
+            foundSeq = seq;
         }
-    }
-    return nullptr;
+    };
+    auto [from, to] = index.ByID.equal_range(id);
+    for (auto it = from; it != to; ++it)
+        consider(it->second);
+    for (TBRNNamedObject* object : index.Unwatched)
+        consider(object);
+    for (TBRNNamedObject* object : index.Recent)
+        if (object)
+            consider(object);
+#ifndef NDEBUG
+    // Debug builds (the tests) check the index against the list: an object
+    // of the dictionary whose ID was written straight into the field long
+    // after it was added, instead of through SetID, is not found.
+    if (!found)
+        for (TBRNNamedObject* object : m_items)
+            if (DbObjSameTextAscii(object->ID, id))
+                qFatal("The data dictionary's ID index misses \"%s\": its ID was written without SetID.",
+                       qPrintable(id));
+#endif
+    return found;
 }
 
 TBRNNamedObject* TBRNDataDictionary::FindEntity(const QString& name) const
@@ -337,15 +730,51 @@ void TBRNDataDictionary::GetObjectsOfKind(int kind, QList<TBRNNamedObject*>& lis
     }
 }
 
+void TBRNDataDictionary::ConnectionsWithEnd(const QString& id, QList<TBRNNamedObject*>& list) const
+{
+    const TBRNDictionaryIndex& index = UpToDateIndex();
+    QList<TBRNNamedObject*> found;
+    QString parentID, childID;
+    auto consider = [&](TBRNNamedObject* candidate) {
+        if (candidate->GetConnectionEnds(parentID, childID) && (parentID == id || childID == id))
+            found.append(candidate);
+    };
+    for (TBRNNamedObject* candidate : index.ByEnd.value(id))
+        consider(candidate);
+    for (TBRNNamedObject* candidate : index.Unwatched)
+        consider(candidate);
+    if (found.size() > 1)
+        index.SortBySeq(found);
+    list.append(found);
+}
+
 void TBRNDataDictionary::GetConnectionsOf(const TBRNNamedObject* object, QList<TBRNNamedObject*>& list) const
 {
     if (!object)
         return;
-    for (TBRNNamedObject* candidate : m_items) {
-        QString parentID, childID;
-        if (candidate != object && candidate->GetConnectionEnds(parentID, childID)
-            && (parentID == object->ID || childID == object->ID))
+    QList<TBRNNamedObject*> found;
+    ConnectionsWithEnd(object->ID, found);
+    for (TBRNNamedObject* candidate : std::as_const(found))
+        if (candidate != object)
             list.append(candidate);
+}
+
+void TBRNDataDictionary::GetRelationshipsOfEnd(const QString& id, QList<TBRNNamedObject*>* asChild,
+                                               QList<TBRNNamedObject*>* asParent) const
+{
+    QList<TBRNNamedObject*> found;
+    ConnectionsWithEnd(id, found);
+    QString parentID, childID;
+    for (TBRNNamedObject* candidate : std::as_const(found)) {
+        if (candidate->Kind != okRelationship)
+            continue;
+        candidate->GetConnectionEnds(parentID, childID);
+        if (childID == id) {
+            if (asChild)
+                asChild->append(candidate);
+        } else if (asParent) {
+            asParent->append(candidate);
+        }
     }
 }
 

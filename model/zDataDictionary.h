@@ -26,6 +26,7 @@ struct XMLFirstElement;
 class XMLElementIndex;
 
 class TBRNDatabaseSettings;
+class TBRNDictionaryIndex;
 class TBRNPackages;
 class TSLDatatypes;
 class TextWriteAhead;
@@ -103,8 +104,12 @@ public:
     // Frees every object from the last to the first (no events, no Delete).
     ~TBRNDataDictionary() override;
 
-    // Sorted pairs (position, ID) for binary search; rebuilt when found stale.
-    mutable TBRNListIndex IDIndex;
+    // The objects by ID (letter case of a-z ignored) and the connections by
+    // their ends, kept up to date as objects come and go, change their IDs
+    // (SetID, Assign) or their ends (SetParentObjectID ...). Built at the
+    // first look-up; objects added since are filed at the next one (an
+    // object's ID may be written after it was added).
+    mutable std::unique_ptr<TBRNDictionaryIndex> IDIndex;
     bool Preparing = false;
     std::unique_ptr<TBRNDatabaseSettings> DatabaseSettings;
     std::unique_ptr<TSLDatatypes> DataTypes;
@@ -157,10 +162,15 @@ public:
     void DoConversionMessage(TBRNPersistent* sender, int level, TBRNNamedObject* object, const QString& message);
 
     // --- Finding ------------------------------------------------------------------
-    // Through the ID index (binary search), falling back to a scan that
-    // rebuilds the index.
+    // Through the ID index: of several objects with the ID, the first in the list.
     TBRNNamedObject* FindByID(const QString& id) const override;
+    // Through the index of names (objects whose name comes from a name
+    // template are asked for it, unless the template cannot give the name).
+    bool IsNameUnique(const QString& name, const TBRNNamedObject* except = nullptr) const override;
+    // Drops the index; the next look-up builds it again from the list.
     void RebuildIDIndex() const;
+    // How many objects the ID index holds.
+    int IndexedIDCount() const;
     TBRNNamedObject* FindDomainByID(const QString& id) const { return FindByID(id); }
     TBRNNamedObject* FindEntity(const QString& name) const;
     TBRNNamedObject* FindProcedure(const QString& name) const;
@@ -177,6 +187,10 @@ public:
     void GetObjectsOfKind(int kind, QList<TBRNNamedObject*>& list) const;
     // The connections (by their ends) whose parent or child is the object's ID.
     void GetConnectionsOf(const TBRNNamedObject* object, QList<TBRNNamedObject*>& list) const;
+    // The relationships, in list order, whose child is the ID (to asChild)
+    // or else whose parent is it (to asParent); either list may be nullptr.
+    void GetRelationshipsOfEnd(const QString& id, QList<TBRNNamedObject*>* asChild,
+                               QList<TBRNNamedObject*>* asParent) const;
 
     // --- Lists ----------------------------------------------------------------------
     void GetEntities(QList<TBRNNamedObject*>& list) const { GetListOfKind(okEntity, list); }
@@ -271,6 +285,11 @@ public:
 
 protected:
     void DoObjectSavedToFolder(TBRNNamedObject* object) override;
+    void DoItemAdded(TBRNNamedObject* object) override;
+    void DoItemRemoved(TBRNNamedObject* object) override;
+    void DoObjectIDChanged(TBRNNamedObject* object, const QString& oldID) override;
+    void DoConnectionEndsChanged(TBRNNamedObject* connection) override;
+    void DoObjectNameChanged(TBRNNamedObject* object) override;
 
 private:
     // LoadObjects with the list blocks of the kinds (FindFirstXMLElements of
@@ -280,6 +299,10 @@ private:
     void datadict_LoadObjects(const QString& text, bool asNew, bool keepMapping,
                               const QList<XMLFirstElement>* knownBlocks, const XMLElementIndex* index);
     void GetListOfKind(int kind, QList<TBRNNamedObject*>& list) const;
+    // The index, brought up to date (built at the first use).
+    TBRNDictionaryIndex& UpToDateIndex() const;
+    // The connections, in list order, with the ID as an end.
+    void ConnectionsWithEnd(const QString& id, QList<TBRNNamedObject*>& list) const;
     void GetChildrenOfEntities(int kind, QList<TBRNNamedObject*>& list) const;
     void BindEvents(TBRNNamedObject* object);
     // AddNew, with the name given when `name` is not nullptr.

@@ -560,6 +560,11 @@ void TBRNEntity::entity_GetRelationships(const TBRNNamedObjectsList* objects, QL
             return;
         }
     }
+    // A data dictionary keeps its connections indexed by their ends.
+    if (const auto* dd = dynamic_cast<const TBRNDataDictionary*>(source); dd && entity_UseListCache()) {
+        dd->GetRelationshipsOfEnd(ID, &result, nullptr);
+        return;
+    }
     // Otherwise the list's own index, built again after the list or the ends
     // of one of its connections changed. Only for the list that owns the
     // relationships (their changes reach it) and on the program's main thread

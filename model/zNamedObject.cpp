@@ -53,6 +53,25 @@ bool namedobj_SameTextAscii(QStringView a, QStringView b)
     return true;
 }
 
+// An object whose ID changed tells the list that owns it (which may keep an
+// index of its objects by ID).
+void namedobj_TellOwnerOfID(TBRNNamedObject* object, const QString& oldID)
+{
+    if (!object->Owner)
+        return;
+    if (auto* list = dynamic_cast<TBRNNamedObjectsList*>(object->Owner))
+        list->ObjectIDChanged(object, oldID);
+}
+
+// The same when its name or name template changed.
+void namedobj_TellOwnerOfName(TBRNNamedObject* object)
+{
+    if (!object->Owner)
+        return;
+    if (auto* list = dynamic_cast<TBRNNamedObjectsList*>(object->Owner))
+        list->ObjectNameChanged(object);
+}
+
 int namedobj_CompareTextAscii(const QString& a, const QString& b)
 {
     return QString::compare(namedobj_UpperAscii(a), namedobj_UpperAscii(b), Qt::CaseSensitive);
@@ -160,14 +179,21 @@ void TBRNNamedObject::Assign(const TBRNPersistent* source)
     }
     if (other == this)
         return;
+    const bool renamed = Name != other->Name || NameTemplate != other->NameTemplate;
     Name = other->Name;
     Kind = other->Kind;
     NameTemplate = other->NameTemplate;
+    if (renamed)
+        namedobj_TellOwnerOfName(this);
     Description = other->GetDescription();
     PosNR = other->GetPosNR();
     Deleting = other->Deleting;
     LoadedID = other->LoadedID;
-    ID = other->ID;
+    if (ID != other->ID) {
+        const QString oldID = ID;
+        ID = other->ID;
+        namedobj_TellOwnerOfID(this, oldID);
+    }
     ToDo = other->ToDo;
     Marked = other->Marked;
     Selected = other->Selected;
@@ -189,6 +215,7 @@ void TBRNNamedObject::SetName(const QString& name)
     if (name == Name)
         return;
     Name = name.trimmed();
+    namedobj_TellOwnerOfName(this);
     DoNameChange();
     DoChange();
 }
@@ -200,8 +227,11 @@ QString TBRNNamedObject::GetName() const
 
 void TBRNNamedObject::SetID(const QString& id)
 {
-    if (id != ID)
-        ID = id;
+    if (id == ID)
+        return;
+    const QString oldID = ID;
+    ID = id;
+    namedobj_TellOwnerOfID(this, oldID);
 }
 
 void TBRNNamedObject::ReportMessage(int level, const QString& message,
@@ -415,8 +445,10 @@ void TBRNNamedObject::ReadNamedFields(const XMLTagList& tags, qsizetype from, qs
     tags.FirstValues(names, from, limit, values);
     SetName(XMLUnescape(values[0]));
 
-    if (UseNameTemplate)
+    if (UseNameTemplate) {
         NameTemplate = XMLUnescape(values[1]);
+        namedobj_TellOwnerOfName(this);
+    }
 
     const QString& id = values[2];
     LoadedID = id;
@@ -438,6 +470,7 @@ void TBRNNamedObject::SetNameTemplate(const QString& text)
     if (text == NameTemplate)
         return;
     NameTemplate = text.trimmed();
+    namedobj_TellOwnerOfName(this);
     DoNameChange();
     DoChange();
 }
@@ -527,16 +560,25 @@ int TBRNNamedObjectsList::IndexOf(const TBRNNamedObject* object) const
     return -1;
 }
 
-void TBRNNamedObjectsList::Add(TBRNNamedObject* object)
+void TBRNNamedObjectsList::AppendItem(TBRNNamedObject* object)
 {
     m_items.append(object);
     ++m_changeStamp;
+    DoItemAdded(object);
+}
+
+void TBRNNamedObjectsList::Add(TBRNNamedObject* object)
+{
+    AppendItem(object);
 }
 
 void TBRNNamedObjectsList::Insert(int index, TBRNNamedObject* object)
 {
     m_items.insert(index, object);
     ++m_changeStamp;
+    if (index < m_items.size() - 1)
+        ++m_orderStamp;
+    DoItemAdded(object);
 }
 
 bool TBRNNamedObjectsList::Extract(TBRNNamedObject* object)
@@ -546,15 +588,19 @@ bool TBRNNamedObjectsList::Extract(TBRNNamedObject* object)
         return false;
     m_items.removeAt(index);
     ++m_changeStamp;
+    DoItemRemoved(object);
     return true;
 }
 
 void TBRNNamedObjectsList::Clear()
 {
-    if (m_ownsObjects)
+    if (m_ownsObjects) {
         FreeAll();
-    else
-        m_items.clear();
+    } else {
+        const QList<TBRNNamedObject*> items = std::exchange(m_items, {});
+        for (TBRNNamedObject* object : items)
+            DoItemRemoved(object);
+    }
     ++m_changeStamp;
 }
 
@@ -706,8 +752,7 @@ TBRNNamedObject* TBRNNamedObjectsList::AddNew(TBRNNamedObjectClass cls, bool ass
         object->SetID(NewID());
         object->SetName(GetUniqueName(ObjectKindDisplayName(object->Kind), true, nullptr));
     }
-    m_items.append(object);
-    ++m_changeStamp;
+    AppendItem(object);
     return object;
 }
 
@@ -813,6 +858,7 @@ void TBRNNamedObjectsList::Delete(TBRNNamedObject* object)
         if (at >= 0) {
             m_items.removeAt(at);
             ++m_changeStamp;
+            DoItemRemoved(object);
             wasInList = true;
             index->Stamp = m_changeStamp;
             QString parentID;
@@ -897,6 +943,7 @@ void TBRNNamedObjectsList::FreeAll()
     while (!m_items.isEmpty()) {
         TBRNNamedObject* object = m_items.takeLast();
         ++m_changeStamp;
+        DoItemRemoved(object);
         if (m_ownsObjects)
             delete object;
     }
@@ -1170,6 +1217,7 @@ void TBRNNamedObjectsList::SortByPosNR()
         if (best != i) {
             m_items.swapItemsAt(i, best);
             ++m_changeStamp;
+            ++m_orderStamp;
         }
     }
 }
@@ -1181,6 +1229,7 @@ void TBRNNamedObjectsList::SortByName()
                          return CompareNamedObjectsByName(a, b) < 0;
                      });
     ++m_changeStamp;
+    ++m_orderStamp;
 }
 
 void TBRNNamedObjectsList::SelectionSortByName()
@@ -1198,6 +1247,7 @@ void TBRNNamedObjectsList::SelectionSortByName()
         if (best != i) {
             m_items.swapItemsAt(i, best);
             ++m_changeStamp;
+            ++m_orderStamp;
         }
     }
 }
@@ -1226,6 +1276,7 @@ void TBRNNamedObjectsList::SortByIDRange(int left, int right)
                 if (i != j) {
                     m_items.swapItemsAt(i, j);
                     ++m_changeStamp;
+                    ++m_orderStamp;
                 }
                 ++i;
                 --j;

@@ -264,11 +264,13 @@ public:
     {
         m_items.swapItemsAt(i, j);
         ++m_changeStamp;
+        ++m_orderStamp;
     }
     void Move(int from, int to)
     {
         m_items.move(from, to);
         ++m_changeStamp;
+        ++m_orderStamp;
     }
     // Empties the list; an owning list frees the objects (FreeAll).
     void Clear();
@@ -362,6 +364,20 @@ public:
     // over the list is good while the stamp it was built at is the current one.
     quint64 ChangeStamp() const { return m_changeStamp; }
     void Touch() { ++m_changeStamp; }
+    // Changes whenever objects change places other than by being appended
+    // or taken out (inserted inside the list, moved, exchanged, sorted).
+    quint64 OrderStamp() const { return m_orderStamp; }
+    // Told by an object of the list when its ID changed (SetID, Assign) and
+    // by a connection when it was given other ends; the stamp changes and a
+    // list that keeps indexes over its objects files the object again.
+    void ObjectIDChanged(TBRNNamedObject* object, const QString& oldID) { DoObjectIDChanged(object, oldID); }
+    // Told by an object of the list when its name or name template changed.
+    void ObjectNameChanged(TBRNNamedObject* object) { DoObjectNameChanged(object); }
+    void ConnectionEndsChanged(TBRNNamedObject* connection)
+    {
+        ++m_changeStamp;
+        DoConnectionEndsChanged(connection);
+    }
     // A cache that a model unit keeps over this list (the tables' index of
     // their relationships, zEntity.cpp); nullptr until one is built.
     struct TListCache {
@@ -382,6 +398,16 @@ protected:
     virtual QString FolderFileBaseName(const TBRNNamedObject* object) const;
     // Called after an object's file was written by SaveToFolder.
     virtual void DoObjectSavedToFolder(TBRNNamedObject* object);
+    // The list's own members changed: an object came in (appended or
+    // inserted) or went out. A list keeping indexes over its objects follows
+    // here; the plain list does nothing.
+    virtual void DoItemAdded(TBRNNamedObject*) {}
+    virtual void DoItemRemoved(TBRNNamedObject*) {}
+    virtual void DoObjectIDChanged(TBRNNamedObject*, const QString&) {}
+    virtual void DoObjectNameChanged(TBRNNamedObject*) {}
+    virtual void DoConnectionEndsChanged(TBRNNamedObject*) {}
+    // Appends (the only way objects come in besides Insert).
+    void AppendItem(TBRNNamedObject* object);
 
     QList<TBRNNamedObject*> m_items;
 
@@ -397,4 +423,5 @@ private:
 
     bool m_ownsObjects = true;
     quint64 m_changeStamp = 0;
+    quint64 m_orderStamp = 0;
 };

@@ -7,6 +7,11 @@
 #                                    (CI: shows that each still builds and runs)
 #   bash scripts/bench.sh --build    build only
 #
+# A benchmark that exits with 1 or prints a figure OVER its aim is named in
+# the closing list "Over an aim or with an error" and makes a full run exit
+# with 1; a quick run (small sizes on a CI machine that may be loaded) lists
+# it without failing. An exit of 2 or more (a crash) fails every run.
+#
 # The reverse-engineering benchmarks need the live servers: started here
 # (scripts/live-servers.sh) unless TARVIK_PG_HOST is set already.
 set -euo pipefail
@@ -63,15 +68,19 @@ declare -A QUICK=(
 )
 failed=()
 missed=()
+output=$(mktemp)
 for src in bench/*.cpp; do
   name=$(basename "$src" .cpp)
   args=()
   if [ "$MODE" = "--quick" ]; then read -r -a args <<<"${QUICK[$name]-}"; fi
   echo "== $name ${args[*]}"
   rc=0
-  "$BUILD/bench/$name" "${args[@]}" || rc=$?
+  "$BUILD/bench/$name" "${args[@]}" | tee "$output" || rc=${PIPESTATUS[0]}
+  # A figure printed OVER its aim counts even when the benchmark exits with 0.
+  if [ $rc -eq 0 ] && grep -qw OVER "$output"; then rc=1; fi
   if [ $rc -ge 2 ]; then failed+=("$name (exit $rc)"); elif [ $rc -ne 0 ]; then missed+=("$name"); fi
 done
+rm -f "$output"
 if [ ${#missed[@]} -gt 0 ]; then
   echo "Over an aim or with an error (exit 1): ${missed[*]}"
 fi

@@ -113,20 +113,9 @@ thread_local const TDGRelationsScope* dgentity_scope = nullptr;
 void dgentity_relations(const TBRNDataDictionary* dictionary, const QString& id, QList<TBRNNamedObject*>& asChild,
                         QList<TBRNNamedObject*>& asParent)
 {
-    QList<TBRNNamedObject*> relationships;
-    dictionary->GetRelationships(relationships);
-    // Both ends in one call: this runs for every change of a drawn table.
-    QString parentID;
-    QString childID;
-    for (TBRNNamedObject* o : relationships) {
-        parentID.clear();
-        childID.clear();
-        o->GetConnectionEnds(parentID, childID);
-        if (childID == id)
-            asChild << o;
-        else if (parentID == id)
-            asParent << o;
-    }
+    // This runs for every change of a drawn table: the dictionary's index of
+    // its connections by their ends answers it.
+    dictionary->GetRelationshipsOfEnd(id, &asChild, &asParent);
 }
 } // namespace
 
@@ -399,7 +388,10 @@ void TDGEntityControl::GetRowNames(QStringList& list) const
 
 void TDGEntityControl::Changed()
 {
-    if (!Ready) {
+    // While its diagram is being updated a table is laid out once, at the
+    // end of the update (also one made during the update: a table built
+    // column by column would otherwise be measured again for each column).
+    if (!Ready || (Diagram && Diagram->InUpdate)) {
         TDGControl::Changed();
         return;
     }

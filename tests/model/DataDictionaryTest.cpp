@@ -202,10 +202,7 @@ TEST_F(DataDictionary, FindByIDUsesTheIndexAndSurvivesChanges)
     EXPECT_EQ(m.dd.FindByID(""), nullptr);
     EXPECT_EQ(m.dd.FindByID("  "), nullptr);
     EXPECT_EQ(m.dd.FindByID("ID-07")->GetName(), "T42");
-    EXPECT_EQ(m.dd.IDIndex.Count(), 50);
-    // Each entry of the index names the position of its object.
-    for (int i = 0; i < m.dd.IDIndex.Count(); ++i)
-        EXPECT_EQ(m.dd.GetObject(m.dd.IDIndex.Item(i).Value)->ID, m.dd.IDIndex.Item(i).Text);
+    EXPECT_EQ(m.dd.IndexedIDCount(), 50);
     EXPECT_EQ(m.dd.FindByID("id-07")->GetName(), "T42");
 
     TBRNNamedObject* moved = m.dd.FindByID("ID-10");
@@ -807,4 +804,91 @@ TEST_F(DataDictionary, ClearRemovesInTheOrderOfDeletingTheLastOneByOne)
         EXPECT_EQ(expected.size(), 14);
         EXPECT_EQ(removed, expected) << "touching " << touching;
     }
+}
+
+// The index answers as a scan of the list would: IDs written straight after
+// an object was added, changed through SetID or Assign, objects taken out,
+// the same ID twice (the first in the list wins, also after a reorder), and
+// objects owned elsewhere whose ID changes the dictionary is not told of.
+TEST_F(DataDictionary, FindByIDFollowsEveryChangeAsAScanWould)
+{
+    dd_test_Model m;
+    QStringList ids;
+    auto scan = [&](const QString& id) -> TBRNNamedObject* {
+        for (TBRNNamedObject* object : m.dd)
+            if (DbObjSameTextAscii(object->ID, id))
+                return object;
+        return nullptr;
+    };
+    auto check = [&](const char* step) {
+        for (const QString& id : ids)
+            EXPECT_EQ(m.dd.FindByID(id), scan(id)) << step << " " << id.toStdString();
+    };
+    for (int i = 0; i < 6; ++i)
+        ids << QString("E-%1").arg(i);
+    ids << "e-9" << "NEW" << "SAME" << "FOREIGN" << "FOREIGN-2" << "ASSIGNED";
+    TDDTestEntity* first = m.AddEntity("T0", "E-0");
+    EXPECT_EQ(m.dd.FindByID("E-0"), first);
+    for (int i = 1; i < 6; ++i)
+        m.AddEntity(QString("T%1").arg(i), QString("E-%1").arg(i));
+    check("added, IDs written after");
+    m.dd.FindByID("E-5")->SetID("NEW");
+    check("SetID");
+    TDDTestEntity* late = m.AddEntity("Late", "E-9");
+    check("added after a look-up");
+    EXPECT_EQ(m.dd.FindByID("e-9"), late);
+    // The same ID (letter case aside) twice: the first in the list.
+    TDDTestEntity* twinA = m.AddEntity("TwinA", "same");
+    TDDTestEntity* twinB = m.AddEntity("TwinB", "SAME");
+    EXPECT_EQ(m.dd.FindByID("SAME"), twinA);
+    m.dd.Exchange(m.dd.IndexOf(twinA), m.dd.IndexOf(twinB));
+    check("reordered");
+    EXPECT_EQ(m.dd.FindByID("Same"), twinB);
+    m.dd.Extract(twinB);
+    check("taken out");
+    EXPECT_EQ(m.dd.FindByID("SAME"), twinA);
+    delete twinB;
+    // An object owned elsewhere tells its owner, not the dictionary.
+    TDDTestEntity outside(nullptr);
+    outside.ID = "FOREIGN";
+    m.dd.Add(&outside);
+    check("foreign added");
+    outside.ID = "FOREIGN-2";
+    check("foreign changed");
+    m.dd.Extract(&outside);
+    TDDTestEntity source(nullptr);
+    source.ID = "ASSIGNED";
+    first->Assign(&source);
+    check("assigned");
+    m.dd.Delete(late);
+    check("deleted");
+    m.dd.SortByID();
+    check("sorted");
+    m.dd.DeleteAllObjects();
+    check("all deleted");
+}
+
+// Connections by their ends, in list order, after every kind of change.
+TEST_F(DataDictionary, ConnectionsOfAnObjectFollowTheirEnds)
+{
+    dd_test_Model m;
+    TDDTestEntity* a = m.AddEntity("A", "A");
+    TDDTestEntity* b = m.AddEntity("B", "B");
+    TDDTestRelationship* r1 = m.AddRelationship("R-1", "A", "B");
+    TDDTestRelationship* r2 = m.AddRelationship("R-2", "B", "A");
+    auto connections = [&](TBRNNamedObject* object) {
+        QList<TBRNNamedObject*> list;
+        m.dd.GetConnectionsOf(object, list);
+        return list;
+    };
+    using L = QList<TBRNNamedObject*>;
+    EXPECT_EQ(connections(a), L({r1, r2}));
+    m.dd.Move(m.dd.IndexOf(r2), 0);
+    EXPECT_EQ(connections(a), L({r2, r1}));
+    r1->ChildObjectID = "A";
+    r1->ParentObjectID = "A";
+    EXPECT_EQ(connections(b), L({r2}));
+    m.dd.Delete(r2);
+    EXPECT_EQ(connections(a), L({r1}));
+    EXPECT_TRUE(connections(b).isEmpty());
 }

@@ -241,3 +241,58 @@ TEST_F(Relationship, TheDictionaryIndexFollowsEveryChange)
     check("moved");
     EXPECT_EQ(reltest_Found(b).first(), again->ForeignKeyConstraint.get());
 }
+
+namespace {
+
+// Whether a name is taken, asked of every object (what the dictionary's index answers).
+bool reltest_NameTakenByScan(const TBRNDataDictionary& dd, const QString& name)
+{
+    for (const TBRNNamedObject* object : dd)
+        if (DbObjSameTextAscii(object->GetName(), name))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// Names made from a template change with the tables they name: the
+// dictionary's answer to "is this name free" follows them, and follows
+// renames, new templates, copies and deletions of plain names too.
+TEST_F(Relationship, NameUniquenessFollowsTemplatedAndPlainNames)
+{
+    TBRNEntity* a = AddTable("A");
+    AddColumn(a, "ID", "INTEGER", true);
+    TBRNEntity* b = AddTable("B");
+    AddColumn(b, "ID", "INTEGER", true);
+    TBRNRelationship* ab = AddRelationship(a, b, rtNonIdentifying);
+    TBRNRelationship* plain = AddRelationship(b, a, rtNonIdentifying);
+    plain->SetNameTemplate(QStringLiteral("Relationship1"));
+    const QStringList names = {"A", "B", "X", "A_B", "a_b", "X_B", "Relationship1", "relationship1",
+                               "Relationship2", "B2", "Entity1", "Copy"};
+    auto check = [&](const char* step) {
+        for (const QString& name : names)
+            EXPECT_EQ(dd.IsNameUnique(name), !reltest_NameTakenByScan(dd, name)) << step << " " << name.toStdString();
+    };
+    check("made");
+    EXPECT_FALSE(dd.IsNameUnique("a_b"));
+    EXPECT_TRUE(dd.IsNameUnique("A_B", ab));
+    EXPECT_FALSE(dd.IsNameUnique("RELATIONSHIP1"));
+    EXPECT_EQ(dd.GetUniqueName("Relationship", true), "Relationship2");
+    a->SetName("X");
+    check("table renamed");
+    EXPECT_TRUE(dd.IsNameUnique("A_B"));
+    EXPECT_FALSE(dd.IsNameUnique("X_B"));
+    plain->SetNameTemplate(QStringLiteral("%child%2"));
+    check("new template");
+    EXPECT_FALSE(dd.IsNameUnique("X2"));
+    auto* copy = static_cast<TBRNEntity*>(dd.AddCopy(b));
+    check("copied");
+    copy->SetName("Copy");
+    check("copy renamed");
+    b->Assign(copy);
+    check("assigned");
+    EXPECT_TRUE(dd.IsNameUnique("B"));
+    EXPECT_FALSE(dd.IsNameUnique("Copy", copy));
+    dd.Delete(copy);
+    check("deleted");
+}

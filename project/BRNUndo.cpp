@@ -125,6 +125,18 @@ void TBRNUndoList::CancelAction()
     Recording = false;
 }
 
+bool TBRNUndoList::ResumeAction()
+{
+    if (Recording || m_items.empty())
+        return false;
+    Recording = true;
+    RecordedIDs.clear();
+    for (const auto& e : m_items.front()->ModelEntries)
+        if (e->EntryType == ueChanged)
+            RecordedIDs.append(e->ObjectID);
+    return true;
+}
+
 void TBRNUndoList::DeleteAction(TBRNUndoAction* action)
 {
     for (auto it = m_items.begin(); it != m_items.end(); ++it) {

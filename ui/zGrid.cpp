@@ -385,8 +385,24 @@ void TBRNBaseGrid::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid() && index.row() == FocusedRow() && GetCellKind(index.row(), index.column()) == gckCheckBox)
-        ToggleCheckBox(index.row(), index.column());
+    if (!index.isValid() || index != currentIndex())
+        return;
+    const int row = index.row(), column = index.column();
+    const int kind = GetCellKind(row, column);
+    if (kind == gckCheckBox) {
+        ToggleCheckBox(row, column);
+        return;
+    }
+    // A click on the current cell edits it (a click that made it current
+    // too: the edit posted then finds it open); a drop-down cell shows its
+    // list, once the release is over.
+    if (!IsEditing())
+        EditCell(row);
+    if ((kind == gckCombo || kind == gckList) && m_link && m_link->Node == row && m_link->Column == column)
+        Post([this, row, column] {
+            if (m_link && m_link->Node == row && m_link->Column == column)
+                m_link->DropDown();
+        });
 }
 
 void TBRNBaseGrid::scrollContentsBy(int dx, int dy)

@@ -6,7 +6,9 @@
 #include "WindowTestFixtures.h"
 
 #include "app/TFormMain.h"
+#include "app/BrowserCommands.h"
 #include "app/core/AppStartup.h"
+#include "app/frmNewObjectBrowser.h"
 #include "diagram/DGPanelView.h"
 #include "diagram/core/DGEntityControl.h"
 #include "diagram/core/zDiagram.h"
@@ -24,6 +26,7 @@
 #include "project/BRNUndo.h"
 #include "ui/DialogRunner.h"
 #include "ui/zGrid.h"
+#include "ui/zGridEditors.h"
 
 #include <QAction>
 #include <QApplication>
@@ -323,6 +326,62 @@ TEST_F(EntityEditor, ARelationshipOnTheDiagramOpensItsEditorAndOkIsOneUndoAction
     EXPECT_EQ(restored->ParentPhrase, phrase);
     EXPECT_EQ(undo()->Count(), actions);
     EXPECT_EQ(services.messages, QStringList());
+}
+
+} // namespace
+
+namespace {
+
+// "New attribute..." of the object browser's popup opens the editor with the
+// new column's name in edit, its text selected: typing names it. A row added
+// with Ctrl+Insert starts the same way.
+TEST_F(EntityEditor, ANewColumnStartsWithItsNameInEditAndSelected)
+{
+    ASSERT_TRUE(w->ObjectBrowser && w->BrowserCommands);
+    w->ObjectBrowser->Tree()->SetSelectedObject(product);
+    w->BrowserCommands->LastTree = w->ObjectBrowser->Tree();
+    QAction* newAttribute = nullptr;
+    for (QAction* a : w->BrowserCommands->PopupTreeview->actions())
+        if (a->objectName() == QLatin1String("putvNewAttribute"))
+            newAttribute = a;
+    ASSERT_NE(newAttribute, nullptr);
+    const int columns = product->AttributeCount();
+    const auto typeName = [](TFormEntity& form, const QString& name) {
+        TBRNGrid* grid = form.AttributesPage->Grid;
+        EXPECT_TRUE(grid->IsEditing());
+        auto* edit = grid->EditLink() ? qobject_cast<QLineEdit*>(grid->EditLink()->Control) : nullptr;
+        EXPECT_NE(edit, nullptr);
+        if (!edit)
+            return;
+        EXPECT_FALSE(edit->text().isEmpty());
+        EXPECT_EQ(edit->selectedText(), edit->text());
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+        QTest::keyClicks(edit, name);
+        QApplication::processEvents();
+    };
+    int shown = 0;
+    TScopedDialogRunner runner([&](QDialog& dialog) {
+        auto* form = dynamic_cast<TFormEntity*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return int(QDialog::Rejected);
+        ++shown;
+        QApplication::processEvents();
+        EXPECT_EQ(form->CurrentPage(), TFormEntity::pgAttributes);
+        typeName(*form, QStringLiteral("weight"));
+        QTest::keyClick(form->AttributesPage->Grid, Qt::Key_Insert, Qt::ControlModifier);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        typeName(*form, QStringLiteral("height"));
+        entityeditor_Shot(*form, QStringLiteral("entity-editor-new-columns.png"));
+        return pressOK(*form);
+    });
+    newAttribute->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(shown, 1);
+    ASSERT_EQ(product->AttributeCount(), columns + 2);
+    EXPECT_EQ(product->GetAttribute(columns)->GetName(), QStringLiteral("weight"));
+    EXPECT_EQ(product->GetAttribute(columns + 1)->GetName(), QStringLiteral("height"));
 }
 
 } // namespace

@@ -34,7 +34,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -382,6 +385,76 @@ TEST_F(EntityEditor, ANewColumnStartsWithItsNameInEditAndSelected)
     ASSERT_EQ(product->AttributeCount(), columns + 2);
     EXPECT_EQ(product->GetAttribute(columns)->GetName(), QStringLiteral("weight"));
     EXPECT_EQ(product->GetAttribute(columns + 1)->GetName(), QStringLiteral("height"));
+}
+
+} // namespace
+
+namespace {
+
+// The child pages read well at the default font: the "No ... selected."
+// message of an empty page is whole and below the grid, every column is as
+// wide as its caption, and the row buttons of different commands show
+// different pictures.
+TEST_F(EntityEditor, ChildPagesShowWholeMessagesCaptionsAndDistinctButtons)
+{
+    TBRNEntity* category = entity("category");
+    ASSERT_NE(category, nullptr);
+    int shown = 0;
+    TScopedDialogRunner runner([&](QDialog& dialog) {
+        auto* form = dynamic_cast<TFormEntity*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return int(QDialog::Rejected);
+        ++shown;
+        const struct {
+            TFormEntity::TPage Page;
+            TEntityChildPage* Child;
+            const char* Label;
+        } pages[] = {{TFormEntity::pgAttributes, form->AttributesPage, nullptr},
+                     {TFormEntity::pgIndexes, form->IndexesPage, "lNoIndex"},
+                     {TFormEntity::pgTriggers, form->TriggersPage, "lNoTrigger"},
+                     {TFormEntity::pgTableConstraints, form->ConstraintsPage, "lNoConstraint"}};
+        for (const auto& p : pages) {
+            const int index = form->Pages->indexOf(form->PageWidget(p.Page));
+            if (!form->Pages->isTabVisible(index))
+                continue;
+            form->ShowPage(p.Page);
+            QApplication::processEvents();
+            entityeditor_Shot(*form, QStringLiteral("entity-editor-page-%1.png").arg(int(p.Page)));
+            TBRNGrid* grid = p.Child->Grid;
+            for (int c = 0; c < grid->ColumnCount(); ++c)
+                if (!grid->isColumnHidden(c))
+                    EXPECT_GE(grid->ColumnWidth(c), grid->header()->fontMetrics().horizontalAdvance(grid->ColumnCaption(c)))
+                        << grid->ColumnCaption(c).toStdString();
+            // The buttons shown: each command its own picture.
+            QList<QImage> pictures;
+            for (QToolButton* b : {static_cast<QToolButton*>(grid->AddButton), static_cast<QToolButton*>(grid->InsertButton),
+                                   static_cast<QToolButton*>(grid->DeleteButton),
+                                   static_cast<QToolButton*>(grid->DuplicateButton),
+                                   static_cast<QToolButton*>(grid->UpButton), static_cast<QToolButton*>(grid->DownButton)})
+                if (b->isVisible()) {
+                    const QImage picture = b->icon().pixmap(16, 16).toImage();
+                    EXPECT_FALSE(pictures.contains(picture)) << b->toolTip().toStdString();
+                    pictures << picture;
+                }
+            if (!p.Label || grid->RowCount() > 0)
+                continue;
+            auto* label = p.Child->findChild<QLabel*>(QLatin1String(p.Label));
+            EXPECT_NE(label, nullptr) << p.Label;
+            if (!label)
+                continue;
+            EXPECT_TRUE(label->isVisible()) << p.Label;
+            EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text())) << p.Label;
+            const QRect gridArea(p.Child->GridHost->mapTo(p.Child, QPoint()), p.Child->GridHost->size());
+            const QRect labelArea(label->mapTo(p.Child, QPoint()), label->size());
+            EXPECT_FALSE(gridArea.intersects(labelArea)) << p.Label;
+        }
+        form->reject();
+        return form->result();
+    });
+    QList<TBRNEntity*> changed;
+    AppDialogs().EditEntity(category, nullptr, changed, 0, -1);
+    EXPECT_EQ(shown, 1);
 }
 
 } // namespace

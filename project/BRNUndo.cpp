@@ -703,7 +703,25 @@ void TBRNUndoList::Undo(TBRNProject* project)
     const TEventMute added = DataDictionary->OnObjectAdded.Mute();
     const TEventMute beforeChange = DataDictionary->OnBeforeObjectChange.Mute();
     TBRNUndoAction* action = m_items.front().get();
-    undoModel(*action);
+    {
+        // An object read back announces a change for each of its parts;
+        // its drawn objects follow once, when all is back.
+        TEventMute changes = DataDictionary->OnObjectChange.Mute();
+        undoModel(*action);
+        changes.End();
+        QSet<QString> announced;
+        for (const auto& e : action->ModelEntries) {
+            if (e->EntryType == ueAdded)
+                continue;
+            for (const QString& id : {e->ObjectID, e->OwnerID}) {
+                if (id.isEmpty() || announced.contains(id))
+                    continue;
+                announced.insert(id);
+                if (TBRNNamedObject* o = DataDictionary->FindByID(id))
+                    o->DoChange();
+            }
+        }
+    }
     undoDiagrams(*action, *project);
     undoControls(*action, *project);
     std::unique_ptr<TBRNUndoAction> done = std::move(m_items.front());

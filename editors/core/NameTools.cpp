@@ -1,6 +1,7 @@
 #include "editors/core/NameTools.h"
 
 #include "foundation/BRNException.h"
+#include "foundation/Event.h"
 #include "foundation/StringUtils.h"
 #include "model/ObjectKinds.h"
 #include "model/zConstraint.h"
@@ -272,6 +273,15 @@ int ChangeCaseOfNames(TBRNDataDictionary& dictionary, TBRNUndoList* undo, const 
         undo->BeginAction();
     std::vector<nametools_Saved> saved;
     int count = 0;
+    // Each renamed part announces a change of its table; the tables (and
+    // their drawings) follow once each, at the end.
+    TEventMute changes = dictionary.OnObjectChange.Mute();
+    QList<TBRNNamedObject*> touched;
+    const auto announce = [&] {
+        changes.End();
+        for (TBRNNamedObject* o : std::as_const(touched))
+            o->DoChange();
+    };
     try {
         const QList<TBRNNamedObject*> objects = dictionary.Items();
         for (TBRNNamedObject* o : objects) {
@@ -289,6 +299,7 @@ int ChangeCaseOfNames(TBRNDataDictionary& dictionary, TBRNUndoList* undo, const 
                 const QString oldName = o->UseNameTemplate ? o->NameTemplate : o->GetName();
                 if (nametools_Convert(o, caseMode, saved)) {
                     ++count;
+                    touched << o;
                     if (undo)
                         undo->RecordRename(o, oldName);
                 }
@@ -317,13 +328,17 @@ int ChangeCaseOfNames(TBRNDataDictionary& dictionary, TBRNUndoList* undo, const 
                 else if (own)
                     undo->RecordRename(entity, oldName);
             }
+            if (parts || own)
+                touched << entity;
         }
     } catch (...) {
         nametools_Restore(saved);
+        announce();
         if (undo)
             undo->CancelAction();
         throw;
     }
+    announce();
     if (undo)
         undo->EndAction(QStringLiteral("change case of names"), count > 0);
     return count;

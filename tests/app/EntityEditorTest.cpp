@@ -400,11 +400,8 @@ TEST_F(EntityEditor, ChildPagesShowWholeMessagesCaptionsAndDistinctButtons)
     TBRNEntity* category = entity("category");
     ASSERT_NE(category, nullptr);
     int shown = 0;
-    TScopedDialogRunner runner([&](QDialog& dialog) {
-        auto* form = dynamic_cast<TFormEntity*>(&dialog);
-        EXPECT_NE(form, nullptr);
-        if (!form)
-            return int(QDialog::Rejected);
+    edit(category, [&](TFormEntity& entityForm) {
+        TFormEntity* form = &entityForm;
         ++shown;
         const struct {
             TFormEntity::TPage Page;
@@ -452,8 +449,6 @@ TEST_F(EntityEditor, ChildPagesShowWholeMessagesCaptionsAndDistinctButtons)
         form->reject();
         return form->result();
     });
-    QList<TBRNEntity*> changed;
-    AppDialogs().EditEntity(category, nullptr, changed, 0, -1);
     EXPECT_EQ(shown, 1);
 }
 

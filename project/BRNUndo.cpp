@@ -709,6 +709,9 @@ void TBRNUndoList::Undo(TBRNProject* project)
         TEventMute changes = DataDictionary->OnObjectChange.Mute();
         undoModel(*action);
         changes.End();
+        // The model stands still from here on: the tables' relationships
+        // are looked up once for all the drawn tables that follow.
+        const TDGRelationsScope relations(DataDictionary);
         QSet<QString> announced;
         for (const auto& e : action->ModelEntries) {
             if (e->EntryType == ueAdded)
@@ -721,9 +724,9 @@ void TBRNUndoList::Undo(TBRNProject* project)
                     o->DoChange();
             }
         }
+        undoDiagrams(*action, *project);
+        undoControls(*action, *project);
     }
-    undoDiagrams(*action, *project);
-    undoControls(*action, *project);
     std::unique_ptr<TBRNUndoAction> done = std::move(m_items.front());
     m_items.erase(m_items.begin());
     if (OnUndone)

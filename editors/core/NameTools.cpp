@@ -1,5 +1,6 @@
 #include "editors/core/NameTools.h"
 
+#include "diagram/core/DGEntityControl.h"
 #include "foundation/BRNException.h"
 #include "foundation/Event.h"
 #include "foundation/StringUtils.h"
@@ -279,6 +280,7 @@ int ChangeCaseOfNames(TBRNDataDictionary& dictionary, TBRNUndoList* undo, const 
     QList<TBRNNamedObject*> touched;
     const auto announce = [&] {
         changes.End();
+        const TDGRelationsScope relations(&dictionary);
         for (TBRNNamedObject* o : std::as_const(touched))
             o->DoChange();
     };

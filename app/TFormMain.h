@@ -457,6 +457,11 @@ private:
     void RefreshBrowserTexts();
     void ObjectAdded(TBRNNamedObject* object);
     void ObjectRemoved(TBRNNamedObject* object);
+    // A step that adds and removes many objects at once (an undo): the
+    // browsers are emptied at its start, leave every addition and removal
+    // alone meanwhile and are filled once at its end.
+    void BeginBrowserBatch();
+    void EndBrowserBatch();
     void DiagramsChanged(TBRNDiagram* diagram, bool deleted);
     void ActiveDiagramChanged();
     // The panels' own buttons and popups tied to the window's commands.
@@ -474,6 +479,7 @@ private:
     // The active project's tables about to change go into the open undo action.
     TEventConnection m_entityChangeListener;
     std::unique_ptr<TBRNUndoList> m_undo;
+    int m_browserBatch = 0;
     TDGPanelView* m_activeView = nullptr;
     std::unique_ptr<TObjectCommandsHost> m_objectHost;
     std::unique_ptr<TObjectCommands> m_commands;

@@ -660,13 +660,14 @@ void TFormMain::mnuUndoClick()
     TBRNProject* project = m_projects->GetActiveProject();
     if (!project || m_undo->Count() == 0)
         return;
+    BeginBrowserBatch();
     try {
         m_undo->Undo(project);
     } catch (...) {
-        BindPanels();
+        EndBrowserBatch();
         UpdateCommandState();
         throw;
     }
-    BindPanels();
+    EndBrowserBatch();
     UpdateCommandState();
 }

@@ -75,9 +75,21 @@ void TFormMain::RefreshBrowserTexts()
     LabelBrowser->Tree()->viewport()->update();
 }
 
+void TFormMain::BeginBrowserBatch()
+{
+    if (m_browserBatch++ == 0)
+        ClearBrowsers();
+}
+
+void TFormMain::EndBrowserBatch()
+{
+    if (m_browserBatch > 0 && --m_browserBatch == 0)
+        BindPanels();
+}
+
 void TFormMain::ObjectAdded(TBRNNamedObject* object)
 {
-    if (!object || Loading)
+    if (!object || Loading || m_browserBatch > 0)
         return;
     ObjectBrowser->Tree()->AddObject(object);
     LabelBrowser->Tree()->AddObject(object);
@@ -88,8 +100,10 @@ void TFormMain::ObjectRemoved(TBRNNamedObject* object)
     if (!object)
         return;
     m_undo->RecordDelete(object);
-    ObjectBrowser->Tree()->RemoveObjectNodes(object);
-    LabelBrowser->Tree()->RemoveObjectNodes(object);
+    if (m_browserBatch == 0) {
+        ObjectBrowser->Tree()->RemoveObjectNodes(object);
+        LabelBrowser->Tree()->RemoveObjectNodes(object);
+    }
     MessagesList->MessagesPanel()->ForgetObject(object->ID);
 }
 
@@ -106,7 +120,7 @@ void TFormMain::DiagramsChanged(TBRNDiagram* diagram, bool deleted)
                 PanAndZoom->UpdateFromDiagram();
         };
     }
-    if (Loading)
+    if (Loading || m_browserBatch > 0)
         return;
     // Diagram nodes stand for their diagrams: the trees are filled again.
     ObjectBrowser->Tree()->Rebuild();
@@ -122,7 +136,7 @@ void TFormMain::ActiveDiagramChanged()
     if (!shown && !Loading)
         ShowActiveDiagram();
     PanAndZoom->UpdateFromDiagram();
-    if (ObjectBrowser->Tree()->ActiveDiagramOnly())
+    if (ObjectBrowser->Tree()->ActiveDiagramOnly() && m_browserBatch == 0)
         ObjectBrowser->Tree()->Rebuild();
     UpdateCommandState();
 }

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QWheelEvent>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -472,10 +473,23 @@ void TDGPanelView::mousePressEvent(QMouseEvent* event)
 
 void TDGPanelView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // The second press of a double click takes the double-click case.
-    DblClickPending = true;
+    // The second press of a double click takes the double-click case (of
+    // the left button only: two right clicks are two popups).
+    DblClickPending = event->button() == Qt::LeftButton;
     const QPoint p = event->position().toPoint();
     mouseDown(event->button(), event->modifiers(), p.x(), p.y());
+}
+
+void TDGPanelView::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    if (event->reason() == QContextMenuEvent::Mouse)
+        return;
+    const TPoint p{event->pos().x() + m_panel->ScrollX, event->pos().y() + m_panel->ScrollY};
+    PressPoint = p;
+    m_panel->PressPoint = p;
+    if (m_panel->OnRightClick)
+        m_panel->OnRightClick(m_panel->ObjectAt(p.X, p.Y));
 }
 
 void TDGPanelView::mouseMoveEvent(QMouseEvent* event)
@@ -516,8 +530,7 @@ void TDGPanelView::mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift
         PanState = 1;
     }
     if (button == Qt::RightButton) {
-        if (m_panel->OnRightClick)
-            m_panel->OnRightClick(m_panel->ObjectAt(p.X, p.Y));
+        m_rightPressed = true;
         DoObjectPress(nullptr);
         return;
     }
@@ -643,10 +656,19 @@ void TDGPanelView::mouseMove(Qt::KeyboardModifiers, int x, int y)
     }
 }
 
-void TDGPanelView::mouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
+void TDGPanelView::mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y)
 {
     StopHintTimer();
     const TPoint p{x + m_panel->ScrollX, y + m_panel->ScrollY};
+    if (button == Qt::RightButton) {
+        // The popup for what was under the press.
+        if (m_rightPressed) {
+            m_rightPressed = false;
+            if (m_panel->OnRightClick)
+                m_panel->OnRightClick(m_panel->ObjectAt(PressPoint.X, PressPoint.Y));
+        }
+        return;
+    }
     TDGSelection& selection = m_panel->Selection;
     selection.ResizeKind = 0;
     if (CtrlPanning) {

@@ -110,6 +110,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // The menu key (and any context-menu request not made by the mouse)
+    // opens the popup at the point given; a mouse's request is answered by
+    // the right button's release.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -145,5 +149,8 @@ private:
     int m_increment = 10;
     bool m_syncing = false;
     TPoint m_panStart;
+    // A right press waits for its release to open the popup: a menu shown
+    // at the press would take the release as a click on its first item.
+    bool m_rightPressed = false;
     std::map<int, QTimer*> m_timers;
 };

@@ -507,11 +507,12 @@ void TFormEntity::loadEntity(TBRNEntity* entity)
     setWindowTitle(QStringLiteral("Edit entity : ") + entity->GetUnquotedQualifiedName());
     m_session.Load(entity, NewEntities.contains(entity));
 
+    TBRNNamedObject* added = nullptr;
     if (AddKind != 0) {
         TBRNNamedObject* child = entity->AddChild(GetObjectKindClass(AddKind), true);
         AddKind = 0;
         if (child)
-            ObjectToShow = child;
+            ObjectToShow = added = child;
     }
     TPage page = pgGeneral;
     bool chosen = false;
@@ -537,8 +538,20 @@ void TFormEntity::loadEntity(TBRNEntity* entity)
     ShowPage(page);
     QApplication::processEvents();
     if (ObjectToShow && ObjectToShow != entity)
-        if (TEntityChildPage* child = currentChildPage())
+        if (TEntityChildPage* child = currentChildPage()) {
             child->Rebuild(ObjectToShow);
+            // A part added on opening: its name is typed at once.
+            const int row = added ? child->Grid->FindObjectNode(added) : -1;
+            const QStringList& properties = child->Grid->PropertyNames;
+            int nameColumn = int(properties.indexOf(QStringLiteral("ObjectName")));
+            if (nameColumn < 0)
+                nameColumn = int(properties.indexOf(QStringLiteral("IndexName")));
+            if (row >= 0 && nameColumn >= 0) {
+                child->Grid->setFocus();
+                child->Grid->SetFocusedCell(row, nameColumn);
+                child->Grid->EditCell(row);
+            }
+        }
     ObjectToShow = nullptr;
 }
 

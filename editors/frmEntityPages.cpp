@@ -74,6 +74,25 @@ void TEntityGridHost::resizeEvent(QResizeEvent* event)
     m_grid->SetBounds(rect());
 }
 
+QLabel* TEntityChildPage::MakeEmptyLabel(const QString& text, const QString& name)
+{
+    auto* label = new QLabel(text, this);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setContentsMargins(8, 8, 8, 8);
+    label->hide();
+    static_cast<QVBoxLayout*>(layout())->addWidget(label);
+    return label;
+}
+
+void TEntityChildPage::ShowDetails(bool focused, QLabel* empty)
+{
+    if (!focused)
+        empty->setFixedHeight(Details->maximumHeight());
+    Details->setVisible(focused);
+    empty->setVisible(!focused);
+}
+
 TEntityChildPage::TEntityChildPage(QWidget* parent) : QWidget(parent)
 {
     Grid = new TBRNGrid(this);
@@ -272,9 +291,7 @@ TAttributesPage::TAttributesPage(QWidget* parent) : TEntityChildPage(parent)
     for (QPlainTextEdit* memo : {memOptions, memNote, memToDo})
         memo->installEventFilter(this);
     AddUserPropertiesTab(10);
-    lNoAttribute = new QLabel(QStringLiteral("No attribute selected."), this);
-    lNoAttribute->setObjectName(QStringLiteral("lNoAttribute"));
-    lNoAttribute->hide();
+    lNoAttribute = MakeEmptyLabel(QStringLiteral("No attribute selected."), QStringLiteral("lNoAttribute"));
 }
 
 TAttributesPage::~TAttributesPage()
@@ -450,8 +467,7 @@ void TAttributesPage::FocusChanged(TBRNNamedObject* object)
     UserProperties->SetObject(attribute);
     // The detail area follows the properties panel.
     Details->setFixedHeight(qMax(General->GetRequiredHeight(), 60) + Details->tabBar()->sizeHint().height() + 46);
-    Details->setVisible(attribute != nullptr);
-    lNoAttribute->setVisible(attribute == nullptr);
+    ShowDetails(attribute != nullptr, lNoAttribute);
     if (attribute) {
         memOptions->setPlainText(attribute->Options);
         memNote->setPlainText(attribute->GetPropertyValue(QStringLiteral("Note")));
@@ -460,8 +476,6 @@ void TAttributesPage::FocusChanged(TBRNNamedObject* object)
         if (!attribute->PackageName.isEmpty())
             lPackage->setText(QStringLiteral("Inherits from package \"%1.%2\"")
                                   .arg(attribute->PackageName, attribute->GetPackageItemName()));
-    } else {
-        lNoAttribute->setGeometry(Details->geometry());
     }
 }
 
@@ -579,9 +593,7 @@ TIndexesPage::TIndexesPage(QWidget* parent) : TEntityChildPage(parent)
     for (QPlainTextEdit* memo : {options, memNote, memToDo})
         memo->installEventFilter(this);
     AddUserPropertiesTab(9);
-    lNoIndex = new QLabel(QStringLiteral("No index selected."), this);
-    lNoIndex->setObjectName(QStringLiteral("lNoIndex"));
-    lNoIndex->hide();
+    lNoIndex = MakeEmptyLabel(QStringLiteral("No index selected."), QStringLiteral("lNoIndex"));
     ColumnGrid->ObjectList = &m_columnRows;
     ColumnGrid->OnButtonClick = [this](QObject* button) {
         if (button == ColumnGrid->AddButton)
@@ -634,6 +646,7 @@ void TIndexesPage::SetEntity(TBRNEntity* entity, TBRNProject* project)
     ColumnGrid->SetVisibleButtons(expressions ? 28 : 20);
     ColumnGrid->SetAddButtonHint(QStringLiteral("Add column"));
     ColumnGrid->SetInsertButtonHint(QStringLiteral("Add expression"));
+    ColumnGrid->SetAddButtonBadges(QStringLiteral("C"), QStringLiteral("f"));
     ColumnGrid->SetDeleteButtonHint(QStringLiteral("Delete index column"));
 
     delete IndexProperties;
@@ -672,10 +685,8 @@ void TIndexesPage::rebuildColumns(const TBRNNamedObject* focus)
 void TIndexesPage::FocusChanged(TBRNNamedObject* object)
 {
     m_current = dynamic_cast<TBRNIndex*>(object);
-    Details->setVisible(m_current != nullptr);
-    lNoIndex->setVisible(m_current == nullptr);
+    ShowDetails(m_current != nullptr, lNoIndex);
     if (!m_current) {
-        lNoIndex->setGeometry(Details->geometry());
         m_columnRows.clear();
         ColumnGrid->RefreshRows();
         return;
@@ -779,8 +790,7 @@ TTriggersPage::TTriggersPage(QWidget* parent) : TEntityChildPage(parent)
         if (w)
             w->installEventFilter(this);
     AddUserPropertiesTab(7);
-    lNoTrigger = new QLabel(QStringLiteral("No trigger selected."), this);
-    lNoTrigger->hide();
+    lNoTrigger = MakeEmptyLabel(QStringLiteral("No trigger selected."), QStringLiteral("lNoTrigger"));
 }
 
 TBRNNamedObjectsList* TTriggersPage::BoundList() const { return m_entity ? &m_entity->Triggers : nullptr; }
@@ -807,12 +817,9 @@ void TTriggersPage::SetEntity(TBRNEntity* entity, TBRNProject* project)
 void TTriggersPage::FocusChanged(TBRNNamedObject* object)
 {
     m_current = dynamic_cast<TBRNTrigger*>(object);
-    Details->setVisible(m_current != nullptr);
-    lNoTrigger->setVisible(m_current == nullptr);
-    if (!m_current) {
-        lNoTrigger->setGeometry(Details->geometry());
+    ShowDetails(m_current != nullptr, lNoTrigger);
+    if (!m_current)
         return;
-    }
     Code->SetText(static_cast<TBRNTrigger*>(m_current)->Code);
     UserProperties->SetObject(m_current);
     memNote->setPlainText(m_current->GetPropertyValue(QStringLiteral("Note")));
@@ -862,6 +869,7 @@ TTableConstraintsPage::TTableConstraintsPage(QWidget* parent) : TEntityChildPage
     Grid->SetVisibleButtons(31);
     Grid->SetAddButtonHint(QStringLiteral("Add unique constraint"));
     Grid->SetInsertButtonHint(QStringLiteral("Add check constraint"));
+    Grid->SetAddButtonBadges(QStringLiteral("U"), QStringLiteral("C"));
     Grid->SetDeleteButtonHint(QStringLiteral("Delete constraint"));
     Grid->SetUpButtonHint(QStringLiteral("Move constraint upwards"));
     Grid->SetDownButtonHint(QStringLiteral("Move constraint downwards"));
@@ -886,8 +894,7 @@ TTableConstraintsPage::TTableConstraintsPage(QWidget* parent) : TEntityChildPage
     for (QPlainTextEdit* memo : {memOptions, memNote, memToDo})
         memo->installEventFilter(this);
     AddUserPropertiesTab(17);
-    lNoConstraint = new QLabel(QStringLiteral("No table constraint selected."), this);
-    lNoConstraint->hide();
+    lNoConstraint = MakeEmptyLabel(QStringLiteral("No table constraint selected."), QStringLiteral("lNoConstraint"));
 }
 
 TBRNNamedObjectsList* TTableConstraintsPage::BoundList() const
@@ -941,8 +948,7 @@ void TTableConstraintsPage::FocusChanged(TBRNNamedObject* object)
 {
     auto* constraint = dynamic_cast<TBRNConstraint*>(object);
     m_current = constraint;
-    Details->setVisible(constraint != nullptr);
-    lNoConstraint->setVisible(constraint == nullptr);
+    ShowDetails(constraint != nullptr, lNoConstraint);
     if (!constraint)
         return;
     memOptions->setPlainText(constraint->ConstraintOptions);

@@ -76,6 +76,11 @@ public:
     void SaveGridWidths();
 
 protected:
+    // The page's "No ... selected." label: it takes the place of the detail
+    // area (same height, below the grid) while no row is focused.
+    QLabel* MakeEmptyLabel(const QString& text, const QString& name);
+    // Shows the detail area or, with nothing focused, the label in its place.
+    void ShowDetails(bool focused, QLabel* empty);
     // The bound child list of the table.
     virtual class TBRNNamedObjectsList* BoundList() const = 0;
     virtual void FocusChanged(TBRNNamedObject* object) = 0;

@@ -30,15 +30,6 @@ QString strutil_rebuildLines(const QStringList& lines, const QString& input)
     return result;
 }
 
-// The edge of a whole word: start or end of the text, white space or punctuation.
-bool strutil_isWordEdge(const QString& text, qsizetype index)
-{
-    if (index < 0 || index >= text.size())
-        return true;
-    const QChar c = text.at(index);
-    return c.isSpace() || c.isPunct() || c.isSymbol();
-}
-
 int strutil_fieldOr(const QString& text, int start, int length, int fallback)
 {
     bool ok = false;
@@ -745,7 +736,7 @@ int SearchAndReplaceText(const QString& text, const QString& searchText, const Q
             if (i < 0)
                 break;
             const qsizetype end = i + searchText.size();
-            if (wholeWord && !(strutil_isWordEdge(text, i - 1) && strutil_isWordEdge(text, end)))
+            if (wholeWord && !(IsWordEdge(text, i - 1) && IsWordEdge(text, end)))
                 result += text.mid(from, end - from);
             else
                 result += text.mid(from, i - from) + insert;
@@ -884,4 +875,12 @@ void AppendStringsToFile(const QString& fileName, const QStringList& strings)
 void AppendLinesToFile(const QString& fileName, const QString& text)
 {
     AppendStringsToFile(fileName, TextToLines(text));
+}
+
+bool IsWordEdge(const QString& text, qsizetype index)
+{
+    if (index < 0 || index >= text.size())
+        return true;
+    const QChar c = text.at(index);
+    return !(c.isLetterOrNumber() || c.isMark() || c == QLatin1Char('_'));
 }

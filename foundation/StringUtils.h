@@ -186,6 +186,10 @@ QString LinesToText(const QStringList& lines);
 // and resolves the optional "{...}" group around the first occurrence: the
 // group disappears when Value is empty, else only its braces do.
 QString FillTemplatePlaceholder(const QString& templ, const QString& placeholder, const QString& value);
+// Whether the character at index ends a word (the text's start and end do):
+// letters, digits (with their combining marks) and "_" are word characters,
+// every other character is an edge. "ID" is no whole word in "CUSTOMER_ID".
+bool IsWordEdge(const QString& text, qsizetype index);
 // Plain mode returns 1 when NewText differs from Text, else 0; regular
 // expression mode returns the number of matches. Without Replace each hit is
 // wrapped in "<BOLD>" ... "</BOLD>". An empty SearchText finds nothing.

@@ -4,6 +4,7 @@
 #include "model/SLDatatypes.h"
 #include "model/zAttribute.h"
 #include "model/zDataType.h"
+#include "model/zDataDictionary.h"
 #include "model/zEntity.h"
 
 #include <QSet>
@@ -299,10 +300,11 @@ void TBRNRelationship::rel_AnnounceRemoval(const TBRNPair* pair)
 {
     if (!OnBeforeObjectChange)
         return;
+    // The pair leaves in any case; the child's column only where it may.
+    rel_FireBeforeChange(this);
     const TBRNAttribute* attribute = GetChildAttribute(pair->ForeignKeyID);
     if (!attribute || !rel_CanDeleteChildColumn(attribute))
         return;
-    rel_FireBeforeChange(this);
     rel_FireBeforeChange(ChildEntity());
     rel_FireBeforeChange(ParentEntity());
 }
@@ -385,6 +387,11 @@ bool TBRNRelationship::SynchronizePairs(QList<TBRNNamedObject*>& changedEntities
         }
     }
 
+    // A model being read keeps the type and mandatory flag it was saved
+    // with: reading a file never changes what it holds.
+    const TBRNDataDictionary* dd = GetDataDictionary();
+    if (dd && dd->Loading)
+        return result;
     if (RelType != rtSubCategory) {
         const quint8 type = IsIdentifyingForm() ? rtIdentifying : rtNonIdentifying;
         if (type != RelType) {

@@ -125,6 +125,18 @@ void TBRNUndoList::CancelAction()
     Recording = false;
 }
 
+bool TBRNUndoList::ResumeAction()
+{
+    if (Recording || m_items.empty())
+        return false;
+    Recording = true;
+    RecordedIDs.clear();
+    for (const auto& e : m_items.front()->ModelEntries)
+        if (e->EntryType == ueChanged)
+            RecordedIDs.append(e->ObjectID);
+    return true;
+}
+
 void TBRNUndoList::DeleteAction(TBRNUndoAction* action)
 {
     for (auto it = m_items.begin(); it != m_items.end(); ++it) {
@@ -691,9 +703,30 @@ void TBRNUndoList::Undo(TBRNProject* project)
     const TEventMute added = DataDictionary->OnObjectAdded.Mute();
     const TEventMute beforeChange = DataDictionary->OnBeforeObjectChange.Mute();
     TBRNUndoAction* action = m_items.front().get();
-    undoModel(*action);
-    undoDiagrams(*action, *project);
-    undoControls(*action, *project);
+    {
+        // An object read back announces a change for each of its parts;
+        // its drawn objects follow once, when all is back.
+        TEventMute changes = DataDictionary->OnObjectChange.Mute();
+        undoModel(*action);
+        changes.End();
+        // The model stands still from here on: the tables' relationships
+        // are looked up once for all the drawn tables that follow.
+        const TDGRelationsScope relations(DataDictionary);
+        QSet<QString> announced;
+        for (const auto& e : action->ModelEntries) {
+            if (e->EntryType == ueAdded)
+                continue;
+            for (const QString& id : {e->ObjectID, e->OwnerID}) {
+                if (id.isEmpty() || announced.contains(id))
+                    continue;
+                announced.insert(id);
+                if (TBRNNamedObject* o = DataDictionary->FindByID(id))
+                    o->DoChange();
+            }
+        }
+        undoDiagrams(*action, *project);
+        undoControls(*action, *project);
+    }
     std::unique_ptr<TBRNUndoAction> done = std::move(m_items.front());
     m_items.erase(m_items.begin());
     if (OnUndone)

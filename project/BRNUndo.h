@@ -90,6 +90,11 @@ public:
     TBRNUndoAction* BeginAction();
     void EndAction(const QString& caption, bool commit);
     void CancelAction();
+    // Records into the newest action again, for the follow-up work of a
+    // command whose action another routine has ended (the tables that a
+    // dialog's edit reaches after it closed). False, and nothing resumed,
+    // when an action is open or there is none; end it with EndAction.
+    bool ResumeAction();
     void DeleteAction(TBRNUndoAction* action);
     void Clear();
 

@@ -64,6 +64,7 @@ declare -A QUICK=(
   [templatefill_bench]=""
   [ui_foundation_bench]=""
   [ui_lists_bench]=""
+  [undo_bench]="200"
   [xbase_bench]="6 1000 1"
 )
 failed=()

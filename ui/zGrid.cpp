@@ -1,5 +1,7 @@
 #include "ui/zGrid.h"
 
+#include <QStyleOptionHeader>
+
 #include "ui/BRNHotSpotPanel.h"
 #include "ui/frmSimple.h"
 #include "ui/zGridEditors.h"
@@ -153,7 +155,12 @@ int TBRNBaseGrid::AddHeaderColumn(const QString& caption, int width)
     const int column = int(m_captions.size());
     m_captions << caption;
     m_model->ColumnAdded(column);
-    setColumnWidth(column, width);
+    // Never narrower than its caption: a cut caption reads as another word.
+    QStyleOptionHeader option;
+    option.initFrom(header());
+    option.text = caption;
+    const int needed = header()->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header()).width();
+    setColumnWidth(column, std::max(width, needed));
     return column;
 }
 
@@ -385,8 +392,24 @@ void TBRNBaseGrid::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid() && index.row() == FocusedRow() && GetCellKind(index.row(), index.column()) == gckCheckBox)
-        ToggleCheckBox(index.row(), index.column());
+    if (!index.isValid() || index != currentIndex())
+        return;
+    const int row = index.row(), column = index.column();
+    const int kind = GetCellKind(row, column);
+    if (kind == gckCheckBox) {
+        ToggleCheckBox(row, column);
+        return;
+    }
+    // A click on the current cell edits it (a click that made it current
+    // too: the edit posted then finds it open); a drop-down cell shows its
+    // list, once the release is over.
+    if (!IsEditing())
+        EditCell(row);
+    if ((kind == gckCombo || kind == gckList) && m_link && m_link->Node == row && m_link->Column == column)
+        Post([this, row, column] {
+            if (m_link && m_link->Node == row && m_link->Column == column)
+                m_link->DropDown();
+        });
 }
 
 void TBRNBaseGrid::scrollContentsBy(int dx, int dy)
@@ -556,7 +579,11 @@ QString freeButtonName(const QWidget* owner, const QString& prefix)
     }
 }
 
-QIcon rowButtonIcon(QChar glyph)
+// The pictures of the row buttons, one for each command: "+" add, a "+"
+// under a row insert, "x" delete, two sheets duplicate, triangles up and
+// down. A badge (a letter or two) beside a "+" tells two kinds of addition
+// apart.
+QIcon rowButtonIcon(QChar glyph, const QString& badge = QString())
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
@@ -564,11 +591,32 @@ QIcon rowButtonIcon(QChar glyph)
     p.setRenderHint(QPainter::Antialiasing);
     QPen pen(QColor(0x3D, 0x75, 0x95), 2);
     p.setPen(pen);
-    if (glyph == QLatin1Char('+')) {
+    if (!badge.isEmpty()) {
+        p.drawLine(5, 1, 5, 9);
+        p.drawLine(1, 5, 9, 5);
+        QFont f = p.font();
+        f.setPixelSize(9);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRect(6, 6, 10, 10), Qt::AlignCenter, badge);
+    } else if (glyph == QLatin1Char('+')) {
         p.drawLine(8, 3, 8, 13);
         p.drawLine(3, 8, 13, 8);
-    } else if (glyph == QLatin1Char('-')) {
-        p.drawLine(3, 8, 13, 8);
+    } else if (glyph == QLatin1Char('i')) {
+        p.drawLine(1, 3, 15, 3);
+        p.drawLine(8, 6, 8, 14);
+        p.drawLine(4, 10, 12, 10);
+    } else if (glyph == QLatin1Char('x')) {
+        pen.setColor(QColor(0xB0, 0x3A, 0x2E));
+        p.setPen(pen);
+        p.drawLine(4, 4, 12, 12);
+        p.drawLine(12, 4, 4, 12);
+    } else if (glyph == QLatin1Char('c')) {
+        pen.setWidthF(1.5);
+        p.setPen(pen);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(2.5, 2.5, 8, 9));
+        p.drawRect(QRectF(5.5, 5.5, 8, 9));
     } else if (glyph == QLatin1Char('u')) {
         p.setBrush(pen.color());
         p.drawPolygon(QPolygon({QPoint(8, 4), QPoint(13, 11), QPoint(3, 11)}));
@@ -592,9 +640,9 @@ TBRNGrid::TBRNGrid(QWidget* parent) : TBRNBaseGrid(parent)
         return b;
     };
     AddButton = make(QLatin1Char('+'));
-    InsertButton = make(QLatin1Char('+'));
-    DeleteButton = make(QLatin1Char('-'));
-    DuplicateButton = make(QLatin1Char('-'));
+    InsertButton = make(QLatin1Char('i'));
+    DeleteButton = make(QLatin1Char('x'));
+    DuplicateButton = make(QLatin1Char('c'));
     UpButton = make(QLatin1Char('u'));
     DownButton = make(QLatin1Char('d'));
     RowMenu = new QMenu(this);
@@ -711,6 +759,11 @@ void TBRNGrid::SetVisibleButtons(int bits)
 }
 
 void TBRNGrid::SetAddButtonHint(const QString& text) { AddButton->setToolTip(text); }
+void TBRNGrid::SetAddButtonBadges(const QString& add, const QString& insert)
+{
+    AddButton->setIcon(rowButtonIcon(QLatin1Char('+'), add));
+    InsertButton->setIcon(rowButtonIcon(QLatin1Char('i'), insert));
+}
 void TBRNGrid::SetInsertButtonHint(const QString& text) { InsertButton->setToolTip(text); }
 void TBRNGrid::SetDeleteButtonHint(const QString& text) { DeleteButton->setToolTip(text); }
 void TBRNGrid::SetDuplicateButtonHint(const QString& text) { DuplicateButton->setToolTip(text); }

@@ -231,6 +231,9 @@ public:
     void SetVisibleButtons(int bits);
     void SetAddButtonHint(const QString& text);
     void SetInsertButtonHint(const QString& text);
+    // Two kinds of addition told apart: the add and insert buttons show a
+    // "+" with these short badges (a letter or two).
+    void SetAddButtonBadges(const QString& add, const QString& insert);
     void SetDeleteButtonHint(const QString& text);
     void SetDuplicateButtonHint(const QString& text);
     void SetUpButtonHint(const QString& text);

@@ -351,6 +351,11 @@ bool TGridEditLink::BeginEdit()
     Control->show();
     if (Control->focusPolicy() != Qt::NoFocus)
         Control->setFocus();
+    // The text starts selected: typing replaces it.
+    if (auto* e = qobject_cast<QLineEdit*>(Control))
+        e->selectAll();
+    else if (auto* c = qobject_cast<QComboBox*>(Control); c && c->lineEdit())
+        c->lineEdit()->selectAll();
     return true;
 }
 
@@ -517,15 +522,35 @@ bool TGridEditLink::eventFilter(QObject* watched, QEvent* event)
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || reason == Qt::MenuBarFocusReason)
             return false;
-        QWidget* now = QApplication::focusWidget();
-        if (now && (now == Control || Control->isAncestorOf(now)))
+        if (OwnsFocus())
             return false;
         QPointer<TBRNBaseGrid> grid(Grid);
         QPointer<TGridEditLink> link(this);
         QTimer::singleShot(0, Grid, [grid, link] {
-            if (grid && link && grid->EditLink() == link)
+            // The focus may have come back meanwhile (a list closed).
+            if (grid && link && grid->EditLink() == link && !link->OwnsFocus())
                 grid->EndEditNode();
         });
     }
     return false;
+}
+
+bool TGridEditLink::OwnsFocus() const
+{
+    // The editor, its parts, or a window of its own (a combo box's list,
+    // which is a window of its own whose parent is the combo box).
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (w == Control)
+            return true;
+    return false;
+}
+
+bool TGridEditLink::DropDown()
+{
+    auto* c = qobject_cast<QComboBox*>(Control);
+    if (!c || !c->isVisible() || c->count() == 0)
+        return false;
+    if (!(c->view() && c->view()->isVisible()))
+        c->showPopup();
+    return true;
 }

@@ -110,6 +110,10 @@ public:
 
     // Builds the editor for the cell; false when the cell's kind has none.
     bool PrepareEdit(TBRNBaseGrid* grid, int node, int column);
+    // Whether the keyboard focus is in the editor or in a window of its own.
+    bool OwnsFocus() const;
+    // Shows the list of a drop-down editor; false for other editors.
+    bool DropDown();
     bool BeginEdit();
     // Writes back; raises what the grid's value steps raise (the control
     // then has the focus again).

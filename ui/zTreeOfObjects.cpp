@@ -81,9 +81,45 @@ TBRNTreeNode* TBRNTreeOfObjectsModel::AddChild(TBRNTreeNode* parent, std::unique
     if (!InReset())
         beginInsertRows(IndexOf(parent), row, row);
     parent->Children.push_back(std::move(node));
+    indexSubtree(parent->Children.back().get());
     if (!InReset())
         endInsertRows();
     return parent->Children.back().get();
+}
+
+void TBRNTreeOfObjectsModel::indexSubtree(TBRNTreeNode* node)
+{
+    if (node->Object)
+        m_byObject[node->Object].push_back(node);
+    for (const auto& c : node->Children)
+        indexSubtree(c.get());
+}
+
+void TBRNTreeOfObjectsModel::unindexSubtree(TBRNTreeNode* node)
+{
+    if (node->Object) {
+        auto it = m_byObject.find(node->Object);
+        if (it != m_byObject.end()) {
+            std::vector<TBRNTreeNode*>& nodes = it.value();
+            nodes.erase(std::remove(nodes.begin(), nodes.end(), node), nodes.end());
+            if (nodes.empty())
+                m_byObject.erase(it);
+        }
+    }
+    for (const auto& c : node->Children)
+        unindexSubtree(c.get());
+}
+
+const std::vector<TBRNTreeNode*>* TBRNTreeOfObjectsModel::NodesOf(const TBRNPersistent* object) const
+{
+    auto it = m_byObject.constFind(object);
+    return it == m_byObject.constEnd() ? nullptr : &it.value();
+}
+
+void TBRNTreeOfObjectsModel::ClearNodes()
+{
+    m_root.Children.clear();
+    m_byObject.clear();
 }
 
 void TBRNTreeOfObjectsModel::DeleteNode(TBRNTreeNode* node)
@@ -92,6 +128,7 @@ void TBRNTreeOfObjectsModel::DeleteNode(TBRNTreeNode* node)
     const int row = node->Row;
     if (!InReset())
         beginRemoveRows(IndexOf(parent), row, row);
+    unindexSubtree(node);
     parent->Children.erase(parent->Children.begin() + row);
     for (size_t i = size_t(row); i < parent->Children.size(); ++i)
         parent->Children[i]->Row = int(i);
@@ -102,7 +139,7 @@ void TBRNTreeOfObjectsModel::DeleteNode(TBRNTreeNode* node)
 void TBRNTreeOfObjectsModel::Clear()
 {
     BeginReset();
-    m_root.Children.clear();
+    ClearNodes();
     EndReset();
 }
 
@@ -238,7 +275,7 @@ void TBRNTreeOfObjects::Rebuild()
     setRootIsDecorated(!IsFiltered());
     m_resortParents.clear();
     m_model->BeginReset();
-    m_model->Root().Children.clear();
+    m_model->ClearNodes();
     m_folderCacheValid = false;
     AutoSort = false;
     setUpdatesEnabled(false);
@@ -327,9 +364,23 @@ void TBRNTreeOfObjects::FindObjectNodes(TBRNPersistent* object, QList<TNode*>& l
 {
     if (!object)
         return;
-    for (TNode* n : AllNodes())
-        if (n->Object == object)
-            list.append(n);
+    const std::vector<TNode*>* nodes = m_model->NodesOf(object);
+    if (!nodes)
+        return;
+    const qsizetype first = list.size();
+    for (TNode* n : *nodes)
+        list.append(n);
+    if (list.size() - first < 2)
+        return;
+    // In tree order, as a walk from the top meets them.
+    const auto path = [](const TNode* n) {
+        std::vector<int> rows;
+        for (; n && n->Parent; n = n->Parent)
+            rows.push_back(n->Row);
+        std::reverse(rows.begin(), rows.end());
+        return rows;
+    };
+    std::sort(list.begin() + first, list.end(), [&](const TNode* a, const TNode* b) { return path(a) < path(b); });
 }
 
 TBRNTreeNode* TBRNTreeOfObjects::FindObjectNode(TBRNPersistent* object) const

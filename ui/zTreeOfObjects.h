@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QTreeView>
@@ -50,15 +51,23 @@ public:
     TBRNTreeNode* AddChild(TBRNTreeNode* parent, std::unique_ptr<TBRNTreeNode> node);
     void DeleteNode(TBRNTreeNode* node);
     void Clear();
+    // Every node of the tree gone, unannounced (inside a reset).
+    void ClearNodes();
+    // The nodes that show the object, in no particular order: an index kept
+    // by every structure change, so that a look-up does not walk the tree.
+    const std::vector<TBRNTreeNode*>* NodesOf(const TBRNPersistent* object) const;
     void SortChildren(TBRNTreeNode* parent, bool recursive);
     void BeginReset();
     void EndReset();
     bool InReset() const { return m_resetDepth > 0; }
 
 private:
+    void indexSubtree(TBRNTreeNode* node);
+    void unindexSubtree(TBRNTreeNode* node);
     TBRNTreeOfObjects* m_tree;
     TBRNTreeNode m_root;
     int m_resetDepth = 0;
+    QHash<const TBRNPersistent*, std::vector<TBRNTreeNode*>> m_byObject;
 };
 
 class TBRNTreeOfObjects : public QTreeView {

@@ -1,5 +1,7 @@
 #include "app/core/MenuCommands.h"
 
+#include <QSet>
+
 #include "app/core/AppDialogs.h"
 #include "app/core/ObjectCommands.h"
 #include "diagram/core/DGConnector.h"
@@ -17,6 +19,8 @@
 #include "project/BRNDiagrams.h"
 #include "project/BRNProject.h"
 #include "project/BRNUndo.h"
+
+#include <QSet>
 
 #include <vector>
 
@@ -473,14 +477,38 @@ void TMenuCommands::SmartRelationshipFinder()
     // Closing the window with Cancel adds nothing.
     if (!finder->ShowModal())
         return;
+    // The relationships added, and the objects put on the main diagram
+    // with them, are one undo action.
     TBRNUndoList* undo = m_host.UndoList();
-    if (undo)
-        undo->Clear();
-    finder->AddTickedRelationships();
-    if (undo)
-        undo->Clear();
+    const bool recording = undo && !undo->Recording;
+    const QList<TBRNNamedObject*> existing = p.DataDictionary->Items();
+    const QSet<TBRNNamedObject*> before(existing.cbegin(), existing.cend());
+    if (recording)
+        undo->BeginAction();
+    int added = 0;
     QStringList ids;
-    p.AddUnplacedObjectsToDiagram(p.Diagrams->GetMainDiagram(), ids);
+    try {
+        finder->AddTickedRelationships();
+        for (TBRNNamedObject* object : p.DataDictionary->Items())
+            if (!before.contains(object)) {
+                ++added;
+                if (recording)
+                    undo->RecordAdd(object);
+            }
+        TBRNDiagram* main = p.Diagrams->GetMainDiagram();
+        p.AddUnplacedObjectsToDiagram(main, ids);
+        if (recording && main)
+            for (const QString& id : std::as_const(ids))
+                if (TDGObject* control = main->FindObjectByID(id))
+                    undo->RecordAdd(control);
+    } catch (...) {
+        if (recording)
+            undo->EndAction(QStringLiteral("add relationships"), true);
+        m_host.RefreshBrowsers();
+        throw;
+    }
+    if (recording)
+        undo->EndAction(QStringLiteral("add relationships"), added > 0 || !ids.isEmpty());
     m_host.RefreshBrowsers();
 }
 

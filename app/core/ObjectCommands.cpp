@@ -154,8 +154,13 @@ int TObjectCommands::openEditor(TBRNNamedObject* object, int page, int addKind)
             return -1;
         TBRNUndoList* undo = m_host.UndoList();
         TUndoActionScope action(undo, QStringLiteral("edit relationship"));
-        if (undo)
+        if (undo) {
+            // The dialog's type, mandatory flag and pairs change the child's
+            // columns and key (and the parent's, for a self-reference).
             undo->RecordChange(rel);
+            undo->RecordChange(rel->GetChildEntity());
+            undo->RecordChange(rel->GetParentEntity());
+        }
         const bool ok = dialogs.EditRelationship(rel, page, false);
         if (!ok) {
             action.Drop();
@@ -212,8 +217,20 @@ int TObjectCommands::openEditor(TBRNNamedObject* object, int page, int addKind)
 void TObjectCommands::afterEntityEdit(const QList<TBRNEntity*>& changed)
 {
     TBRNProject& p = project();
-    p.DataDictionary->RefreshRelationships();
-    AskDeleteOrphanRelationships();
+    // What the keys still carry over, and the relationships left without
+    // pairs that the user deletes, belong to the edit of the last table.
+    TBRNUndoList* undo = m_host.UndoList();
+    const bool resumed = undo && undo->ResumeAction();
+    try {
+        p.DataDictionary->RefreshRelationships();
+        AskDeleteOrphanRelationships();
+    } catch (...) {
+        if (resumed)
+            undo->EndAction(undo->GetAction(0)->Caption, true);
+        throw;
+    }
+    if (resumed)
+        undo->EndAction(undo->GetAction(0)->Caption, true);
     for (TBRNEntity* entity : changed) {
         if (!p.DataDictionary->Contains(entity))
             continue;

@@ -174,6 +174,13 @@ bool TEntityEditSession::Apply(const TEntityGeneralValues& values, const TBRNDat
     QString now;
     e->AppendElement(now);
     const bool changed = m_created || now != m_loadedText;
+    // The tables that the change of this one reaches through its keys
+    // (children, their children, the relationships' pairs) change now,
+    // inside this table's undo action, so that one undo takes them back
+    // together.
+    if (changed)
+        if (auto* dictionary = dynamic_cast<TBRNDataDictionary*>(e->Owner))
+            dictionary->RefreshRelationships();
     if (m_ownAction) {
         if (changed)
             m_undo->EndAction(QStringLiteral("edit entity ") + e->Name, true);

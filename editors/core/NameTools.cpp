@@ -1,6 +1,8 @@
 #include "editors/core/NameTools.h"
 
+#include "diagram/core/DGEntityControl.h"
 #include "foundation/BRNException.h"
+#include "foundation/Event.h"
 #include "foundation/StringUtils.h"
 #include "model/ObjectKinds.h"
 #include "model/zConstraint.h"
@@ -8,6 +10,9 @@
 #include "model/zEntity.h"
 #include "project/BRNUndo.h"
 
+#include <QMap>
+
+#include <memory>
 #include <vector>
 
 namespace {
@@ -164,16 +169,121 @@ bool nametools_ConvertAll(const TBRNNamedObjectsList& list, int mode, std::vecto
     return any;
 }
 
+// One scope of names (a kind of the dictionary, the columns, indexes or
+// triggers of one table): the names a case change would give, so that two
+// names it would make equal are found before anything changes.
+class nametools_Scope {
+public:
+    nametools_Scope(int kind, const QString& owner) : m_kind(kind), m_owner(owner) {}
+    void Add(const TBRNNamedObject* o, bool converted, int mode)
+    {
+        const QString before = o->GetName();
+        const QString after = converted ? ApplyCaseMode(mode, before) : before;
+        if (!after.trimmed().isEmpty())
+            m_byName[after].append(before);
+    }
+    // "<Kind> name "<name>" is not unique." for each name that two different
+    // names would share, with the names that would become it.
+    void Report(QStringList& messages) const
+    {
+        for (auto it = m_byName.cbegin(); it != m_byName.cend(); ++it) {
+            QStringList before = it.value();
+            before.removeDuplicates();
+            if (before.size() < 2)
+                continue;
+            QString line = QStringLiteral("%1 name \"%2\" is not unique.").arg(ObjectKindDisplayName(m_kind), it.key());
+            line += QStringLiteral(" (\"") + before.join(QStringLiteral("\", \"")) + u'"';
+            if (!m_owner.isEmpty())
+                line += QStringLiteral(" of ") + m_owner;
+            messages << line + u')';
+        }
+    }
+
+private:
+    int m_kind;
+    QString m_owner;
+    QMap<QString, QStringList> m_byName;
+};
+
+// Raises, naming the objects, when the case change would give two names of
+// one scope the same text (as "Name" and "NAME" both in upper case).
+void nametools_CheckCaseDuplicates(const TBRNDataDictionary& dictionary, const TCaseChangeKinds& kinds, int mode)
+{
+    QMap<int, QMap<QString, nametools_Scope*>> dictionaryScopes;
+    std::vector<std::unique_ptr<nametools_Scope>> scopes;
+    QStringList messages;
+    const auto chosenKind = [&kinds](int kind) {
+        switch (kind) {
+        case okEntity: return kinds.Entities;
+        case okSubCategory: return kinds.SubCategories;
+        case okSequence: return kinds.Sequences;
+        case okProcedure: return kinds.Procedures;
+        case okView: return kinds.Views;
+        case okDomain: return kinds.Domains;
+        case okRelationship: return kinds.Relationships;
+        default: return false;
+        }
+    };
+    const auto children = [&](const TBRNNamedObjectsList& list, int kind, bool converted, const QString& owner) {
+        if (!converted)
+            return;
+        nametools_Scope scope(kind, owner);
+        for (const TBRNNamedObject* child : list.Items())
+            scope.Add(child, true, mode);
+        scope.Report(messages);
+    };
+    for (const TBRNNamedObject* o : dictionary.Items()) {
+        const int kind = o->Kind;
+        if (kind != okEntity && !chosenKind(kind))
+            continue;
+        const auto* db = dynamic_cast<const TBRNDatabaseObject*>(o);
+        const QString schema = db ? db->SchemaName.trimmed() : QString();
+        nametools_Scope*& scope = dictionaryScopes[kind][schema];
+        if (!scope) {
+            scopes.push_back(std::make_unique<nametools_Scope>(kind, QString()));
+            scope = scopes.back().get();
+        }
+        scope->Add(o, chosenKind(kind), mode);
+        if (const auto* entity = dynamic_cast<const TBRNEntity*>(o)) {
+            const QString owner = ObjectKindDisplayName(okEntity).toLower() + QStringLiteral(" \"") + o->GetName() + u'"';
+            children(entity->Attributes, okAttribute, kinds.Attributes, owner);
+            children(entity->Indexes, okIndex, kinds.Indexes, owner);
+            children(entity->Triggers, okTrigger, kinds.Triggers, owner);
+        }
+    }
+    for (const auto& byKind : dictionaryScopes)
+        for (const nametools_Scope* scope : byKind)
+            scope->Report(messages);
+    if (messages.isEmpty())
+        return;
+    const int shown = 10;
+    QString text = QStringLiteral("The case of names was not changed:\n") + messages.mid(0, shown).join(u'\n');
+    if (messages.size() > shown)
+        text += QStringLiteral("\n... and %1 more.").arg(messages.size() - shown);
+    throw EBRNException(text);
+}
+
 } // namespace
 
 int ChangeCaseOfNames(TBRNDataDictionary& dictionary, TBRNUndoList* undo, const TCaseChangeKinds& kinds, int caseMode)
 {
     if (!kinds.Any())
         throw EBRNException(QStringLiteral("Please specify to which name type(s) a case change will apply to."));
+    nametools_CheckCaseDuplicates(dictionary, kinds, caseMode);
     if (undo)
         undo->BeginAction();
     std::vector<nametools_Saved> saved;
     int count = 0;
+    // Each renamed part announces a change of its table; the tables (and
+    // their drawings) follow once each, at the end.
+    TEventMute changes = dictionary.OnObjectChange.Mute();
+    QList<TBRNNamedObject*> touched;
+    const auto announce = [&] {
+        changes.End();
+        const TDGRelationsScope relations(&dictionary);
+        for (TBRNNamedObject* o : std::as_const(touched))
+            o->DoChange();
+    };
     try {
         const QList<TBRNNamedObject*> objects = dictionary.Items();
         for (TBRNNamedObject* o : objects) {
@@ -191,6 +301,7 @@ int ChangeCaseOfNames(TBRNDataDictionary& dictionary, TBRNUndoList* undo, const 
                 const QString oldName = o->UseNameTemplate ? o->NameTemplate : o->GetName();
                 if (nametools_Convert(o, caseMode, saved)) {
                     ++count;
+                    touched << o;
                     if (undo)
                         undo->RecordRename(o, oldName);
                 }
@@ -219,13 +330,17 @@ int ChangeCaseOfNames(TBRNDataDictionary& dictionary, TBRNUndoList* undo, const 
                 else if (own)
                     undo->RecordRename(entity, oldName);
             }
+            if (parts || own)
+                touched << entity;
         }
     } catch (...) {
         nametools_Restore(saved);
+        announce();
         if (undo)
             undo->CancelAction();
         throw;
     }
+    announce();
     if (undo)
         undo->EndAction(QStringLiteral("change case of names"), count > 0);
     return count;

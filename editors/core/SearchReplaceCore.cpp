@@ -14,14 +14,6 @@
 
 namespace {
 
-bool searchcore_WordEdge(const QString& text, qsizetype index)
-{
-    if (index < 0 || index >= text.size())
-        return true;
-    const QChar c = text.at(index);
-    return c.isSpace() || c.isPunct() || c.isSymbol();
-}
-
 // A scope row under a switch: added only when the switch is on.
 struct searchcore_Row {
     const char* Caption;
@@ -160,7 +152,7 @@ bool TTextSearcher::Run(const QString& text, bool replace, QString& newText) con
             if (i < 0)
                 break;
             const qsizetype end = i + m_search.size();
-            if (m_wholeWords && !(searchcore_WordEdge(text, i - 1) && searchcore_WordEdge(text, end))) {
+            if (m_wholeWords && !(IsWordEdge(text, i - 1) && IsWordEdge(text, end))) {
                 result += text.mid(from, end - from);
             } else {
                 result += text.mid(from, i - from) + insert;

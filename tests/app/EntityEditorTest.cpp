@@ -6,7 +6,9 @@
 #include "WindowTestFixtures.h"
 
 #include "app/TFormMain.h"
+#include "app/BrowserCommands.h"
 #include "app/core/AppStartup.h"
+#include "app/frmNewObjectBrowser.h"
 #include "diagram/DGPanelView.h"
 #include "diagram/core/DGEntityControl.h"
 #include "diagram/core/zDiagram.h"
@@ -24,6 +26,7 @@
 #include "project/BRNUndo.h"
 #include "ui/DialogRunner.h"
 #include "ui/zGrid.h"
+#include "ui/zGridEditors.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,7 +34,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -323,6 +329,127 @@ TEST_F(EntityEditor, ARelationshipOnTheDiagramOpensItsEditorAndOkIsOneUndoAction
     EXPECT_EQ(restored->ParentPhrase, phrase);
     EXPECT_EQ(undo()->Count(), actions);
     EXPECT_EQ(services.messages, QStringList());
+}
+
+} // namespace
+
+namespace {
+
+// "New attribute..." of the object browser's popup opens the editor with the
+// new column's name in edit, its text selected: typing names it. A row added
+// with Ctrl+Insert starts the same way.
+TEST_F(EntityEditor, ANewColumnStartsWithItsNameInEditAndSelected)
+{
+    ASSERT_TRUE(w->ObjectBrowser && w->BrowserCommands);
+    w->ObjectBrowser->Tree()->SetSelectedObject(product);
+    w->BrowserCommands->LastTree = w->ObjectBrowser->Tree();
+    QAction* newAttribute = nullptr;
+    for (QAction* a : w->BrowserCommands->PopupTreeview->actions())
+        if (a->objectName() == QLatin1String("putvNewAttribute"))
+            newAttribute = a;
+    ASSERT_NE(newAttribute, nullptr);
+    const int columns = product->AttributeCount();
+    const auto typeName = [](TFormEntity& form, const QString& name) {
+        TBRNGrid* grid = form.AttributesPage->Grid;
+        EXPECT_TRUE(grid->IsEditing());
+        auto* edit = grid->EditLink() ? qobject_cast<QLineEdit*>(grid->EditLink()->Control) : nullptr;
+        EXPECT_NE(edit, nullptr);
+        if (!edit)
+            return;
+        EXPECT_FALSE(edit->text().isEmpty());
+        EXPECT_EQ(edit->selectedText(), edit->text());
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+        QTest::keyClicks(edit, name);
+        QApplication::processEvents();
+    };
+    int shown = 0;
+    TScopedDialogRunner runner([&](QDialog& dialog) {
+        auto* form = dynamic_cast<TFormEntity*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return int(QDialog::Rejected);
+        ++shown;
+        QApplication::processEvents();
+        EXPECT_EQ(form->CurrentPage(), TFormEntity::pgAttributes);
+        typeName(*form, QStringLiteral("weight"));
+        QTest::keyClick(form->AttributesPage->Grid, Qt::Key_Insert, Qt::ControlModifier);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        typeName(*form, QStringLiteral("height"));
+        entityeditor_Shot(*form, QStringLiteral("entity-editor-new-columns.png"));
+        return pressOK(*form);
+    });
+    newAttribute->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(shown, 1);
+    ASSERT_EQ(product->AttributeCount(), columns + 2);
+    EXPECT_EQ(product->GetAttribute(columns)->GetName(), QStringLiteral("weight"));
+    EXPECT_EQ(product->GetAttribute(columns + 1)->GetName(), QStringLiteral("height"));
+}
+
+} // namespace
+
+namespace {
+
+// The child pages read well at the default font: the "No ... selected."
+// message of an empty page is whole and below the grid, every column is as
+// wide as its caption, and the row buttons of different commands show
+// different pictures.
+TEST_F(EntityEditor, ChildPagesShowWholeMessagesCaptionsAndDistinctButtons)
+{
+    TBRNEntity* category = entity("category");
+    ASSERT_NE(category, nullptr);
+    int shown = 0;
+    edit(category, [&](TFormEntity& entityForm) {
+        TFormEntity* form = &entityForm;
+        ++shown;
+        const struct {
+            TFormEntity::TPage Page;
+            TEntityChildPage* Child;
+            const char* Label;
+        } pages[] = {{TFormEntity::pgAttributes, form->AttributesPage, nullptr},
+                     {TFormEntity::pgIndexes, form->IndexesPage, "lNoIndex"},
+                     {TFormEntity::pgTriggers, form->TriggersPage, "lNoTrigger"},
+                     {TFormEntity::pgTableConstraints, form->ConstraintsPage, "lNoConstraint"}};
+        for (const auto& p : pages) {
+            const int index = form->Pages->indexOf(form->PageWidget(p.Page));
+            if (!form->Pages->isTabVisible(index))
+                continue;
+            form->ShowPage(p.Page);
+            QApplication::processEvents();
+            entityeditor_Shot(*form, QStringLiteral("entity-editor-page-%1.png").arg(int(p.Page)));
+            TBRNGrid* grid = p.Child->Grid;
+            for (int c = 0; c < grid->ColumnCount(); ++c)
+                if (!grid->isColumnHidden(c))
+                    EXPECT_GE(grid->ColumnWidth(c), grid->header()->fontMetrics().horizontalAdvance(grid->ColumnCaption(c)))
+                        << grid->ColumnCaption(c).toStdString();
+            // The buttons shown: each command its own picture.
+            QList<QImage> pictures;
+            for (QToolButton* b : {static_cast<QToolButton*>(grid->AddButton), static_cast<QToolButton*>(grid->InsertButton),
+                                   static_cast<QToolButton*>(grid->DeleteButton),
+                                   static_cast<QToolButton*>(grid->DuplicateButton),
+                                   static_cast<QToolButton*>(grid->UpButton), static_cast<QToolButton*>(grid->DownButton)})
+                if (b->isVisible()) {
+                    const QImage picture = b->icon().pixmap(16, 16).toImage();
+                    EXPECT_FALSE(pictures.contains(picture)) << b->toolTip().toStdString();
+                    pictures << picture;
+                }
+            if (!p.Label || grid->RowCount() > 0)
+                continue;
+            auto* label = p.Child->findChild<QLabel*>(QLatin1String(p.Label));
+            EXPECT_NE(label, nullptr) << p.Label;
+            if (!label)
+                continue;
+            EXPECT_TRUE(label->isVisible()) << p.Label;
+            EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text())) << p.Label;
+            const QRect gridArea(p.Child->GridHost->mapTo(p.Child, QPoint()), p.Child->GridHost->size());
+            const QRect labelArea(label->mapTo(p.Child, QPoint()), label->size());
+            EXPECT_FALSE(gridArea.intersects(labelArea)) << p.Label;
+        }
+        form->reject();
+        return form->result();
+    });
+    EXPECT_EQ(shown, 1);
 }
 
 } // namespace

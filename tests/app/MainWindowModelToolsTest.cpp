@@ -166,6 +166,60 @@ TEST_F(ModelToolsWindowTest, ChangingTheCaseOfAttributeNamesIsOneUndoableAction)
     EXPECT_EQ(first->GetAttribute(0)->GetName(), name);
 }
 
+TEST_F(ModelToolsWindowTest, AChangeOfCaseThatMakesTwoNamesEqualIsRefusedAndChangesNothing)
+{
+    ASSERT_NE(project, nullptr);
+    TBRNEntity* first = entities().value(0);
+    ASSERT_NE(first, nullptr);
+    struct Case {
+        const char* A;
+        const char* B;
+        const char* Mode;
+        const char* Shared;
+    };
+    // Two columns that differ only in case, and two that the upper case of
+    // the sharp s makes equal.
+    const Case cases[] = {{"Name", "NAME", "Upper case", "NAME"},
+                          {"gr\u00f6\u00dfe", "GR\u00d6SSE", "Upper case", "GR\u00d6SSE"},
+                          {"Note", "note", "Lower case", "note"}};
+    for (const Case& c : cases) {
+        TBRNAttribute* a = first->AddAttribute();
+        a->SetName(QString::fromUtf8(c.A));
+        TBRNAttribute* b = first->AddAttribute();
+        b->SetName(QString::fromUtf8(c.B));
+        const QString before = BuildVersionText(QString(), project->ProjectSettings.get(),
+                                                project->DataDictionary.get(), project->Diagrams.get(),
+                                                project->Labels.get());
+        const int actions = window->UndoList()->Count();
+        QString refusal;
+        answer = [&](QDialog& d) {
+            auto* form = dynamic_cast<TFormNamingTool*>(&d);
+            EXPECT_NE(form, nullptr);
+            if (!form)
+                return int(QDialog::Rejected);
+            form->cbAttribute->setChecked(true);
+            form->cbCase->setCurrentText(QLatin1String(c.Mode));
+            QTest::mouseClick(form->bOK, Qt::LeftButton);
+            refusal = form->LastErrorMessage;
+            form->reject();
+            return form->result();
+        };
+        trigger(QStringLiteral("mnuSearchreplacenamesClick"));
+        EXPECT_TRUE(refusal.contains(QStringLiteral("Attribute name \"") + QString::fromUtf8(c.Shared) +
+                                     QStringLiteral("\" is not unique.")))
+            << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.A)) && refusal.contains(QString::fromUtf8(c.B)) &&
+                    refusal.contains(first->GetName()))
+            << refusal.toStdString();
+        EXPECT_EQ(BuildVersionText(QString(), project->ProjectSettings.get(), project->DataDictionary.get(),
+                                   project->Diagrams.get(), project->Labels.get()),
+                  before);
+        EXPECT_EQ(window->UndoList()->Count(), actions);
+        first->Attributes.Delete(a);
+        first->Attributes.Delete(b);
+    }
+}
+
 TEST_F(ModelToolsWindowTest, TheFinderAddsOnlyTheTickedProposalsOnContinue)
 {
     ASSERT_NE(project, nullptr);
@@ -215,6 +269,9 @@ TEST_F(ModelToolsWindowTest, TheFinderAddsOnlyTheTickedProposalsOnContinue)
     };
     trigger(QStringLiteral("mnuSmartrelationshipfinderClick"));
     ASSERT_GE(row, 0);
+    const QString beforeAdding = BuildVersionText(QString(), project->ProjectSettings.get(),
+                                                  project->DataDictionary.get(), project->Diagrams.get(),
+                                                  project->Labels.get());
     EXPECT_EQ(relationshipsBetween(), 0);
 
     answer = [&](QDialog& d) {
@@ -230,6 +287,17 @@ TEST_F(ModelToolsWindowTest, TheFinderAddsOnlyTheTickedProposalsOnContinue)
         QTest::mouseClick(form->bOK, Qt::LeftButton);
         return form->result();
     };
+    const int actions = window->UndoList()->Count();
+    trigger(QStringLiteral("mnuSmartrelationshipfinderClick"));
+    EXPECT_EQ(relationshipsBetween(), 1);
+    // One undo action for the additions, the history before it kept.
+    ASSERT_EQ(window->UndoList()->Count(), actions + 1);
+    EXPECT_EQ(window->Action(QStringLiteral("mnuUndoClick"))->text(), QStringLiteral("Undo add relationships"));
+    trigger(QStringLiteral("mnuUndoClick"));
+    EXPECT_EQ(relationshipsBetween(), 0);
+    EXPECT_EQ(window->UndoList()->Count(), actions);
+    EXPECT_TRUE(BuildVersionText(QString(), project->ProjectSettings.get(), project->DataDictionary.get(),
+                                 project->Diagrams.get(), project->Labels.get()) == beforeAdding);
     trigger(QStringLiteral("mnuSmartrelationshipfinderClick"));
     EXPECT_EQ(relationshipsBetween(), 1);
     // Now connected: no proposal for the pair any more.

@@ -44,6 +44,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QContextMenuEvent>
 #include <QTest>
 
 #include "MainWindowFixture.h"
@@ -505,20 +506,53 @@ TEST_F(MainWindowPopup, ARightClickOpensTheObjectPopupOrTheDiagramPopup)
     TDGPanelView* view = w->ActiveView();
     ASSERT_TRUE(entity && view);
     diagram->SetZoom(100);
+    int edited = 0;
+    AppDialogs().EditEntity = [&](TBRNEntity*, TBRNNamedObject*, QList<TBRNEntity*>&, int, int) {
+        ++edited;
+        return false;
+    };
     const QPoint on(entity->Left + entity->Width / 2 - diagram->ScrollX, entity->Top + 12 - diagram->ScrollY);
+    // The press shows nothing yet; the release opens the popup, and the
+    // release is no click on one of its items.
     QTest::mousePress(view->viewport(), Qt::RightButton, Qt::NoModifier, on);
     QApplication::processEvents();
     TMainPopup* popup = w->Popup();
+    EXPECT_FALSE(popup->PopupMenu && popup->PopupMenu->isVisible());
+    QTest::mouseRelease(view->viewport(), Qt::RightButton, Qt::NoModifier, on);
+    QApplication::processEvents();
+    ASSERT_NE(popup->PopupMenu, nullptr);
     EXPECT_TRUE(popup->PopupMenu->isVisible());
     EXPECT_EQ(popup->PopupObject(), entity);
     EXPECT_TRUE(shown(action(QStringLiteral("puAttributesClick"))));
     popup->PopupMenu->hide();
-    QTest::mouseRelease(view->viewport(), Qt::RightButton, Qt::NoModifier, on);
+    // A right double click leaves no double click waiting: the next left
+    // click is a click, not the second half of one.
+    QTest::mouseDClick(view->viewport(), Qt::RightButton, Qt::NoModifier, on);
+    QApplication::processEvents();
+    EXPECT_FALSE(view->DblClickPending);
+    popup->PopupMenu->hide();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, on);
+    QApplication::processEvents();
+    EXPECT_EQ(edited, 0);
+    // The menu key's context-menu request opens the popup where it points.
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, on, view->viewport()->mapToGlobal(on));
+    QApplication::sendEvent(view->viewport(), &key);
+    QApplication::processEvents();
+    EXPECT_TRUE(popup->PopupMenu->isVisible());
+    EXPECT_EQ(popup->PopupObject(), entity);
+    popup->PopupMenu->hide();
+    // The mouse's own context-menu request adds no second popup.
+    QContextMenuEvent mouse(QContextMenuEvent::Mouse, on, view->viewport()->mapToGlobal(on));
+    QApplication::sendEvent(view->viewport(), &mouse);
+    QApplication::processEvents();
+    EXPECT_FALSE(popup->PopupMenu->isVisible());
+    EXPECT_EQ(edited, 0);
 
     // Far below every object: the diagram popup.
     const QPoint empty(5, view->viewport()->height() - 5);
     ASSERT_EQ(diagram->ObjectAt(empty.x() + diagram->ScrollX, empty.y() + diagram->ScrollY), nullptr);
     QTest::mousePress(view->viewport(), Qt::RightButton, Qt::NoModifier, empty);
+    QTest::mouseRelease(view->viewport(), Qt::RightButton, Qt::NoModifier, empty);
     QApplication::processEvents();
     EXPECT_TRUE(popup->PopupDiagramWindow->isVisible());
     EXPECT_FALSE(popup->PopupMenu->isVisible());

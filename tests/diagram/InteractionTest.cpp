@@ -173,7 +173,7 @@ TEST_F(ViewTest, InsertRightAltAndDoubleClick)
     release(at(80, 70), {}, Qt::RightButton);
     press(at(80, 70), Qt::AltModifier);
     release(at(80, 70), Qt::AltModifier);
-    EXPECT_EQ(events, (QStringList{"right A", "press -", "hint A 'hint A'"}));
+    EXPECT_EQ(events, (QStringList{"press -", "right A", "hint A 'hint A'"}));
     EXPECT_EQ(selected(), QString());
 
     events.clear();

@@ -448,16 +448,20 @@ TEST(StringUtils, SearchAndReplacePlain)
         {"aaaa", "aa", "b", true, false, true, "bb", 1},            // no overlap
         {"cat catalog (cat)", "cat", "dog", true, true, true, "dog catalog (dog)", 1},
         {"catalog", "cat", "dog", true, true, true, "catalog", 0},
+        // Letters, digits and "_" make words; every other character ends one.
+        {"CUSTOMER_ID ID ID2 \xc3\xa4ID ID.x", "ID", "K", true, true, true, "CUSTOMER_ID K ID2 \xc3\xa4ID K.x", 1},
+        {"_ID", "ID", "K", true, true, true, "_ID", 0},
+        {"a-ID,ID;(ID)", "ID", "K", true, true, true, "a-K,K;(K)", 1},
         {"abc", "x", "y", true, false, true, "abc", 0},
         {"abc", "abc", "abc", true, false, true, "abc", 0},         // unchanged text gives 0
     };
     for (const auto& c : cases) {
         QString out;
-        EXPECT_EQ(SearchAndReplaceText(c.text, c.search, c.replaceText, c.caseSensitive, c.wholeWord, c.replace,
-                                       false, out),
+        EXPECT_EQ(SearchAndReplaceText(QString::fromUtf8(c.text), c.search, c.replaceText, c.caseSensitive,
+                                       c.wholeWord, c.replace, false, out),
                   c.result)
             << c.text << " / " << c.search;
-        EXPECT_EQ(out, QString(c.expected)) << c.text << " / " << c.search;
+        EXPECT_EQ(out, QString::fromUtf8(c.expected)) << c.text << " / " << c.search;
     }
 }
 

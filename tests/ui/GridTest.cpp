@@ -11,7 +11,9 @@
 #include "ui/zGrid.h"
 #include "ui/zGridEditors.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -496,4 +498,92 @@ TEST(Grid, RowsFilterAndColumnWidths)
     f.grid->LoadColumnWidths(key, &store);
     EXPECT_EQ(f.grid->columnWidth(cName), 133);
     EXPECT_EQ(f.grid->columnWidth(cCount), 44);  // no value: kept
+}
+
+// The mouse on the real grid, as a user clicks: a click on a drop-down cell
+// opens its editor with the list shown, a click on its arrow or Alt+Down or
+// F4 opens the list again, a click on the current text cell starts editing.
+TEST(Grid, CellEditorsOpenWithTheMouse)
+{
+    GridFixture f;
+    f.focus(0, cName);
+    f.grid->CancelEditNode();
+    f.settle();
+    const auto centre = [&](int row, int column) {
+        return f.grid->visualRect(f.grid->model()->index(row, column)).center();
+    };
+    const auto combo = [&]() -> QComboBox* {
+        return f.grid->EditLink() ? qobject_cast<QComboBox*>(f.grid->EditLink()->Control) : nullptr;
+    };
+    const auto listShown = [&] {
+        QComboBox* c = combo();
+        return c && c->view() && c->view()->isVisible();
+    };
+
+    // One click on a drop-down cell of another row: its list opens.
+    QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, centre(1, cKind));
+    f.settle();
+    ASSERT_EQ(f.cell(), QPoint(1, cKind));
+    ASSERT_NE(combo(), nullptr);
+    EXPECT_TRUE(listShown());
+    combo()->hidePopup();
+    f.settle();
+    ASSERT_NE(combo(), nullptr) << "closing the list keeps the editor";
+
+    // Press and release on the editor's arrow: the list again.
+    QComboBox* c = combo();
+    const QPoint arrow(c->width() - 6, c->height() / 2);
+    QTest::mousePress(c, Qt::LeftButton, {}, arrow);
+    f.settle();
+    EXPECT_TRUE(listShown()) << "the press opens the list";
+    QTest::mouseRelease(c, Qt::LeftButton, {}, arrow);
+    f.settle();
+    ASSERT_EQ(combo(), c);
+    EXPECT_TRUE(listShown());
+    c->hidePopup();
+    f.settle();
+
+    // Alt+Down and F4 on the open editor.
+    for (const auto& [key, mods] : {std::pair{Qt::Key_Down, Qt::AltModifier}, std::pair{Qt::Key_F4, Qt::NoModifier}}) {
+        ASSERT_EQ(combo(), c);
+        c->setFocus();
+        QTest::keyClick(c, key, mods);
+        f.settle();
+        ASSERT_EQ(combo(), c) << key;
+        EXPECT_TRUE(listShown()) << key;
+        c->hidePopup();
+        f.settle();
+    }
+
+    // An item picked from the list is written back.
+    QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, centre(0, cKind));
+    f.settle();
+    ASSERT_TRUE(listShown());
+    combo()->setCurrentIndex(2);
+    QMetaObject::invokeMethod(combo(), "activated", Q_ARG(int, 2));
+    combo()->hidePopup();
+    f.settle();
+    EXPECT_EQ(f.owned[0]->values.value(QStringLiteral("KIND")), QStringLiteral("c"));
+
+    // The current text cell, its editor closed with Escape, opens again on
+    // one click.
+    QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, centre(2, cName));
+    f.settle();
+    ASSERT_NE(f.lineEditor(), nullptr);
+    f.key(Qt::Key_Escape);
+    ASSERT_EQ(f.lineEditor(), nullptr);
+    QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, centre(2, cName));
+    f.settle();
+    ASSERT_NE(f.lineEditor(), nullptr);
+    EXPECT_EQ(f.lineEditor()->text(), QStringLiteral("Beta"));
+    // So does the current drop-down cell, with its list.
+    f.key(Qt::Key_Escape);
+    f.focus(2, cKind);
+    f.key(Qt::Key_Escape);
+    ASSERT_EQ(combo(), nullptr);
+    QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, centre(2, cKind));
+    f.settle();
+    ASSERT_NE(combo(), nullptr);
+    EXPECT_TRUE(listShown());
+    combo()->hidePopup();
 }

@@ -471,14 +471,22 @@ TEST_F(MenuCommandsTest, SmartRelationshipFinderAddsOnlyOnOK)
     EXPECT_EQ(steps, (QStringList{"collect", "show"}));
     EXPECT_EQ(text(), before);
     EXPECT_GT(host.Undo.Count(), 0);
-    // OK: added, the history emptied, the new table placed on the main diagram.
+    // OK: added and the new table placed on the main diagram, as one undo
+    // action after the ones before it; undo takes both back.
     ok = true;
     steps.clear();
     const int controls = main->ControlCount();
+    const int actions = host.Undo.Count();
+    const QString beforeAdding = text();
     menu.SmartRelationshipFinder();
     EXPECT_EQ(steps, (QStringList{"collect", "show", "add"}));
-    EXPECT_EQ(host.Undo.Count(), 0);
+    ASSERT_EQ(host.Undo.Count(), actions + 1);
+    EXPECT_EQ(host.Undo.GetAction(0)->Caption, QStringLiteral("add relationships"));
     EXPECT_EQ(main->ControlCount(), controls + 1);
+    host.Undo.Undo(project);
+    EXPECT_EQ(host.Undo.Count(), actions);
+    EXPECT_EQ(main->ControlCount(), controls);
+    EXPECT_EQ(text(), beforeAdding);
 }
 
 } // namespace

@@ -56,6 +56,14 @@ TEST_F(SearchReplace, MatchingRulesAndFoundInTexts)
     EXPECT_TRUE(search(QStringLiteral("customers"), false, false, false, names).empty());
     EXPECT_EQ(foundIn(search(QStringLiteral("customers"), false, false, false, {QStringLiteral("entity_note")})),
               QStringList{QStringLiteral("Entity|CUSTOMER|note")});
+    // Whole words: "_" belongs to a word, so "ID" is no word of "CUSTOMER_ID".
+    {
+        TTextSearcher whole(QStringLiteral("ID"), QStringLiteral("K"), true, true, false);
+        QString out;
+        EXPECT_FALSE(whole.Run(QStringLiteral("CUSTOMER_ID"), true, out));
+        EXPECT_TRUE(whole.Run(QStringLiteral("ID of CUSTOMER_ID (ID)"), true, out));
+        EXPECT_EQ(out, QStringLiteral("K of CUSTOMER_ID (K)"));
+    }
     // A pattern that does not compile ends the run before anything is searched.
     EXPECT_THROW(TTextSearcher(QStringLiteral("("), QString(), false, false, true), ERegExError);
 }

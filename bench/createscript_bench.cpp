@@ -5,6 +5,7 @@
 // its own.
 //
 //   createscript_bench [tables ...]
+#include "BenchFigures.h"
 #include "dbms/DBConnection.h"
 #include "dbms/DBRestructure.h"
 #include "foundation/FileUtils.h"
@@ -41,19 +42,6 @@ public:
     }
     ~bench_Connection() override { Restructure.reset(); }
 };
-
-// A figure of /proc/self/status in kB ("VmHWM", "VmRSS").
-long bench_StatusKB(const char* key)
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 TBRNAttribute* bench_AddColumn(TBRNEntity* table, const QString& name, const QString& type, bool key)
 {
@@ -114,7 +102,7 @@ int bench_Run(int tables, int resultPipe)
     const qint64 buildMs = timer.elapsed();
     bench_Connection connection;
     TDBRestructure* rs = connection.Restructure.get();
-    const long rssBefore = bench_StatusKB("VmRSS");
+    const long rssBefore = BenchStatusKB("VmRSS");
     timer.restart();
     const bool ok = rs->GenerateCreateScript(&dd, true);
     const qint64 scriptMs = timer.elapsed();
@@ -124,7 +112,7 @@ int bench_Run(int tables, int resultPipe)
     std::printf("%6d tables: create script %7lld ms, %8lld characters, %s; model built in %lld ms; "
                 "RSS before the run %ld kB, peak %ld kB\n",
                 tables, static_cast<long long>(scriptMs), static_cast<long long>(chars), ok ? "ok" : "ERRORS",
-                static_cast<long long>(buildMs), rssBefore, bench_StatusKB("VmHWM"));
+                static_cast<long long>(buildMs), rssBefore, BenchStatusKB("VmHWM"));
     std::fflush(stdout);
     const qint64 figures[2] = {tables, scriptMs};
     if (write(resultPipe, figures, sizeof figures) != sizeof figures)

@@ -37,18 +37,6 @@
 
 namespace {
 
-long bench_StatusKB(const char* key)
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 
 int bench_Run(int tables)
 {
@@ -124,7 +112,7 @@ int bench_Run(int tables)
                 static_cast<long long>(openMs), static_cast<long long>(resaveMs), static_cast<long long>(ddMs), static_cast<long long>(diagramsMs),
                 static_cast<long long>(versionMs), static_cast<long long>(thumbnailMs),
                 static_cast<long long>(ddLoadMs), static_cast<long long>(buildMs), static_cast<long long>(apiMs),
-                bench_StatusKB("VmHWM"), same ? "second save same size" : "SECOND SAVE DIFFERS");
+                BenchStatusKB("VmHWM"), same ? "second save same size" : "SECOND SAVE DIFFERS");
     std::printf("RESULT %d %lld %lld %lld\n", tables, static_cast<long long>(openMs), static_cast<long long>(saveMs),
                 static_cast<long long>(apiMs));
     std::fflush(stdout);

@@ -2,6 +2,8 @@
 // the column grid's sort numbers and group-by, and the SELECT text.
 #include "querybuilder/core/GSCQBQuery.h"
 
+#include "model/BRNDatabaseSettings.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -374,4 +376,20 @@ TEST(GSCQBQueryTest, TickedEntryWithoutRowIsRefused)
     } catch (const EGSCQBException& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Can't find row for column \"Name\" in table \"Customers\""));
     }
+}
+
+TEST(GSCQBQueryTest, NamingOfATarget)
+{
+    TBRNDatabaseSettings settings;
+    settings.DELIMITERDMLBEGIN = QStringLiteral("[");
+    settings.DELIMITERDMLEND = QStringLiteral("]");
+    settings.DELIMITERDDLBEGIN = QStringLiteral("<");
+    settings.ReservedWords = {QStringLiteral("KEY")};
+    const TGSCQBNaming naming = TGSCQBNaming::FromSettings(settings);
+    EXPECT_EQ(naming.Name(QStringLiteral("key")), QStringLiteral("[key]"));
+    EXPECT_EQ(naming.Name(QStringLiteral("a]b")), QStringLiteral("[a]]b]"));
+    EXPECT_EQ(naming.Name(QStringLiteral("Plain_2")), QStringLiteral("Plain_2"));
+    EXPECT_EQ(naming.Name(QStringLiteral("2nd")), QStringLiteral("[2nd]"));
+    EXPECT_EQ(naming.TableName(QStringLiteral("dbo.my table")), QStringLiteral("dbo.[my table]"));
+    EXPECT_EQ(TGSCQBNaming().Name(QStringLiteral("my table")), QStringLiteral("my table"));
 }

@@ -60,6 +60,7 @@ declare -A QUICK=(
   [print_bench]="100"
   [project_bench]="200"
   [project_versions_bench]="200"
+  [querybuilder_bench]="10"
   [search_bench]="100 500"
   [templatefill_bench]=""
   [ui_foundation_bench]=""

@@ -1,0 +1,9 @@
+// Every error of the query builder: a message for the user.
+#pragma once
+
+#include "foundation/BRNException.h"
+
+class EGSCQBException : public EBRNException {
+public:
+    using EBRNException::EBRNException;
+};

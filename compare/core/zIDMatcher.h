@@ -120,3 +120,64 @@ void CompareDataDictionaries(const TBRNDataDictionary* left, const TBRNDataDicti
 // become "From<>To", in object names and in code.
 void ApplySchemaMappings(TBRNDataDictionary* first, TBRNDataDictionary* second,
                          const TBRNStringMappingList* schemaMappings);
+
+// ---------------------------------------------------------------------------
+// Matching: the objects of the right dictionary take the IDs of their left
+// counterparts, found by qualified name, by name under the schema mappings,
+// by characteristics (renamed tables), then the parts of matched tables and
+// the relationships. The left dictionary is never changed. An ID a right
+// object takes is never left on another right object (that one first gets a
+// new ID, its references moved along), and each left object is taken once.
+
+class TBRNDataDictionaryIDMatcher {
+public:
+    TBRNDataDictionaryIDMatcher(TBRNDataDictionary* left, TBRNDataDictionary* right);
+    ~TBRNDataDictionaryIDMatcher();
+    TBRNDataDictionaryIDMatcher(const TBRNDataDictionaryIDMatcher&) = delete;
+    TBRNDataDictionaryIDMatcher& operator=(const TBRNDataDictionaryIDMatcher&) = delete;
+
+    TBRNDataDictionary* Left = nullptr;
+    TBRNDataDictionary* Right = nullptr;
+    // The right dictionary's top-level objects matched so far.
+    QList<TBRNNamedObject*> Matched;
+    // From: a schema of the left dictionary; To: its schema on the right.
+    std::unique_ptr<TBRNStringMappingList> SchemaMappings;
+    bool WithProgress = false;
+
+    void MatchAll();
+
+    // A top-level right object takes the left object's ID; connections,
+    // attached objects, columns using a domain or sequence follow.
+    void AdoptObjectID(TBRNNamedObject* rightObject, TBRNNamedObject* leftObject);
+    // A column of a right table takes the left column's ID; key pairs,
+    // index columns and key constraints follow.
+    void AdoptAttributeID(TBRNNamedObject* rightColumn, TBRNNamedObject* leftColumn,
+                          const QList<TBRNNamedObject*>& relationshipsWhereParent,
+                          const QList<TBRNNamedObject*>& relationshipsWhereChild);
+
+    void MatchColumns(TBRNEntity* right, TBRNEntity* left);
+    void MatchSubObjectsByName(TBRNNamedObjectsList& right, const TBRNNamedObjectsList& left);
+    void MatchRelationships();
+
+private:
+    struct Indexes;
+    std::unique_ptr<Indexes> m_ix;
+
+    void BuildIndexes();
+    void MatchByQualifiedName();
+    void MatchByNameAndSchema();
+    void MatchRenamedTablesByRelationships();
+    void MatchTablesByColumnLists();
+    void MatchTableParts();
+    bool IsFreeInRight(const QString& id) const;
+    bool IsTaken(const TBRNNamedObject* left) const;
+    bool SchemasAgree(const TBRNNamedObject* left, const TBRNNamedObject* right) const;
+    void SetObjectID(TBRNNamedObject* object, const QString& id);
+    void SetColumnID(TBRNEntity* table, TBRNNamedObject* column, const QString& id,
+                     const QList<TBRNNamedObject*>& whereParent, const QList<TBRNNamedObject*>& whereChild);
+    void Progress(const QString& text);
+};
+
+// Matches the right dictionary's IDs to the left's; SchemaMappings may be nullptr.
+void MatchDataDictionaryIDs(TBRNDataDictionary* left, TBRNDataDictionary* right,
+                            const TBRNStringMappingList* schemaMappings, bool withProgress);

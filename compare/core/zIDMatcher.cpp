@@ -6,6 +6,7 @@
 #include "dbms/ModelSQLTextBuilder.h"
 #include "foundation/BRNException.h"
 #include "foundation/BRNStringMappingList.h"
+#include "foundation/ConditionalBlocks.h"
 #include "foundation/Services.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TaggedText.h"
@@ -13,6 +14,7 @@
 #include "model/BRNDatabaseSettings.h"
 #include "model/DataDictionaryHelpers.h"
 #include "model/ModelConversion.h"
+#include "model/ProgramOptions.h"
 #include "model/zAttribute.h"
 #include "model/zConstraint.h"
 #include "model/zDataDictionary.h"
@@ -1391,4 +1393,400 @@ void MatchDataDictionaryIDs(TBRNDataDictionary* left, TBRNDataDictionary* right,
     matcher.WithProgress = withProgress;
     ComparisonProgress progress(withProgress);
     matcher.MatchAll();
+}
+
+// ---------------------------------------------------------------------------
+// Merging
+
+struct TBRNDDMerger::SavedProperties {
+    QString ToDo;
+    TBRNSettingsList ExtraProperties;
+    TBRNSettingsList UserDefinedProperties;
+    QString Note;
+    QStringList Labels;
+    QString Comment;
+};
+
+TBRNDDMerger::TBRNDDMerger()
+    : Before(std::make_unique<TBRNDataDictionary>()), SchemaMappings(std::make_unique<TBRNStringMappingList>())
+{
+}
+
+TBRNDDMerger::~TBRNDDMerger()
+{
+    if (Before)
+        Before->FreeAll();
+}
+
+int TBRNDDMerger::MergePriority(const TBRNDifference* difference)
+{
+    // add, update, delete per kind.
+    struct Row {
+        int kind;
+        int add, update, remove;
+    };
+    static const Row rows[] = {{okDomain, 1, 2, 25},      {okSequence, 3, 4, 24}, {okEntity, 5, 6, 23},
+                               {okRelationship, 7, 8, 22}, {okProcedure, 9, 10, 21}, {okView, 11, 12, 20}};
+    for (const Row& row : rows) {
+        if (row.kind != difference->ObjectKind)
+            continue;
+        switch (difference->Status) {
+        case dsRightOnly:
+            return row.add;
+        case dsChanged:
+            return row.update;
+        case dsLeftOnly:
+            return row.remove;
+        default:
+            return 100;
+        }
+    }
+    return 100;
+}
+
+void TBRNDDMerger::BuildChangeList()
+{
+    ChangeList.clear();
+    if (!Differences)
+        return;
+    for (TBRNNamedObject* object : *Differences) {
+        auto* difference = static_cast<TBRNDifference*>(object);
+        if (difference->Selected && difference->Status != dsUnchanged && difference->Status != dsNone
+            && difference->ObjectKind != okRelationship)
+            ChangeList.append(difference);
+    }
+    std::stable_sort(ChangeList.begin(), ChangeList.end(), [](const TBRNDifference* a, const TBRNDifference* b) {
+        return MergePriority(a) < MergePriority(b);
+    });
+}
+
+void TBRNDDMerger::SaveModelProperties(const TBRNNamedObject* object, SavedProperties& saved) const
+{
+    saved.ToDo = object->ToDo;
+    saved.ExtraProperties.Assign(&object->ExtraProperties);
+    saved.UserDefinedProperties.Assign(&object->UserDefinedProperties);
+    saved.Labels = object->Labels;
+    if (const auto* db = dynamic_cast<const TBRNDatabaseObject*>(object)) {
+        saved.Note = db->Note;
+        saved.Comment = db->Comment;
+    }
+}
+
+void TBRNDDMerger::RestoreModelProperties(TBRNNamedObject* object, const SavedProperties& saved) const
+{
+    object->ToDo = saved.ToDo;
+    object->ExtraProperties.Assign(&saved.ExtraProperties);
+    object->UserDefinedProperties.Assign(&saved.UserDefinedProperties);
+    object->Labels = saved.Labels;
+    if (auto* db = dynamic_cast<TBRNDatabaseObject*>(object)) {
+        db->Note = saved.Note;
+        if (KeepComments)
+            db->Comment = saved.Comment;
+    }
+}
+
+void TBRNDDMerger::CopyModelProperties(const TBRNNamedObject* from, TBRNNamedObject* to) const
+{
+    SavedProperties saved;
+    SaveModelProperties(from, saved);
+    RestoreModelProperties(to, saved);
+}
+
+void TBRNDDMerger::AddMergeLabel(TBRNNamedObject* object, bool isNew) const
+{
+    const QString label = isNew ? LabelForNewObjects : LabelForChangedObjects;
+    if (object && !label.trimmed().isEmpty())
+        object->AddLabel(label);
+}
+
+void TBRNDDMerger::PlainUpdate(TBRNNamedObject* target, TBRNNamedObject* source)
+{
+    SavedProperties saved;
+    if (KeepModelProperties)
+        SaveModelProperties(target, saved);
+    target->Assign(source);
+    if (KeepModelProperties)
+        RestoreModelProperties(target, saved);
+    m_taken.insert(idm_Key(target->ID));
+}
+
+TBRNNamedObject* TBRNDDMerger::AddFromSource(TBRNNamedObject* source, bool label)
+{
+    TBRNNamedObject* copy = Target->AddCopy(source);
+    if (copy) {
+        m_taken.insert(idm_Key(copy->ID));
+        if (label)
+            AddMergeLabel(copy, true);
+    }
+    return copy;
+}
+
+void TBRNDDMerger::MergeEntity(TBRNEntity* target, TBRNEntity* source)
+{
+    // 1. The domains the target's columns had, by column ID.
+    QHash<QString, QString> oldDomains;
+    for (TBRNNamedObject* column : target->Attributes)
+        oldDomains.insert(idm_Key(column->ID), static_cast<TBRNAttribute*>(column)->DomainID);
+    // 2. The source's version with its sub-objects.
+    target->TableConstraints.FreeAll();
+    target->Triggers.FreeAll();
+    target->Indexes.FreeAll();
+    target->Attributes.FreeAll();
+    target->Assign(source);
+    m_taken.insert(idm_Key(target->ID));
+    auto* before = dynamic_cast<TBRNEntity*>(Before->FindByID(target->ID));
+    if (!before)
+        return;
+    // 3. Columns.
+    for (TBRNNamedObject* object : before->Attributes) {
+        auto* old = static_cast<TBRNAttribute*>(object);
+        TBRNAttribute* column = target->FindAttributeByID(old->ID);
+        if (!column)
+            continue;
+        if (KeepPreserveBlocks) {
+            column->SetCheckExpression(AppendPreserveBlock(old->GetCheckExpression(), column->GetCheckExpression()));
+            column->SetDefaultValue(AppendPreserveBlock(old->GetDefaultValue(), column->GetDefaultValue()));
+            column->Collation = AppendPreserveBlock(old->Collation, column->Collation);
+            column->Options = AppendPreserveBlock(old->Options, column->Options);
+            const std::pair<TBRNConstraint*, TBRNConstraint*> constraints[] = {
+                {old->NotNullConIfMade(), column->NotNullConIfMade()},
+                {old->DefaultConIfMade(), column->DefaultConIfMade()},
+                {old->CheckConIfMade(), column->CheckConIfMade()}};
+            for (const auto& [was, now] : constraints)
+                if (was && now)
+                    now->ConstraintOptions = AppendPreserveBlock(was->ConstraintOptions, now->ConstraintOptions);
+        }
+        if (KeepModelProperties)
+            CopyModelProperties(old, column);
+        if (KeepDomains && column->DomainID.isEmpty()) {
+            const QString domainID = oldDomains.value(idm_Key(old->ID));
+            auto* domain = domainID.isEmpty() ? nullptr : dynamic_cast<TBRNDomain*>(Target->FindByID(domainID));
+            if (domain && domain->DataType
+                && domain->DataType->GetPhysicalText().compare(column->GetDataTypeText(), Qt::CaseInsensitive) == 0)
+                column->SetDomainID(domainID);
+        }
+    }
+    // 4. Triggers.
+    for (TBRNNamedObject* old : before->Triggers) {
+        auto* trigger = dynamic_cast<TBRNCodeObject*>(target->Triggers.FindByID(old->ID));
+        if (!trigger)
+            continue;
+        if (KeepPreserveBlocks)
+            trigger->Code = AppendPreserveBlockLines(static_cast<TBRNCodeObject*>(old)->Code, trigger->Code);
+        if (KeepModelProperties)
+            CopyModelProperties(old, trigger);
+    }
+    // 5. Table constraints.
+    for (TBRNNamedObject* old : before->TableConstraints) {
+        auto* constraint = static_cast<TBRNConstraint*>(target->TableConstraints.FindByID(old->ID));
+        if (!constraint)
+            continue;
+        if (KeepPreserveBlocks)
+            constraint->ConstraintOptions =
+                AppendPreserveBlock(static_cast<TBRNConstraint*>(old)->ConstraintOptions, constraint->ConstraintOptions);
+        if (KeepModelProperties)
+            CopyModelProperties(old, constraint);
+    }
+    // 6. Indexes.
+    for (TBRNNamedObject* old : before->Indexes) {
+        auto* index = static_cast<TBRNIndex*>(target->Indexes.FindByID(old->ID));
+        if (!index)
+            continue;
+        if (KeepPreserveBlocks)
+            index->IndexOptions = AppendPreserveBlock(static_cast<TBRNIndex*>(old)->IndexOptions, index->IndexOptions);
+        if (KeepModelProperties)
+            CopyModelProperties(old, index);
+    }
+}
+
+void TBRNDDMerger::ApplyChange(TBRNDifference* difference)
+{
+    TBRNNamedObject* target = Target->FindByID(difference->ObjectID);
+    TBRNNamedObject* source = Source->FindByID(difference->ObjectID);
+    const quint8 status = difference->Status;
+    const int kind = difference->ObjectKind;
+    const bool labelled = kind == okEntity || kind == okDomain || kind == okProcedure || kind == okView
+                          || kind == okSubCategory || kind == okSequence;
+    const bool known = labelled || kind == okTextArea || kind == okGroupbox || kind == okStamp;
+    if (!known)
+        return;
+    if (status == dsLeftOnly) {
+        if (!target)
+            return;
+        if (kind == okDomain) {
+            if (KeepDomains)
+                return;
+            QList<TBRNNamedObject*> columns;
+            Target->GetAllAttributes(columns);
+            for (TBRNNamedObject* column : columns)
+                if (idm_Same(static_cast<TBRNAttribute*>(column)->DomainID, target->ID))
+                    static_cast<TBRNAttribute*>(column)->SetDomainID(QString());
+            Target->Delete(target);
+            return;
+        }
+        Target->DeleteByID(difference->ObjectID);
+        return;
+    }
+    if (status == dsRightOnly) {
+        if (source && !target)
+            AddFromSource(source, labelled);
+        return;
+    }
+    if (status != dsChanged || !target || !source)
+        return;
+    if (kind == okEntity) {
+        auto* table = dynamic_cast<TBRNEntity*>(target);
+        auto* sourceTable = dynamic_cast<TBRNEntity*>(source);
+        if (!table || !sourceTable)
+            return;
+        SavedProperties saved;
+        const QString abbreviation = table->Abbreviation;
+        const QString beginScript = table->BeginTableScript;
+        const QString endScript = table->EndTableScript;
+        if (KeepModelProperties)
+            SaveModelProperties(table, saved);
+        MergeEntity(table, sourceTable);
+        if (KeepModelProperties) {
+            table->SetAbbreviation(abbreviation);
+            table->BeginTableScript = beginScript;
+            table->EndTableScript = endScript;
+            RestoreModelProperties(table, saved);
+        }
+    } else if (kind == okProcedure || kind == okView) {
+        auto* code = dynamic_cast<TBRNCodeObject*>(target);
+        auto* sourceCode = dynamic_cast<TBRNCodeObject*>(source);
+        QString newCode;
+        if (KeepPreserveBlocks && code && sourceCode)
+            newCode = AppendPreserveBlockLines(code->Code, sourceCode->Code);
+        PlainUpdate(target, source);
+        if (KeepPreserveBlocks && code && sourceCode)
+            code->Code = newCode;
+    } else {
+        PlainUpdate(target, source);
+    }
+    AddMergeLabel(target, false);
+}
+
+void TBRNDDMerger::MergeConnections()
+{
+    auto followsSelected = [this](const TBRNNamedObject* connection) {
+        QString parentID, childID;
+        connection->GetConnectionEnds(parentID, childID);
+        const TBRNDifference* difference = Differences->FindByObjectID(childID);
+        return difference && difference->Selected;
+    };
+    // 1. Deletions.
+    QList<TBRNNamedObject*> connections;
+    Target->GetConnections(connections);
+    QStringList ids;
+    for (TBRNNamedObject* connection : connections)
+        ids << connection->ID;
+    for (const QString& id : std::as_const(ids)) {
+        TBRNNamedObject* connection = Target->FindByID(id);
+        if (connection && !Source->FindByID(id) && followsSelected(connection))
+            Target->Delete(connection);
+    }
+    // 2. Updates.
+    connections.clear();
+    ids.clear();
+    Target->GetConnections(connections);
+    for (TBRNNamedObject* connection : connections)
+        ids << connection->ID;
+    for (const QString& id : std::as_const(ids)) {
+        TBRNNamedObject* connection = Target->FindByID(id);
+        TBRNNamedObject* source = Source->FindByID(id);
+        if (!connection || !source || !followsSelected(source))
+            continue;
+        if (auto* relationship = dynamic_cast<TBRNRelationship*>(connection))
+            relationship->Pairs.FreeAll();
+        PlainUpdate(connection, source);
+    }
+    // 3. Additions.
+    QList<TBRNNamedObject*> sourceConnections;
+    Source->GetConnections(sourceConnections);
+    for (TBRNNamedObject* connection : sourceConnections) {
+        if (Target->FindByID(connection->ID) || !followsSelected(connection))
+            continue;
+        QString parentID, childID;
+        connection->GetConnectionEnds(parentID, childID);
+        if (Target->FindByID(childID) && Target->FindByID(parentID))
+            AddFromSource(connection, false);
+    }
+}
+
+void TBRNDDMerger::RenameTakenSchemas()
+{
+    const QStringList& from = SchemaMappings->FromTexts();
+    const QStringList& to = SchemaMappings->ToTexts();
+    for (int i = 0; i < from.size(); ++i) {
+        // The target's own code keeps its text: it is put back after the rewrite.
+        QSet<const TBRNNamedObject*> takenCode;
+        for (TBRNNamedObject* object : *Target) {
+            if (!m_taken.contains(idm_Key(object->ID)))
+                continue;
+            takenCode.insert(object);
+            if (auto* table = dynamic_cast<TBRNEntity*>(object))
+                for (TBRNNamedObject* trigger : table->Triggers)
+                    takenCode.insert(trigger);
+        }
+        QList<TBRNNamedObject*> code;
+        Target->GetAllCodeObjects(code);
+        QHash<TBRNCodeObject*, QString> ownCode;
+        for (TBRNNamedObject* object : std::as_const(code))
+            if (auto* codeObject = dynamic_cast<TBRNCodeObject*>(object); codeObject && !takenCode.contains(object))
+                ownCode.insert(codeObject, codeObject->Code);
+        for (TBRNNamedObject* object : *Target) {
+            auto* db = dynamic_cast<TBRNDatabaseObject*>(object);
+            if (db && db->SchemaName == to.at(i) && m_taken.contains(idm_Key(db->ID)))
+                db->SchemaName = from.at(i);
+        }
+        ReplaceSchemaInCode(*Target, to.at(i), from.at(i));
+        for (auto it = ownCode.cbegin(); it != ownCode.cend(); ++it)
+            it.key()->Code = it.value();
+    }
+}
+
+void TBRNDDMerger::RemoveBrokenKeyPairs()
+{
+    QList<TBRNNamedObject*> relationships;
+    Target->GetRelationships(relationships);
+    for (TBRNNamedObject* object : relationships) {
+        auto* relationship = static_cast<TBRNRelationship*>(object);
+        auto* parent = dynamic_cast<TBRNEntity*>(relationship->GetParentEntity());
+        auto* child = dynamic_cast<TBRNEntity*>(relationship->GetChildEntity());
+        QStringList gone;
+        for (int i = relationship->Pairs.Count() - 1; i >= 0; --i) {
+            auto* pair = static_cast<TBRNPair*>(relationship->Pairs.Items().at(i));
+            const bool keyGone = !parent || !parent->FindAttributeByID(pair->KeyID);
+            const bool childGone = !child || !child->FindAttributeByID(pair->ForeignKeyID);
+            if (!keyGone && !childGone)
+                continue;
+            gone.prepend(keyGone ? pair->KeyID : pair->ForeignKeyID);
+            relationship->Pairs.Delete(pair);
+        }
+        if (!gone.isEmpty())
+            Reports << QStringLiteral("Relationship \"%1\": key pairs removed because their columns no longer exist (%2).")
+                           .arg(relationship->GetName(), gone.join(QStringLiteral(", ")));
+    }
+}
+
+void TBRNDDMerger::Merge(TBRNDifferences* differences)
+{
+    if (!Target || !Source || !differences)
+        throw EBRNException(QStringLiteral("Missing source and/or target data dictionary."));
+    Differences = differences;
+    Reports.clear();
+    m_taken.clear();
+    BuildChangeList();
+    Before->CopyFrom(*Target);
+    {
+        // Deleting a relationship here never deletes its foreign key columns.
+        TBRNOptionOverride<bool> keepColumns(KeyMigrationOptions().fkpropagateondelete, false);
+        for (TBRNDifference* difference : std::as_const(ChangeList))
+            ApplyChange(difference);
+        if (!KeepRelationships)
+            MergeConnections();
+    }
+    RemoveBrokenKeyPairs();
+    RenameTakenSchemas();
 }

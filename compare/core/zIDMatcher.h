@@ -11,6 +11,8 @@
 #include "model/zNamedObject.h"
 
 #include <QList>
+#include <QSet>
+#include <QStringList>
 #include <QString>
 
 #include <memory>
@@ -181,3 +183,62 @@ private:
 // Matches the right dictionary's IDs to the left's; SchemaMappings may be nullptr.
 void MatchDataDictionaryIDs(TBRNDataDictionary* left, TBRNDataDictionary* right,
                             const TBRNStringMappingList* schemaMappings, bool withProgress);
+
+// ---------------------------------------------------------------------------
+// Merging: the selected differences of a comparison of a target (left) with
+// a source (right) are applied to the target: left-only objects deleted,
+// right-only objects copied in, changed objects replaced by the source's
+// version, connections following their child objects. Options decide which
+// of the target's own properties survive an update.
+
+class TBRNDDMerger {
+public:
+    TBRNDDMerger();
+    ~TBRNDDMerger();
+    TBRNDDMerger(const TBRNDDMerger&) = delete;
+    TBRNDDMerger& operator=(const TBRNDDMerger&) = delete;
+
+    // The target as it was when the merge began.
+    std::unique_ptr<TBRNDataDictionary> Before;
+    // Not owned.
+    TBRNDifferences* Differences = nullptr;
+    // The differences to apply, in the order applied (not owning).
+    QList<TBRNDifference*> ChangeList;
+    // From: a schema of the target; To: its schema in the source.
+    std::unique_ptr<TBRNStringMappingList> SchemaMappings;
+    QString LabelForNewObjects;
+    QString LabelForChangedObjects;
+    bool KeepComments = false;
+    bool KeepModelProperties = true;
+    bool KeepDomains = true;
+    bool KeepRelationships = false;
+    bool KeepPreserveBlocks = false;
+    // Not owned.
+    TBRNDataDictionary* Target = nullptr;
+    TBRNDataDictionary* Source = nullptr;
+    // One line per relationship that lost key pairs naming columns gone from its tables.
+    QStringList Reports;
+
+    // Raises EBRNException without a target, a source or a list.
+    void Merge(TBRNDifferences* differences);
+
+    static int MergePriority(const TBRNDifference* difference);
+    void BuildChangeList();
+    void ApplyChange(TBRNDifference* difference);
+    void MergeEntity(TBRNEntity* target, TBRNEntity* source);
+    void MergeConnections();
+
+private:
+    struct SavedProperties;
+    void SaveModelProperties(const TBRNNamedObject* object, SavedProperties& saved) const;
+    void RestoreModelProperties(TBRNNamedObject* object, const SavedProperties& saved) const;
+    void CopyModelProperties(const TBRNNamedObject* from, TBRNNamedObject* to) const;
+    void PlainUpdate(TBRNNamedObject* target, TBRNNamedObject* source);
+    TBRNNamedObject* AddFromSource(TBRNNamedObject* source, bool label);
+    void AddMergeLabel(TBRNNamedObject* object, bool isNew) const;
+    void RenameTakenSchemas();
+    void RemoveBrokenKeyPairs();
+    // IDs (upper case) of the objects taken from the source.
+    QSet<QString> m_taken;
+};
+

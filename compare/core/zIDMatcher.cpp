@@ -1060,8 +1060,8 @@ void TBRNDataDictionaryIDMatcher::MatchRenamedTablesByRelationships()
                 continue;
             TBRNNamedObject* leftChild = leftRel->GetChildEntity();
             TBRNNamedObject* leftParent = leftRel->GetParentEntity();
-            TBRNNamedObject* rightChild = rightRel->GetChildEntity();
-            TBRNNamedObject* rightParent = rightRel->GetParentEntity();
+            TBRNNamedObject* rightChild = RightEnd(rightRel, false);
+            TBRNNamedObject* rightParent = RightEnd(rightRel, true);
             TBRNNamedObject* candidate = nullptr;
             if (leftChild && rightChild && DbObjSameTextAscii(leftChild->GetName(), rightChild->GetName()))
                 candidate = leftParent;
@@ -1300,6 +1300,17 @@ void TBRNDataDictionaryIDMatcher::MatchTableParts()
     }
 }
 
+TBRNNamedObject* TBRNDataDictionaryIDMatcher::RightEnd(TBRNRelationship* relationship, bool parent) const
+{
+    QString parentID, childID;
+    relationship->GetConnectionEnds(parentID, childID);
+    TBRNNamedObject* end = m_ix->rightIDs.value(idm_Key(parent ? parentID : childID));
+    if (dynamic_cast<TBRNEntity*>(end))
+        return end;
+    // An end attached to a table: the relationship resolves it itself.
+    return parent ? relationship->GetParentEntity() : relationship->GetChildEntity();
+}
+
 void TBRNDataDictionaryIDMatcher::MatchRelationships()
 {
     // Left relationships by the IDs of their end tables.
@@ -1318,8 +1329,8 @@ void TBRNDataDictionaryIDMatcher::MatchRelationships()
         auto* relationship = dynamic_cast<TBRNRelationship*>(object);
         if (!relationship || m_ix->matched.contains(object))
             continue;
-        TBRNNamedObject* parent = relationship->GetParentEntity();
-        TBRNNamedObject* child = relationship->GetChildEntity();
+        TBRNNamedObject* parent = RightEnd(relationship, true);
+        TBRNNamedObject* child = RightEnd(relationship, false);
         if (!parent || !child)
             continue;
         const QList<TBRNRelationship*> candidates =

@@ -20,6 +20,7 @@
 
 class TBRNDataDictionary;
 class TBRNEntity;
+class TBRNRelationship;
 class TBRNSettingsList;
 class TBRNStringMappingList;
 class TBRNModelSQLTextBuilder;
@@ -172,6 +173,7 @@ private:
     void MatchTablesByColumnLists();
     void MatchTableParts();
     bool IsFreeInRight(const QString& id) const;
+    TBRNNamedObject* RightEnd(TBRNRelationship* relationship, bool parent) const;
     bool IsTaken(const TBRNNamedObject* left) const;
     bool SchemasAgree(const TBRNNamedObject* left, const TBRNNamedObject* right) const;
     void SetObjectID(TBRNNamedObject* object, const QString& id);

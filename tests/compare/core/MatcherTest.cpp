@@ -30,16 +30,6 @@ TBRNAttribute* idmt_Column(TBRNEntity* table, const char* name)
     return table->FindAttributeByName(QLatin1String(name));
 }
 
-// The relationship whose child table has the name.
-TBRNRelationship* idmt_RelationshipTo(TBRNDataDictionary& dd, const char* child)
-{
-    for (TBRNNamedObject* object : dd)
-        if (auto* rel = dynamic_cast<TBRNRelationship*>(object))
-            if (rel->GetChildEntity() && rel->GetChildEntity()->GetName() == QLatin1String(child))
-                return rel;
-    return nullptr;
-}
-
 // No two top-level objects share an ID, nor two columns of one table.
 void idmt_ExpectUniqueIDs(const TBRNDataDictionary& dd)
 {
@@ -232,19 +222,19 @@ TEST_F(MatcherTest, RelationshipsByKeyPairsOrByConstraintName)
         BuildLive(right, QString::fromLatin1(idmt_Pg));
         // The relationships are renamed so that only their ends and keys can pair them.
         for (TBRNDataDictionary* dd : {&left, &right}) {
-            TBRNRelationship* rel = idmt_RelationshipTo(*dd, "order");
+            TBRNRelationship* rel = RelationshipTo(*dd, "order");
             ASSERT_TRUE(rel);
             rel->SetNameTemplate(dd == &left ? QStringLiteral("r_left") : QStringLiteral("r_right"));
             rel->ForeignKeyConstraint->SetNameTemplate(c.named ? QStringLiteral("fk_same") : QString());
         }
-        TBRNRelationship* rel = idmt_RelationshipTo(right, "order");
+        TBRNRelationship* rel = RelationshipTo(right, "order");
         if (c.pairsDiffer) {
             auto* pair = static_cast<TBRNPair*>(rel->Pairs.Items().first());
             pair->ForeignKeyID = idmt_Column(idmt_Table(right, "order"), "note")->ID;
         }
         const QString own = rel->ID;
         MatchDataDictionaryIDs(&left, &right, nullptr, false);
-        EXPECT_EQ(rel->ID == idmt_RelationshipTo(left, "order")->ID, c.matches);
+        EXPECT_EQ(rel->ID == RelationshipTo(left, "order")->ID, c.matches);
         if (!c.matches)
             EXPECT_EQ(rel->ID, own);
     }
@@ -266,7 +256,7 @@ TEST_F(MatcherTest, TableRenamedAndRecreatedInACopyKeepsIDsUnique)
     EXPECT_NE(client->ID, leftCustomer);
     idmt_ExpectUniqueIDs(*right);
     // The relationship to the renamed table moved with it.
-    TBRNRelationship* rel = idmt_RelationshipTo(*right, "order");
+    TBRNRelationship* rel = RelationshipTo(*right, "order");
     ASSERT_TRUE(rel);
     EXPECT_EQ(rel->GetParentEntity(), client);
     EXPECT_EQ(rel->ParentObjectID, client->ID);

@@ -28,15 +28,6 @@ TBRNAttribute* mrgt_Column(TBRNDataDictionary& dd, const char* table, const char
     return t ? t->FindAttributeByName(QLatin1String(name)) : nullptr;
 }
 
-TBRNRelationship* mrgt_RelationshipTo(TBRNDataDictionary& dd, const char* child)
-{
-    for (TBRNNamedObject* object : dd)
-        if (auto* rel = dynamic_cast<TBRNRelationship*>(object))
-            if (rel->GetChildEntity() && rel->GetChildEntity()->GetName() == QLatin1String(child))
-                return rel;
-    return nullptr;
-}
-
 } // namespace
 
 class MergerTest : public ComparerTest {
@@ -178,11 +169,11 @@ TEST_F(MergerTest, RelationshipsFollowTheirChildTables)
         // The database lost the relationship from order to customer, not its column.
         {
             TBRNOptionOverride<bool> keepColumns(KeyMigrationOptions().fkpropagateondelete, false);
-            source.Delete(mrgt_RelationshipTo(source, "order"));
+            source.Delete(RelationshipTo(source, "order"));
         }
         ASSERT_TRUE(mrgt_Column(source, "order", "customer_id"));
         Prepare(target, source);
-        const QString relID = mrgt_RelationshipTo(target, "order")->ID;
+        const QString relID = RelationshipTo(target, "order")->ID;
         if (!c.selectChild)
             differences.FindByObjectID(mrgt_Table(target, "order")->ID)->Selected = false;
         KeyMigrationOptions().fkpropagateondelete = true;
@@ -202,7 +193,7 @@ TEST_F(MergerTest, KeptRelationshipsLoseKeyPairsOfVanishedColumns)
     BuildLive(target, QString::fromLatin1(mrgt_Pg));
     BuildLive(source, QString::fromLatin1(mrgt_Pg));
     // The database has the relationship's column gone from the order table.
-    source.Delete(mrgt_RelationshipTo(source, "order"));
+    source.Delete(RelationshipTo(source, "order"));
     TBRNEntity* order = mrgt_Table(source, "order");
     order->Indexes.FreeAll();
     order->Attributes.Delete(order->FindAttributeByName(QStringLiteral("customer_id")));
@@ -210,7 +201,7 @@ TEST_F(MergerTest, KeptRelationshipsLoseKeyPairsOfVanishedColumns)
     TBRNDDMerger merger;
     merger.KeepRelationships = true;
     Merge(target, source, merger);
-    TBRNRelationship* kept = mrgt_RelationshipTo(target, "order");
+    TBRNRelationship* kept = RelationshipTo(target, "order");
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->PairCount(), 0);
     ASSERT_EQ(merger.Reports.size(), 1);

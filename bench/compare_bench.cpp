@@ -7,7 +7,11 @@
 //
 // Also the sequence difference of two 20,000-line texts that differ everywhere.
 //
+// Also matching two models built apart at 1,000 and 10,000 tables (same
+// names, every table renamed) and merging 300 changed tables back.
+//
 //   compare_bench [tables ...]
+//   compare_bench match
 #include "BenchFigures.h"
 
 #include "compare/core/Diff.h"
@@ -29,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -45,15 +50,17 @@ void cmpbench_ResetPeak()
         file.write("5");
 }
 
-void cmpbench_BuildModel(TBRNDataDictionary& dd, int tables)
+// The IDs start with idPrefix and the table names with tablePrefix.
+void cmpbench_BuildModel(TBRNDataDictionary& dd, int tables, const QString& idPrefix = QString(),
+                         const QString& tablePrefix = QStringLiteral("table_"))
 {
     std::vector<TBRNEntity*> made;
     made.reserve(size_t(tables));
     static const char* const types[] = {"INTEGER", "VARCHAR", "DATE", "NUMERIC", "TEXT"};
     for (int i = 0; i < tables; ++i) {
         auto* table = static_cast<TBRNEntity*>(dd.AddNew(ClassOf<TBRNEntity>(), false));
-        table->ID = QStringLiteral("T%1").arg(i);
-        table->SetName(QStringLiteral("table_%1").arg(i));
+        table->ID = idPrefix + QStringLiteral("T%1").arg(i);
+        table->SetName(tablePrefix + QString::number(i));
         table->Selected = true;
         for (int c = 0; c < 20; ++c) {
             TBRNAttribute* column = table->AddAttribute(false);
@@ -80,7 +87,7 @@ void cmpbench_BuildModel(TBRNDataDictionary& dd, int tables)
     for (int i = 1; i < tables; ++i) {
         TBRNEntity* parent = made[size_t((i * 7919L) % i)];
         auto* rel = static_cast<TBRNRelationship*>(dd.AddNew(ClassOf<TBRNRelationship>(), false));
-        rel->ID = QStringLiteral("R%1").arg(i);
+        rel->ID = idPrefix + QStringLiteral("R%1").arg(i);
         rel->SetConnectionEnds(parent->ID, made[size_t(i)]->ID);
         rel->RelType = 1;
         rel->SetName(QStringLiteral("fk_table_%1").arg(i));
@@ -172,12 +179,88 @@ bool cmpbench_Diff()
 
 } // namespace
 
+// Matching a model with one built apart (every ID differs), with the same
+// table names and with every table renamed; then merging 300 changed tables
+// of the matched model into the first. Returns whether the aims hold.
+struct cmpbench_MatchFigures {
+    double SameNamesMs = -1;
+    double RenamedMs = -1;
+    double MergeMs = -1;
+    int Unmatched = 0;
+};
+
+cmpbench_MatchFigures cmpbench_Match(int tables)
+{
+    cmpbench_MatchFigures f;
+    TBRNDataDictionary left;
+    left.SetDBID(QStringLiteral("postgresql15"));
+    cmpbench_BuildModel(left, tables);
+    for (int renamed : {1, 0}) {
+        TBRNDataDictionary right;
+        right.SetDBID(QStringLiteral("postgresql15"));
+        cmpbench_BuildModel(right, tables, QStringLiteral("X"),
+                            renamed ? QStringLiteral("renamed_") : QStringLiteral("table_"));
+        QElapsedTimer timer;
+        timer.start();
+        MatchDataDictionaryIDs(&left, &right, nullptr, false);
+        (renamed ? f.RenamedMs : f.SameNamesMs) = double(timer.nsecsElapsed()) / 1e6;
+        for (TBRNNamedObject* object : right)
+            if (!left.FindByID(object->ID)) {
+                ++f.Unmatched;
+                if (f.Unmatched < 4)
+                    std::printf("unmatched %d %s %s\n", renamed, qPrintable(object->ClassName()), qPrintable(object->GetName()));
+            }
+        if (renamed)
+            continue;
+        // 300 changed tables merged back.
+        const int step = std::max(1, tables / 300);
+        for (int i = 0; i < tables; i += step)
+            static_cast<TBRNEntity*>(right.FindByID(QStringLiteral("T%1").arg(i)))
+                ->GetAttribute(4)
+                ->DataType->SetDataType(QStringLiteral("BIGINT"));
+        TBRNSettingsList options;
+        TBRNDifferences differences;
+        CompareDataDictionaries(&left, &right, &differences, options, nullptr, QString(), false, true, false, false);
+        for (TBRNNamedObject* d : differences)
+            d->Selected = true;
+        TBRNDDMerger merger;
+        merger.Target = &left;
+        merger.Source = &right;
+        timer.restart();
+        merger.Merge(&differences);
+        f.MergeMs = double(timer.nsecsElapsed()) / 1e6;
+    }
+    return f;
+}
+
+bool cmpbench_MatchAll()
+{
+    bool met = true;
+    const cmpbench_MatchFigures small = cmpbench_Match(1000);
+    const cmpbench_MatchFigures large = cmpbench_Match(10000);
+    std::printf("Matching leaves %d of 1,000 and %d of 10,000 tables' objects unmatched (aim 0)\n", small.Unmatched,
+                large.Unmatched);
+    met = small.Unmatched == 0 && large.Unmatched == 0 && met;
+    met = BenchReport("MatchDataDictionaryIDs, 10,000 tables, same names", large.SameNamesMs, 300) && met;
+    met = BenchReport("MatchDataDictionaryIDs, 10,000 tables, every table renamed", large.RenamedMs, 300) && met;
+    met = BenchReport("TBRNDDMerger.Merge, 300 differences into 10,000 tables", large.MergeMs, 1000) && met;
+    const double same = large.SameNamesMs / small.SameNamesMs;
+    const double renamed = large.RenamedMs / small.RenamedMs;
+    const double merge = large.MergeMs / small.MergeMs;
+    std::printf("Growth from 1,000 to 10,000 tables: matching %.2f, renamed %.2f, merge %.2f (aim at most 12)%s\n",
+                same, renamed, merge, same <= 12 && renamed <= 12 && merge <= 12 ? "" : "  OVER");
+    return met && same <= 12 && renamed <= 12 && merge <= 12;
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     SetAppFolder(QStringLiteral(TARVIK_SOURCE_DIR));
     InitializeModel();
     InitializeDbms();
+    // "compare_bench match": the matching and merging figures alone.
+    if (argc == 2 && QByteArray(argv[1]) == "match")
+        return cmpbench_MatchAll() ? 0 : 1;
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.push_back(QByteArray(argv[i]).toInt());
@@ -231,5 +314,6 @@ int main(int argc, char** argv)
         previous = &f;
     }
     met = cmpbench_Diff() && met;
+    met = cmpbench_MatchAll() && met;
     return failures == 0 && met ? 0 : 1;
 }

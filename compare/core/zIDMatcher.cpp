@@ -6,6 +6,7 @@
 #include "dbms/ModelSQLTextBuilder.h"
 #include "foundation/BRNException.h"
 #include "foundation/BRNStringMappingList.h"
+#include "foundation/ConditionalBlocks.h"
 #include "foundation/Services.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TaggedText.h"
@@ -13,6 +14,7 @@
 #include "model/BRNDatabaseSettings.h"
 #include "model/DataDictionaryHelpers.h"
 #include "model/ModelConversion.h"
+#include "model/ProgramOptions.h"
 #include "model/zAttribute.h"
 #include "model/zConstraint.h"
 #include "model/zDataDictionary.h"
@@ -29,9 +31,11 @@
 #include "model/zView.h"
 
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -727,4 +731,1073 @@ void CompareDataDictionaries(const TBRNDataDictionary* left, const TBRNDataDicti
                          withProgress);
     }
     differences->CountByStatus();
+}
+
+// ---------------------------------------------------------------------------
+// Matching
+
+namespace {
+
+QString idm_Key(const QString& id)
+{
+    return DbObjUpperAscii(id);
+}
+
+bool idm_Same(const QString& a, const QString& b)
+{
+    return DbObjSameTextAscii(a, b);
+}
+
+void idm_ReplaceID(QStringList& ids, const QString& oldID, const QString& newID)
+{
+    for (QString& id : ids)
+        if (idm_Same(id, oldID))
+            id = newID;
+}
+
+// The columns' names and shown types, position by position: tables with equal
+// signatures have identical column lists.
+QString idm_ColumnSignature(TBRNEntity* table)
+{
+    QString signature;
+    for (TBRNNamedObject* object : table->Attributes) {
+        auto* column = static_cast<TBRNAttribute*>(object);
+        signature += column->GetName();
+        signature += QChar(0x1f);
+        signature += column->GetDataTypeText();
+        signature += QChar(0x1e);
+    }
+    return signature;
+}
+
+int idm_PositionByName(const TBRNIndex* index, const QString& columnName, const TBRNEntity* table)
+{
+    for (int i = 0; i < index->Columns.Count(); ++i) {
+        const auto* column = static_cast<const TBRNIndexColumn*>(index->Columns.Items().at(i));
+        if (column->AttributeID.isEmpty())
+            continue;
+        const TBRNNamedObject* attribute = table->FindAttributeByID(column->AttributeID);
+        if (attribute && DbObjSameTextAscii(attribute->GetName(), columnName))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+struct TBRNDataDictionaryIDMatcher::Indexes {
+    // Upper-cased ID -> the right dictionary's top-level object holding it.
+    QHash<QString, TBRNNamedObject*> rightIDs;
+    // Upper-cased unquoted qualified name -> the first left object with it.
+    QHash<QString, TBRNNamedObject*> leftByQualifiedName;
+    // Upper-cased name -> the first left object with it.
+    QHash<QString, TBRNNamedObject*> leftByName;
+    QSet<const TBRNNamedObject*> taken;
+    QSet<const TBRNNamedObject*> matched;
+    // Upper-cased ID -> the right connections with that end, and the right
+    // objects attached to it.
+    QHash<QString, QList<TBRNNamedObject*>> connectionsByEnd;
+    QHash<QString, QList<TBRNNamedObject*>> attachedByID;
+    QHash<QString, QList<TBRNAttribute*>> columnsByDomain;
+    QHash<QString, QList<TBRNAttribute*>> columnsBySequence;
+};
+
+TBRNDataDictionaryIDMatcher::TBRNDataDictionaryIDMatcher(TBRNDataDictionary* left, TBRNDataDictionary* right)
+    : Left(left), Right(right), SchemaMappings(std::make_unique<TBRNStringMappingList>()),
+      m_ix(std::make_unique<Indexes>())
+{
+}
+
+TBRNDataDictionaryIDMatcher::~TBRNDataDictionaryIDMatcher() = default;
+
+void TBRNDataDictionaryIDMatcher::Progress(const QString& text)
+{
+    if (WithProgress)
+        UserServices().ShowProgress(text, -1);
+}
+
+void TBRNDataDictionaryIDMatcher::BuildIndexes()
+{
+    *m_ix = Indexes();
+    for (TBRNNamedObject* object : *Left) {
+        m_ix->leftByQualifiedName.insert(TBRNDatabaseObjectsList::GetSortKey(object), object);
+        m_ix->leftByName.insert(idm_Key(object->GetName()), object);
+    }
+    // insert() keeps the last; the first in list order is wanted.
+    for (auto it = Left->Items().crbegin(); it != Left->Items().crend(); ++it) {
+        m_ix->leftByQualifiedName.insert(TBRNDatabaseObjectsList::GetSortKey(*it), *it);
+        m_ix->leftByName.insert(idm_Key((*it)->GetName()), *it);
+    }
+    for (auto it = Right->Items().crbegin(); it != Right->Items().crend(); ++it) {
+        TBRNNamedObject* object = *it;
+        m_ix->rightIDs.insert(idm_Key(object->ID), object);
+    }
+    for (TBRNNamedObject* object : *Right) {
+        QString parentID, childID;
+        if (object->GetConnectionEnds(parentID, childID)) {
+            if (!parentID.isEmpty())
+                m_ix->connectionsByEnd[idm_Key(parentID)].append(object);
+            if (!childID.isEmpty() && !idm_Same(parentID, childID))
+                m_ix->connectionsByEnd[idm_Key(childID)].append(object);
+        }
+        if (!object->AOID.isEmpty())
+            m_ix->attachedByID[idm_Key(object->AOID)].append(object);
+        if (auto* table = dynamic_cast<TBRNEntity*>(object)) {
+            for (TBRNNamedObject* child : table->Attributes) {
+                auto* column = static_cast<TBRNAttribute*>(child);
+                if (!column->DomainID.isEmpty())
+                    m_ix->columnsByDomain[idm_Key(column->DomainID)].append(column);
+                if (!column->SequenceID.isEmpty())
+                    m_ix->columnsBySequence[idm_Key(column->SequenceID)].append(column);
+            }
+        }
+    }
+}
+
+bool TBRNDataDictionaryIDMatcher::IsFreeInRight(const QString& id) const
+{
+    return !m_ix->rightIDs.contains(idm_Key(id));
+}
+
+bool TBRNDataDictionaryIDMatcher::IsTaken(const TBRNNamedObject* left) const
+{
+    return m_ix->taken.contains(left);
+}
+
+void TBRNDataDictionaryIDMatcher::SetObjectID(TBRNNamedObject* object, const QString& id)
+{
+    const QString oldID = object->ID;
+    if (oldID == id)
+        return;
+    const QString newKey = idm_Key(id);
+    const QString oldKey = idm_Key(oldID);
+    if (newKey != oldKey) {
+        // Another right object holding the ID first moves out of the way.
+        TBRNNamedObject* holder = m_ix->rightIDs.value(newKey);
+        if (holder && holder != object) {
+            QString fresh;
+            do
+                fresh = Right->NewID();
+            while (m_ix->rightIDs.contains(idm_Key(fresh)));
+            SetObjectID(holder, fresh);
+        }
+    }
+    object->SetID(id);
+    if (m_ix->rightIDs.value(oldKey) == object)
+        m_ix->rightIDs.remove(oldKey);
+    m_ix->rightIDs.insert(newKey, object);
+    if (newKey == oldKey)
+        return;
+
+    if (object->Kind == okEntity || object->Kind == okSubCategory || dynamic_cast<TBRNEntity*>(object)) {
+        const QList<TBRNNamedObject*> connections = m_ix->connectionsByEnd.take(oldKey);
+        QList<TBRNNamedObject*>& moved = m_ix->connectionsByEnd[newKey];
+        for (TBRNNamedObject* connection : connections) {
+            QString parentID, childID;
+            connection->GetConnectionEnds(parentID, childID);
+            if (idm_Same(parentID, oldID))
+                parentID = id;
+            if (idm_Same(childID, oldID))
+                childID = id;
+            if (auto* ends = dynamic_cast<IBRNDictionaryConnection*>(connection))
+                ends->SetConnectionEnds(parentID, childID);
+            if (!moved.contains(connection))
+                moved.append(connection);
+        }
+        const QList<TBRNNamedObject*> attached = m_ix->attachedByID.take(oldKey);
+        for (TBRNNamedObject* other : attached)
+            other->AOID = id;
+        m_ix->attachedByID[newKey] += attached;
+    }
+    if (object->Kind == okDomain) {
+        const QList<TBRNAttribute*> columns = m_ix->columnsByDomain.take(oldKey);
+        for (TBRNAttribute* column : columns)
+            column->DomainID = id;
+        m_ix->columnsByDomain[newKey] += columns;
+    }
+    if (object->Kind == okSequence) {
+        const QList<TBRNAttribute*> columns = m_ix->columnsBySequence.take(oldKey);
+        for (TBRNAttribute* column : columns)
+            column->SequenceID = id;
+        m_ix->columnsBySequence[newKey] += columns;
+    }
+}
+
+void TBRNDataDictionaryIDMatcher::AdoptObjectID(TBRNNamedObject* rightObject, TBRNNamedObject* leftObject)
+{
+    m_ix->taken.insert(leftObject);
+    SetObjectID(rightObject, leftObject->ID);
+}
+
+void TBRNDataDictionaryIDMatcher::SetColumnID(TBRNEntity* table, TBRNNamedObject* column, const QString& id,
+                                              const QList<TBRNNamedObject*>& whereParent,
+                                              const QList<TBRNNamedObject*>& whereChild)
+{
+    const QString oldID = column->ID;
+    if (oldID == id)
+        return;
+    if (!idm_Same(oldID, id)) {
+        for (TBRNNamedObject* other : table->Attributes) {
+            if (other != column && idm_Same(other->ID, id)) {
+                SetColumnID(table, other, Right->NewID(), whereParent, whereChild);
+                break;
+            }
+        }
+    }
+    column->SetID(id);
+    for (TBRNNamedObject* object : whereChild) {
+        auto* relationship = static_cast<TBRNRelationship*>(object);
+        for (TBRNNamedObject* p : relationship->Pairs) {
+            auto* pair = static_cast<TBRNPair*>(p);
+            if (idm_Same(pair->ForeignKeyID, oldID))
+                pair->ForeignKeyID = id;
+        }
+        if (relationship->ForeignKeyConstraint)
+            idm_ReplaceID(relationship->ForeignKeyConstraint->AttributeIDs, oldID, id);
+    }
+    for (TBRNNamedObject* object : whereParent) {
+        auto* relationship = static_cast<TBRNRelationship*>(object);
+        for (TBRNNamedObject* p : relationship->Pairs) {
+            auto* pair = static_cast<TBRNPair*>(p);
+            if (idm_Same(pair->KeyID, oldID))
+                pair->KeyID = id;
+        }
+    }
+    for (TBRNNamedObject* object : table->Indexes) {
+        for (TBRNNamedObject* c : static_cast<TBRNIndex*>(object)->Columns) {
+            auto* indexColumn = static_cast<TBRNIndexColumn*>(c);
+            if (idm_Same(indexColumn->AttributeID, oldID))
+                indexColumn->AttributeID = id;
+        }
+    }
+    if (table->PrimaryKey)
+        idm_ReplaceID(table->PrimaryKey->AttributeIDs, oldID, id);
+    for (TBRNNamedObject* object : table->TableConstraints)
+        idm_ReplaceID(static_cast<TBRNConstraint*>(object)->AttributeIDs, oldID, id);
+}
+
+void TBRNDataDictionaryIDMatcher::AdoptAttributeID(TBRNNamedObject* rightColumn, TBRNNamedObject* leftColumn,
+                                                   const QList<TBRNNamedObject*>& relationshipsWhereParent,
+                                                   const QList<TBRNNamedObject*>& relationshipsWhereChild)
+{
+    auto* column = dynamic_cast<TBRNAttribute*>(rightColumn);
+    TBRNEntity* table = column ? column->GetEntity() : nullptr;
+    if (!table)
+        return;
+    SetColumnID(table, rightColumn, leftColumn->ID, relationshipsWhereParent, relationshipsWhereChild);
+}
+
+bool TBRNDataDictionaryIDMatcher::SchemasAgree(const TBRNNamedObject* left, const TBRNNamedObject* right) const
+{
+    const auto* leftObject = dynamic_cast<const TBRNDatabaseObject*>(left);
+    const auto* rightObject = dynamic_cast<const TBRNDatabaseObject*>(right);
+    if (!leftObject || !rightObject)
+        return true;
+    const QStringList& from = SchemaMappings->FromTexts();
+    const QStringList& to = SchemaMappings->ToTexts();
+    int mapping = -1;
+    for (int i = 0; i < from.size(); ++i)
+        if (from.at(i).compare(leftObject->SchemaName, Qt::CaseInsensitive) == 0)
+            mapping = i;
+    if (mapping < 0)
+        return true;
+    return to.value(mapping).toUpper() == rightObject->SchemaName.toUpper();
+}
+
+void TBRNDataDictionaryIDMatcher::MatchByQualifiedName()
+{
+    for (TBRNNamedObject* object : Right->Items()) {
+        if (object->Kind == okRelationship)
+            continue;
+        auto* db = dynamic_cast<TBRNDatabaseObject*>(object);
+        const QString name = db ? db->GetUnquotedQualifiedName() : object->GetName();
+        const QString exact = DbObjUpperAscii(name);
+        TBRNNamedObject* left = m_ix->leftByQualifiedName.value(exact);
+        if (!left) {
+            const QString stripped = DbObjUpperAscii(RemoveQuoteChars(name));
+            if (stripped != exact)
+                left = m_ix->leftByQualifiedName.value(stripped);
+        }
+        if (!left || left->ClassName() != object->ClassName() || IsTaken(left))
+            continue;
+        Matched.append(object);
+        m_ix->matched.insert(object);
+        AdoptObjectID(object, left);
+    }
+}
+
+void TBRNDataDictionaryIDMatcher::MatchByNameAndSchema()
+{
+    for (TBRNNamedObject* object : Right->Items()) {
+        if (object->Kind == okRelationship || m_ix->matched.contains(object))
+            continue;
+        TBRNNamedObject* left = m_ix->leftByName.value(idm_Key(object->GetName()));
+        if (!left || left->ClassName() != object->ClassName() || IsTaken(left) || !SchemasAgree(left, object))
+            continue;
+        Matched.append(object);
+        m_ix->matched.insert(object);
+        AdoptObjectID(object, left);
+    }
+}
+
+void TBRNDataDictionaryIDMatcher::MatchRenamedTablesByRelationships()
+{
+    const QList<TBRNNamedObject*> rightItems = Right->Items();
+    for (TBRNNamedObject* object : rightItems) {
+        if (object->Kind != okEntity || m_ix->matched.contains(object))
+            continue;
+        const QList<TBRNNamedObject*> connections = m_ix->connectionsByEnd.value(idm_Key(object->ID));
+        for (TBRNNamedObject* connection : connections) {
+            auto* rightRel = dynamic_cast<TBRNRelationship*>(connection);
+            if (!rightRel)
+                continue;
+            if (rightRel->GetName().isEmpty())
+                continue;
+            TBRNNamedObject* leftObject =
+                m_ix->leftByQualifiedName.value(DbObjUpperAscii(rightRel->GetUnquotedQualifiedName()));
+            auto* leftRel = dynamic_cast<TBRNRelationship*>(leftObject);
+            if (!leftRel)
+                continue;
+            TBRNNamedObject* leftChild = leftRel->GetChildEntity();
+            TBRNNamedObject* leftParent = leftRel->GetParentEntity();
+            TBRNNamedObject* rightChild = RightEnd(rightRel, false);
+            TBRNNamedObject* rightParent = RightEnd(rightRel, true);
+            TBRNNamedObject* candidate = nullptr;
+            if (leftChild && rightChild && DbObjSameTextAscii(leftChild->GetName(), rightChild->GetName()))
+                candidate = leftParent;
+            else if (leftParent && rightParent && DbObjSameTextAscii(leftParent->GetName(), rightParent->GetName()))
+                candidate = leftChild;
+            if (!candidate || !IsFreeInRight(candidate->ID) || IsTaken(candidate))
+                continue;
+            if (!m_ix->matched.contains(object)) {
+                Matched.append(object);
+                m_ix->matched.insert(object);
+            } else {
+                // A later relationship gives another ID: the earlier left table is free again.
+                for (auto it = m_ix->taken.begin(); it != m_ix->taken.end(); ++it) {
+                    if (idm_Same((*it)->ID, object->ID)) {
+                        m_ix->taken.erase(it);
+                        break;
+                    }
+                }
+            }
+            AdoptObjectID(object, candidate);
+        }
+    }
+}
+
+void TBRNDataDictionaryIDMatcher::MatchTablesByColumnLists()
+{
+    constexpr int MinimumColumns = 10;
+    QHash<QString, QList<TBRNEntity*>> leftBySignature;
+    bool any = false;
+    for (TBRNNamedObject* object : Left->Items()) {
+        auto* table = dynamic_cast<TBRNEntity*>(object);
+        if (!table || object->Kind != okEntity || !IsFreeInRight(object->ID) || IsTaken(object))
+            continue;
+        any = true;
+        if (table->AttributeCount() >= MinimumColumns)
+            leftBySignature[idm_ColumnSignature(table)].append(table);
+    }
+    if (!any)
+        return;
+    const QList<TBRNNamedObject*> rightItems = Right->Items();
+    for (TBRNNamedObject* object : rightItems) {
+        auto* table = dynamic_cast<TBRNEntity*>(object);
+        if (!table || object->Kind != okEntity || m_ix->matched.contains(object)
+            || table->AttributeCount() < MinimumColumns)
+            continue;
+        const auto found = leftBySignature.constFind(idm_ColumnSignature(table));
+        if (found == leftBySignature.constEnd())
+            continue;
+        // The last qualifying left table whose ID is still free.
+        TBRNEntity* chosen = nullptr;
+        for (TBRNEntity* left : *found)
+            if (IsFreeInRight(left->ID) && !IsTaken(left))
+                chosen = left;
+        if (!chosen)
+            continue;
+        Matched.append(object);
+        m_ix->matched.insert(object);
+        AdoptObjectID(object, chosen);
+    }
+}
+
+void TBRNDataDictionaryIDMatcher::MatchColumns(TBRNEntity* right, TBRNEntity* left)
+{
+    QList<TBRNNamedObject*> whereChild, whereParent;
+    for (TBRNNamedObject* connection : m_ix->connectionsByEnd.value(idm_Key(right->ID))) {
+        auto* relationship = dynamic_cast<TBRNRelationship*>(connection);
+        if (!relationship)
+            continue;
+        if (idm_Same(relationship->ChildObjectID, right->ID))
+            whereChild.append(relationship);
+        if (idm_Same(relationship->ParentObjectID, right->ID))
+            whereParent.append(relationship);
+    }
+    auto usedInRight = [right](const QString& id) {
+        for (TBRNNamedObject* column : right->Attributes)
+            if (idm_Same(column->ID, id))
+                return true;
+        return false;
+    };
+    QHash<QString, TBRNNamedObject*> leftByName;
+    for (auto it = left->Attributes.Items().crbegin(); it != left->Attributes.Items().crend(); ++it)
+        leftByName.insert(idm_Key((*it)->GetName()), *it);
+
+    // 1. By name.
+    int count = 0;
+    const QList<TBRNNamedObject*> rightColumns = right->Attributes.Items();
+    for (TBRNNamedObject* column : rightColumns) {
+        TBRNNamedObject* leftColumn = leftByName.value(idm_Key(column->GetName()));
+        if (!leftColumn || (usedInRight(leftColumn->ID) && !idm_Same(column->ID, leftColumn->ID)))
+            continue;
+        AdoptAttributeID(column, leftColumn, whereParent, whereChild);
+        ++count;
+    }
+    if (count == left->AttributeCount())
+        return;
+
+    // 2. The left columns whose IDs no right column holds, by characteristics.
+    QList<TBRNAttribute*> free;
+    for (TBRNNamedObject* column : left->Attributes)
+        if (!usedInRight(column->ID))
+            free.append(static_cast<TBRNAttribute*>(column));
+
+    auto sameConstraint = [](const TBRNConstraint* a, const TBRNConstraint* b) {
+        return a && b && a->GetName().compare(b->GetName(), Qt::CaseInsensitive) == 0
+               && a->Value.compare(b->Value, Qt::CaseInsensitive) == 0;
+    };
+    auto named = [](const TBRNConstraint* c) { return c && !c->GetName().isEmpty() && !c->Value.isEmpty(); };
+    // Each step goes through the still-free left columns from the last to the first.
+    auto step = [&](const std::function<bool(TBRNAttribute*)>& tryColumn) {
+        for (int i = free.size() - 1; i >= 0; --i)
+            if (tryColumn(free.at(i)))
+                free.removeAt(i);
+    };
+    // a. Check constraint.
+    step([&](TBRNAttribute* leftColumn) {
+        const TBRNConstraint* leftCheck = leftColumn->CheckConIfMade();
+        if (!named(leftCheck))
+            return false;
+        for (TBRNNamedObject* object : right->Attributes) {
+            if (sameConstraint(leftCheck, static_cast<TBRNAttribute*>(object)->CheckConIfMade())) {
+                AdoptAttributeID(object, leftColumn, whereParent, whereChild);
+                return true;
+            }
+        }
+        return false;
+    });
+    // b. Not-null constraint and type.
+    step([&](TBRNAttribute* leftColumn) {
+        const TBRNConstraint* leftNotNull = leftColumn->NotNullConIfMade();
+        if (!named(leftNotNull))
+            return false;
+        for (TBRNNamedObject* object : right->Attributes) {
+            auto* column = static_cast<TBRNAttribute*>(object);
+            if (sameConstraint(leftNotNull, column->NotNullConIfMade())
+                && leftColumn->GetDataTypeText().compare(column->GetDataTypeText(), Qt::CaseInsensitive) == 0) {
+                AdoptAttributeID(object, leftColumn, whereParent, whereChild);
+                return true;
+            }
+        }
+        return false;
+    });
+    // c. Positions in indexes of the same names.
+    step([&](TBRNAttribute* leftColumn) {
+        QList<TBRNIndex*> leftIndexes;
+        left->GetIndexesWithAttribute(leftColumn, leftIndexes);
+        if (leftIndexes.isEmpty())
+            return false;
+        for (TBRNNamedObject* object : right->Attributes) {
+            QList<TBRNIndex*> rightIndexes;
+            right->GetIndexesWithAttribute(object, rightIndexes);
+            if (rightIndexes.size() != leftIndexes.size())
+                continue;
+            bool qualifies = true;
+            for (TBRNIndex* leftIndex : leftIndexes) {
+                auto* rightIndex = static_cast<TBRNIndex*>(right->Indexes.FindByName(leftIndex->GetName()));
+                if (!rightIndex
+                    || idm_PositionByName(rightIndex, object->GetName(), right)
+                           != idm_PositionByName(leftIndex, leftColumn->GetName(), left)) {
+                    qualifies = false;
+                    break;
+                }
+            }
+            if (qualifies) {
+                AdoptAttributeID(object, leftColumn, whereParent, whereChild);
+                return true;
+            }
+        }
+        return false;
+    });
+    // d. Same position and physical type, in no index.
+    step([&](TBRNAttribute* leftColumn) {
+        const int position = left->Attributes.IndexOf(leftColumn);
+        if (position < 0 || position >= right->Attributes.Count())
+            return false;
+        auto* column = static_cast<TBRNAttribute*>(right->Attributes.Items().at(position));
+        if (usedInRight(leftColumn->ID) || !column->GetDataType() || !leftColumn->GetDataType())
+            return false;
+        if (column->GetDataType()->GetPhysicalText().compare(leftColumn->GetDataType()->GetPhysicalText(),
+                                                             Qt::CaseInsensitive)
+            != 0)
+            return false;
+        QList<TBRNIndex*> indexes;
+        left->GetIndexesWithAttribute(leftColumn, indexes);
+        right->GetIndexesWithAttribute(column, indexes);
+        if (!indexes.isEmpty())
+            return false;
+        // Not yet matched: its ID is none of the left table's.
+        if (left->FindAttributeByID(column->ID))
+            return false;
+        AdoptAttributeID(column, leftColumn, whereParent, whereChild);
+        return true;
+    });
+}
+
+void TBRNDataDictionaryIDMatcher::MatchSubObjectsByName(TBRNNamedObjectsList& right, const TBRNNamedObjectsList& left)
+{
+    QHash<QString, TBRNNamedObject*> leftByName;
+    for (auto it = left.Items().crbegin(); it != left.Items().crend(); ++it)
+        leftByName.insert(idm_Key((*it)->GetName()), *it);
+    const QList<TBRNNamedObject*> items = right.Items();
+    for (TBRNNamedObject* object : items) {
+        TBRNNamedObject* leftObject = leftByName.value(idm_Key(object->GetName()));
+        if (!leftObject || idm_Same(object->ID, leftObject->ID))
+            continue;
+        TBRNNamedObject* holder = right.FindByID(leftObject->ID);
+        if (holder)
+            continue;
+        object->SetID(leftObject->ID);
+    }
+}
+
+void TBRNDataDictionaryIDMatcher::MatchTableParts()
+{
+    QSet<const TBRNNamedObject*> done;
+    for (TBRNNamedObject* object : Matched) {
+        auto* right = dynamic_cast<TBRNEntity*>(object);
+        if (!right || done.contains(object))
+            continue;
+        done.insert(object);
+        auto* left = dynamic_cast<TBRNEntity*>(Left->FindByID(right->ID));
+        if (!left)
+            continue;
+        MatchColumns(right, left);
+        MatchSubObjectsByName(right->Indexes, left->Indexes);
+        MatchSubObjectsByName(right->Triggers, left->Triggers);
+        MatchSubObjectsByName(right->TableConstraints, left->TableConstraints);
+        int position = 0;
+        for (TBRNNamedObject* constraint : left->TableConstraints) {
+            const int found = right->TableConstraints.IndexOf(right->TableConstraints.FindByID(constraint->ID));
+            if (found < 0)
+                continue;
+            if (found != position)
+                right->TableConstraints.Exchange(found, position);
+            ++position;
+        }
+    }
+}
+
+TBRNNamedObject* TBRNDataDictionaryIDMatcher::RightEnd(TBRNRelationship* relationship, bool parent) const
+{
+    QString parentID, childID;
+    relationship->GetConnectionEnds(parentID, childID);
+    TBRNNamedObject* end = m_ix->rightIDs.value(idm_Key(parent ? parentID : childID));
+    if (dynamic_cast<TBRNEntity*>(end))
+        return end;
+    // An end attached to a table: the relationship resolves it itself.
+    return parent ? relationship->GetParentEntity() : relationship->GetChildEntity();
+}
+
+void TBRNDataDictionaryIDMatcher::MatchRelationships()
+{
+    // Left relationships by the IDs of their end tables.
+    QHash<QString, QList<TBRNRelationship*>> leftByEnds;
+    for (TBRNNamedObject* object : Left->Items()) {
+        auto* relationship = dynamic_cast<TBRNRelationship*>(object);
+        if (!relationship)
+            continue;
+        TBRNNamedObject* parent = relationship->GetParentEntity();
+        TBRNNamedObject* child = relationship->GetChildEntity();
+        if (parent && child)
+            leftByEnds[idm_Key(parent->ID) + QChar(0x1f) + idm_Key(child->ID)].append(relationship);
+    }
+    const QList<TBRNNamedObject*> rightItems = Right->Items();
+    for (TBRNNamedObject* object : rightItems) {
+        auto* relationship = dynamic_cast<TBRNRelationship*>(object);
+        if (!relationship || m_ix->matched.contains(object))
+            continue;
+        TBRNNamedObject* parent = RightEnd(relationship, true);
+        TBRNNamedObject* child = RightEnd(relationship, false);
+        if (!parent || !child)
+            continue;
+        const QList<TBRNRelationship*> candidates =
+            leftByEnds.value(idm_Key(parent->ID) + QChar(0x1f) + idm_Key(child->ID));
+        for (TBRNRelationship* candidate : candidates) {
+            if (IsTaken(candidate))
+                continue;
+            TBRNNamedObject* holder = m_ix->rightIDs.value(idm_Key(candidate->ID));
+            if (holder && holder != relationship)
+                continue;
+            bool keysAgree = true;
+            for (TBRNNamedObject* lp : candidate->Pairs) {
+                const auto* leftPair = static_cast<const TBRNPair*>(lp);
+                bool found = false;
+                for (TBRNNamedObject* rp : relationship->Pairs) {
+                    const auto* rightPair = static_cast<const TBRNPair*>(rp);
+                    if (idm_Same(rightPair->KeyID, leftPair->KeyID)
+                        && idm_Same(rightPair->ForeignKeyID, leftPair->ForeignKeyID)) {
+                        found = true;
+                        break;
+                    }
+                }
+                if (!found) {
+                    keysAgree = false;
+                    break;
+                }
+            }
+            if (!keysAgree && candidate->ForeignKeyConstraint && relationship->ForeignKeyConstraint) {
+                const QString leftName = candidate->ForeignKeyConstraint->GetName();
+                const QString rightName = relationship->ForeignKeyConstraint->GetName();
+                keysAgree = !leftName.isEmpty() && !rightName.isEmpty()
+                            && leftName.compare(rightName, Qt::CaseInsensitive) == 0;
+            }
+            if (!keysAgree)
+                continue;
+            Matched.append(object);
+            m_ix->matched.insert(object);
+            AdoptObjectID(object, candidate);
+            break;
+        }
+    }
+}
+
+void TBRNDataDictionaryIDMatcher::MatchAll()
+{
+    Matched.clear();
+    if (!Left || !Right)
+        return;
+    BuildIndexes();
+    Progress(QStringLiteral("Mapping database objects."));
+    Progress(QStringLiteral("Mapping database objects by comparing object names."));
+    MatchByQualifiedName();
+    Progress(QStringLiteral("Mapping database objects by comparing object names."));
+    MatchByNameAndSchema();
+    Progress(QStringLiteral("Mapping database objects by comparing on object characteristics."));
+    MatchRenamedTablesByRelationships();
+    MatchTablesByColumnLists();
+    Progress(QStringLiteral("Mapping table columns, indexes and triggers."));
+    MatchTableParts();
+    Progress(QStringLiteral("Mapping relationships."));
+    MatchRelationships();
+    Right->RebuildIDIndex();
+}
+
+void MatchDataDictionaryIDs(TBRNDataDictionary* left, TBRNDataDictionary* right,
+                            const TBRNStringMappingList* schemaMappings, bool withProgress)
+{
+    TBRNDataDictionaryIDMatcher matcher(left, right);
+    if (schemaMappings)
+        matcher.SchemaMappings->Assign(*schemaMappings);
+    matcher.WithProgress = withProgress;
+    ComparisonProgress progress(withProgress);
+    matcher.MatchAll();
+}
+
+// ---------------------------------------------------------------------------
+// Merging
+
+struct TBRNDDMerger::SavedProperties {
+    QString ToDo;
+    TBRNSettingsList ExtraProperties;
+    TBRNSettingsList UserDefinedProperties;
+    QString Note;
+    QStringList Labels;
+    QString Comment;
+};
+
+TBRNDDMerger::TBRNDDMerger()
+    : Before(std::make_unique<TBRNDataDictionary>()), SchemaMappings(std::make_unique<TBRNStringMappingList>())
+{
+}
+
+TBRNDDMerger::~TBRNDDMerger()
+{
+    if (Before)
+        Before->FreeAll();
+}
+
+int TBRNDDMerger::MergePriority(const TBRNDifference* difference)
+{
+    // add, update, delete per kind.
+    struct Row {
+        int kind;
+        int add, update, remove;
+    };
+    static const Row rows[] = {{okDomain, 1, 2, 25},      {okSequence, 3, 4, 24}, {okEntity, 5, 6, 23},
+                               {okRelationship, 7, 8, 22}, {okProcedure, 9, 10, 21}, {okView, 11, 12, 20}};
+    for (const Row& row : rows) {
+        if (row.kind != difference->ObjectKind)
+            continue;
+        switch (difference->Status) {
+        case dsRightOnly:
+            return row.add;
+        case dsChanged:
+            return row.update;
+        case dsLeftOnly:
+            return row.remove;
+        default:
+            return 100;
+        }
+    }
+    return 100;
+}
+
+void TBRNDDMerger::BuildChangeList()
+{
+    ChangeList.clear();
+    if (!Differences)
+        return;
+    for (TBRNNamedObject* object : *Differences) {
+        auto* difference = static_cast<TBRNDifference*>(object);
+        if (difference->Selected && difference->Status != dsUnchanged && difference->Status != dsNone
+            && difference->ObjectKind != okRelationship)
+            ChangeList.append(difference);
+    }
+    std::stable_sort(ChangeList.begin(), ChangeList.end(), [](const TBRNDifference* a, const TBRNDifference* b) {
+        return MergePriority(a) < MergePriority(b);
+    });
+}
+
+void TBRNDDMerger::SaveModelProperties(const TBRNNamedObject* object, SavedProperties& saved) const
+{
+    saved.ToDo = object->ToDo;
+    saved.ExtraProperties.Assign(&object->ExtraProperties);
+    saved.UserDefinedProperties.Assign(&object->UserDefinedProperties);
+    saved.Labels = object->Labels;
+    if (const auto* db = dynamic_cast<const TBRNDatabaseObject*>(object)) {
+        saved.Note = db->Note;
+        saved.Comment = db->Comment;
+    }
+}
+
+void TBRNDDMerger::RestoreModelProperties(TBRNNamedObject* object, const SavedProperties& saved) const
+{
+    object->ToDo = saved.ToDo;
+    object->ExtraProperties.Assign(&saved.ExtraProperties);
+    object->UserDefinedProperties.Assign(&saved.UserDefinedProperties);
+    object->Labels = saved.Labels;
+    if (auto* db = dynamic_cast<TBRNDatabaseObject*>(object)) {
+        db->Note = saved.Note;
+        if (KeepComments)
+            db->Comment = saved.Comment;
+    }
+}
+
+void TBRNDDMerger::CopyModelProperties(const TBRNNamedObject* from, TBRNNamedObject* to) const
+{
+    SavedProperties saved;
+    SaveModelProperties(from, saved);
+    RestoreModelProperties(to, saved);
+}
+
+void TBRNDDMerger::AddMergeLabel(TBRNNamedObject* object, bool isNew) const
+{
+    const QString label = isNew ? LabelForNewObjects : LabelForChangedObjects;
+    if (object && !label.trimmed().isEmpty())
+        object->AddLabel(label);
+}
+
+void TBRNDDMerger::PlainUpdate(TBRNNamedObject* target, TBRNNamedObject* source)
+{
+    SavedProperties saved;
+    if (KeepModelProperties)
+        SaveModelProperties(target, saved);
+    target->Assign(source);
+    if (KeepModelProperties)
+        RestoreModelProperties(target, saved);
+    m_taken.insert(idm_Key(target->ID));
+}
+
+TBRNNamedObject* TBRNDDMerger::AddFromSource(TBRNNamedObject* source, bool label)
+{
+    TBRNNamedObject* copy = Target->AddCopy(source);
+    if (copy) {
+        m_taken.insert(idm_Key(copy->ID));
+        if (label)
+            AddMergeLabel(copy, true);
+    }
+    return copy;
+}
+
+void TBRNDDMerger::MergeEntity(TBRNEntity* target, TBRNEntity* source)
+{
+    // 1. The domains the target's columns had, by column ID.
+    QHash<QString, QString> oldDomains;
+    for (TBRNNamedObject* column : target->Attributes)
+        oldDomains.insert(idm_Key(column->ID), static_cast<TBRNAttribute*>(column)->DomainID);
+    // 2. The source's version with its sub-objects.
+    target->TableConstraints.FreeAll();
+    target->Triggers.FreeAll();
+    target->Indexes.FreeAll();
+    target->Attributes.FreeAll();
+    target->Assign(source);
+    m_taken.insert(idm_Key(target->ID));
+    auto* before = dynamic_cast<TBRNEntity*>(Before->FindByID(target->ID));
+    if (!before)
+        return;
+    // 3. Columns.
+    for (TBRNNamedObject* object : before->Attributes) {
+        auto* old = static_cast<TBRNAttribute*>(object);
+        TBRNAttribute* column = target->FindAttributeByID(old->ID);
+        if (!column)
+            continue;
+        if (KeepPreserveBlocks) {
+            column->SetCheckExpression(AppendPreserveBlock(old->GetCheckExpression(), column->GetCheckExpression()));
+            column->SetDefaultValue(AppendPreserveBlock(old->GetDefaultValue(), column->GetDefaultValue()));
+            column->Collation = AppendPreserveBlock(old->Collation, column->Collation);
+            column->Options = AppendPreserveBlock(old->Options, column->Options);
+            const std::pair<TBRNConstraint*, TBRNConstraint*> constraints[] = {
+                {old->NotNullConIfMade(), column->NotNullConIfMade()},
+                {old->DefaultConIfMade(), column->DefaultConIfMade()},
+                {old->CheckConIfMade(), column->CheckConIfMade()}};
+            for (const auto& [was, now] : constraints)
+                if (was && now)
+                    now->ConstraintOptions = AppendPreserveBlock(was->ConstraintOptions, now->ConstraintOptions);
+        }
+        if (KeepModelProperties)
+            CopyModelProperties(old, column);
+        if (KeepDomains && column->DomainID.isEmpty()) {
+            const QString domainID = oldDomains.value(idm_Key(old->ID));
+            auto* domain = domainID.isEmpty() ? nullptr : dynamic_cast<TBRNDomain*>(Target->FindByID(domainID));
+            if (domain && domain->DataType
+                && domain->DataType->GetPhysicalText().compare(column->GetDataTypeText(), Qt::CaseInsensitive) == 0)
+                column->SetDomainID(domainID);
+        }
+    }
+    // 4. Triggers.
+    for (TBRNNamedObject* old : before->Triggers) {
+        auto* trigger = dynamic_cast<TBRNCodeObject*>(target->Triggers.FindByID(old->ID));
+        if (!trigger)
+            continue;
+        if (KeepPreserveBlocks)
+            trigger->Code = AppendPreserveBlockLines(static_cast<TBRNCodeObject*>(old)->Code, trigger->Code);
+        if (KeepModelProperties)
+            CopyModelProperties(old, trigger);
+    }
+    // 5. Table constraints.
+    for (TBRNNamedObject* old : before->TableConstraints) {
+        auto* constraint = static_cast<TBRNConstraint*>(target->TableConstraints.FindByID(old->ID));
+        if (!constraint)
+            continue;
+        if (KeepPreserveBlocks)
+            constraint->ConstraintOptions =
+                AppendPreserveBlock(static_cast<TBRNConstraint*>(old)->ConstraintOptions, constraint->ConstraintOptions);
+        if (KeepModelProperties)
+            CopyModelProperties(old, constraint);
+    }
+    // 6. Indexes.
+    for (TBRNNamedObject* old : before->Indexes) {
+        auto* index = static_cast<TBRNIndex*>(target->Indexes.FindByID(old->ID));
+        if (!index)
+            continue;
+        if (KeepPreserveBlocks)
+            index->IndexOptions = AppendPreserveBlock(static_cast<TBRNIndex*>(old)->IndexOptions, index->IndexOptions);
+        if (KeepModelProperties)
+            CopyModelProperties(old, index);
+    }
+}
+
+void TBRNDDMerger::ApplyChange(TBRNDifference* difference)
+{
+    TBRNNamedObject* target = Target->FindByID(difference->ObjectID);
+    TBRNNamedObject* source = Source->FindByID(difference->ObjectID);
+    const quint8 status = difference->Status;
+    const int kind = difference->ObjectKind;
+    const bool labelled = kind == okEntity || kind == okDomain || kind == okProcedure || kind == okView
+                          || kind == okSubCategory || kind == okSequence;
+    const bool known = labelled || kind == okTextArea || kind == okGroupbox || kind == okStamp;
+    if (!known)
+        return;
+    if (status == dsLeftOnly) {
+        if (!target)
+            return;
+        if (kind == okDomain) {
+            if (KeepDomains)
+                return;
+            QList<TBRNNamedObject*> columns;
+            Target->GetAllAttributes(columns);
+            for (TBRNNamedObject* column : columns)
+                if (idm_Same(static_cast<TBRNAttribute*>(column)->DomainID, target->ID))
+                    static_cast<TBRNAttribute*>(column)->SetDomainID(QString());
+            Target->Delete(target);
+            return;
+        }
+        Target->DeleteByID(difference->ObjectID);
+        return;
+    }
+    if (status == dsRightOnly) {
+        if (source && !target)
+            AddFromSource(source, labelled);
+        return;
+    }
+    if (status != dsChanged || !target || !source)
+        return;
+    if (kind == okEntity) {
+        auto* table = dynamic_cast<TBRNEntity*>(target);
+        auto* sourceTable = dynamic_cast<TBRNEntity*>(source);
+        if (!table || !sourceTable)
+            return;
+        SavedProperties saved;
+        const QString abbreviation = table->Abbreviation;
+        const QString beginScript = table->BeginTableScript;
+        const QString endScript = table->EndTableScript;
+        if (KeepModelProperties)
+            SaveModelProperties(table, saved);
+        MergeEntity(table, sourceTable);
+        if (KeepModelProperties) {
+            table->SetAbbreviation(abbreviation);
+            table->BeginTableScript = beginScript;
+            table->EndTableScript = endScript;
+            RestoreModelProperties(table, saved);
+        }
+    } else if (kind == okProcedure || kind == okView) {
+        auto* code = dynamic_cast<TBRNCodeObject*>(target);
+        auto* sourceCode = dynamic_cast<TBRNCodeObject*>(source);
+        QString newCode;
+        if (KeepPreserveBlocks && code && sourceCode)
+            newCode = AppendPreserveBlockLines(code->Code, sourceCode->Code);
+        PlainUpdate(target, source);
+        if (KeepPreserveBlocks && code && sourceCode)
+            code->Code = newCode;
+    } else {
+        PlainUpdate(target, source);
+    }
+    AddMergeLabel(target, false);
+}
+
+void TBRNDDMerger::MergeConnections()
+{
+    auto followsSelected = [this](const TBRNNamedObject* connection) {
+        QString parentID, childID;
+        connection->GetConnectionEnds(parentID, childID);
+        const TBRNDifference* difference = Differences->FindByObjectID(childID);
+        return difference && difference->Selected;
+    };
+    // 1. Deletions.
+    QList<TBRNNamedObject*> connections;
+    Target->GetConnections(connections);
+    QStringList ids;
+    for (TBRNNamedObject* connection : connections)
+        ids << connection->ID;
+    for (const QString& id : std::as_const(ids)) {
+        TBRNNamedObject* connection = Target->FindByID(id);
+        if (connection && !Source->FindByID(id) && followsSelected(connection))
+            Target->Delete(connection);
+    }
+    // 2. Updates.
+    connections.clear();
+    ids.clear();
+    Target->GetConnections(connections);
+    for (TBRNNamedObject* connection : connections)
+        ids << connection->ID;
+    for (const QString& id : std::as_const(ids)) {
+        TBRNNamedObject* connection = Target->FindByID(id);
+        TBRNNamedObject* source = Source->FindByID(id);
+        if (!connection || !source || !followsSelected(source))
+            continue;
+        if (auto* relationship = dynamic_cast<TBRNRelationship*>(connection))
+            relationship->Pairs.FreeAll();
+        PlainUpdate(connection, source);
+    }
+    // 3. Additions.
+    QList<TBRNNamedObject*> sourceConnections;
+    Source->GetConnections(sourceConnections);
+    for (TBRNNamedObject* connection : sourceConnections) {
+        if (Target->FindByID(connection->ID) || !followsSelected(connection))
+            continue;
+        QString parentID, childID;
+        connection->GetConnectionEnds(parentID, childID);
+        if (Target->FindByID(childID) && Target->FindByID(parentID))
+            AddFromSource(connection, false);
+    }
+}
+
+void TBRNDDMerger::RenameTakenSchemas()
+{
+    const QStringList& from = SchemaMappings->FromTexts();
+    const QStringList& to = SchemaMappings->ToTexts();
+    for (int i = 0; i < from.size(); ++i) {
+        // The target's own code keeps its text: it is put back after the rewrite.
+        QSet<const TBRNNamedObject*> takenCode;
+        for (TBRNNamedObject* object : *Target) {
+            if (!m_taken.contains(idm_Key(object->ID)))
+                continue;
+            takenCode.insert(object);
+            if (auto* table = dynamic_cast<TBRNEntity*>(object))
+                for (TBRNNamedObject* trigger : table->Triggers)
+                    takenCode.insert(trigger);
+        }
+        QList<TBRNNamedObject*> code;
+        Target->GetAllCodeObjects(code);
+        QHash<TBRNCodeObject*, QString> ownCode;
+        for (TBRNNamedObject* object : std::as_const(code))
+            if (auto* codeObject = dynamic_cast<TBRNCodeObject*>(object); codeObject && !takenCode.contains(object))
+                ownCode.insert(codeObject, codeObject->Code);
+        for (TBRNNamedObject* object : *Target) {
+            auto* db = dynamic_cast<TBRNDatabaseObject*>(object);
+            if (db && db->SchemaName == to.at(i) && m_taken.contains(idm_Key(db->ID)))
+                db->SchemaName = from.at(i);
+        }
+        ReplaceSchemaInCode(*Target, to.at(i), from.at(i));
+        for (auto it = ownCode.cbegin(); it != ownCode.cend(); ++it)
+            it.key()->Code = it.value();
+    }
+}
+
+void TBRNDDMerger::RemoveBrokenKeyPairs()
+{
+    QList<TBRNNamedObject*> relationships;
+    Target->GetRelationships(relationships);
+    for (TBRNNamedObject* object : relationships) {
+        auto* relationship = static_cast<TBRNRelationship*>(object);
+        auto* parent = dynamic_cast<TBRNEntity*>(relationship->GetParentEntity());
+        auto* child = dynamic_cast<TBRNEntity*>(relationship->GetChildEntity());
+        QStringList gone;
+        for (int i = relationship->Pairs.Count() - 1; i >= 0; --i) {
+            auto* pair = static_cast<TBRNPair*>(relationship->Pairs.Items().at(i));
+            const bool keyGone = !parent || !parent->FindAttributeByID(pair->KeyID);
+            const bool childGone = !child || !child->FindAttributeByID(pair->ForeignKeyID);
+            if (!keyGone && !childGone)
+                continue;
+            gone.prepend(keyGone ? pair->KeyID : pair->ForeignKeyID);
+            relationship->Pairs.Delete(pair);
+        }
+        if (!gone.isEmpty())
+            Reports << QStringLiteral("Relationship \"%1\": key pairs removed because their columns no longer exist (%2).")
+                           .arg(relationship->GetName(), gone.join(QStringLiteral(", ")));
+    }
+}
+
+void TBRNDDMerger::Merge(TBRNDifferences* differences)
+{
+    if (!Target || !Source || !differences)
+        throw EBRNException(QStringLiteral("Missing source and/or target data dictionary."));
+    Differences = differences;
+    Reports.clear();
+    m_taken.clear();
+    BuildChangeList();
+    Before->CopyFrom(*Target);
+    {
+        // Deleting a relationship here never deletes its foreign key columns.
+        TBRNOptionOverride<bool> keepColumns(KeyMigrationOptions().fkpropagateondelete, false);
+        for (TBRNDifference* difference : std::as_const(ChangeList))
+            ApplyChange(difference);
+        if (!KeepRelationships)
+            MergeConnections();
+    }
+    RemoveBrokenKeyPairs();
+    RenameTakenSchemas();
 }

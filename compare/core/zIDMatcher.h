@@ -11,6 +11,8 @@
 #include "model/zNamedObject.h"
 
 #include <QList>
+#include <QSet>
+#include <QStringList>
 #include <QString>
 
 #include <memory>
@@ -18,6 +20,7 @@
 
 class TBRNDataDictionary;
 class TBRNEntity;
+class TBRNRelationship;
 class TBRNSettingsList;
 class TBRNStringMappingList;
 class TBRNModelSQLTextBuilder;
@@ -120,3 +123,124 @@ void CompareDataDictionaries(const TBRNDataDictionary* left, const TBRNDataDicti
 // become "From<>To", in object names and in code.
 void ApplySchemaMappings(TBRNDataDictionary* first, TBRNDataDictionary* second,
                          const TBRNStringMappingList* schemaMappings);
+
+// ---------------------------------------------------------------------------
+// Matching: the objects of the right dictionary take the IDs of their left
+// counterparts, found by qualified name, by name under the schema mappings,
+// by characteristics (renamed tables), then the parts of matched tables and
+// the relationships. The left dictionary is never changed. An ID a right
+// object takes is never left on another right object (that one first gets a
+// new ID, its references moved along), and each left object is taken once.
+
+class TBRNDataDictionaryIDMatcher {
+public:
+    TBRNDataDictionaryIDMatcher(TBRNDataDictionary* left, TBRNDataDictionary* right);
+    ~TBRNDataDictionaryIDMatcher();
+    TBRNDataDictionaryIDMatcher(const TBRNDataDictionaryIDMatcher&) = delete;
+    TBRNDataDictionaryIDMatcher& operator=(const TBRNDataDictionaryIDMatcher&) = delete;
+
+    TBRNDataDictionary* Left = nullptr;
+    TBRNDataDictionary* Right = nullptr;
+    // The right dictionary's top-level objects matched so far.
+    QList<TBRNNamedObject*> Matched;
+    // From: a schema of the left dictionary; To: its schema on the right.
+    std::unique_ptr<TBRNStringMappingList> SchemaMappings;
+    bool WithProgress = false;
+
+    void MatchAll();
+
+    // A top-level right object takes the left object's ID; connections,
+    // attached objects, columns using a domain or sequence follow.
+    void AdoptObjectID(TBRNNamedObject* rightObject, TBRNNamedObject* leftObject);
+    // A column of a right table takes the left column's ID; key pairs,
+    // index columns and key constraints follow.
+    void AdoptAttributeID(TBRNNamedObject* rightColumn, TBRNNamedObject* leftColumn,
+                          const QList<TBRNNamedObject*>& relationshipsWhereParent,
+                          const QList<TBRNNamedObject*>& relationshipsWhereChild);
+
+    void MatchColumns(TBRNEntity* right, TBRNEntity* left);
+    void MatchSubObjectsByName(TBRNNamedObjectsList& right, const TBRNNamedObjectsList& left);
+    void MatchRelationships();
+
+private:
+    struct Indexes;
+    std::unique_ptr<Indexes> m_ix;
+
+    void BuildIndexes();
+    void MatchByQualifiedName();
+    void MatchByNameAndSchema();
+    void MatchRenamedTablesByRelationships();
+    void MatchTablesByColumnLists();
+    void MatchTableParts();
+    bool IsFreeInRight(const QString& id) const;
+    TBRNNamedObject* RightEnd(TBRNRelationship* relationship, bool parent) const;
+    bool IsTaken(const TBRNNamedObject* left) const;
+    bool SchemasAgree(const TBRNNamedObject* left, const TBRNNamedObject* right) const;
+    void SetObjectID(TBRNNamedObject* object, const QString& id);
+    void SetColumnID(TBRNEntity* table, TBRNNamedObject* column, const QString& id,
+                     const QList<TBRNNamedObject*>& whereParent, const QList<TBRNNamedObject*>& whereChild);
+    void Progress(const QString& text);
+};
+
+// Matches the right dictionary's IDs to the left's; SchemaMappings may be nullptr.
+void MatchDataDictionaryIDs(TBRNDataDictionary* left, TBRNDataDictionary* right,
+                            const TBRNStringMappingList* schemaMappings, bool withProgress);
+
+// ---------------------------------------------------------------------------
+// Merging: the selected differences of a comparison of a target (left) with
+// a source (right) are applied to the target: left-only objects deleted,
+// right-only objects copied in, changed objects replaced by the source's
+// version, connections following their child objects. Options decide which
+// of the target's own properties survive an update.
+
+class TBRNDDMerger {
+public:
+    TBRNDDMerger();
+    ~TBRNDDMerger();
+    TBRNDDMerger(const TBRNDDMerger&) = delete;
+    TBRNDDMerger& operator=(const TBRNDDMerger&) = delete;
+
+    // The target as it was when the merge began.
+    std::unique_ptr<TBRNDataDictionary> Before;
+    // Not owned.
+    TBRNDifferences* Differences = nullptr;
+    // The differences to apply, in the order applied (not owning).
+    QList<TBRNDifference*> ChangeList;
+    // From: a schema of the target; To: its schema in the source.
+    std::unique_ptr<TBRNStringMappingList> SchemaMappings;
+    QString LabelForNewObjects;
+    QString LabelForChangedObjects;
+    bool KeepComments = false;
+    bool KeepModelProperties = true;
+    bool KeepDomains = true;
+    bool KeepRelationships = false;
+    bool KeepPreserveBlocks = false;
+    // Not owned.
+    TBRNDataDictionary* Target = nullptr;
+    TBRNDataDictionary* Source = nullptr;
+    // One line per relationship that lost key pairs naming columns gone from its tables.
+    QStringList Reports;
+
+    // Raises EBRNException without a target, a source or a list.
+    void Merge(TBRNDifferences* differences);
+
+    static int MergePriority(const TBRNDifference* difference);
+    void BuildChangeList();
+    void ApplyChange(TBRNDifference* difference);
+    void MergeEntity(TBRNEntity* target, TBRNEntity* source);
+    void MergeConnections();
+
+private:
+    struct SavedProperties;
+    void SaveModelProperties(const TBRNNamedObject* object, SavedProperties& saved) const;
+    void RestoreModelProperties(TBRNNamedObject* object, const SavedProperties& saved) const;
+    void CopyModelProperties(const TBRNNamedObject* from, TBRNNamedObject* to) const;
+    void PlainUpdate(TBRNNamedObject* target, TBRNNamedObject* source);
+    TBRNNamedObject* AddFromSource(TBRNNamedObject* source, bool label);
+    void AddMergeLabel(TBRNNamedObject* object, bool isNew) const;
+    void RenameTakenSchemas();
+    void RemoveBrokenKeyPairs();
+    // IDs (upper case) of the objects taken from the source.
+    QSet<QString> m_taken;
+};
+

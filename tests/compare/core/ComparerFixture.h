@@ -16,6 +16,7 @@
 #include "foundation/zSettingsList.h"
 #include "model/ModelStartup.h"
 #include "model/zDataDictionary.h"
+#include "model/zRelationship.h"
 #include "project/BRNProject.h"
 
 #include <QFile>
@@ -88,6 +89,16 @@ protected:
                 lines << DifferenceStatusName(item->Status) + QLatin1Char('|') + item->LeftString + QLatin1Char('|')
                              + item->RightString;
         return lines;
+    }
+
+    // The relationship whose child table has the name; nullptr when none.
+    static TBRNRelationship* RelationshipTo(TBRNDataDictionary& dd, const char* child)
+    {
+        for (TBRNNamedObject* object : dd)
+            if (auto* rel = dynamic_cast<TBRNRelationship*>(object))
+                if (rel->GetChildEntity() && rel->GetChildEntity()->GetName() == QLatin1String(child))
+                    return rel;
+        return nullptr;
     }
 
     // The selected objects that are not connections: one difference each.

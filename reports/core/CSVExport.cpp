@@ -170,17 +170,8 @@ const TCSVKindColumns csvexport_Columns[] = {
       {"DTOptions", "DTOptions"},
       {"ArrayOptions", "ArrayOptions"},
       {"Labels", "labels"}}},
+    // Table constraints (17) take the same columns.
     {okConstraint,
-     {{"Constraint name", "objectname"},
-      {"Entity", "entity"},
-      {"Constraint", "constraintdesc"},
-      {"Comment", "comment"},
-      {"Note", "note"},
-      {"To do", "todo"},
-      {"Type", "type"},
-      {"Level", "level"},
-      {"Labels", "labels"}}},
-    {okTableConstraint,
      {{"Constraint name", "objectname"},
       {"Entity", "entity"},
       {"Constraint", "constraintdesc"},
@@ -208,8 +199,9 @@ const int csvexport_Kinds[] = {okEntity,  okSubCategory, okRelationship, okDomai
 void BuildCSVColumnDefinitions(int kind, TBRNCSV& definitions)
 {
     QStringList lines{QStringLiteral("ObjectType,ColumnName,Property,Width,ColumnType")};
+    const int columnsKind = kind == okTableConstraint ? okConstraint : kind;
     for (const TCSVKindColumns& entry : csvexport_Columns) {
-        if (entry.Kind != kind)
+        if (entry.Kind != columnsKind)
             continue;
         const QString typeName = ObjectKindDisplayName(kind);
         for (const TCSVColumnDef& column : entry.Columns) {

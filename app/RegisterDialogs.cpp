@@ -7,6 +7,7 @@
 #include "app/BrowserCommands.h"
 #include "app/SearchCommands.h"
 #include "app/TFormMain.h"
+#include "app/frmFiles.h"
 #include "app/core/AppDialogs.h"
 #include "app/core/AppOptions.h"
 #include "app/core/ObjectCommands.h"
@@ -54,6 +55,7 @@
 #include "model/zNamedObject.h"
 #include "project/BRNProject.h"
 #include "project/BRNUndo.h"
+#include "reports/frmExportToCSV.h"
 #include "ui/DialogRunner.h"
 #include "ui/UIServices.h"
 
@@ -116,6 +118,14 @@ void RegisterDialogs(TAppDialogs& dialogs)
     dialogs.ShowGenerateDialog = ::ShowGenerateDialog;
     dialogs.ShowImportDatabaseDialog = ::ShowImportDatabaseDialog;
     dialogs.ShowSelectObjectsToAddToProject = ::ShowSelectObjectsToAddToProject;
+    // The written files are listed in the "Generated files" window.
+    dialogs.ExportToCSV = [](TBRNProject* project) {
+        QStringList files;
+        if (!ExportDataDictionaryToCSV(project, files))
+            return false;
+        ShowFileList(files);
+        return true;
+    };
     // The entity editor records one undo action per table it changed.
     dialogs.EditEntity = [](TBRNEntity* entity, TBRNNamedObject* shown, QList<TBRNEntity*>& changed, int addKind,
                             int page) {

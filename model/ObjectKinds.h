@@ -44,7 +44,7 @@ struct TBRNObjectKindInfo {
     const char* DisplayName;     // "Entity" (names new objects: Entity1, Entity2 ...)
     const char* PluralName;      // "Entities"
     const char* DatabaseTerm;    // "table"
-    const char* DatabasePlural;  // "Tables" (names the CSV files of the export)
+    const char* DatabasePlural;  // "Tables" (the plural in database terms)
     const char* ProjectFolder;   // "data dictionary/entities" (folder-based projects)
     const char* ControlTag;      // "ENTC" (type tag of the diagram control)
 };

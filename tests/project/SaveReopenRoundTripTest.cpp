@@ -4,6 +4,7 @@
 // identifying and a non-identifying relationship, and for the sample model.
 #include "ProjectFixture.h"
 
+#include "model/ViewCodeFormat.h"
 #include "support/HostileModel.h"
 #include "support/TextDiff.h"
 
@@ -81,9 +82,9 @@ TEST_F(SaveReopenRoundTrip, TheHostileModelWithLineBreaksAndRelationshipTypes)
     m.Tables[2]->GetAttribute(0)->Comment = QStringLiteral("x\n\ny");
     m.Tables[2]->GetAttribute(1)->SetDefaultValue(QStringLiteral("'a\nb'"));
     // Code is kept with CR LF line breaks (a code text read with lone ones
-    // takes CR LF).
+    // takes CR LF); a view's code is its whole statement.
     if (m.View)
-        m.View->Code += QStringLiteral("\r\n-- one\r\n-- two\r\n");
+        m.View->Code = ViewCodeWithHead(m.View->Code) + QStringLiteral("\r\n-- one\r\n-- two\r\n");
     if (m.Sequence)
         m.Sequence->Comment = QStringLiteral("seq\nnote\r");
     // Relationships of both types, their keys migrated.

@@ -21,7 +21,11 @@ cmake -S "$SRC" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVIK_SANITIZE=
     -DTARVIK_BENCH=OFF >/dev/null
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-2}
 if [ $# -gt 0 ]; then
-  cmake --build "$BUILD" -j "$jobs" --target "$@"
+  # The tests read the definitions and other run-time folders copied beside
+  # the program.
+  runtime=$(ninja -C "$BUILD" -t targets all 2>/dev/null | sed -n 's/^\(runtime_[A-Za-z0-9_]*\): phony$/\1/p')
+  # shellcheck disable=SC2086
+  cmake --build "$BUILD" -j "$jobs" --target "$@" $runtime
 else
   cmake --build "$BUILD" -j "$jobs"
 fi

@@ -70,7 +70,11 @@ void TDGRecordedPage::Replay(QPainter& painter, int width, int height) const
 
 QImage TDGRecordedPage::ToImage(int width, int height) const
 {
-    QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+    // More than 2 GB of pixels is never a page worth trying: refused before
+    // the request rather than after it.
+    constexpr qint64 maxPixels = qint64(1) << 29;
+    const bool tooLarge = qint64(std::max(1, width)) * qint64(std::max(1, height)) > maxPixels;
+    QImage image = tooLarge ? QImage() : QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
     if (image.isNull())
         throw EBRNException(QStringLiteral("There is not enough memory for a page of %1 x %2 pixels.")
                                 .arg(std::max(1, width))

@@ -589,6 +589,29 @@ QString TIniFile::Damage() const
     return QString();
 }
 
+void TIniFile::ForEachEntry(const std::function<void(int, QStringView, QStringView)>& visit) const
+{
+    for (int i = 0; i < int(m_lines.size()); ++i) {
+        const TLine& line = m_lines[size_t(i)];
+        if (line.Kind == 1)
+            visit(i + 1, NameOf(i), QStringView());
+        else if (line.Kind == 2 && line.Section >= 0)
+            visit(i + 1, NameOf(m_sections[size_t(line.Section)].HeaderLine), NameOf(i));
+    }
+}
+
+int TIniFile::LastNonBlankLine() const
+{
+    for (int i = int(m_lines.size()) - 1; i >= 0; --i) {
+        const QStringView text = LineText(m_lines[size_t(i)]);
+        qsizetype b = 0, e = text.size();
+        ini_Trim(text, b, e);
+        if (b < e)
+            return i + 1;
+    }
+    return 0;
+}
+
 QStringList TIniFile::Duplicates() const
 {
     QStringList result;

@@ -64,6 +64,11 @@ public:
     // without a line break (a file cut short); "" for a sound text. Keys the
     // text lacks are no damage.
     QString Damage() const;
+    // Every section header (key empty) and key line after the first header,
+    // in file order, with its line number (from 1).
+    void ForEachEntry(const std::function<void(int line, QStringView section, QStringView key)>& visit) const;
+    // The number (from 1) of the last line that is not blank; 0 for none.
+    int LastNonBlankLine() const;
     // Repeated sections and keys, as "line N: ..." texts.
     QStringList Duplicates() const;
 

@@ -9,7 +9,9 @@
 #include "foundation/StringUtils.h"
 #include "model/DefinitionFiles.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 #include <optional>
 #include <vector>
@@ -342,6 +344,93 @@ void TBRNDatabaseSettings::ClearLists()
     Keywords.clear();
 }
 
+namespace {
+
+// Where a definition file holds what no definition file holds: a section or
+// a key of no definition (line and what was expected there), or, in a file
+// written whole (its [general] section complete as written by the program),
+// an end inside a section or before the last one: what a file cut short at a
+// line end leaves. A file of only the keys that differ (a few keys of
+// [general]) is not asked for more. "" for a sound file.
+QString dbset_StructureDamage(const TIniFile& ini, const std::vector<TDefinitionKey>& keys)
+{
+    // The sections in their order in a whole file, each with its keys in order.
+    struct TSectionKeys {
+        QString Name;
+        QStringList Keys;
+    };
+    std::vector<TSectionKeys> sections;
+    QHash<QString, int> sectionIndex;
+    for (const TDefinitionKey& k : keys) {
+        const QString name = QString::fromLatin1(k.Section).toCaseFolded();
+        auto it = sectionIndex.constFind(name);
+        if (it == sectionIndex.cend()) {
+            it = sectionIndex.insert(name, int(sections.size()));
+            sections.push_back({QString::fromLatin1(k.Section), {}});
+        }
+        sections[size_t(*it)].Keys.append(QString::fromLatin1(k.Key).toCaseFolded());
+    }
+    std::vector<QSet<QString>> present(sections.size());
+    std::vector<int> headerLine(sections.size(), 0);
+    int lastSection = -1;   // the section of the file's last header
+    int lastKeyLine = 0;
+    QString damage;
+    ini.ForEachEntry([&](int line, QStringView section, QStringView key) {
+        if (!damage.isEmpty())
+            return;
+        const auto it = sectionIndex.constFind(section.toString().toCaseFolded());
+        if (key.isEmpty()) {
+            if (it == sectionIndex.cend()) {
+                damage = QStringLiteral("line %1: \"[%2]\" is not a section of a definition").arg(line).arg(section);
+                return;
+            }
+            lastSection = *it;
+            if (headerLine[size_t(*it)] == 0)
+                headerLine[size_t(*it)] = line;
+            return;
+        }
+        if (it == sectionIndex.cend())
+            return;   // reported at its header
+        const TSectionKeys& known = sections[size_t(*it)];
+        const QString name = key.toString().toCaseFolded();
+        if (!known.Keys.contains(name)) {
+            damage = QStringLiteral("line %1: \"%2\" is not a key of section [%3]").arg(line).arg(key).arg(known.Name);
+            return;
+        }
+        present[size_t(*it)].insert(name);
+        lastKeyLine = line;
+    });
+    if (!damage.isEmpty() || sections.empty())
+        return damage;
+    // Only a file written whole is asked to hold the rest.
+    if (present[0].size() + 3 < sections[0].Keys.size() || lastSection < 0)
+        return QString();
+    const int end = std::max(lastKeyLine, headerLine[size_t(lastSection)]);
+    const TSectionKeys& last = sections[size_t(lastSection)];
+    const QSet<QString>& held = present[size_t(lastSection)];
+    // The keys after the last one the final section holds.
+    int after = -1;
+    for (int i = 0; i < last.Keys.size(); ++i)
+        if (held.contains(last.Keys[i]))
+            after = i;
+    if (held.isEmpty() && end == ini.LastNonBlankLine() && lastSection + 1 == int(sections.size()) && !last.Keys.isEmpty())
+        return QStringLiteral("the file ends at line %1 right after the header of section [%2]; expected its key \"%3\"")
+            .arg(end)
+            .arg(last.Name, last.Keys[0]);
+    if (!held.isEmpty() && after + 1 < last.Keys.size())
+        return QStringLiteral("the file ends at line %1 inside section [%2]; expected the key \"%3\" next")
+            .arg(end)
+            .arg(last.Name, last.Keys[after + 1]);
+    for (size_t i = size_t(lastSection) + 1; i < sections.size(); ++i)
+        if (headerLine[i] == 0)
+            return QStringLiteral("the file ends at line %1 after section [%2]; expected section [%3] next")
+                .arg(end)
+                .arg(last.Name, sections[i].Name);
+    return QString();
+}
+
+} // namespace
+
 void TBRNDatabaseSettings::LoadDefinition()
 {
     ClearLists();
@@ -363,6 +452,10 @@ void TBRNDatabaseSettings::LoadDefinition()
         if (path.isEmpty() || !ini.LoadFromFile(path))
             throw EDatabaseDefinitionError(QString::fromLatin1(dbset_NotFound).arg(ID));
         read.Damage = ini.Damage();
+        if (read.Damage.isEmpty())
+            read.Damage = dbset_StructureDamage(ini, DefinitionKeys());
+        if (!read.Damage.isEmpty())
+            read.Damage = QStringLiteral("in \"%1\", %2").arg(QDir::toNativeSeparators(path), read.Damage);
         values.reserve(DefinitionKeys().size());
         for (const TDefinitionKey& k : DefinitionKeys()) {
             const QString section = QLatin1String(k.Section);
@@ -437,6 +530,12 @@ void TBRNDatabaseSettings::LoadDefinition()
         }
     }
 
+    NoStatements = GetTargetType() == ttSQL;
+    for (const TDefinitionKey& k : DefinitionKeys())
+        if (NoStatements && qstrcmp(k.Section, "sqlcommands") == 0
+            && !MissingKeys.contains(QString::fromLatin1(k.Key).toCaseFolded()))
+            NoStatements = false;
+
     QStringList lines;
     ExpandParameterGroups(redbparams, lines);
     REDBParams.LoadFromStrings(lines);
@@ -458,10 +557,16 @@ void TBRNDatabaseSettings::LoadDefinition()
 
 void TBRNDatabaseSettings::CheckUndamaged() const
 {
+    if (Damage.isEmpty() && NoStatements)
+        throw EDatabaseDefinitionError(
+            QStringLiteral("The definition \"%1\" holds none of the statements of section [sqlcommands] (is the file "
+                           "cut short?). No script is made from it until the file is mended.")
+                .arg(ID));
     if (Damage.isEmpty())
         return;
-    throw EDatabaseDefinitionError(
-        QStringLiteral("The definition \"%1\" is damaged: %2 (is the file cut short?).").arg(ID, Damage));
+    throw EDatabaseDefinitionError(QStringLiteral("The definition \"%1\" is damaged: %2 (is the file cut short?). "
+                                                  "No script is made from it until the file is mended.")
+                                       .arg(ID, Damage));
 }
 
 void TBRNDatabaseSettings::SaveDefinition()

@@ -82,6 +82,10 @@ public:
     // Where the file read by LoadDefinition is damaged (cut inside a line, a
     // line that is no INI line; TIniFile::Damage); "" for a sound file.
     QString Damage;
+    // A definition of SQL scripts that holds none of the statements of
+    // [sqlcommands] (a file cut short within its first sections): no script
+    // is made from it.
+    bool NoStatements = false;
     // Raises EDatabaseDefinitionError naming the file and where it broke when
     // the file read was damaged, so that generation stops instead of writing
     // statements from a template cut short. An absent key is no damage.

@@ -99,6 +99,49 @@ QStringList convrule_LoadLines(const QString& fileName, const QString& sourceDBI
     return lines;
 }
 
+// What is wrong with a rule line of `count` columns in a file of `columns`:
+// a data type rule's length range and length take a whole number or "MAX",
+// its precision a whole number, each may stay empty. "" for a sound line.
+template <typename View>
+QString convrule_LineDamage(View line, qsizetype count, qsizetype columns)
+{
+    if (count != columns)
+        return QStringLiteral("it has %1 columns; expected %2").arg(count).arg(columns);
+    qsizetype start = 0;
+    for (int i = 0; i < columns; ++i) {
+        qsizetype end = line.indexOf(QLatin1Char(';'), start);
+        if (end < 0)
+            end = line.size();
+        const View value = line.sliced(start, end - start).trimmed();
+        start = end + 1;
+        if (i == 0 && value.isEmpty())
+            return QStringLiteral("its source (column 1) is empty");
+        const bool numeric = columns == 7 && (i == 2 || i == 3 || i == 5 || i == 6);
+        if (!numeric || value.isEmpty() || (i != 6 && value.compare(QLatin1String("MAX"), Qt::CaseInsensitive) == 0))
+            continue;
+        bool digits = value.size() <= 9;
+        for (qsizetype k = 0; digits && k < value.size(); ++k) {
+            const char16_t c = QChar(value.at(k)).unicode();
+            digits = (c >= u'0' && c <= u'9') || (k == 0 && value.size() > 1 && (c == u'-' || c == u'+'));
+        }
+        if (!digits)
+            return QStringLiteral("column %1 \"%2\" is no whole number%3")
+                .arg(i + 1)
+                .arg(value.left(40).toString(), i == 6 ? QString() : QStringLiteral(" nor MAX"));
+    }
+    return QString();
+}
+
+// The number of columns of a line: its semicolons and one.
+template <typename View>
+qsizetype convrule_ColumnCount(View line)
+{
+    qsizetype n = 1;
+    for (qsizetype i = line.indexOf(QLatin1Char(';')); i >= 0; i = line.indexOf(QLatin1Char(';'), i + 1))
+        ++n;
+    return n;
+}
+
 QStringList convrule_ReadLines(const QString& fileName, const QString& sourceDBID)
 {
     QFile file(fileName);
@@ -110,6 +153,7 @@ QStringList convrule_ReadLines(const QString& fileName, const QString& sourceDBI
     const QString source = UpperAZ(sourceDBID);
     QStringList lines;
     qsizetype lineCount = 0;
+    qsizetype columns = 0;   // of the header line, or of the first rule
     const auto consider = [&](auto line, bool ended) {
         if (!ended && !line.trimmed().isEmpty()) {
             // Every rule line ends with a line break: a last line without
@@ -121,10 +165,24 @@ QStringList convrule_ReadLines(const QString& fileName, const QString& sourceDBI
                                             .arg(lineCount + 1));
         }
         const bool first = lineCount++ == 0;
-        if (first && line.startsWith(QLatin1String("Source")))
+        const qsizetype columnCount = convrule_ColumnCount(line);
+        if (first && line.startsWith(QLatin1String("Source"))) {
+            columns = columnCount;
             return;
+        }
         if (line.trimmed().isEmpty())
             return;
+        // Every rule of a file, of any source, is checked: a damaged line is
+        // refused with its number rather than read as a rule of less or lost.
+        if (columns == 0)
+            columns = columnCount == 3 || columnCount == 7 ? columnCount : 7;
+        const QString what = convrule_LineDamage(line, columnCount, columns);
+        if (!what.isEmpty())
+            throw EConversionRulesError(QStringLiteral("The rules file \"%1\" is damaged at line %2: %3. The file is "
+                                                       "not used until it is mended.")
+                                            .arg(fileName)
+                                            .arg(lineCount)
+                                            .arg(what));
         const qsizetype semicolon = line.indexOf(QLatin1Char(';'));
         if (convrule_SameAZ(line.first(semicolon < 0 ? line.size() : semicolon).trimmed(), source))
             lines.append(line.toString());
@@ -147,6 +205,7 @@ QStringList convrule_ReadLines(const QString& fileName, const QString& sourceDBI
     }
     lines.clear();
     lineCount = 0;
+    columns = 0;
     ForEachTextLine(QStringView(text), consider);
     return lines;
 }

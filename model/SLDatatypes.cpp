@@ -240,8 +240,10 @@ public:
         }
         if (m_lineCount++ == 0 && line.startsWith(QLatin1Char('L')))
             return;
-        if (!line.trimmed().isEmpty())
-            Lines.append(line.toString());
+        if (line.trimmed().isEmpty())
+            return;
+        Check(line);
+        Lines.append(line.toString());
     }
     void Restart()
     {
@@ -252,6 +254,47 @@ public:
     QStringList Lines;
 
 private:
+    // A type line has at most the 16 columns of the header line (and,
+    // written by the program, a 17th; the columns after the type group may
+    // be left out and take their defaults), a list name and a known type
+    // group: anything else (two lines run together, a column lost before the
+    // type group) is a damaged line, refused with its number rather than
+    // read as a type of less or lost.
+    template <typename View>
+    void Check(View line) const
+    {
+        qsizetype columns = 1;   // and where the list name ends, the type group lies
+        qsizetype groupStart = -1, groupEnd = -1, nameEnd = -1;
+        for (qsizetype i = line.indexOf(QLatin1Char(';')); i >= 0; i = line.indexOf(QLatin1Char(';'), i + 1)) {
+            if (columns == 1)
+                nameEnd = i;
+            else if (columns == 4)
+                groupStart = i + 1;
+            else if (columns == 5)
+                groupEnd = i;
+            ++columns;
+        }
+        QString what;
+        if (columns < 5 || columns > 17) {
+            what = QStringLiteral("it has %1 columns; expected the 16 of the header line").arg(columns);
+        } else if (line.first(nameEnd).trimmed().isEmpty()) {
+            what = QStringLiteral("its list name (column 1) is empty");
+        } else {
+            if (groupEnd < 0)
+                groupEnd = line.size();
+            const QString group = line.sliced(groupStart, groupEnd - groupStart).toString();
+            if (!TSLDatatypes::TypeGroupNames().contains(group))
+                what = QStringLiteral("its type group (column 5) \"%1\" is none of %2")
+                           .arg(group.left(40), TSLDatatypes::TypeGroupNames().join(QStringLiteral(", ")));
+        }
+        if (!what.isEmpty())
+            throw EDataTypeError(QStringLiteral("The data type file \"%1\" is damaged at line %2: %3. The file is not "
+                                                "used until it is mended.")
+                                     .arg(m_fileName)
+                                     .arg(m_lineCount)
+                                     .arg(what));
+    }
+
     const QString& m_fileName;
     qsizetype m_lineCount = 0;
 };

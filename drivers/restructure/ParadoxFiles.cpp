@@ -738,8 +738,13 @@ void TParadoxFileStore::CheckHeader(const QByteArray& head, qint64 fileSize, con
     const int blockKb = uchar(head[5]);
     const int numFields = PxU16(head, 0x21);
     const int keyFields = PxU16(head, 0x23);
+    const int version = uchar(head[0x39]);
     if (fileType > 8)
         damaged(QStringLiteral("unknown file type %1").arg(fileType));
+    // Versions 3 to 12 are the ones ever written; pxlib reads a header of
+    // any other as it comes and goes on with parts of it unset.
+    if (version < 3 || version > 12)
+        damaged(QStringLiteral("unknown file version %1").arg(version));
     if (blockKb < 1 || blockKb > 32)
         damaged(QStringLiteral("block size of %1 KB").arg(blockKb));
     if (headerSize < 0x78 || headerSize > fileSize || headerSize % 0x800 != 0)
@@ -803,9 +808,13 @@ void PxCheckBlocks(const QString& path, const QByteArray& head, qint64 fileSize)
         PxFail(QStringLiteral("Table could not be opened: %1").arg(path));
     std::vector<bool> seen(size_t(blocksInFile) + 1, false);
     qint64 counted = 0;
-    for (int block = firstBlock; block != 0;) {
+    int walked = 0;
+    for (int block = firstBlock; block != 0; ++walked) {
         if (block > blocksInFile || seen[size_t(block)])
             damaged(QStringLiteral("the chain of data blocks is broken"));
+        // pxlib goes on past the header's block count to the chain's end.
+        if (walked >= fileBlocks)
+            damaged(QStringLiteral("the chain of data blocks is longer than the header's %1 blocks").arg(fileBlocks));
         seen[size_t(block)] = true;
         if (!file.seek(headerSize + (block - 1) * blockSize))
             damaged(QStringLiteral("a data block cannot be read"));

@@ -116,7 +116,10 @@ void XBIxCdxWalk(const QByteArray& d, qint64 page, int keyLength, const QString&
         const int recnoBits = quint8(d[page + 20]);
         const int dupBits = quint8(d[page + 21]);
         const int bytes = quint8(d[page + 23]);
-        if (bytes < 1 || bytes > 8 || 24 + qint64(count) * bytes > XBIxCdxPage || recnoBits + dupBits > 64)
+        // The record number and the duplicate count come first in an item,
+        // the trailing count after them: all three lie inside its bytes.
+        if (bytes < 1 || bytes > 8 || 24 + qint64(count) * bytes > XBIxCdxPage
+            || recnoBits + dupBits >= 8 * bytes)
             XBIxFail(path, QStringLiteral("leaf page %1 has a broken layout.").arg(page));
         qint64 keyEnd = page + XBIxCdxPage;
         QByteArray previous;

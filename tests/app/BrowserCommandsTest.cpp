@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QDir>
 #include <QMenu>
+#include <QWidget>
 
 namespace {
 
@@ -78,7 +79,9 @@ protected:
     TFormNewObjectBrowser objects;
     TFormNewLabelBrowser labels;
     TFormNewPackageBrowser packages;
-    TBRNBrowserCommands commands{nullptr};
+    // The owner of the commands' popup menus, as the main window is: they go with it.
+    QWidget commandsOwner;
+    TBRNBrowserCommands commands{&commandsOwner};
     QStringList edits;
 };
 

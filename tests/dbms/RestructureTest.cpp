@@ -291,7 +291,8 @@ TEST_F(RestructureTest, FirstErrorEndsTheRunWhenErrorsDoNotContinue)
 
 // A definition holds only the keys that differ: an absent key takes its
 // default and the scripts are written. Only a file that is itself broken (cut
-// inside a line, a line that is no INI line) stops generation, naming where.
+// inside a line, a file written whole cut at a line end before its last key,
+// a line that is no INI line) stops generation, naming where.
 TEST_F(RestructureTest, AnAbsentDefinitionKeyTakesItsDefaultAndOnlyADamagedFileIsRefused)
 {
     BuildShop();
@@ -332,8 +333,22 @@ TEST_F(RestructureTest, AnAbsentDefinitionKeyTakesItsDefaultAndOnlyADamagedFileI
     ASSERT_TRUE(generate(false)) << rs->Messages.join('\n').toStdString();
     EXPECT_TRUE(ScriptText().contains(QLatin1String("DROP TABLE \"products\";"))) << ScriptText().toStdString();
 
-    // The whole definition cut after any of its lines is a definition with
-    // fewer keys; cut inside a line it is damaged, and both scripts say so.
+    // The whole definition cut inside a line, or at a line end before its
+    // last key, is damaged, and both scripts say so; cut after its last key
+    // (only comments lost) it makes the same scripts.
+    const qsizetype lastKeyEnd = [&] {
+        qsizetype end = -1;
+        for (qsizetype at = 0; at < definition.size();) {
+            qsizetype next = definition.indexOf('\n', at);
+            if (next < 0)
+                next = definition.size();
+            const QByteArray line = definition.mid(at, next - at).trimmed();
+            if (line.contains('=') && !line.startsWith(';'))
+                end = next;
+            at = next + 1;
+        }
+        return end;
+    }();
     int cuts = 0;
     for (qsizetype end = definition.indexOf('\n'); end >= 0; end = definition.indexOf('\n', end + 1)) {
         const qsizetype lineStart = definition.lastIndexOf('\n', end - 1) + 1;
@@ -347,12 +362,13 @@ TEST_F(RestructureTest, AnAbsentDefinitionKeyTakesItsDefaultAndOnlyADamagedFileI
             testsupport::writeBytes(defFile, definition.left(cut));
             for (const bool create : {true, false}) {
                 const bool written = generate(create);
-                if (!inside) {
+                if (!inside && cut > lastKeyEnd) {
                     EXPECT_TRUE(written) << rs->Messages.join('\n').toStdString();
                 } else {
                     ++cuts;
                     EXPECT_FALSE(written);
-                    EXPECT_FALSE(rs->Messages.filter("The definition \"sql\" is damaged: ").isEmpty())
+                    EXPECT_FALSE(rs->Messages.filter("The definition \"sql\" is damaged: ").isEmpty()
+                                 && rs->Messages.filter("The definition \"sql\" holds none of the statements").isEmpty())
                         << rs->Messages.join('\n').toStdString();
                 }
             }
@@ -364,7 +380,7 @@ TEST_F(RestructureTest, AnAbsentDefinitionKeyTakesItsDefaultAndOnlyADamagedFileI
     broken.insert(definition.indexOf("[sqlcommands]"), "SQLCreateTable CREATE TABLE\r\n");
     testsupport::writeBytes(defFile, broken);
     EXPECT_FALSE(generate(true));
-    EXPECT_FALSE(rs->Messages.filter(QRegularExpression("damaged: line [0-9]+ is neither")).isEmpty())
+    EXPECT_FALSE(rs->Messages.filter(QRegularExpression("damaged: in \".*sql.def\", line [0-9]+ is neither")).isEmpty())
         << rs->Messages.join('\n').toStdString();
     // Whole again: the same script as at first.
     testsupport::writeBytes(defFile, definition);

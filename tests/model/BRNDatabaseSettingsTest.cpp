@@ -476,16 +476,81 @@ TEST_F(DatabaseSettingsTest, AbsentKeysTakeTheirDefaultsAndOnlyABrokenFileIsDama
 
     write("few.def", "[general]\r\ndbmsname=Few\r\n[sqlcommands]\r\nSQLDropTable=DROP TA");
     load(s, "few");
-    EXPECT_EQ(s.Damage, QString("its last line (line 4) ends without a line break"));
+    const QString file = QDir::toNativeSeparators(defs + "few.def");
+    EXPECT_EQ(s.Damage, QString("in \"%1\", its last line (line 4) ends without a line break").arg(file));
     try {
         s.CheckUndamaged();
         ADD_FAILURE() << "a cut definition passed";
     } catch (const EDatabaseDefinitionError& e) {
-        EXPECT_EQ(e.Message(), QString("The definition \"few\" is damaged: its last line (line 4) ends without a line "
-                                       "break (is the file cut short?)."));
+        EXPECT_EQ(e.Message(), QString("The definition \"few\" is damaged: in \"%1\", its last line (line 4) ends "
+                                       "without a line break (is the file cut short?). No script is made from it "
+                                       "until the file is mended.")
+                                   .arg(file));
     }
     // Read again whole, it is sound again.
     write("few.def", "[general]\r\ndbmsname=Few\r\n");
     load(s, "few");
     EXPECT_EQ(s.Damage, QString());
+}
+
+// A shipped definition cut at any line end, or with a line garbled, is
+// reported with its file and line, or reads to the same values as the whole
+// file: never a definition of less without a word.
+TEST_F(DatabaseSettingsTest, EveryCutOfAShippedDefinitionIsReportedOrLosesNothing)
+{
+    const QByteArray whole = testsupport::readBytes(testsupport::sourceDir() + "/definitions/postgresql15.def");
+    ASSERT_FALSE(whole.isEmpty());
+    write("whole.def", whole);
+    TBRNDatabaseSettings full;
+    load(full, "whole");
+    ASSERT_EQ(full.Damage, QString());
+    const auto values = [](const TBRNDatabaseSettings& s) {
+        QStringList v;
+        for (const TDefinitionKey& k : TBRNDatabaseSettings::DefinitionKeys())
+            v << s.KeyValueText(k);
+        return v;
+    };
+    const QStringList wholeValues = values(full);
+    const QList<QByteArray> lines = whole.split('\n');
+    int reported = 0;
+    QByteArray cut;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        cut += lines[i] + '\n';
+        write("cut.def", cut);
+        TBRNDatabaseSettings s;
+        load(s, "cut");
+        if (!s.Damage.isEmpty()) {
+            ++reported;
+            EXPECT_TRUE(s.Damage.contains("cut.def")) << s.Damage.toStdString();
+            EXPECT_TRUE(s.Damage.contains("line ")) << s.Damage.toStdString();
+            EXPECT_THROW(s.CheckUndamaged(), EDatabaseDefinitionError);
+        } else if (s.NoStatements) {
+            // Cut within its first section: no script is made from it.
+            ++reported;
+            EXPECT_THROW(s.CheckUndamaged(), EDatabaseDefinitionError);
+        } else {
+            EXPECT_EQ(values(s), wholeValues) << "cut after line " << i + 1;
+        }
+    }
+    EXPECT_GT(reported, 200);
+    // A line not allowed where it stands, each reported with its line.
+    struct TCase {
+        const char* what;
+        QByteArray from, to;
+        const char* expected;
+    };
+    const TCase cases[] = {
+        {"garbled key", "\nTERMINATOR=;", "\nTERMINATRO=;", "line 30: \"TERMINATRO\" is not a key of section [scriptelements]"},
+        {"no key", "\nTERMINATOR=;", "\nTERMINATOR;", "line 30 is neither a section, a key nor a comment"},
+        {"unknown section", "[prefixes]", "[prefixen]", "line 35: \"[prefixen]\" is not a section of a definition"},
+    };
+    for (const TCase& c : cases) {
+        QByteArray bytes = whole;
+        ASSERT_TRUE(bytes.contains(c.from)) << c.what;
+        bytes.replace(bytes.indexOf(c.from), c.from.size(), c.to);
+        write("bad.def", bytes);
+        TBRNDatabaseSettings s;
+        load(s, "bad");
+        EXPECT_TRUE(s.Damage.endsWith(QString::fromLatin1(c.expected))) << c.what << ": " << s.Damage.toStdString();
+    }
 }

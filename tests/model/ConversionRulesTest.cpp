@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <algorithm>
 #include <climits>
 
@@ -294,6 +296,76 @@ TEST(DataTypeConversionRules, EncodingsAndLargeFilesReadAlike)
             rules.LoadForSource(path, "SRC");
             ASSERT_EQ(rules.size(), (body.isEmpty() ? 0 : 20000) + 1);
             EXPECT_TRUE(rules.contains(QStringLiteral("src;CAF\u00c9;1;2;NUM\u00c9RO;;")));
+        }
+    }
+}
+
+// Every shipped rules file cut at every line end and inside every line:
+// refused with the file and line, or only whole rules kept. A garbled line,
+// of any source, is refused with its number and what was expected.
+TEST(DataTypeConversionRules, ShippedFilesCutOrGarbledAreRefusedOrKeepOnlyWholeRules)
+{
+    const QDir definitions(testsupport::sourceDir() + "/definitions");
+    const QStringList files = definitions.entryList({"*.dcr", "*.fcr"}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    testsupport::TempDir dir;
+    for (const QString& name : files) {
+        const QByteArray whole = testsupport::readBytes(definitions.filePath(name));
+        const QStringList wholeLines = QString::fromLatin1(whole).split('\n');
+        const QList<QByteArray> lines = whole.split('\n');
+        const bool types = name.endsWith(".dcr");
+        QByteArray head;
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            const QByteArray cuts[] = {head + lines[i].left(lines[i].size() / 2), head + lines[i] + '\n'};
+            for (const QByteArray& cut : cuts) {
+                const QString file = writeRules(dir, name, QString::fromLatin1(cut));
+                QStringList kept;
+                try {
+                    // Every source: the rules of the shipped targets.
+                    for (const char* source : {"dbindependent", "postgresql15", "mysql8", "sqlite", "oracle12"}) {
+                        if (types) {
+                            TSLDataTypeConversionRules rules;
+                            rules.LoadForSource(file, source);
+                            kept += rules;
+                        } else {
+                            TSLFunctionConversionRules rules;
+                            rules.LoadForSource(file, source);
+                            kept += rules;
+                        }
+                    }
+                } catch (const EConversionRulesError& e) {
+                    EXPECT_TRUE(e.Message().contains(name) && e.Message().contains(QString::number(i + 1)))
+                        << e.Message().toStdString();
+                    continue;
+                }
+                for (const QString& line : std::as_const(kept))
+                    EXPECT_TRUE(wholeLines.contains(line)) << name.toStdString() << ": " << line.toStdString();
+            }
+            head += lines[i] + '\n';
+        }
+    }
+    struct TCase {
+        const char* what;
+        QString text;
+        const char* expected;
+    };
+    const QString header = TSLDataTypeConversionRules::FileHeader + "\r\n";
+    const TCase cases[] = {
+        {"lost column", header + "src;INT;;;BIGINT;;\r\nother;CHAR;;VARCHAR;;\r\n", "line 3: it has 6 columns; expected 7"},
+        {"joined lines", header + "src;INT;;;BIGINT;;other;CHAR;;;VARCHAR;;\r\n", "line 2: it has 13 columns; expected 7"},
+        {"length", header + "src;INT;;;BIGINT;;\r\nother;CHAR;1O;;VARCHAR;;\r\n", "line 3: column 3 \"1O\" is no whole number nor MAX"},
+        {"precision", header + "src;NUMBER;;;NUMERIC;10;two\r\n", "line 2: column 7 \"two\" is no whole number"},
+        {"no source", header + ";INT;;;BIGINT;;\r\n", "line 2: its source (column 1) is empty"},
+    };
+    for (const TCase& c : cases) {
+        const QString file = writeRules(dir, "bad.dcr", c.text);
+        TSLDataTypeConversionRules rules;
+        try {
+            rules.LoadForSource(file, "src");
+            ADD_FAILURE() << c.what;
+        } catch (const EConversionRulesError& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromLatin1(c.expected))) << c.what << ": " << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains("not used until it is mended")) << e.Message().toStdString();
         }
     }
 }

@@ -109,7 +109,9 @@ TEST(DiagramObjects, KindsAreRegistered)
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->LabelColor, "clRed");
     EXPECT_FALSE(read->IsTreeLabel);
-    EXPECT_NE(dynamic_cast<TBRNStamp*>(CreateObjectOfClass(GetObjectKindClass(okStamp), nullptr)), nullptr);
+    // The object made has no owner: the test deletes it.
+    const std::unique_ptr<TBRNNamedObject> made(CreateObjectOfClass(GetObjectKindClass(okStamp), nullptr));
+    EXPECT_NE(dynamic_cast<TBRNStamp*>(made.get()), nullptr);
 }
 
 TEST(Labels, PersistenceDefaultsAndProperties)

@@ -3,6 +3,7 @@
 #include "model/SLDatatypes.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 namespace {
@@ -71,12 +72,11 @@ TEST(SLDatatypes, LoadingDropsHeaderAndBlankLinesAndBuildsIndexes)
 TEST(SLDatatypes, HeaderIsRecognisedOnlyByItsLeadingL)
 {
     // Without a header a first type whose name begins with "L" is lost; a
-    // header is kept as a line when it does not begin with "L".
+    // header that does not begin with "L" is no type line and is refused.
     struct Case { const char* text; QStringList names; };
     const Case cases[] = {
         {"LONG;LONG;;;String\r\nDATE;DATE;;;Date and Time\r\n", {"DATE"}},
         {"DATE;DATE;;;Date and Time\r\nLONG;LONG;;;String\r\n", {"DATE", "LONG"}},
-        {"list Name;PhysName\r\nDATE;DATE;;;Date and Time\r\n", {"list Name", "DATE"}},
         {"", {}},
     };
     for (const Case& c : cases) {
@@ -85,6 +85,9 @@ TEST(SLDatatypes, HeaderIsRecognisedOnlyByItsLeadingL)
         types.LoadFromFile(f.path);
         EXPECT_EQ(types.ListNameIndex, c.names) << c.text;
     }
+    TypFile header("list Name;PhysName\r\nDATE;DATE;;;Date and Time\r\n");
+    TSLDatatypes types;
+    EXPECT_THROW(types.LoadFromFile(header.path), EDataTypeError);
 }
 
 TEST(SLDatatypes, NumbersInColumnsNeverFail)
@@ -583,5 +586,67 @@ TEST(SLDatatypes, ALetterBeyondAsciiAfterManyLinesReadsAlike)
         ASSERT_EQ(types.size(), 8 + 30000 + 1);
         EXPECT_EQ(types.at(7), QString("ASIS;AS;;;Others"));
         EXPECT_EQ(types.ListNameIndex.last(), last);
+    }
+}
+
+// Every shipped data type file cut at every line end and inside every line:
+// refused with the file and line, or only its whole lines read. A garbled
+// line is refused with its number and what was expected.
+TEST(SLDatatypes, ShippedFilesCutOrGarbledAreRefusedOrLoseNoPartOfAType)
+{
+    const QDir definitions(testsupport::sourceDir() + "/definitions");
+    const QStringList files = definitions.entryList({"*.typ"}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& name : files) {
+        const QByteArray whole = testsupport::readBytes(definitions.filePath(name));
+        TypFile sound(whole, name);
+        TSLDatatypes all;
+        ASSERT_NO_THROW(all.LoadFromFile(sound.path)) << name.toStdString();
+        const QList<QByteArray> lines = whole.split('\n');
+        QByteArray head;
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            const QByteArray cuts[] = {head + lines[i].left(lines[i].size() / 2), head + lines[i] + '\n'};
+            for (const QByteArray& cut : cuts) {
+                TypFile f(cut, name);
+                TSLDatatypes types;
+                try {
+                    types.LoadFromFile(f.path);
+                } catch (const EDataTypeError& e) {
+                    EXPECT_TRUE(e.Message().contains(name) && e.Message().contains(QString::number(i + 1)))
+                        << e.Message().toStdString();
+                    continue;
+                }
+                ASSERT_LE(types.size(), all.size());
+                for (qsizetype k = 0; k < types.size(); ++k)
+                    EXPECT_EQ(types.at(k), all.at(k)) << name.toStdString() << " cut in line " << i + 1;
+            }
+            head += lines[i] + '\n';
+        }
+    }
+    struct TCase {
+        const char* what;
+        QByteArray from, to;
+        const char* expected;
+    };
+    const QByteArray whole = testsupport::readBytes(definitions.filePath("postgresql15.typ"));
+    const TCase cases[] = {
+        {"lost column", "BIGINT;BIGINT;", "BIGINT;BIGINT", "line 5: its type group (column 5) \"0\""},
+        {"cut type group", ";Exact Numeric;0;0;0;1;0;BIGINT;", ";Exa\n", "line 5: its type group (column 5) \"Exa\""},
+        {"joined lines", ";0;0\nNUMERIC;", ";0;0 NUMERIC;", "line 6: it has 31 columns; expected the 16 of the header line"},
+        {"type group", ";Approximate Numeric;", ";Aproximate Numeric;", "line 10: its type group (column 5) \"Aproximate Numeric\""},
+    };
+    for (const TCase& c : cases) {
+        QByteArray bytes = whole;
+        ASSERT_TRUE(bytes.contains(c.from)) << c.what;
+        bytes.replace(bytes.indexOf(c.from), c.from.size(), c.to);
+        TypFile f(bytes, "postgresql15.typ");
+        TSLDatatypes types;
+        try {
+            types.LoadFromFile(f.path);
+            ADD_FAILURE() << c.what;
+        } catch (const EDataTypeError& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromLatin1(c.expected))) << c.what << ": " << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains("is not used until it is mended")) << e.Message().toStdString();
+        }
     }
 }

@@ -267,9 +267,10 @@ TEST_F(MenuCommandsTest, PickListsEditAndDeleteWithOneActionOnlyWhenDeleted)
     EXPECT_EQ(host.Undo.Count(), 0);
     // Yes: deleted in one action, undone byte for byte.
     services.Answer = true;
+    const auto deletedId = d->ID;   // d itself is gone after the delete
     EXPECT_TRUE(menu.PickAndDeleteObject(okEntity, QString(), QStringLiteral("Deletinganentity"),
                                          QStringLiteral("delete entity")));
-    EXPECT_EQ(project->DataDictionary->FindByID(d->ID), nullptr);
+    EXPECT_EQ(project->DataDictionary->FindByID(deletedId), nullptr);
     ASSERT_EQ(host.Undo.Count(), 1);
     EXPECT_EQ(host.Undo.GetAction(0)->Caption, QStringLiteral("delete entity"));
     host.Undo.Undo(project);

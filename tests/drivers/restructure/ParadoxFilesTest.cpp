@@ -171,6 +171,11 @@ TEST(ParadoxFilesTest, FailedExecuteLeavesTheFilesUntouched)
     }
 }
 
+int PxU16At(const QByteArray& b, int at)
+{
+    return qFromLittleEndian<quint16>(b.constData() + at);
+}
+
 TEST(ParadoxFilesTest, DamagedFilesGiveClearErrors)
 {
     TPxFolder folder;
@@ -186,6 +191,13 @@ TEST(ParadoxFilesTest, DamagedFilesGiveClearErrors)
         {"record size", [](QByteArray b) { b[0] = char(0x30); return b; }},
         {"block size", [](QByteArray b) { b[5] = char(0); return b; }},
         {"header size", [](QByteArray b) { b[3] = char(0x7F); return b; }},
+        {"file version", [](QByteArray b) { b[0x39] = char(15); return b; }},
+        {"block count", [](QByteArray b) { b[0x0C] = b[0x0D] = char(0); return b; }},
+        {"block loop", [](QByteArray b) {
+             b[PxU16At(b, 2)] = char(1);
+             b[PxU16At(b, 2) + 1] = char(0);
+             return b;
+         }},
     };
     TParadoxFileStore store;
     for (const auto& c : cases) {
@@ -552,5 +564,25 @@ TEST(ParadoxFilesTest, TableLevelKeptAsFarAsPxlibWrites)
         const auto rows = TParadoxFileStore::ReadRows(path);
         ASSERT_EQ(rows.size(), PxBlobsRows().size());
         EXPECT_EQ(rows[1][1], PxBlobsRows()[1][1]);
+    }
+}
+
+// Inputs found by fuzzing: a table and its blob file after the fuzz target's
+// chooser byte and the table's length. Each is refused at once.
+TEST(ParadoxFilesTest, FuzzFindingsAreRefusedAtOnce)
+{
+    TPxFolder folder;
+    const QByteArray input =
+        testsupport::readBytes(testsupport::sourceDir() + QStringLiteral("/bench/fuzz/seeds/paradox/finding_blockchain_hang"));
+    ASSERT_GT(input.size(), 5);
+    const qsizetype tableSize = qFromLittleEndian<quint32>(input.constData() + 1);
+    testsupport::writeBytes(folder.Path("hang.db"), input.mid(5, tableSize));
+    testsupport::writeBytes(folder.Path("hang.MB"), input.mid(5 + tableSize));
+    try {
+        TParadoxFileStore::ReadRows(folder.Path("hang.db"));
+        ADD_FAILURE() << "no error";
+    } catch (const EDBError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("damaged"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("hang.db"))) << e.Message().toStdString();
     }
 }

@@ -230,6 +230,9 @@ TEST(RestructureTest, ChecksAreStoredAndReadBack)
 TEST(RestructureTest, ValuesUseTheCLocaleAndRefuseWhatDoesNotFit)
 {
     QByteArray v;
+    // The texts are kept alive for the whole table.
+    const QByteArray x255(255, 'x');
+    const QByteArray x256(256, 'x');
     struct TCase { TdBasePxFieldType type; const char* text; int decimals; bool ok; const char* back; };
     const TCase cases[] = {
         {pxNumber, "1234.5", 0, true, "1234.5"},
@@ -247,8 +250,8 @@ TEST(RestructureTest, ValuesUseTheCLocaleAndRefuseWhatDoesNotFit)
         {pxTimestamp, "2026-12-18T07:30:00", 0, true, "2026-12-18 07:30:00"},
         {pxTimestamp, "NOW", 0, true, "NOW"},
         {pxLogical, "maybe", 0, true, ""},
-        {pxAlpha, QByteArray(255, 'x').constData(), 0, true, QByteArray(255, 'x').constData()},
-        {pxAlpha, QByteArray(256, 'x').constData(), 0, false, ""},
+        {pxAlpha, x255.constData(), 0, true, x255.constData()},
+        {pxAlpha, x256.constData(), 0, false, ""},
     };
     for (const auto& c : cases) {
         const QString text = QString::fromUtf8(c.text);

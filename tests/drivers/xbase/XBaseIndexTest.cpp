@@ -359,3 +359,22 @@ TEST(XBaseIndexTest, MutatedFilesGiveRowsOrAnErrorNeverACrash)
     // structure is found.
     EXPECT_GT(errors, runs / 10);
 }
+
+// An input found by fuzzing: a compact index whose record number and
+// duplicate count fill a whole 64-bit item, after the fuzz target's chooser
+// byte. It is refused, naming the file.
+TEST(XBaseIndexTest, FuzzFindingIsRefused)
+{
+    const QByteArray input =
+        testsupport::readBytes(testsupport::sourceDir() + QStringLiteral("/bench/fuzz/seeds/xbase/finding_cdx_shift64"));
+    ASSERT_GT(input.size(), 1);
+    const QByteArray index = input.mid(1);
+    const QString path = QStringLiteral("found.cdx");
+    try {
+        for (const TXBaseIndexTag& tag : XBaseIndexes::ParseTags(index, path))
+            XBaseIndexes::ParseKeys(index, path, tag.Name);
+        ADD_FAILURE() << "no error";
+    } catch (const EDBError& e) {
+        EXPECT_TRUE(e.Message().contains(path)) << e.Message().toStdString();
+    }
+}

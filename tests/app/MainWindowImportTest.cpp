@@ -26,7 +26,7 @@
 
 namespace {
 
-QString mwimport_Chinook() { return QStringLiteral("/work/shared/corpus/import/chinook/Chinook_PostgreSql.sql"); }
+QString mwimport_Chinook() { return testsupport::chinookCorpus() + QStringLiteral("Chinook_PostgreSql.sql"); }
 
 // The captions of a menu's items, sub-menus in brackets.
 QStringList mwimport_Tree(QMenu* menu)

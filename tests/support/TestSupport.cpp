@@ -30,6 +30,17 @@ void writeBytes(const QString& path, const QByteArray& data)
 QString sourceDir() { return QStringLiteral(TARVIK_SOURCE_DIR); }
 QString appDir() { return QStringLiteral(TARVIK_APP_DIR); }
 
+QString sharedDir()
+{
+    const QString near = QDir::cleanPath(sourceDir() + QStringLiteral("/../shared")) + QLatin1Char('/');
+    const QString far = QDir::cleanPath(sourceDir() + QStringLiteral("/../../shared")) + QLatin1Char('/');
+    if (QDir(near).exists() || !QDir(far).exists())
+        return near;
+    return far;
+}
+
+QString chinookCorpus() { return sharedDir() + QStringLiteral("corpus/import/chinook/"); }
+
 void saveShot(const QImage& image, const QString& fileName)
 {
     const QString dir = qEnvironmentVariable("TARVIK_UI_SHOTS");

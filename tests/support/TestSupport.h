@@ -29,6 +29,12 @@ void writeBytes(const QString& path, const QByteArray& data);
 // Folder of the source tree and of the built application (with its run-time folders).
 QString sourceDir();
 QString appDir();
+// The shared test material (the folder "shared" beside the sources, or beside
+// their parent), with a trailing "/"; when neither exists, the first of them,
+// so that a test that needs it fails naming the missing folder.
+QString sharedDir();
+// The Chinook scripts of the shared corpus, with a trailing "/".
+QString chinookCorpus();
 
 // True when the test command started the live servers (TARVIK_LIVE_REQUIRED=1):
 // a live test that finds its server missing then fails instead of skipping.

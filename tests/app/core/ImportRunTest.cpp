@@ -123,7 +123,7 @@ public:
     void ShowActiveDiagram() override {}
 };
 
-const QString importrun_Corpus = QStringLiteral("/work/shared/corpus/import/chinook/");
+const QString importrun_Corpus = testsupport::chinookCorpus();
 
 int importrun_Count(const TBRNDataDictionary& dd, bool relationships)
 {

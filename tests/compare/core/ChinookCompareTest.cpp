@@ -16,15 +16,7 @@
 
 namespace {
 
-QString chinook_Folder()
-{
-    const QStringList folders = {testsupport::sourceDir() + QStringLiteral("/../shared/corpus/import/chinook/"),
-                                 QStringLiteral("/work/shared/corpus/import/chinook/")};
-    for (const QString& folder : folders)
-        if (QFile::exists(folder + QStringLiteral("Chinook_PostgreSql.sql")))
-            return QDir::cleanPath(folder) + QLatin1Char('/');
-    return QString();
-}
+QString chinook_Folder() { return testsupport::chinookCorpus(); }
 
 // What matching gives two imports of one script: the right objects take the
 // IDs of the left objects of the same kind and name, and the connections
@@ -89,8 +81,6 @@ protected:
 TEST_F(ChinookCompareTest, ImportedTwiceComparesUnchangedAndTheAlterEditsShow)
 {
     const QString folder = chinook_Folder();
-    if (folder.isEmpty())
-        GTEST_SKIP() << "the Chinook corpus is not on this machine";
     const QString file = folder + QStringLiteral("Chinook_PostgreSql.sql");
     TBRNDataDictionary left;
     TBRNDataDictionary right;

@@ -19,7 +19,7 @@ using chinookfix::chinook_Lines;
 
 TEST(ChinookServerTest, SQLiteScriptEqualsTheDatabaseReadBack)
 {
-    const QString script = QStringLiteral("/work/shared/corpus/import/chinook/Chinook_Sqlite.sql");
+    const QString script = testsupport::chinookCorpus() + QStringLiteral("Chinook_Sqlite.sql");
     if (!QFile::exists(script))
         GTEST_SKIP() << "the Chinook corpus is not on this machine";
     SetAppFolder(testsupport::appDir());

@@ -148,7 +148,7 @@ TEST_F(SQLFileImportTest, CutScriptImportsWhatLiesBeforeTheCut)
 
 TEST_F(SQLFileImportTest, ChinookGivesTheSameTablesInEveryDialect)
 {
-    const QString corpus = QStringLiteral("/work/shared/corpus/import/chinook/");
+    const QString corpus = testsupport::chinookCorpus();
     if (!QFile::exists(corpus + QStringLiteral("Chinook_Sqlite.sql")))
         GTEST_SKIP() << "the Chinook corpus is not on this machine";
     const struct {

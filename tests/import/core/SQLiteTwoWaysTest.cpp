@@ -211,7 +211,7 @@ CREATE TABLE "Odd2" (
 
 TEST_F(SQLiteTwoWaysTest, ChinookScript)
 {
-    const QString script = QStringLiteral("/work/shared/corpus/import/chinook/Chinook_Sqlite.sql");
+    const QString script = testsupport::chinookCorpus() + QStringLiteral("Chinook_Sqlite.sql");
     if (!QFile::exists(script))
         GTEST_SKIP() << "the Chinook corpus is not on this machine";
     std::unique_ptr<TDBScript> s = connection.CreateScript();

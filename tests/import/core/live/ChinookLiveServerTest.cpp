@@ -24,7 +24,7 @@
 
 #include <memory>
 
-static const QString chinooklive_Folder = QStringLiteral("/work/shared/corpus/import/chinook/");
+static const QString chinooklive_Folder = testsupport::chinookCorpus();
 
 struct chinooklive_Server {
     const char* Name;

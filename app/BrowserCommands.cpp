@@ -1,6 +1,7 @@
 #include "app/BrowserCommands.h"
 
 #include "app/BrowserSupport.h"
+#include "app/core/AppDialogs.h"
 #include "app/frmNewLabelBrowser.h"
 #include "app/frmNewObjectBrowser.h"
 #include "app/frmNewPackageBrowser.h"
@@ -145,7 +146,7 @@ void TBRNBrowserCommands::enableByHandlers(TBRNTreeOfObjects* tree)
     if (kind == okDiagram)
         canNew = bool(AddDiagram);
     else if (kind == okRelationship)
-        canNew = bool(AddRelationshipByDialog);
+        canNew = bool(AddRelationshipByDialog) && bool(AppDialogs().ShowNewRelationship);
     enable("putvNew", canNew);
     const bool diagram = node && !node->IsFolder() && diagramOf(node->Object);
     enable("putvProperties", diagram ? bool(EditDiagram) : bool(EditObject));

@@ -114,9 +114,9 @@ void TFormMain::wireEditing()
         m_commands->AddObjectOfKind(kind, entity);
     };
     b->AddDiagram = [this] { AddDiagram(); };
-    // "New..." on the relationships folder, "Manage labels..." and the
-    // package items open dialogs that are not built yet: their handlers stay
-    // unset while so, which shows the items disabled.
+    // "New..." on the relationships folder opens the "New relationship"
+    // dialog, as the Model menu does.
+    b->AddRelationshipByDialog = [this] { mnuNewRelationshipClick(); };
     b->DeleteObject = [this](TBRNNamedObject* object) {
         TUndoActionScope action(UndoList(), QStringLiteral("delete object(s)"));
         const bool deleted = m_commands->DeleteObject(object, true);

@@ -3,11 +3,15 @@
 // is kept only when its editor is confirmed.
 #include "MainWindowFixture.h"
 
+#include "app/BrowserCommands.h"
+#include "app/frmNewObjectBrowser.h"
 #include "editors/frmNewRelationship.h"
+#include "model/ObjectKinds.h"
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
 #include "model/zRelationship.h"
 #include "project/BRNUndo.h"
+#include "ui/zTreeOfObjects.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -85,6 +89,39 @@ TEST_F(NewRelationshipTest, TheDialogRefusesAMissingEndAndTheEditorDecidesWhethe
     EXPECT_EQ(window->UndoList()->GetAction(0)->Caption, QStringLiteral("add relationship"));
     window->Action(QStringLiteral("mnuUndoClick"))->trigger();
     EXPECT_EQ(relationships(), count);
+}
+
+// "New..." on the object browser's relationships folder opens the same dialog.
+TEST_F(NewRelationshipTest, NewOnTheBrowsersRelationshipsFolderOpensTheDialog)
+{
+    ASSERT_TRUE(project && diagram);
+    window->BindPanels();
+    auto* tree = static_cast<TBRNTreeOfObjects*>(window->ObjectBrowser->Tree());
+    tree->expandAll();
+    TBRNTreeOfObjects::TNode* folder = nullptr;
+    for (TBRNTreeOfObjects::TNode* n : tree->AllNodes())
+        if (n->IsFolder() && TBRNTreeOfObjects::GetNodeKind(n) == okRelationship) {
+            folder = n;
+            break;
+        }
+    ASSERT_NE(folder, nullptr);
+    tree->setCurrentIndex(tree->TreeModel()->IndexOf(folder));
+    TBRNBrowserCommands* commands = window->BrowserCommands;
+    commands->TreeMouseDown(tree);
+    QAction* item = commands->Item(QStringLiteral("putvNew"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    bool shown = false;
+    answer = [&](QDialog& d) {
+        if (dynamic_cast<TFormNewRelationship*>(&d))
+            shown = true;
+        return int(QDialog::Rejected);
+    };
+    const QString before = ModelText();
+    item->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(ModelText(), before);
 }
 
 } // namespace

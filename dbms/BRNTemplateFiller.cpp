@@ -407,9 +407,16 @@ void TBRNTemplateFiller::DoFillDataType(TBRNTemplateText& t, const TBRNDataType*
 
 QString TBRNTemplateFiller::FillViewTemplate(TBRNView* view, const QString& templ)
 {
-    const QString prepared = PrepareTemplate(templ);
+    QString prepared = PrepareTemplate(templ);
     if (prepared.isEmpty())
         return QString();
+    const QString code = view ? view->GetCode() : QString();
+    // The code is the whole statement; a code that holds only its query gets
+    // the statement's head, put before the code's place in the template so
+    // that a long code is not copied for it.
+    if (view && !ViewCodeIsBlank(code) && !ViewCodeHasHead(code))
+        prepared.replace(QStringLiteral("%viewcode%"), QString::fromLatin1(ViewCodeHead) + QStringLiteral("%viewcode%"),
+                         Qt::CaseInsensitive);
     TBRNTemplateText t(prepared);
     if (!view)
         return Finish(t);
@@ -418,9 +425,8 @@ QString TBRNTemplateFiller::FillViewTemplate(TBRNView* view, const QString& temp
         view->CommentState = csCommentGenerated;
     }
     // The code may name its view through a placeholder; braces in it (ODBC
-    // escapes, array literals) are plain text. It is the whole statement; a
-    // code that holds only its query gets the statement's head here.
-    t.SpliceCode(QStringLiteral("%viewcode%"), ViewCodeWithHead(view->GetCode()), CodeQuoting());
+    // escapes, array literals) are plain text.
+    t.SpliceCode(QStringLiteral("%viewcode%"), code, CodeQuoting());
     FillNameForms(t, QStringLiteral("view"), view);
     return Finish(t);
 }

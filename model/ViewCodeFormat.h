@@ -25,6 +25,9 @@ inline constexpr const char* ViewCodeHead = "CREATE VIEW %viewname% AS\r\n";
 // own CREATE, ALTER or REPLACE: it holds the whole statement.
 bool ViewCodeHasHead(const QString& code);
 
+// True when the code holds nothing but blanks.
+bool ViewCodeIsBlank(const QString& code);
+
 // The code as a whole statement: a code that holds only its query (older
 // projects, catalogues that give the query alone) gets ViewCodeHead before
 // it; an empty code and a whole statement stay as they are.

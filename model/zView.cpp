@@ -4,6 +4,7 @@
 #include "model/BRNDatabaseSettings.h"
 #include "model/zDataDictionary.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -154,9 +155,14 @@ bool ViewCodeHasHead(const QString& code)
         || word.compare(QLatin1String("REPLACE"), Qt::CaseInsensitive) == 0;
 }
 
+bool ViewCodeIsBlank(const QString& code)
+{
+    return std::all_of(code.cbegin(), code.cend(), [](QChar c) { return c.isSpace(); });
+}
+
 QString ViewCodeWithHead(const QString& code)
 {
-    if (code.trimmed().isEmpty() || ViewCodeHasHead(code))
+    if (ViewCodeIsBlank(code) || ViewCodeHasHead(code))
         return code;
     return QString::fromLatin1(ViewCodeHead) + code;
 }

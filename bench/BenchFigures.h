@@ -11,7 +11,11 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 // The fastest of `repeats` runs, in milliseconds; `reset`, when given, runs
 // after each of them untimed.
@@ -110,4 +114,32 @@ inline bool BenchCheckGrowth(const std::vector<TBenchSizeFigures>& figures, size
         within &= growth <= aim;
     }
     return within;
+}
+
+// Runs `run` in a child process, which writes one figures record to the pipe
+// it is given and returns its exit code: the record it sent, if any; `failed`
+// is set when the child did not end with 0 (or no child could be started).
+template <class Figures>
+std::optional<Figures> BenchRunInChild(const std::function<int(int fd)>& run, bool& failed)
+{
+    int fds[2];
+    if (pipe(fds) != 0) {
+        failed = true;
+        return std::nullopt;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        std::_Exit(run(fds[1]));
+    }
+    close(fds[1]);
+    std::optional<Figures> figures;
+    Figures f {};
+    if (read(fds[0], &f, sizeof f) == sizeof f)
+        figures = f;
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    return figures;
 }

@@ -269,22 +269,11 @@ int main(int argc, char** argv)
     std::vector<cmpbench_Figures> results;
     int failures = 0;
     for (int tables : sizes) {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return 1;
-        const pid_t child = fork();
-        if (child == 0) {
-            close(fds[0]);
-            _exit(cmpbench_Run(tables, fds[1]));
-        }
-        close(fds[1]);
-        cmpbench_Figures f;
-        if (read(fds[0], &f, sizeof f) == sizeof f)
-            results.push_back(f);
-        close(fds[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        bool failed = false;
+        if (const auto f = BenchRunInChild<cmpbench_Figures>([tables](int fd) { return cmpbench_Run(tables, fd); },
+                                                             failed))
+            results.push_back(*f);
+        if (failed)
             ++failures;
     }
     bool met = true;

@@ -12,6 +12,7 @@
 //   model_bench 500 5000     the given sizes
 
 #include "BenchDiagramModel.h"
+#include "BenchFigures.h"
 #include "foundation/FileUtils.h"
 #include "foundation/TaggedText.h"
 #include "model/zAttribute.h"
@@ -207,22 +208,10 @@ int main(int argc, char** argv)
     int failures = 0;
     QList<bench_Figures> runs;
     for (int size : sizes) {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return 1;
-        const pid_t child = fork();
-        if (child == 0) {
-            close(fds[0]);
-            std::_Exit(bench_Run(size, fds[1]));
-        }
-        close(fds[1]);
-        bench_Figures figures;
-        if (read(fds[0], &figures, sizeof figures) == sizeof figures)
-            runs.append(figures);
-        close(fds[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        bool failed = false;
+        if (const auto figures = BenchRunInChild<bench_Figures>([size](int fd) { return bench_Run(size, fd); }, failed))
+            runs.append(*figures);
+        if (failed)
             ++failures;
     }
     std::printf("Times: wall clock / CPU time of the process. Peak memory per phase: resident peak of the process\n"
